@@ -1,0 +1,38 @@
+// The app's scheduler: real threads and the real monotonic clock. The main queue runs on the
+// thread that calls run(); global queues share a small thread pool; each serial queue runs its
+// tasks one at a time on that pool.
+#pragma once
+
+#include <memory>
+
+#include "platform/dispatch/Dispatch.h"
+
+namespace platform {
+
+class ThreadedScheduler : public Scheduler, public std::enable_shared_from_this<ThreadedScheduler> {
+ public:
+  static std::shared_ptr<ThreadedScheduler> make(unsigned workerThreads = 4);
+  ~ThreadedScheduler() override;  // stops the workers; tasks not yet run are dropped
+
+  Seconds now() const override;
+  std::shared_ptr<Queue> mainQueue() override;
+  std::shared_ptr<Queue> globalQueue(QueuePriority priority) override;
+  std::shared_ptr<Queue> makeSerialQueue(const std::string& label) override;
+  RunLoop& mainRunLoop() override;
+
+  // Runs the main queue and the main run loop on the calling thread until stop() is called.
+  void run();
+  // Like run(), but returns once `predicate` is true (checked after each main task) or `timeout`
+  // seconds have passed; returns the predicate's last value. For tests with a real-time bound.
+  bool runUntil(const std::function<bool()>& predicate, Seconds timeout);
+  // Thread-safe; makes run() return after the task in progress.
+  void stop();
+
+  struct Impl;
+
+ private:
+  ThreadedScheduler(unsigned workerThreads);
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform
