@@ -22,3 +22,23 @@ function(kdm_test name)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
 endfunction()
+
+# kdm_glob_library(NAME DEPS ...): a library of every .cpp in the calling folder.
+function(kdm_glob_library name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()  # a folder that has no code yet
+  endif()
+  kdm_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
+endfunction()
+
+# kdm_glob_test(NAME DEPS ...): a test binary of every .cpp in the calling folder.
+function(kdm_glob_test name)
+  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  if(NOT srcs)
+    return()
+  endif()
+  kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
+endfunction()
