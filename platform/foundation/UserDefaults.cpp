@@ -1,0 +1,329 @@
+#include "platform/foundation/UserDefaults.h"
+
+#include <fcntl.h>
+#include <nettle/base64.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <cerrno>
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <sstream>
+#include <system_error>
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+
+namespace platform {
+namespace {
+
+// File layout: {"values": {key: JSON value}, "data": {key: base64 text}}.
+constexpr const char* kValues = "values";
+constexpr const char* kData = "data";
+
+std::string toBase64(const Data& bytes) {
+  std::string out(BASE64_ENCODE_RAW_LENGTH(bytes.size()), '\0');
+  base64_encode_raw(out.data(), bytes.size(), bytes.data());
+  return out;
+}
+
+std::optional<Data> fromBase64(const std::string& text) {
+  Data out(BASE64_DECODE_LENGTH(text.size()));
+  base64_decode_ctx ctx;
+  base64_decode_init(&ctx);
+  std::size_t length = out.size();
+  if (!base64_decode_update(&ctx, &length, out.data(), text.size(), text.data()) ||
+      !base64_decode_final(&ctx)) {
+    return std::nullopt;
+  }
+  out.resize(length);
+  return out;
+}
+
+// The platform's text-to-bool rule: after white space, an optional sign and leading zeros, a
+// first character of Y, y, T, t or a digit 1-9 means true.
+bool textBool(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) ++i;
+  while (i < text.size() && text[i] == '0') ++i;
+  if (i >= text.size()) return false;
+  char c = text[i];
+  return c == 'Y' || c == 'y' || c == 'T' || c == 't' || (c >= '1' && c <= '9');
+}
+
+// Leading white space, sign and digits; anything else gives 0. Saturates at the int64 limits.
+std::int64_t textInteger(const std::string& text) {
+  std::size_t i = 0;
+  while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i]))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  std::int64_t value = 0;
+  for (; i < text.size() && text[i] >= '0' && text[i] <= '9'; ++i) {
+    int digit = text[i] - '0';
+    if (value > (INT64_MAX - digit) / 10) return negative ? INT64_MIN : INT64_MAX;
+    value = value * 10 + digit;
+  }
+  return negative ? -value : value;
+}
+
+std::string numberText(const nlohmann::json& v) {
+  if (v.is_number_integer()) return v.dump();
+  double d = v.get<double>();
+  if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<std::int64_t>(d));
+  return v.dump();
+}
+
+}  // namespace
+
+UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+}
+
+UserDefaults& UserDefaults::standard() {
+  static UserDefaults defaults(defaultFile());
+  return defaults;
+}
+
+std::filesystem::path UserDefaults::defaultFile() {
+  return environment().libraryDirectory() / "Preferences" / "user_defaults.json";
+}
+
+void UserDefaults::reset(std::optional<std::filesystem::path> file) {
+  auto& defaults = standard();
+  std::lock_guard lock(defaults.mutex_);
+  defaults.file_ = file ? std::move(*file) : defaultFile();
+  defaults.failWrites_ = false;
+  defaults.loadLocked();
+}
+
+void UserDefaults::reload() {
+  std::lock_guard lock(mutex_);
+  loadLocked();
+}
+
+void UserDefaults::loadLocked() {
+  values_ = nlohmann::json::object();
+  data_.clear();
+
+  std::error_code ec;
+  if (!std::filesystem::exists(file_, ec)) return;
+  std::ifstream in(file_, std::ios::binary);
+  std::stringstream buffer;
+  buffer << in.rdbuf();
+  if (!in) {
+    logWarning("UserDefaults: cannot read " + file_.string() + "; starting with empty defaults");
+    return;
+  }
+
+  auto doc = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  bool ok = doc.is_object();
+  nlohmann::json values = nlohmann::json::object();
+  std::map<std::string, Data> data;
+  if (ok && doc.contains(kValues)) {
+    ok = doc[kValues].is_object();
+    if (ok) values = std::move(doc[kValues]);
+  }
+  if (ok && doc.contains(kData)) {
+    ok = doc[kData].is_object();
+    for (auto it = doc[kData].begin(); ok && it != doc[kData].end(); ++it) {
+      std::optional<Data> bytes;
+      if (it->is_string()) bytes = fromBase64(it->get<std::string>());
+      ok = bytes.has_value() && !values.contains(it.key());
+      if (ok) data[it.key()] = std::move(*bytes);
+    }
+  }
+  if (!ok) {
+    auto aside = file_;
+    aside += ".corrupt";
+    std::filesystem::rename(file_, aside, ec);
+    logWarning("UserDefaults: " + file_.string() + " is not a defaults file; set aside as " +
+               aside.filename().string() + ", starting with empty defaults");
+    return;
+  }
+  values_ = std::move(values);
+  data_ = std::move(data);
+}
+
+bool UserDefaults::writeLocked() {
+  auto fail = [this](const std::string& reason) {
+    logWarning("UserDefaults: cannot save " + file_.string() + ": " + reason +
+               "; the values stay in memory");
+    return false;
+  };
+  if (failWrites_) return fail(std::strerror(ENOSPC));
+
+  nlohmann::json doc = {{kValues, values_}, {kData, nlohmann::json::object()}};
+  for (const auto& [key, bytes] : data_) doc[kData][key] = toBase64(bytes);
+  const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+
+  std::error_code ec;
+  std::filesystem::create_directories(file_.parent_path(), ec);
+  std::string tmp = file_.string() + ".XXXXXX";
+  int fd = ::mkstemp(tmp.data());
+  if (fd < 0) return fail(std::strerror(errno));
+  auto abandon = [&](int error) {
+    ::close(fd);
+    ::unlink(tmp.c_str());
+    return fail(std::strerror(error));
+  };
+  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return abandon(errno);
+  std::size_t written = 0;
+  while (written < text.size()) {
+    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return abandon(errno);
+    }
+    written += static_cast<std::size_t>(n);
+  }
+  if (::fsync(fd) != 0) return abandon(errno);
+  if (::close(fd) != 0) {
+    int error = errno;
+    ::unlink(tmp.c_str());
+    return fail(std::strerror(error));
+  }
+  if (::rename(tmp.c_str(), file_.c_str()) != 0) {
+    int error = errno;
+    ::unlink(tmp.c_str());
+    return fail(std::strerror(error));
+  }
+  return true;
+}
+
+const nlohmann::json* UserDefaults::valueLocked(const std::string& key) const {
+  auto it = values_.find(key);
+  return it == values_.end() ? nullptr : &*it;
+}
+
+std::optional<std::string> UserDefaults::stringForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto* v = valueLocked(key);
+  if (v == nullptr) return std::nullopt;
+  if (v->is_string()) return v->get<std::string>();
+  if (v->is_boolean()) return v->get<bool>() ? "1" : "0";
+  if (v->is_number()) return numberText(*v);
+  return std::nullopt;
+}
+
+bool UserDefaults::boolForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto* v = valueLocked(key);
+  if (v == nullptr) return false;
+  if (v->is_boolean()) return v->get<bool>();
+  if (v->is_number()) return v->get<double>() != 0.0;
+  if (v->is_string()) return textBool(v->get<std::string>());
+  return false;
+}
+
+std::int64_t UserDefaults::integerForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto* v = valueLocked(key);
+  if (v == nullptr) return 0;
+  if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
+  if (v->is_number_integer()) return textInteger(v->dump());
+  if (v->is_number()) {
+    double d = v->get<double>();
+    if (d >= 9.2e18) return INT64_MAX;
+    if (d <= -9.2e18) return INT64_MIN;
+    return static_cast<std::int64_t>(d);
+  }
+  if (v->is_string()) return textInteger(v->get<std::string>());
+  return 0;
+}
+
+double UserDefaults::doubleForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto* v = valueLocked(key);
+  if (v == nullptr) return 0.0;
+  if (v->is_boolean()) return v->get<bool>() ? 1.0 : 0.0;
+  if (v->is_number()) return v->get<double>();
+  if (v->is_string()) {
+    const std::string text = v->get<std::string>();
+    double d = std::strtod(text.c_str(), nullptr);
+    return std::isfinite(d) ? d : 0.0;
+  }
+  return 0.0;
+}
+
+std::optional<Data> UserDefaults::dataForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  auto it = data_.find(key);
+  if (it == data_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::optional<nlohmann::json> UserDefaults::objectForKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto* v = valueLocked(key);
+  if (v == nullptr) return std::nullopt;
+  return *v;
+}
+
+bool UserDefaults::hasKey(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  return valueLocked(key) != nullptr || data_.count(key) != 0;
+}
+
+bool UserDefaults::storeLocked(const std::string& key, std::optional<nlohmann::json> value,
+                               std::optional<Data> data) {
+  values_.erase(key);
+  data_.erase(key);
+  if (value) values_[key] = std::move(*value);
+  if (data) data_[key] = std::move(*data);
+  return writeLocked();
+}
+
+bool UserDefaults::setString(const std::optional<std::string>& value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (!value) return storeLocked(key, std::nullopt, std::nullopt);
+  return storeLocked(key, nlohmann::json(*value), std::nullopt);
+}
+
+bool UserDefaults::setBool(bool value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return storeLocked(key, nlohmann::json(value), std::nullopt);
+}
+
+bool UserDefaults::setInteger(std::int64_t value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return storeLocked(key, nlohmann::json(value), std::nullopt);
+}
+
+bool UserDefaults::setDouble(double value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  // JSON cannot hold NaN or infinity; storing 0 keeps the file readable.
+  return storeLocked(key, nlohmann::json(std::isfinite(value) ? value : 0.0), std::nullopt);
+}
+
+bool UserDefaults::setData(const Data& value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return storeLocked(key, std::nullopt, value);
+}
+
+bool UserDefaults::setObject(const nlohmann::json& value, const std::string& key) {
+  std::lock_guard lock(mutex_);
+  if (value.is_null() || value.is_discarded()) return storeLocked(key, std::nullopt, std::nullopt);
+  return storeLocked(key, value, std::nullopt);
+}
+
+bool UserDefaults::removeObjectForKey(const std::string& key) {
+  std::lock_guard lock(mutex_);
+  return storeLocked(key, std::nullopt, std::nullopt);
+}
+
+bool UserDefaults::synchronize() {
+  std::lock_guard lock(mutex_);
+  return writeLocked();
+}
+
+void UserDefaults::setFailWritesForTesting(bool fail) {
+  std::lock_guard lock(mutex_);
+  failWrites_ = fail;
+}
+
+}  // namespace platform

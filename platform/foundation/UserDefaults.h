@@ -1,0 +1,83 @@
+// The app's small persistent settings: one JSON file in the app's library folder, written through
+// on every change (temp file + rename, owner-only), safe from any thread.
+//
+// A file that cannot be read as defaults is set aside next to itself with a ".corrupt" suffix and
+// the app starts with empty defaults and a warning. A failed write (full disk, read-only folder)
+// keeps the values in memory, logs a warning and answers false. Values are never logged: the
+// signed-in user's password is stored here.
+#pragma once
+
+#include <cstdint>
+#include <filesystem>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "platform/foundation/KeyedArchive.h"
+
+namespace platform {
+
+class UserDefaults {
+ public:
+  // Reads `file` if it exists. The folder is made on the first write.
+  explicit UserDefaults(std::filesystem::path file);
+  UserDefaults(const UserDefaults&) = delete;
+  UserDefaults& operator=(const UserDefaults&) = delete;
+
+  // The app's defaults, kept at defaultFile().
+  static UserDefaults& standard();
+  // "<library>/Preferences/user_defaults.json" under the environment's data directory.
+  static std::filesystem::path defaultFile();
+  // Points the standard defaults at `file` (default: defaultFile()) and reads it anew, as an app
+  // restart would. References to standard() stay valid.
+  static void reset(std::optional<std::filesystem::path> file = std::nullopt);
+
+  // Drops what is in memory and reads the file again.
+  void reload();
+  const std::filesystem::path& file() const { return file_; }
+
+  // Readers never fail: a missing key, or a value of a type that does not convert, gives none,
+  // false, 0 or 0.0. Texts, numbers and booleans convert into each other the way the platform's
+  // defaults did (a number reads as its text; "YES", "true" or "1" read as true).
+  std::optional<std::string> stringForKey(const std::string& key) const;
+  bool boolForKey(const std::string& key) const;
+  std::int64_t integerForKey(const std::string& key) const;
+  double doubleForKey(const std::string& key) const;
+  std::optional<Data> dataForKey(const std::string& key) const;
+  // The stored JSON value of any kind (object, array, text, number, boolean); none for a missing
+  // key and for bytes stored with setData.
+  std::optional<nlohmann::json> objectForKey(const std::string& key) const;
+  bool hasKey(const std::string& key) const;
+
+  // Writers change memory, then write the file; they answer whether the file was written.
+  bool setString(const std::optional<std::string>& value, const std::string& key);  // none removes
+  bool setBool(bool value, const std::string& key);
+  bool setInteger(std::int64_t value, const std::string& key);
+  bool setDouble(double value, const std::string& key);
+  bool setData(const Data& value, const std::string& key);
+  bool setObject(const nlohmann::json& value, const std::string& key);  // null removes
+  bool removeObjectForKey(const std::string& key);
+  // Writes the file now.
+  bool synchronize();
+
+  // Test hook: while on, every write fails as a full disk would.
+  void setFailWritesForTesting(bool fail);
+
+ private:
+  bool storeLocked(const std::string& key, std::optional<nlohmann::json> value,
+                   std::optional<Data> data);
+  void loadLocked();
+  bool writeLocked();
+  const nlohmann::json* valueLocked(const std::string& key) const;
+
+  mutable std::mutex mutex_;
+  std::filesystem::path file_;
+  nlohmann::json values_ = nlohmann::json::object();
+  std::map<std::string, Data> data_;
+  bool failWrites_ = false;
+};
+
+}  // namespace platform
