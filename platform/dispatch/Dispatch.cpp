@@ -1,0 +1,97 @@
+#include "platform/dispatch/Dispatch.h"
+
+#include <cstdio>
+#include <exception>
+
+#include "platform/dispatch/QueueBase.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/SimulatedScheduler.h"
+
+namespace platform {
+
+namespace {
+
+std::mutex gSchedulerMutex;
+std::shared_ptr<Scheduler> gScheduler;
+
+}  // namespace
+
+Scheduler& scheduler() {
+  std::lock_guard<std::mutex> lock(gSchedulerMutex);
+  if (!gScheduler) gScheduler = SimulatedScheduler::make();
+  return *gScheduler;
+}
+
+std::shared_ptr<Scheduler> setScheduler(std::shared_ptr<Scheduler> s) {
+  std::lock_guard<std::mutex> lock(gSchedulerMutex);
+  gScheduler.swap(s);
+  return s;  // the caller decides when the previous one goes, outside our lock
+}
+
+Seconds now() { return scheduler().now(); }
+Queue& mainQueue() { return *scheduler().mainQueue(); }
+Queue& globalQueue(QueuePriority priority) { return *scheduler().globalQueue(priority); }
+std::shared_ptr<Queue> makeSerialQueue(const std::string& label) {
+  return scheduler().makeSerialQueue(label);
+}
+void after(Seconds delay, Queue& queue, Task task) { queue.after(delay, std::move(task)); }
+bool isMainThread() { return scheduler().mainQueue()->isCurrent(); }
+RunLoop& mainRunLoop() { return scheduler().mainRunLoop(); }
+
+namespace detail {
+
+void runGuarded(const Task& task) noexcept {
+  if (!task) return;
+  try {
+    task();
+  } catch (const std::exception& e) {
+    std::fprintf(stderr, "dispatch: a task threw: %s\n", e.what());
+  } catch (...) {
+    std::fprintf(stderr, "dispatch: a task threw a non-standard exception\n");
+  }
+}
+
+namespace {
+
+struct Completion {
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool finished = false;
+};
+
+// Signals the waiter when the last copy of the posted task is gone: after it ran, or when the
+// queue dropped it unrun.
+class CompletionSignal {
+ public:
+  explicit CompletionSignal(std::shared_ptr<Completion> c) : c_(std::move(c)) {}
+  ~CompletionSignal() {
+    {
+      std::lock_guard<std::mutex> lock(c_->mutex);
+      c_->finished = true;
+    }
+    c_->cv.notify_all();
+  }
+  CompletionSignal(const CompletionSignal&) = delete;
+  CompletionSignal& operator=(const CompletionSignal&) = delete;
+
+ private:
+  std::shared_ptr<Completion> c_;
+};
+
+}  // namespace
+
+void postAndWait(Queue& queue, const Task& task) {
+  auto completion = std::make_shared<Completion>();
+  {
+    auto signal = std::make_shared<CompletionSignal>(completion);
+    // `task` lives on our stack until we return, and we return only after every copy of this
+    // lambda is gone.
+    queue.async([signal, &task] { runGuarded(task); });
+  }
+  std::unique_lock<std::mutex> lock(completion->mutex);
+  completion->cv.wait(lock, [&] { return completion->finished; });
+}
+
+}  // namespace detail
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "platform/dispatch/RunLoop.h"
+#include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/dispatch/TimerSource.h"
+
+namespace platform::test {
+namespace {
+
+// Every wait on real time in this file is bounded by this; nothing here measures speed.
+constexpr Seconds kBound = 10.0;
+
+class ThreadedSchedulerTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = setScheduler(threaded_); }
+  void TearDown() override { setScheduler(previous_); }
+
+  // Runs the main queue on this thread until `done`, failing clearly when the bound runs out.
+  // `done` is checked after each main task, so workers report back through the main queue.
+  void runUntil(const std::function<bool()>& done) {
+    ASSERT_TRUE(threaded_->runUntil(done, kBound)) << "gave up waiting after " << kBound << " s";
+  }
+
+  std::shared_ptr<ThreadedScheduler> threaded_ = ThreadedScheduler::make(4);
+
+ private:
+  std::shared_ptr<Scheduler> previous_;
+};
+
+TEST_F(ThreadedSchedulerTest, MainTasksRunOnTheThreadThatRunsTheLoop) {
+  const auto runThread = std::this_thread::get_id();
+  std::atomic<bool> done{false};
+  std::thread::id seenOn;
+  bool mainCurrent = false;
+  bool workerSawMain = true;
+  globalQueue().async([&] {
+    workerSawMain = isMainThread();
+    mainQueue().async([&] {
+      seenOn = std::this_thread::get_id();
+      mainCurrent = isMainThread();
+      done = true;
+    });
+  });
+  runUntil([&] { return done.load(); });
+  EXPECT_EQ(seenOn, runThread);
+  EXPECT_TRUE(mainCurrent);
+  EXPECT_FALSE(workerSawMain);
+}
+
+TEST_F(ThreadedSchedulerTest, SerialQueuesKeepOrderAndNeverOverlap) {
+  constexpr int kQueues = 3;
+  constexpr int kTasks = 300;
+  struct Lane {
+    SerialQueue queue;
+    std::vector<int> seen;  // written only by the queue's own tasks
+    std::atomic<int> inside{0};
+    std::atomic<bool> overlapped{false};
+  };
+  std::vector<Lane> lanes(kQueues);
+  std::atomic<int> finished{0};
+  for (int q = 0; q < kQueues; ++q) lanes[q].queue = makeSerialQueue("com.test.lane");
+  for (int i = 0; i < kTasks; ++i) {
+    for (auto& lane : lanes) {
+      lane.queue->async([&lane, &finished, i] {
+        if (lane.inside.fetch_add(1) != 0) lane.overlapped = true;
+        lane.seen.push_back(i);
+        std::this_thread::yield();
+        lane.inside.fetch_sub(1);
+        if (i == kTasks - 1) mainQueue().async([&finished] { ++finished; });
+      });
+    }
+    globalQueue().async([] { std::this_thread::yield(); });  // noise on the same pool
+  }
+  runUntil([&] { return finished.load() == kQueues; });
+  for (auto& lane : lanes) {
+    lane.queue->sync([] {});  // orders our read after the lane's writes
+    EXPECT_FALSE(lane.overlapped);
+    ASSERT_EQ(lane.seen.size(), static_cast<std::size_t>(kTasks));
+    for (int i = 0; i < kTasks; ++i) ASSERT_EQ(lane.seen[i], i);
+  }
+}
+
+TEST_F(ThreadedSchedulerTest, AfterRunsOnItsQueueNoEarlierThanItsDelay) {
+  const Seconds start = now();
+  Seconds ranAt = -1;
+  bool onMain = false;
+  after(0.05, mainQueue(), [&] {
+    ranAt = now();
+    onMain = isMainThread();
+  });
+  auto serial = makeSerialQueue("com.test.delayed");
+  std::atomic<bool> serialRan{false};
+  serial->after(0.02, [&] { serialRan = serial->isCurrent(); });
+  runUntil([&] { return ranAt >= 0 && serialRan.load(); });
+  EXPECT_GE(ranAt - start, 0.05);
+  EXPECT_TRUE(onMain);
+}
+
+TEST_F(ThreadedSchedulerTest, SyncWaitsForTheTaskAndRunsInlineOnItsOwnQueue) {
+  std::atomic<bool> done{false};
+  bool ranOnMain = false;
+  bool seenAfterSync = false;
+  int inlineOrder = 0;
+  auto serial = makeSerialQueue("com.test.sync");
+  globalQueue().async([&] {
+    bool set = false;
+    mainQueue().sync([&] {
+      ranOnMain = isMainThread();
+      set = true;
+    });
+    seenAfterSync = set;
+    serial->sync([&] {
+      serial->sync([&] { inlineOrder = 1; });  // to its own queue: inline, no deadlock
+      if (inlineOrder == 1) inlineOrder = 2;
+    });
+    mainQueue().async([&] { done = true; });
+  });
+  runUntil([&] { return done.load(); });
+  EXPECT_TRUE(ranOnMain);
+  EXPECT_TRUE(seenAfterSync);
+  EXPECT_EQ(inlineOrder, 2);
+  bool inlineOnMain = false;
+  mainQueue().sync([&] { inlineOnMain = true; });
+  EXPECT_TRUE(inlineOnMain);
+}
+
+TEST_F(ThreadedSchedulerTest, StopFromAnotherThreadEndsRun) {
+  std::atomic<bool> watchdogFired{false};
+  std::promise<void> finished;
+  std::thread watchdog([&, f = finished.get_future()] {
+    if (f.wait_for(std::chrono::duration<double>(kBound)) == std::future_status::timeout) {
+      watchdogFired = true;
+      threaded_->stop();
+    }
+  });
+  globalQueue().async([&] { threaded_->stop(); });
+  threaded_->run();
+  finished.set_value();
+  watchdog.join();
+  EXPECT_FALSE(watchdogFired) << "run() did not return after stop()";
+}
+
+TEST_F(ThreadedSchedulerTest, RepeatingTimerAndTimerSourceTickOnRealTime) {
+  std::atomic<int> sourceTicks{0};
+  std::atomic<int> inside{0};
+  std::atomic<bool> overlapped{false};
+  auto source = TimerSource::make(0.005, makeSerialQueue("myqueue"));
+  source->setEventHandler([&] {
+    if (inside.fetch_add(1) != 0) overlapped = true;
+    ++sourceTicks;
+    inside.fetch_sub(1);
+  });
+  int timerTicks = 0;
+  auto timer = Timer::scheduled(0.005, true, [&](Timer&) { ++timerTicks; }, TimerModes::Common);
+  runUntil([&] { return timerTicks >= 3 && sourceTicks.load() >= 3; });
+  timer->invalidate();
+  source->cancel();
+  EXPECT_FALSE(overlapped);
+}
+
+TEST(ThreadedSchedulerLifetime, DestroyWithPendingTasksDropsThemAndFreesWaiters) {
+  auto threaded = ThreadedScheduler::make(2);
+  auto canary = std::make_shared<int>(0);
+  auto serial = threaded->makeSerialQueue("com.test.pending");
+  std::promise<void> blockerStarted;
+  std::promise<void> release;
+  std::shared_future<void> released = release.get_future().share();
+  // Keeps one worker busy so the serial queue's later tasks stay queued.
+  serial->async([&blockerStarted, released] {
+    blockerStarted.set_value();
+    released.wait();
+  });
+  for (int i = 0; i < 50; ++i) {
+    serial->async([canary] {});
+    threaded->mainQueue()->async([canary] {});
+    threaded->mainQueue()->after(60.0, [canary] {});
+    // A queue that holds itself through its own pending task.
+    serial->after(60.0, [canary, serial] {});
+  }
+  // A thread blocked in sync() to a main queue nobody runs must come back when the scheduler goes.
+  std::thread waiter([q = threaded->mainQueue(), canary] { q->sync([canary] {}); });
+  blockerStarted.get_future().wait();
+  std::thread releaser([&release] {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    release.set_value();
+  });
+  threaded.reset();
+  releaser.join();
+  waiter.join();
+  serial.reset();
+  EXPECT_EQ(canary.use_count(), 1);
+}
+
+TEST(ThreadedSchedulerLifetime, LastOwnerLettingGoFromAWorkerTask) {
+  auto threaded = ThreadedScheduler::make(2);
+  auto global = threaded->globalQueue(QueuePriority::Default);
+  std::promise<void> gone;
+  global->async([owner = threaded, &gone]() mutable {
+    owner.reset();
+    gone.set_value();
+  });
+  threaded.reset();
+  ASSERT_EQ(gone.get_future().wait_for(std::chrono::duration<double>(kBound)),
+            std::future_status::ready);
+}
+
+}  // namespace
+}  // namespace platform::test
