@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <exception>
+#include <iterator>
 
 #include "platform/dispatch/QueueBase.h"
 #include "platform/dispatch/RunLoop.h"
@@ -39,6 +40,13 @@ bool isMainThread() { return scheduler().mainQueue()->isCurrent(); }
 RunLoop& mainRunLoop() { return scheduler().mainRunLoop(); }
 
 namespace detail {
+
+const std::string& globalQueueLabel(QueuePriority priority) {
+  static const std::string kLabels[] = {"global.high", "global.default", "global.low",
+                                        "global.background"};
+  const auto index = static_cast<std::size_t>(priority);
+  return kLabels[index < std::size(kLabels) ? index : 1];
+}
 
 void runGuarded(const Task& task) noexcept {
   if (!task) return;

@@ -3,9 +3,13 @@
 #pragma once
 
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
+#include <utility>
 
 #include "platform/dispatch/Dispatch.h"
 
@@ -50,6 +54,65 @@ void runGuarded(const Task& task) noexcept;
 // Posts `task` to `queue` and blocks until it has run, or until the queue has dropped it (its
 // scheduler went away), so a waiting thread is never left hanging.
 void postAndWait(Queue& queue, const Task& task);
+
+// Tasks waiting for their time, ordered by due time and then by the order they were added, each
+// with an id to take it back by. Not locked: its owner holds its own lock.
+template <typename Entry>
+class TimedEntries {
+ public:
+  using Key = std::pair<Seconds, std::uint64_t>;
+
+  std::uint64_t add(Seconds at, Entry entry) {
+    const std::uint64_t id = nextId_++;
+    entries_.emplace(Key{at, id}, std::move(entry));
+    dueOf_.emplace(id, at);
+    return id;
+  }
+
+  // Moves the entry `id` into `out`; false when it is no longer here.
+  bool take(std::uint64_t id, Entry& out) {
+    auto due = dueOf_.find(id);
+    if (due == dueOf_.end()) return false;
+    auto it = entries_.find(Key{due->second, id});
+    out = std::move(it->second);
+    entries_.erase(it);
+    dueOf_.erase(due);
+    return true;
+  }
+
+  // Moves the first entry due by `until` that `accept(key, entry)` agrees to into `out`.
+  template <typename Accept>
+  bool takeFirstDue(Seconds until, Accept accept, Entry& out) {
+    for (auto it = entries_.begin(); it != entries_.end() && it->first.first <= until; ++it) {
+      if (!accept(it->first, it->second)) continue;
+      out = std::move(it->second);
+      dueOf_.erase(it->first.second);
+      entries_.erase(it);
+      return true;
+    }
+    return false;
+  }
+
+  // Empties the list into `out`, for the owner to destroy after it lets go of its lock.
+  void takeAll(std::map<Key, Entry>& out) {
+    out.swap(entries_);
+    dueOf_.clear();
+  }
+
+  bool empty() const { return entries_.empty(); }
+  std::size_t size() const { return entries_.size(); }
+  Seconds firstDue() const { return entries_.begin()->first.first; }
+  std::uint64_t nextId() const { return nextId_; }
+  const std::map<Key, Entry>& entries() const { return entries_; }
+
+ private:
+  std::map<Key, Entry> entries_;
+  std::unordered_map<std::uint64_t, Seconds> dueOf_;
+  std::uint64_t nextId_ = 1;
+};
+
+// Labels of the four global queues, by QueuePriority.
+const std::string& globalQueueLabel(QueuePriority priority);
 
 // The main run loop both schedulers own, built on their main queue. Its destructor releases the
 // timers and delayed performs still registered (and what they keep alive).

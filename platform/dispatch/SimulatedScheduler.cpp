@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <map>
 #include <thread>
-#include <unordered_map>
 #include <utility>
 
 #include "platform/dispatch/QueueBase.h"
@@ -19,57 +18,37 @@ class SimQueue;
 // Every pending task of every queue, in one map ordered by due time and then by posting order.
 // Keeping one order for all queues keeps each serial queue's own order as well.
 struct SimCore {
-  using Key = std::pair<Seconds, std::uint64_t>;
   struct Entry {
     std::shared_ptr<SimQueue> queue;
     Task task;
   };
+  using Key = detail::TimedEntries<Entry>::Key;
 
   mutable std::mutex mutex;
   Seconds now = 0;
-  std::uint64_t nextSeq = 1;
-  std::map<Key, Entry> entries;
-  std::unordered_map<std::uint64_t, Seconds> dueOf;
+  detail::TimedEntries<Entry> entries;
   bool closed = false;
   std::thread::id owner = std::this_thread::get_id();
-  const Queue* mainQueue = nullptr;
 
   std::uint64_t post(std::shared_ptr<SimQueue> queue, Seconds at, Task task) {
     std::lock_guard<std::mutex> lock(mutex);
     if (closed) return 0;
     if (!(at > now)) at = now;  // an overdue task still queues behind what was posted before
-    const std::uint64_t seq = nextSeq++;
-    entries.emplace(Key{at, seq}, Entry{std::move(queue), std::move(task)});
-    dueOf.emplace(seq, at);
-    return seq;
+    return entries.add(at, Entry{std::move(queue), std::move(task)});
   }
 
-  bool cancel(std::uint64_t seq) {
+  bool cancel(std::uint64_t id) {
     Entry taken;
-    {
-      std::lock_guard<std::mutex> lock(mutex);
-      auto due = dueOf.find(seq);
-      if (due == dueOf.end()) return false;
-      auto it = entries.find(Key{due->second, seq});
-      taken = std::move(it->second);
-      entries.erase(it);
-      dueOf.erase(due);
-    }
-    return true;  // the task goes here, outside the lock
+    std::lock_guard<std::mutex> lock(mutex);
+    return entries.take(id, taken);
+    // `taken` (declared first) is destroyed after the lock is released.
   }
 
   // Takes the first ready task that `accept` agrees to, if any.
   template <typename Accept>
   bool takeReady(Accept accept, Entry& out) {
     std::lock_guard<std::mutex> lock(mutex);
-    for (auto it = entries.begin(); it != entries.end() && it->first.first <= now; ++it) {
-      if (!accept(it->first, it->second)) continue;
-      out = std::move(it->second);
-      dueOf.erase(it->first.second);
-      entries.erase(it);
-      return true;
-    }
-    return false;
+    return entries.takeFirstDue(now, accept, out);
   }
 
   void run(Entry& entry);
@@ -104,7 +83,7 @@ class SimQueue final : public detail::QueueBase, public std::enable_shared_from_
       std::uint64_t before = 0;
       {
         std::lock_guard<std::mutex> lock(core->mutex);
-        before = core->nextSeq;
+        before = core->entries.nextId();
       }
       SimCore::Entry entry;
       while (core->takeReady(
@@ -189,11 +168,9 @@ std::shared_ptr<SimulatedScheduler> SimulatedScheduler::make() {
 
 SimulatedScheduler::SimulatedScheduler() : impl_(std::make_unique<Impl>()) {
   impl_->main = std::make_shared<SimQueue>(impl_->core, "main", true, true);
-  impl_->core->mainQueue = impl_->main.get();
-  static const char* const kGlobalLabels[] = {"global.high", "global.default", "global.low",
-                                              "global.background"};
   for (std::size_t i = 0; i < impl_->globals.size(); ++i) {
-    impl_->globals[i] = std::make_shared<SimQueue>(impl_->core, kGlobalLabels[i], false, false);
+    impl_->globals[i] = std::make_shared<SimQueue>(
+        impl_->core, detail::globalQueueLabel(static_cast<QueuePriority>(i)), false, false);
   }
   impl_->runLoop = detail::makeMainRunLoop(impl_->main);
 }
@@ -204,8 +181,7 @@ SimulatedScheduler::~SimulatedScheduler() {
   {
     std::lock_guard<std::mutex> lock(impl_->core->mutex);
     impl_->core->closed = true;
-    dropped.swap(impl_->core->entries);
-    impl_->core->dueOf.clear();
+    impl_->core->entries.takeAll(dropped);
   }
   // Unrun tasks are destroyed here; whatever they post while going is dropped.
 }
@@ -242,9 +218,9 @@ void SimulatedScheduler::advance(Seconds seconds) {
   while (count < kAdvanceTaskLimit) {
     {
       std::lock_guard<std::mutex> lock(core.mutex);
-      if (core.entries.empty() || core.entries.begin()->first.first > end) break;
+      if (core.entries.empty() || core.entries.firstDue() > end) break;
       // Each task runs at its own due time.
-      if (core.entries.begin()->first.first > core.now) core.now = core.entries.begin()->first.first;
+      if (core.entries.firstDue() > core.now) core.now = core.entries.firstDue();
     }
     if (!core.takeReady([](const SimCore::Key&, const SimCore::Entry&) { return true; }, entry)) {
       continue;
@@ -267,7 +243,7 @@ bool SimulatedScheduler::runNextDelayed() {
   {
     std::lock_guard<std::mutex> lock(impl_->core->mutex);
     if (impl_->core->entries.empty()) return false;
-    const Seconds due = impl_->core->entries.begin()->first.first;
+    const Seconds due = impl_->core->entries.firstDue();
     if (due > impl_->core->now) impl_->core->now = due;
   }
   runUntilIdle();
@@ -293,9 +269,9 @@ std::size_t SimulatedScheduler::pendingCount() const {
 std::size_t SimulatedScheduler::readyCount(const Queue& queue) const {
   std::lock_guard<std::mutex> lock(impl_->core->mutex);
   std::size_t n = 0;
-  for (auto it = impl_->core->entries.begin();
-       it != impl_->core->entries.end() && it->first.first <= impl_->core->now; ++it) {
-    if (it->second.queue.get() == &queue) ++n;
+  for (const auto& [key, entry] : impl_->core->entries.entries()) {
+    if (key.first > impl_->core->now) break;
+    if (entry.queue.get() == &queue) ++n;
   }
   return n;
 }

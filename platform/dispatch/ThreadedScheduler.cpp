@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 #include "platform/dispatch/QueueBase.h"
@@ -36,16 +35,14 @@ struct ThreadCore {
   std::deque<Task> jobs;
 
   // Delayed tasks, handed to their queue by the timer thread when they come due.
-  using Key = std::pair<Seconds, std::uint64_t>;
   struct Delayed {
     std::shared_ptr<ThreadQueue> queue;
     Task task;
   };
+  using Key = detail::TimedEntries<Delayed>::Key;
   std::mutex timerMutex;
   std::condition_variable timerCv;
-  std::map<Key, Delayed> delayed;
-  std::unordered_map<std::uint64_t, Seconds> dueOf;
-  std::uint64_t nextId = 1;
+  detail::TimedEntries<Delayed> delayed;
 
   // The main queue, run by whoever calls run().
   std::mutex mainMutex;
@@ -227,9 +224,7 @@ std::uint64_t ThreadCore::addDelayed(std::shared_ptr<ThreadQueue> queue, Seconds
   {
     std::lock_guard<std::mutex> lock(timerMutex);
     if (shuttingDown) return 0;
-    id = nextId++;
-    delayed.emplace(Key{at, id}, Delayed{std::move(queue), std::move(task)});
-    dueOf.emplace(id, at);
+    id = delayed.add(at, Delayed{std::move(queue), std::move(task)});
   }
   timerCv.notify_all();
   return id;
@@ -238,13 +233,7 @@ std::uint64_t ThreadCore::addDelayed(std::shared_ptr<ThreadQueue> queue, Seconds
 bool ThreadCore::cancelDelayed(std::uint64_t id) {
   Delayed taken;
   std::lock_guard<std::mutex> lock(timerMutex);
-  auto due = dueOf.find(id);
-  if (due == dueOf.end()) return false;
-  auto it = delayed.find(Key{due->second, id});
-  taken = std::move(it->second);
-  delayed.erase(it);
-  dueOf.erase(due);
-  return true;
+  return delayed.take(id, taken);  // `taken` goes after the lock
 }
 
 void ThreadCore::timerLoop() {
@@ -254,14 +243,11 @@ void ThreadCore::timerLoop() {
       timerCv.wait(lock);
       continue;
     }
-    auto first = delayed.begin();
-    if (first->first.first > now()) {
-      timerCv.wait_until(lock, timeOf(first->first.first));
+    Delayed due;
+    if (!delayed.takeFirstDue(now(), [](const Key&, const Delayed&) { return true; }, due)) {
+      timerCv.wait_until(lock, timeOf(delayed.firstDue()));
       continue;
     }
-    Delayed due = std::move(first->second);
-    dueOf.erase(first->first.second);
-    delayed.erase(first);
     lock.unlock();
     due.queue->async(std::move(due.task));
     due = Delayed{};
@@ -297,8 +283,7 @@ void ThreadCore::shutdown() {
     std::lock_guard<std::mutex> main(mainMutex);
     std::lock_guard<std::mutex> serial(serialsMutex);
     jobsLeft.swap(jobs);
-    delayedLeft.swap(delayed);
-    dueOf.clear();
+    delayed.takeAll(delayedLeft);
     mainLeft.swap(mainTasks);
     serialsLeft.swap(serials);
   }
@@ -351,11 +336,9 @@ std::shared_ptr<ThreadedScheduler> ThreadedScheduler::make(unsigned workerThread
 ThreadedScheduler::ThreadedScheduler(unsigned workerThreads) : impl_(std::make_unique<Impl>()) {
   auto& core = impl_->core;
   impl_->main = std::make_shared<ThreadQueue>(core, "main", ThreadQueue::Kind::Main);
-  static const char* const kGlobalLabels[] = {"global.high", "global.default", "global.low",
-                                              "global.background"};
   for (std::size_t i = 0; i < impl_->globals.size(); ++i) {
-    impl_->globals[i] =
-        std::make_shared<ThreadQueue>(core, kGlobalLabels[i], ThreadQueue::Kind::Global);
+    impl_->globals[i] = std::make_shared<ThreadQueue>(
+        core, detail::globalQueueLabel(static_cast<QueuePriority>(i)), ThreadQueue::Kind::Global);
   }
   impl_->runLoop = detail::makeMainRunLoop(impl_->main);
   const unsigned workers = std::max(1u, workerThreads);
