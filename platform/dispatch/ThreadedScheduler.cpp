@@ -61,13 +61,15 @@ struct ThreadCore {
     return start + std::chrono::duration_cast<Clock::duration>(std::chrono::duration<Seconds>(t));
   }
 
-  void pushJob(Task job) {
+  // False when the pool is shutting down (the job is then dropped).
+  bool pushJob(Task job) {
     {
       std::lock_guard<std::mutex> lock(poolMutex);
-      if (shuttingDown) return;  // `job` is dropped after the lock
+      if (shuttingDown) return false;  // `job` is dropped after the lock
       jobs.push_back(std::move(job));
     }
     poolCv.notify_one();
+    return true;
   }
 
   void pushMain(Task task) {
@@ -129,11 +131,14 @@ class ThreadQueue final : public detail::QueueBase, public std::enable_shared_fr
         bool startTurn = false;
         {
           std::lock_guard<std::mutex> lock(mutex_);
+          if (closed_) break;  // `task` is dropped after the lock
           tasks_.push_back(std::move(task));
           startTurn = !draining_;
           draining_ = true;
         }
-        if (startTurn) core->pushJob([self = shared_from_this()] { self->runOne(); });
+        if (startTurn && !core->pushJob([self = shared_from_this()] { self->runOne(); })) {
+          dropTasks();
+        }
         break;
       }
     }
@@ -198,15 +203,19 @@ class ThreadQueue final : public detail::QueueBase, public std::enable_shared_fr
       more = !tasks_.empty();
       draining_ = more;
     }
+    if (!more) return;
     auto core = core_.lock();
-    if (more && core) core->pushJob([self = shared_from_this()] { self->runOne(); });
+    if (!core || !core->pushJob([self = shared_from_this()] { self->runOne(); })) dropTasks();
   }
 
+  // The scheduler is going: drop what is queued and whatever comes later, so nothing waits in
+  // sync() on a task that can no longer run.
   void dropTasks() {
     std::deque<Task> dropped;
     std::lock_guard<std::mutex> lock(mutex_);
     dropped.swap(tasks_);
     draining_ = false;
+    closed_ = true;
     // `dropped` is destroyed after the lock (declared first, destroyed last).
   }
 
@@ -217,6 +226,7 @@ class ThreadQueue final : public detail::QueueBase, public std::enable_shared_fr
   std::mutex mutex_;
   std::deque<Task> tasks_;
   bool draining_ = false;
+  bool closed_ = false;
 };
 
 std::uint64_t ThreadCore::addDelayed(std::shared_ptr<ThreadQueue> queue, Seconds at, Task task) {
@@ -266,29 +276,33 @@ void ThreadCore::shutdown() {
   poolCv.notify_all();
   timerCv.notify_all();
   mainCv.notify_all();
+  // Drop what has not run before joining: a worker may be blocked in sync() on one of these
+  // tasks, and dropping it is what lets that worker return.
+  {
+    std::deque<Task> jobsLeft;
+    std::map<Key, Delayed> delayedLeft;
+    std::deque<Task> mainLeft;
+    std::vector<std::weak_ptr<ThreadQueue>> serialsLeft;
+    {
+      std::lock_guard<std::mutex> pool(poolMutex);
+      std::lock_guard<std::mutex> timer(timerMutex);
+      std::lock_guard<std::mutex> main(mainMutex);
+      std::lock_guard<std::mutex> serial(serialsMutex);
+      jobsLeft.swap(jobs);
+      delayed.takeAll(delayedLeft);
+      mainLeft.swap(mainTasks);
+      serialsLeft.swap(serials);
+    }
+    for (auto& weak : serialsLeft) {
+      if (auto q = weak.lock()) q->dropTasks();
+    }
+  }
   for (auto& t : threads) {
     if (t.get_id() == std::this_thread::get_id()) {
       t.detach();  // the last owner let go from a task on this very thread
     } else if (t.joinable()) {
       t.join();
     }
-  }
-  std::deque<Task> jobsLeft;
-  std::map<Key, Delayed> delayedLeft;
-  std::deque<Task> mainLeft;
-  std::vector<std::weak_ptr<ThreadQueue>> serialsLeft;
-  {
-    std::lock_guard<std::mutex> pool(poolMutex);
-    std::lock_guard<std::mutex> timer(timerMutex);
-    std::lock_guard<std::mutex> main(mainMutex);
-    std::lock_guard<std::mutex> serial(serialsMutex);
-    jobsLeft.swap(jobs);
-    delayed.takeAll(delayedLeft);
-    mainLeft.swap(mainTasks);
-    serialsLeft.swap(serials);
-  }
-  for (auto& weak : serialsLeft) {
-    if (auto q = weak.lock()) q->dropTasks();
   }
 }
 

@@ -199,6 +199,32 @@ TEST(ThreadedSchedulerLifetime, DestroyWithPendingTasksDropsThemAndFreesWaiters)
   EXPECT_EQ(canary.use_count(), 1);
 }
 
+// Destroying the scheduler joins its workers; one of them waiting in sync() on a main queue that
+// nobody runs must be let go rather than deadlock the destructor.
+TEST(ThreadedSchedulerLifetime, DestroyWhileAWorkerWaitsInSyncToMain) {
+  auto threaded = ThreadedScheduler::make(2);
+  std::promise<void> waiting;
+  std::atomic<bool> syncReturned{false};
+  threaded->globalQueue(QueuePriority::Default)->async(
+      [&waiting, &syncReturned, main = threaded->mainQueue()] {
+        waiting.set_value();
+        main->sync([] {});
+        syncReturned = true;
+      });
+  waiting.get_future().wait();
+  std::this_thread::sleep_for(std::chrono::milliseconds(10));  // let it enter sync()
+  auto destroyed = std::make_shared<std::promise<void>>();
+  auto destroyedFuture = destroyed->get_future();
+  std::thread([threaded = std::move(threaded), destroyed]() mutable {
+    threaded.reset();
+    destroyed->set_value();
+  }).detach();
+  ASSERT_EQ(destroyedFuture.wait_for(std::chrono::duration<double>(kBound)),
+            std::future_status::ready)
+      << "the scheduler's destructor hung";
+  EXPECT_TRUE(syncReturned);
+}
+
 TEST(ThreadedSchedulerLifetime, LastOwnerLettingGoFromAWorkerTask) {
   auto threaded = ThreadedScheduler::make(2);
   auto global = threaded->globalQueue(QueuePriority::Default);
