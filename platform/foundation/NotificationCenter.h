@@ -6,42 +6,15 @@
 // of that post), add observers (they see only later posts) and post again.
 #pragma once
 
-#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
-#include <utility>
 
 #include <nlohmann/json.hpp>
 
+#include "platform/foundation/Observable.h"
+
 namespace platform {
-
-// Keeps a registration alive; the registration ends when this is destroyed or cancel() is called.
-// Move-only. Safe to outlive what it was registered with.
-class Subscription {
- public:
-  Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::move(cancel)) {}
-  Subscription(Subscription&& other) noexcept : cancel_(std::exchange(other.cancel_, nullptr)) {}
-  Subscription& operator=(Subscription&& other) noexcept {
-    if (this != &other) {
-      cancel();
-      cancel_ = std::exchange(other.cancel_, nullptr);
-    }
-    return *this;
-  }
-  Subscription(const Subscription&) = delete;
-  Subscription& operator=(const Subscription&) = delete;
-  ~Subscription() { cancel(); }
-
-  void cancel() {
-    if (auto c = std::exchange(cancel_, nullptr)) c();
-  }
-  bool isActive() const { return static_cast<bool>(cancel_); }
-
- private:
-  std::function<void()> cancel_;
-};
 
 struct Notification {
   std::string name;
