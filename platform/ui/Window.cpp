@@ -1,0 +1,318 @@
+#include "platform/ui/Window.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/ViewController.h"
+
+namespace platform {
+
+namespace {
+
+struct WindowRegistry {
+  std::vector<std::weak_ptr<Window>> shown;  // in the order they were shown
+  std::weak_ptr<Window> key;
+};
+
+WindowRegistry& registry() {
+  static WindowRegistry r;
+  return r;
+}
+
+nlohmann::json rectJson(Rect r) {
+  return {{"x", r.x()}, {"y", r.y()}, {"width", r.width()}, {"height", r.height()}};
+}
+
+bool mayRecognizeTogether(GestureRecognizer& a, GestureRecognizer& b) {
+  if (auto d = a.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(a, b)) return true;
+  if (auto d = b.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(b, a)) return true;
+  return false;
+}
+
+}  // namespace
+
+Rect screenBounds() {
+  const ScreenMetrics m = environment().screen();
+  return Rect::make(0, 0, m.width, m.height);
+}
+
+std::shared_ptr<Window> Window::make() { return make(screenBounds()); }
+
+std::shared_ptr<Window> Window::make(Rect frame) { return std::make_shared<Window>(frame); }
+
+Window::Window(Rect frame) : View(frame) {}
+
+Window::~Window() = default;
+
+// ---- pages -------------------------------------------------------------------------------------
+
+void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
+  if (vc == root_) return;
+  auto old = root_;
+  const bool visible = visible_;
+  if (old && visible) old->beginAppearanceTransition(false, false);
+  std::shared_ptr<View> view;
+  if (vc) {
+    view = vc->view();
+    view->setFrame(bounds());
+    view->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+    if (visible) vc->beginAppearanceTransition(true, false);
+  }
+  if (old) {
+    if (auto oldView = old->viewIfLoaded(); oldView && oldView->superview().get() == this) {
+      oldView->removeFromSuperview();
+    }
+  }
+  root_ = vc;
+  if (view) insertPageView(view, nullptr);
+  if (visible) {
+    if (old) old->endAppearanceTransition();
+    if (vc) vc->endAppearanceTransition();
+  }
+  setNeedsStatusBarAppearanceUpdate();
+}
+
+std::shared_ptr<ViewController> Window::topPresentedViewController() const {
+  auto vc = root_;
+  while (vc && vc->presentedViewController()) vc = vc->presentedViewController();
+  return vc;
+}
+
+void Window::insertPageView(const std::shared_ptr<View>& view, const View* above) {
+  if (!view) return;
+  std::erase_if(pageViews_, [&](auto& w) {
+    auto v = w.lock();
+    return !v || v == view || v->superview().get() != this;
+  });
+  std::size_t index = 0;
+  const auto subs = subviews();
+  if (above) {
+    for (std::size_t i = 0; i < subs.size(); ++i) {
+      if (subs[i].get() == above) index = i + 1;
+    }
+  }
+  // Never above a view that was added to the window directly.
+  std::size_t firstOverlay = subs.size();
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    if (subs[i] != view && !isPageView(*subs[i])) {
+      firstOverlay = i;
+      break;
+    }
+  }
+  index = std::min(index, firstOverlay);
+  pageViews_.push_back(view);
+  insertSubviewAtIndex(view, index);
+}
+
+void Window::insertPageViewBelow(const std::shared_ptr<View>& view, const View& below) {
+  const auto subs = subviews();
+  const View* above = nullptr;
+  for (std::size_t i = 0; i < subs.size(); ++i) {
+    if (subs[i].get() == &below) break;
+    if (subs[i] != view && isPageView(*subs[i])) above = subs[i].get();
+  }
+  if (above) {
+    insertPageView(view, above);
+    return;
+  }
+  // Nothing beneath `below`: at the very bottom.
+  std::erase_if(pageViews_, [&](auto& w) { return w.lock() == view; });
+  pageViews_.push_back(view);
+  insertSubviewAtIndex(view, 0);
+}
+
+bool Window::isPageView(const View& view) const {
+  return std::any_of(pageViews_.begin(), pageViews_.end(), [&](auto& w) { return w.lock().get() == &view; });
+}
+
+// ---- key window --------------------------------------------------------------------------------
+
+void Window::makeKeyAndVisible() {
+  setHidden(false);
+  auto& shown = registry().shown;
+  std::erase_if(shown, [&](auto& w) { return w.expired() || w.lock().get() == this; });
+  shown.push_back(std::static_pointer_cast<Window>(shared_from_this()));
+  makeKeyWindow();
+  if (!visible_) {
+    visible_ = true;
+    if (root_) {
+      root_->beginAppearanceTransition(true, false);
+      root_->endAppearanceTransition();
+    }
+  }
+  setNeedsStatusBarAppearanceUpdate();
+}
+
+void Window::makeKeyWindow() { registry().key = std::static_pointer_cast<Window>(shared_from_this()); }
+
+bool Window::isKeyWindow() const { return registry().key.lock().get() == this; }
+
+std::shared_ptr<Window> Window::keyWindow() { return registry().key.lock(); }
+
+std::vector<std::shared_ptr<Window>> Window::windows() {
+  std::vector<std::shared_ptr<Window>> out;
+  for (auto it = registry().shown.rbegin(); it != registry().shown.rend(); ++it) {
+    if (auto w = it->lock()) out.push_back(w);
+  }
+  std::stable_sort(out.begin(), out.end(), [](auto& a, auto& b) { return a->level_ > b->level_; });
+  return out;
+}
+
+// ---- status bar --------------------------------------------------------------------------------
+
+void Window::setNeedsStatusBarAppearanceUpdate() {
+  if (!root_) return;
+  // Only full-screen presentations take over the status bar.
+  auto decider = root_;
+  for (auto p = root_->presentedViewController(); p; p = p->presentedViewController()) {
+    if (p->modalPresentationStyle() == ModalPresentationStyle::FullScreen) decider = p;
+  }
+  auto styleVC = decider;
+  while (auto c = styleVC->childViewControllerForStatusBarStyle()) styleVC = c;
+  auto hiddenVC = decider;
+  while (auto c = hiddenVC->childViewControllerForStatusBarHidden()) hiddenVC = c;
+  statusBarStyle_ = styleVC->preferredStatusBarStyle();
+  statusBarHidden_ = hiddenVC->prefersStatusBarHidden();
+}
+
+// ---- first responder and keyboard --------------------------------------------------------------
+
+bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
+  auto current = firstResponder();
+  if (current == view) return true;
+  if (current && !current->resignFirstResponder()) return false;
+  if (firstResponder()) return false;  // the old one refused to leave
+  firstResponder_ = view;
+  return true;
+}
+
+void Window::forgetFirstResponder() { firstResponder_.reset(); }
+
+void Window::showKeyboard() {
+  if (keyboardVisible_) return;
+  postKeyboard(kKeyboardWillShowNotification, true);
+  keyboardVisible_ = true;
+  postKeyboard(kKeyboardDidShowNotification, true);
+}
+
+void Window::hideKeyboard() {
+  if (!keyboardVisible_) return;
+  postKeyboard(kKeyboardWillHideNotification, false);
+  keyboardVisible_ = false;
+  postKeyboard(kKeyboardDidHideNotification, false);
+}
+
+void Window::postKeyboard(const char* name, bool showing) {
+  const Rect b = bounds();
+  const Rect hidden = Rect::make(0, b.height(), b.width(), keyboardHeight_);
+  const Rect shown = Rect::make(0, b.height() - keyboardHeight_, b.width(), keyboardHeight_);
+  nlohmann::json info = {{kKeyboardFrameBeginUserInfoKey, rectJson(showing ? hidden : shown)},
+                         {kKeyboardFrameEndUserInfoKey, rectJson(showing ? shown : hidden)},
+                         {kKeyboardAnimationDurationUserInfoKey, kKeyboardAnimationDuration}};
+  NotificationCenter::defaultCenter().post(name, this, std::move(info));
+}
+
+// ---- touches -----------------------------------------------------------------------------------
+
+bool Window::mayBegin(GestureRecognizer& g) const {
+  for (auto& other : touchGestures_) {
+    if (other.get() == &g) continue;
+    const GestureState s = other->state();
+    if ((s == GestureState::Began || s == GestureState::Changed) && !mayRecognizeTogether(g, *other)) return false;
+  }
+  return true;
+}
+
+void Window::gestureDidBegin(GestureRecognizer& g) {
+  if (std::none_of(touchGestures_.begin(), touchGestures_.end(), [&](auto& x) { return x.get() == &g; })) return;
+  auto others = touchGestures_;
+  for (auto& other : others) {
+    if (other.get() == &g || other->state() != GestureState::Possible) continue;
+    if (other->isWaitingForFailure()) continue;  // it decides when the one it waits for fails
+    if (!mayRecognizeTogether(g, *other)) other->transition(GestureState::Failed);
+  }
+  if (g.cancelsTouchesInView() && touchActive_ && !touchTaken_) {
+    touchTaken_ = true;
+    if (auto v = touch_.view.lock()) {
+      Touch t = touch_;
+      t.phase = TouchPhase::Cancelled;
+      v->touchesCancelled(t);
+    }
+  }
+}
+
+void Window::touchDown(Point p) {
+  if (touchActive_) touchCancel();
+  auto hit = hitTest(p);
+  if (!hit) return;
+  const Seconds t = now();
+  const bool repeat = lastTapTime_ >= 0 && t - lastTapTime_ <= kMaximumTapInterval &&
+                      std::hypot(p.x - lastTapLocation_.x, p.y - lastTapLocation_.y) <= kTapMovementAllowance;
+  touch_ = Touch{TouchPhase::Began, p, p, repeat ? lastTapCount_ + 1 : 1, t, hit,
+                 std::static_pointer_cast<Window>(shared_from_this())};
+  touchActive_ = true;
+  touchTaken_ = false;
+  touchGestures_.clear();
+  for (auto v = hit; v; v = v->superview()) {
+    for (auto& g : v->gestureRecognizers()) {
+      if (!g->isEnabled()) continue;
+      if (g->state() != GestureState::Possible) g->reset();
+      if (auto d = g->delegate(); d && !d->shouldReceiveTouch(*g, touch_)) continue;
+      touchGestures_.push_back(g);
+    }
+  }
+  deliver(TouchPhase::Began, p);
+}
+
+void Window::touchMove(Point p) {
+  if (touchActive_) deliver(TouchPhase::Moved, p);
+}
+
+void Window::touchUp(Point p) {
+  if (!touchActive_) return;
+  deliver(TouchPhase::Ended, p);
+  lastTapTime_ = touch_.timestamp;
+  lastTapLocation_ = p;
+  lastTapCount_ = touch_.tapCount;
+}
+
+void Window::touchCancel() {
+  if (touchActive_) deliver(TouchPhase::Cancelled, touch_.windowLocation);
+}
+
+void Window::deliver(TouchPhase phase, Point p) {
+  auto keep = shared_from_this();
+  touch_.previousWindowLocation = touch_.windowLocation;
+  touch_.windowLocation = p;
+  touch_.phase = phase;
+  touch_.timestamp = now();
+  const Touch t = touch_;
+  auto gestures = touchGestures_;
+  for (auto& g : gestures) {
+    switch (phase) {
+      case TouchPhase::Began: g->touchesBegan(t); break;
+      case TouchPhase::Moved: g->touchesMoved(t); break;
+      case TouchPhase::Ended: g->touchesEnded(t); break;
+      case TouchPhase::Cancelled: g->touchesCancelled(t); break;
+    }
+  }
+  if (!touchTaken_) {
+    if (auto v = t.view.lock()) {
+      switch (phase) {
+        case TouchPhase::Began: v->touchesBegan(t); break;
+        case TouchPhase::Moved: v->touchesMoved(t); break;
+        case TouchPhase::Ended: v->touchesEnded(t); break;
+        case TouchPhase::Cancelled: v->touchesCancelled(t); break;
+      }
+    }
+  }
+  if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled) {
+    touchActive_ = false;
+    touchGestures_.clear();
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,130 @@
+// The window: the root of a view tree, holding the root page's view, the views of presented
+// pages above it, and above all pages the overlays that code adds straight to the window.
+// It keeps the first responder, the keyboard, the status bar state, and delivers touches (to
+// gesture recognisers and views).
+#pragma once
+
+#include <memory>
+#include <vector>
+
+#include "platform/ui/View.h"
+
+namespace platform {
+
+class ViewController;
+class GestureRecognizer;
+
+enum class StatusBarStyle { Default = 0, LightContent = 1, BlackOpaque = 2 };
+
+inline constexpr double kStatusBarHeight = 20;
+inline constexpr double kDefaultKeyboardHeight = 216;
+inline constexpr Seconds kKeyboardAnimationDuration = 0.25;
+
+// Keyboard notifications, posted through NotificationCenter::defaultCenter() with the window as
+// object. userInfo: kKeyboardFrameBeginUserInfoKey / kKeyboardFrameEndUserInfoKey as
+// {"x","y","width","height"} and kKeyboardAnimationDurationUserInfoKey in seconds.
+inline constexpr const char* kKeyboardWillShowNotification = "UIKeyboardWillShowNotification";
+inline constexpr const char* kKeyboardDidShowNotification = "UIKeyboardDidShowNotification";
+inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHideNotification";
+inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
+inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
+inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
+
+// The main screen's bounds (from the environment's screen metrics).
+Rect screenBounds();
+
+class Window : public View {
+ public:
+  // A window covering the screen.
+  static std::shared_ptr<Window> make();
+  static std::shared_ptr<Window> make(Rect frame);
+  explicit Window(Rect frame);
+  ~Window() override;
+  std::string className() const override { return "Window"; }
+
+  // ---- pages ----
+  std::shared_ptr<ViewController> rootViewController() const { return root_; }
+  // Replaces the root page; while the window is visible the old root disappears and the new one
+  // appears (no animation).
+  void setRootViewController(std::shared_ptr<ViewController> vc);
+  // The page on top: the last page presented over the root (the root when none).
+  std::shared_ptr<ViewController> topPresentedViewController() const;
+  // Places a page's view among the page views: just above `above` (at the bottom when null),
+  // always below the views that were added to the window directly.
+  void insertPageView(const std::shared_ptr<View>& view, const View* above);
+  void insertPageViewBelow(const std::shared_ptr<View>& view, const View& below);
+  bool isPageView(const View& view) const;
+
+  // ---- key window and the window list ----
+  void makeKeyAndVisible();
+  void makeKeyWindow();
+  bool isKeyWindow() const;
+  static std::shared_ptr<Window> keyWindow();
+  // Live windows front to back: higher level first, then the most recently shown.
+  static std::vector<std::shared_ptr<Window>> windows();
+  double windowLevel() const { return level_; }
+  void setWindowLevel(double level) { level_ = level; }
+
+  // ---- status bar ----
+  // Asks the page in charge (the top full-screen page, through its status-bar children) again.
+  void setNeedsStatusBarAppearanceUpdate();
+  StatusBarStyle statusBarStyle() const { return statusBarStyle_; }
+  bool isStatusBarHidden() const { return statusBarHidden_; }
+  double statusBarHeight() const { return statusBarHidden_ ? 0 : kStatusBarHeight; }
+
+  // ---- first responder ----
+  std::shared_ptr<View> firstResponder() const { return firstResponder_.lock(); }
+  // Makes `view` the first responder, after the current one resigns (false if it refuses).
+  bool makeFirstResponder(const std::shared_ptr<View>& view);
+  // Drops the first responder without asking it (used once it has resigned or left the window).
+  void forgetFirstResponder();
+
+  // ---- keyboard ----
+  // Height of the on-screen keyboard, 0 when none is shown.
+  double visibleKeyboardHeight() const { return keyboardVisible_ ? keyboardHeight_ : 0; }
+  double keyboardHeight() const { return keyboardHeight_; }
+  void setKeyboardHeight(double h) { keyboardHeight_ = h; }
+  // Shown when a text input becomes first responder, hidden when none is left.
+  void showKeyboard();
+  void hideKeyboard();
+
+  // ---- touches (one finger) ----
+  // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
+  // ancestors see it first, then the view (unless a recogniser took the touch).
+  void touchDown(Point p);
+  void touchMove(Point p);
+  void touchUp(Point p);
+  void touchCancel();
+  // The view the current touch began on.
+  std::shared_ptr<View> touchedView() const { return touch_.view.lock(); }
+
+  // Called by gesture recognisers: whether `g` may begin beside the recognisers already running
+  // for the current touch, and (once it began) failing the others and taking the view's touch.
+  bool mayBegin(GestureRecognizer& g) const;
+  void gestureDidBegin(GestureRecognizer& g);
+
+ private:
+  void postKeyboard(const char* name, bool showing);
+  void deliver(TouchPhase phase, Point p);
+  void resetFinishedGestures();
+
+  std::shared_ptr<ViewController> root_;
+  std::vector<std::weak_ptr<View>> pageViews_;
+  std::weak_ptr<View> firstResponder_;
+  double level_ = 0;
+  StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;
+  bool statusBarHidden_ = false;
+  double keyboardHeight_ = kDefaultKeyboardHeight;
+  bool keyboardVisible_ = false;
+  bool visible_ = false;
+  Touch touch_;
+  bool touchActive_ = false;
+  bool touchTaken_ = false;  // a recogniser cancelled the view's touch
+  Seconds lastTapTime_ = -1;
+  Point lastTapLocation_;
+  int lastTapCount_ = 0;
+  std::vector<std::shared_ptr<GestureRecognizer>> touchGestures_;
+};
+
+}  // namespace platform
