@@ -1,0 +1,145 @@
+#include "demo/Parsing.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace demo {
+
+namespace {
+
+int hexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string lower(std::string text) {
+  std::transform(text.begin(), text.end(), text.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return text;
+}
+
+std::string trim(const std::string& text) {
+  auto begin = text.find_first_not_of(" \t");
+  if (begin == std::string::npos) return {};
+  auto end = text.find_last_not_of(" \t");
+  return text.substr(begin, end - begin + 1);
+}
+
+}  // namespace
+
+std::string percentDecode(const std::string& text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    char c = text[i];
+    if (c == '+') {
+      out += ' ';
+    } else if (c == '%' && i + 2 < text.size() && hexValue(text[i + 1]) >= 0 && hexValue(text[i + 2]) >= 0) {
+      out += static_cast<char>(hexValue(text[i + 1]) * 16 + hexValue(text[i + 2]));
+      i += 2;
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+std::map<std::string, std::string> parseUrlEncoded(const std::string& text) {
+  std::map<std::string, std::string> out;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    auto end = text.find('&', start);
+    if (end == std::string::npos) end = text.size();
+    std::string pair = text.substr(start, end - start);
+    if (!pair.empty()) {
+      auto eq = pair.find('=');
+      if (eq == std::string::npos) {
+        out[percentDecode(pair)] = "";
+      } else {
+        out[percentDecode(pair.substr(0, eq))] = percentDecode(pair.substr(eq + 1));
+      }
+    }
+    start = end + 1;
+  }
+  return out;
+}
+
+std::string headerParameter(const std::string& header, const std::string& name) {
+  std::size_t start = header.find(';');
+  while (start != std::string::npos) {
+    auto end = header.find(';', start + 1);
+    std::string item = trim(header.substr(start + 1, end == std::string::npos ? std::string::npos
+                                                                               : end - start - 1));
+    auto eq = item.find('=');
+    if (eq != std::string::npos && lower(trim(item.substr(0, eq))) == lower(name)) {
+      std::string value = trim(item.substr(eq + 1));
+      if (value.size() >= 2 && value.front() == '"' && value.back() == '"') {
+        value = value.substr(1, value.size() - 2);
+      }
+      return value;
+    }
+    start = end;
+  }
+  return {};
+}
+
+std::vector<Part> parseMultipart(const std::string& body, const std::string& boundary) {
+  std::vector<Part> parts;
+  if (boundary.empty()) return parts;
+  const std::string delimiter = "--" + boundary;
+  auto pos = body.find(delimiter);
+  while (pos != std::string::npos) {
+    pos += delimiter.size();
+    if (body.compare(pos, 2, "--") == 0) break;  // the closing delimiter
+    if (body.compare(pos, 2, "\r\n") != 0) break;
+    pos += 2;
+    auto headersEnd = body.find("\r\n\r\n", pos);
+    if (headersEnd == std::string::npos) break;
+    auto next = body.find("\r\n" + delimiter, headersEnd + 4);
+    if (next == std::string::npos) break;
+    Part part;
+    std::size_t lineStart = pos;
+    while (lineStart < headersEnd) {
+      auto lineEnd = body.find("\r\n", lineStart);
+      if (lineEnd == std::string::npos || lineEnd > headersEnd) lineEnd = headersEnd;
+      std::string line = body.substr(lineStart, lineEnd - lineStart);
+      auto colon = line.find(':');
+      if (colon != std::string::npos) {
+        std::string key = lower(trim(line.substr(0, colon)));
+        std::string value = trim(line.substr(colon + 1));
+        if (key == "content-disposition") {
+          part.name = headerParameter(value, "name");
+          part.fileName = headerParameter(value, "filename");
+        } else if (key == "content-type") {
+          part.contentType = value;
+        }
+      }
+      lineStart = lineEnd + 2;
+    }
+    part.data = body.substr(headersEnd + 4, next - headersEnd - 4);
+    parts.push_back(std::move(part));
+    pos = next + 2;
+  }
+  return parts;
+}
+
+void decodeRequest(Request& request) {
+  auto question = request.target.find('?');
+  request.path = request.target.substr(0, question);
+  request.query = question == std::string::npos ? "" : request.target.substr(question + 1);
+  request.queryFields = parseUrlEncoded(request.query);
+  std::string contentType = request.header("Content-Type");
+  std::string mediaType = lower(trim(contentType.substr(0, contentType.find(';'))));
+  if (mediaType == "application/x-www-form-urlencoded") {
+    request.formFields = parseUrlEncoded(request.body);
+  } else if (mediaType == "multipart/form-data") {
+    request.parts = parseMultipart(request.body, headerParameter(contentType, "boundary"));
+    for (const auto& part : request.parts) {
+      if (part.fileName.empty()) request.formFields[part.name] = part.data;
+    }
+  }
+}
+
+}  // namespace demo

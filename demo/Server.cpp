@@ -1,0 +1,489 @@
+#include "demo/Server.h"
+
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/asio/write.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <atomic>
+#include <chrono>
+#include <algorithm>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "demo/Parsing.h"
+
+namespace demo {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
+constexpr auto kIdleTimeout = std::chrono::seconds(60);
+const char* const kSocketPath = "/socket";
+
+class EchoHandler : public SocketHandler {
+ public:
+  void onMessage(SocketSession& session, const std::string& text) override { session.send(text); }
+};
+
+}  // namespace
+
+struct Server::Impl {
+  net::io_context io;
+  tcp::acceptor acceptor{io};
+  std::thread thread;
+  std::string listenError;
+  unsigned short port = 0;
+
+  mutable std::mutex mutex;
+  std::map<std::pair<std::string, std::string>, Handler> routes;
+  std::map<std::string, Fault> faults;
+  std::vector<Request> log;
+  std::shared_ptr<SocketHandler> socketHandler;
+  std::map<std::uint64_t, std::weak_ptr<SocketSession>> sockets;  // server thread only
+  std::atomic<std::size_t> socketCount{0};
+  std::uint64_t nextSocketId = 1;
+
+  void accept();
+
+  std::shared_ptr<SocketHandler> currentSocketHandler() {
+    std::lock_guard lock(mutex);
+    if (!socketHandler) socketHandler = std::make_shared<EchoHandler>();
+    return socketHandler;
+  }
+
+  // Runs the route's handler and looks up the path's fault.
+  std::pair<Response, std::optional<Fault>> answer(const Request& request) {
+    Handler handler;
+    std::optional<Fault> fault;
+    {
+      std::lock_guard lock(mutex);
+      log.push_back(request);
+      auto it = routes.find({request.method, request.path});
+      if (it == routes.end()) it = routes.find({"*", request.path});
+      if (it != routes.end()) handler = it->second;
+      if (auto f = faults.find(request.path); f != faults.end()) fault = f->second;
+    }
+    if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
+    try {
+      return {handler(request), fault};
+    } catch (const std::exception& e) {
+      return {Response::text(std::string("handler failed: ") + e.what(), 500), fault};
+    }
+  }
+};
+
+namespace {
+
+class WsSession : public SocketSession, public std::enable_shared_from_this<WsSession> {
+ public:
+  WsSession(tcp::socket socket, Server::Impl& server, std::uint64_t id)
+      : ws_(std::move(socket)), server_(server), id_(id) {}
+
+  std::uint64_t id() const override { return id_; }
+
+  void start(http::request<http::string_body> request) {
+    handler_ = server_.currentSocketHandler();
+    ws_.set_option(websocket::stream_base::timeout::suggested(beast::role_type::server));
+    ws_.async_accept(request, [self = shared_from_this()](beast::error_code ec) {
+      if (ec) return;
+      self->server_.sockets[self->id_] = self;
+      self->server_.socketCount = self->server_.sockets.size();
+      self->handler_->onOpen(*self);
+      self->read();
+    });
+  }
+
+  void send(const std::string& text) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), text] {
+      self->outbox_.push_back(text);
+      self->flush();
+    });
+  }
+
+  void close(int code, const std::string& reason) override {
+    net::post(ws_.get_executor(), [self = shared_from_this(), code, reason] {
+      self->closeRequested_ = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+      self->flush();
+    });
+  }
+
+  void drop() override {
+    net::post(ws_.get_executor(), [self = shared_from_this()] {
+      beast::error_code ignored;
+      beast::get_lowest_layer(self->ws_).socket().shutdown(tcp::socket::shutdown_both, ignored);
+      beast::get_lowest_layer(self->ws_).close();
+    });
+  }
+
+ private:
+  void read() {
+    ws_.async_read(buffer_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->ended();
+      std::string text = beast::buffers_to_string(self->buffer_.data());
+      self->buffer_.consume(self->buffer_.size());
+      self->handler_->onMessage(*self, text);
+      self->read();
+    });
+  }
+
+  void ended() {
+    if (done_) return;
+    done_ = true;
+    server_.sockets.erase(id_);
+    server_.socketCount = server_.sockets.size();
+    handler_->onClose(*this);
+  }
+
+  void flush() {
+    if (writing_ || done_) return;
+    if (!outbox_.empty()) {
+      writing_ = true;
+      ws_.text(true);
+      ws_.async_write(net::buffer(outbox_.front()),
+                      [self = shared_from_this()](beast::error_code ec, std::size_t) {
+                        self->writing_ = false;
+                        self->outbox_.pop_front();
+                        if (!ec) self->flush();
+                      });
+    } else if (closeRequested_) {
+      writing_ = true;
+      auto reason = *closeRequested_;
+      closeRequested_.reset();
+      ws_.async_close(reason, [self = shared_from_this()](beast::error_code) { self->writing_ = false; });
+    }
+  }
+
+  websocket::stream<beast::tcp_stream> ws_;
+  Server::Impl& server_;
+  std::uint64_t id_;
+  std::shared_ptr<SocketHandler> handler_;
+  beast::flat_buffer buffer_;
+  std::deque<std::string> outbox_;
+  std::optional<websocket::close_reason> closeRequested_;
+  bool writing_ = false;
+  bool done_ = false;
+};
+
+class HttpSession : public std::enable_shared_from_this<HttpSession> {
+ public:
+  HttpSession(tcp::socket socket, Server::Impl& server)
+      : stream_(std::move(socket)), server_(server), timer_(stream_.get_executor()) {}
+
+  void readRequest() {
+    parser_.emplace();
+    parser_->body_limit(kBodyLimit);
+    stream_.expires_after(kIdleTimeout);
+    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->closeConnection();
+      self->onRequest(self->parser_->release());
+    });
+  }
+
+ private:
+  void onRequest(http::request<http::string_body> message) {
+    Request request;
+    request.method = std::string(message.method_string());
+    request.target = std::string(message.target());
+    for (const auto& field : message) {
+      std::string name(field.name_string());
+      std::transform(name.begin(), name.end(), name.begin(),
+                     [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+      request.headers[name] = std::string(field.value());
+    }
+    request.body = message.body();
+    decodeRequest(request);
+
+    if (websocket::is_upgrade(message) && request.path == kSocketPath) {
+      std::uint64_t id = server_.nextSocketId++;
+      stream_.expires_never();
+      std::make_shared<WsSession>(stream_.release_socket(), server_, id)->start(std::move(message));
+      return;
+    }
+
+    keepAlive_ = message.keep_alive();
+    auto [response, fault] = server_.answer(request);
+    if (fault && fault->delay > 0) {
+      timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+          std::chrono::duration<double>(fault->delay)));
+      timer_.async_wait([self = shared_from_this(), response = std::move(response),
+                         fault = *fault](beast::error_code ec) mutable {
+        if (ec) return;
+        self->reply(std::move(response), fault);
+      });
+      return;
+    }
+    reply(std::move(response), fault);
+  }
+
+  void reply(Response response, const std::optional<Fault>& fault) {
+    if (fault && fault->kind == Fault::Kind::Drop) return closeConnection();
+    if (fault) response = applyFault(*fault, std::move(response));
+    if (fault && fault->kind == Fault::Kind::CutShort) return sendCutShort(response);
+
+    auto message = std::make_shared<http::response<http::string_body>>();
+    message->result(static_cast<unsigned>(response.status));
+    message->version(11);
+    message->set(http::field::server, "demo-market");
+    message->set(http::field::content_type, response.contentType);
+    message->keep_alive(keepAlive_);
+    message->body() = std::move(response.body);
+    message->prepare_payload();
+    http::async_write(stream_, *message, [self = shared_from_this(), message](beast::error_code ec, std::size_t) {
+      if (ec || !self->keepAlive_) return self->closeConnection();
+      self->readRequest();
+    });
+  }
+
+  // Promises more than it sends, then hangs up.
+  void sendCutShort(const Response& response) {
+    std::string sent = response.body.substr(0, response.body.size() / 2);
+    auto raw = std::make_shared<std::string>(
+        "HTTP/1.1 " + std::to_string(response.status) + " OK\r\nContent-Type: " + response.contentType +
+        "\r\nContent-Length: " + std::to_string(response.body.size() + 100) + "\r\n\r\n" + sent);
+    net::async_write(stream_.socket(), net::buffer(*raw), [self = shared_from_this(), raw](beast::error_code, std::size_t) {
+      self->closeConnection();
+    });
+  }
+
+  void closeConnection() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
+    stream_.close();
+  }
+
+  beast::tcp_stream stream_;
+  Server::Impl& server_;
+  net::steady_timer timer_;
+  beast::flat_buffer buffer_;
+  std::optional<http::request_parser<http::string_body>> parser_;
+  bool keepAlive_ = true;
+};
+
+}  // namespace
+
+void Server::Impl::accept() {
+  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+    if (ec == net::error::operation_aborted) return;
+    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->readRequest();
+    accept();
+  });
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::string Request::field(const std::string& name) const {
+  if (auto it = queryFields.find(name); it != queryFields.end()) return it->second;
+  if (auto it = formFields.find(name); it != formFields.end()) return it->second;
+  return {};
+}
+
+std::string Request::header(const std::string& name) const {
+  std::string key = name;
+  std::transform(key.begin(), key.end(), key.begin(),
+                 [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  auto it = headers.find(key);
+  return it == headers.end() ? std::string() : it->second;
+}
+
+Response Response::json(const nlohmann::json& value, int status) {
+  Response response;
+  response.status = status;
+  response.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  return response;
+}
+
+Response Response::text(std::string body, int status) {
+  Response response;
+  response.status = status;
+  response.body = std::move(body);
+  response.contentType = "text/plain; charset=utf-8";
+  return response;
+}
+
+Fault Fault::missing(std::string key) {
+  Fault fault{Kind::MissingKey};
+  fault.key = std::move(key);
+  return fault;
+}
+
+Fault Fault::mistyped(std::string key) {
+  Fault fault{Kind::MistypedKey};
+  fault.key = std::move(key);
+  return fault;
+}
+
+Fault Fault::slow(double seconds) {
+  Fault fault{Kind::Slow};
+  fault.delay = seconds;
+  return fault;
+}
+
+namespace {
+
+// The object holding the last key of a dotted path, and that key; null when the path is absent.
+std::pair<nlohmann::json*, std::string> locate(nlohmann::json& root, const std::string& path) {
+  nlohmann::json* node = &root;
+  std::size_t start = 0;
+  for (;;) {
+    auto dot = path.find('.', start);
+    std::string key = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+    if (!node->is_object() || !node->contains(key)) return {nullptr, {}};
+    if (dot == std::string::npos) return {node, key};
+    node = &(*node)[key];
+    start = dot + 1;
+  }
+}
+
+nlohmann::json otherType(const nlohmann::json& value) {
+  if (value.is_array()) return nlohmann::json::object();
+  return nlohmann::json::array({value});
+}
+
+}  // namespace
+
+Response applyFault(const Fault& fault, Response response) {
+  using Kind = Fault::Kind;
+  switch (fault.kind) {
+    case Kind::Http500:
+      return Response::text("Internal Server Error", 500);
+    case Kind::NotJson: {
+      Response page = Response::text("<html><body><h1>Service Unavailable</h1></body></html>");
+      page.contentType = "text/html; charset=utf-8";
+      return page;
+    }
+    case Kind::SessionExpired:
+      return Response::json({{"result", "2"}, {"message", fault.message}});
+    case Kind::JsonArray:
+    case Kind::MissingKey:
+    case Kind::MistypedKey: {
+      auto value = nlohmann::json::parse(response.body, nullptr, false);
+      if (value.is_discarded()) return response;
+      if (fault.kind == Kind::JsonArray) {
+        value = nlohmann::json::array({value});
+      } else if (auto [holder, key] = locate(value, fault.key); holder) {
+        if (fault.kind == Kind::MissingKey) {
+          holder->erase(key);
+        } else {
+          (*holder)[key] = fault.replacement ? *fault.replacement : otherType((*holder)[key]);
+        }
+      }
+      response.body = value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+      return response;
+    }
+    case Kind::Slow:
+    case Kind::Drop:
+    case Kind::CutShort:
+      return response;
+  }
+  return response;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+Server::Server() : Server(Options{}) {}
+
+Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
+  beast::error_code ec;
+  tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), options.port);
+  impl_->acceptor.open(endpoint.protocol(), ec);
+  if (!ec) impl_->acceptor.set_option(net::socket_base::reuse_address(true), ec);
+  if (!ec) impl_->acceptor.bind(endpoint, ec);
+  if (!ec) impl_->acceptor.listen(net::socket_base::max_listen_connections, ec);
+  if (ec) {
+    impl_->listenError = ec.message();
+    return;
+  }
+  impl_->port = impl_->acceptor.local_endpoint().port();
+  // The channel address lookup answers with the whole channel URL as plain text.
+  route("POST", "/GetSocketPort.ashx", [url = socketUrl()](const Request&) { return Response::text(url); });
+  impl_->accept();
+  impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+}
+
+Server::~Server() {
+  impl_->io.stop();
+  if (impl_->thread.joinable()) impl_->thread.join();
+}
+
+bool Server::isListening() const { return impl_->listenError.empty(); }
+const std::string& Server::listenError() const { return impl_->listenError; }
+unsigned short Server::port() const { return impl_->port; }
+std::string Server::baseUrl() const { return "http://127.0.0.1:" + std::to_string(impl_->port); }
+std::string Server::socketUrl() const {
+  return "ws://127.0.0.1:" + std::to_string(impl_->port) + kSocketPath;
+}
+
+void Server::route(const std::string& method, const std::string& path, Handler handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->routes[{method, path}] = std::move(handler);
+}
+
+void Server::setFault(const std::string& path, Fault fault) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults[path] = std::move(fault);
+}
+
+void Server::clearFault(const std::string& path) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.erase(path);
+}
+
+void Server::clearFaults() {
+  std::lock_guard lock(impl_->mutex);
+  impl_->faults.clear();
+}
+
+void Server::setSocketHandler(std::shared_ptr<SocketHandler> handler) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->socketHandler = std::move(handler);
+}
+
+std::size_t Server::dropSockets() {
+  if (!impl_->thread.joinable()) return 0;
+  auto dropAll = [impl = impl_.get()] {
+    std::size_t count = 0;
+    for (auto& [id, weak] : impl->sockets) {
+      if (auto session = weak.lock()) {
+        session->drop();
+        ++count;
+      }
+    }
+    return count;
+  };
+  if (std::this_thread::get_id() == impl_->thread.get_id()) return dropAll();
+  std::promise<std::size_t> done;
+  auto result = done.get_future();
+  net::post(impl_->io, [&done, &dropAll] { done.set_value(dropAll()); });
+  if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return 0;
+  return result.get();
+}
+
+std::size_t Server::socketCount() const { return impl_->socketCount; }
+
+std::vector<Request> Server::requests() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->log;
+}
+
+std::optional<Request> Server::lastRequest(const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  for (auto it = impl_->log.rbegin(); it != impl_->log.rend(); ++it) {
+    if (it->path == path) return *it;
+  }
+  return std::nullopt;
+}
+
+}  // namespace demo

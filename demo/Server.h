@@ -1,0 +1,158 @@
+// The demo marketplace's server: HTTP routes and the auction channel's WebSocket on one loopback
+// port, served by one thread.
+//
+// Endpoints are plain functions registered by method and path:
+//
+//   server.route("POST", "/AuctionBid/Login.ashx", [](const demo::Request& r) {
+//     return demo::Response::json({{"result", "0"}, {"data", ...}});
+//   });
+//
+// Handlers run on the server's thread. Each path can be given a fault (a 500, a body that is not
+// JSON, a missing or mistyped key, a slow reply, a dropped connection, a cut-short body, an
+// expired session) that the server applies to whatever the handler answers.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace demo {
+
+struct Part {
+  std::string name;
+  std::string fileName;  // empty for a text field
+  std::string contentType;
+  std::string data;
+};
+
+struct Request {
+  std::string method;
+  std::string target;  // as sent: path and query
+  std::string path;    // without the query
+  std::string query;
+  std::map<std::string, std::string> queryFields;
+  std::map<std::string, std::string> formFields;  // url-encoded body, or the text parts of a multipart one
+  std::vector<Part> parts;                        // every part of a multipart body
+  std::map<std::string, std::string> headers;     // names in lower case
+  std::string body;
+
+  // The query field, else the form field, else "".
+  std::string field(const std::string& name) const;
+  std::string header(const std::string& name) const;  // any case; "" when absent
+};
+
+struct Response {
+  int status = 200;
+  std::string body;
+  std::string contentType = "application/json; charset=utf-8";
+
+  static Response json(const nlohmann::json& value, int status = 200);
+  static Response text(std::string body, int status = 200);
+};
+
+using Handler = std::function<Response(const Request&)>;
+
+struct Fault {
+  enum class Kind {
+    Http500,         // status 500, plain text
+    NotJson,         // status 200 with an HTML page
+    JsonArray,       // the handler's JSON wrapped in an array
+    MissingKey,      // `key` removed from the handler's JSON
+    MistypedKey,     // `key` given another type (or `replacement`)
+    Slow,            // the normal reply, `delay` seconds late
+    Drop,            // the connection is closed without an answer
+    CutShort,        // Content-Length promises more than is sent, then the connection closes
+    SessionExpired,  // {"result":"2","message":`message`}
+  };
+  Kind kind = Kind::Http500;
+  // For MissingKey/MistypedKey: a key of the top-level object, or a dotted path ("data.userId").
+  std::string key;
+  // For MistypedKey: the value to put there; by default a value of another type (a text or
+  // number goes into an array, an array becomes an object).
+  std::optional<nlohmann::json> replacement;
+  double delay = 0;  // seconds before the reply; any kind
+  std::string message = "session expired";
+
+  static Fault of(Kind kind) { return Fault{kind}; }
+  static Fault missing(std::string key);
+  static Fault mistyped(std::string key);
+  static Fault slow(double seconds);
+};
+
+// Applies a fault's change to a JSON body (the part of the faults that needs no connection).
+// Bodies that are not JSON pass unchanged through the key faults.
+Response applyFault(const Fault& fault, Response response);
+
+class SocketSession {
+ public:
+  virtual ~SocketSession() = default;
+  virtual std::uint64_t id() const = 0;
+  // Thread-safe: queued on the server's thread, sent in order.
+  virtual void send(const std::string& text) = 0;
+  // A clean close with a close frame.
+  virtual void close(int code = 1000, const std::string& reason = "") = 0;
+  // Closes the TCP connection without a close frame.
+  virtual void drop() = 0;
+};
+
+// What the "/socket" endpoint does with its connections; runs on the server's thread. The
+// default echoes every text frame.
+class SocketHandler {
+ public:
+  virtual ~SocketHandler() = default;
+  virtual void onOpen(SocketSession&) {}
+  virtual void onMessage(SocketSession& session, const std::string& text) = 0;
+  virtual void onClose(SocketSession&) {}
+};
+
+// Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, and "/socket" is
+// the channel (echo unless a SocketHandler is set).
+class Server {
+ public:
+  struct Options {
+    unsigned short port = 0;  // 0: a free port
+  };
+  Server();
+  explicit Server(Options options);
+  ~Server();  // stops the thread; open connections are closed
+  Server(const Server&) = delete;
+  Server& operator=(const Server&) = delete;
+
+  bool isListening() const;  // false when the port could not be bound
+  const std::string& listenError() const;
+  unsigned short port() const;
+  std::string baseUrl() const;    // "http://127.0.0.1:<port>"
+  std::string socketUrl() const;  // "ws://127.0.0.1:<port>/socket"
+
+  // Method "GET", "POST", or "*" for any. A later registration replaces an earlier one.
+  void route(const std::string& method, const std::string& path, Handler handler);
+
+  void setFault(const std::string& path, Fault fault);
+  void clearFault(const std::string& path);
+  void clearFaults();
+
+  void setSocketHandler(std::shared_ptr<SocketHandler> handler);  // null: echo again
+  // Drops every open channel connection (no close frame). Returns how many there were.
+  // Waits for the server's thread (at most 10 s), or runs at once when called from a handler.
+  std::size_t dropSockets();
+  std::size_t socketCount() const;
+
+  // Every HTTP request received, oldest first.
+  std::vector<Request> requests() const;
+  std::optional<Request> lastRequest(const std::string& path) const;
+
+  struct Impl;
+
+ private:
+  std::shared_ptr<Impl> impl_;
+};
+
+// Fills the server with the named seed; false for an unknown name.
+bool applySeed(Server& server, const std::string& name);
+
+}  // namespace demo

@@ -1,0 +1,60 @@
+// demo-market --port N --seed NAME: serves the demo marketplace on 127.0.0.1 until it gets
+// SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on the first line.
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <string>
+
+#include "demo/Server.h"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: demo-market [--port N] [--seed NAME]\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  unsigned long port = 8100;
+  std::string seed = "default";
+  for (int i = 1; i < argc; ++i) {
+    std::string arg = argv[i];
+    if ((arg == "--port" || arg == "--seed") && i + 1 < argc) {
+      std::string value = argv[++i];
+      if (arg == "--seed") {
+        seed = value;
+        continue;
+      }
+      char* end = nullptr;
+      port = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || port > 65535) return usage();
+    } else {
+      return usage();
+    }
+  }
+
+  // Block the stop signals before the server's thread starts, so that only sigwait sees them.
+  sigset_t stopSignals;
+  sigemptyset(&stopSignals);
+  sigaddset(&stopSignals, SIGINT);
+  sigaddset(&stopSignals, SIGTERM);
+  pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+
+  demo::Server server(demo::Server::Options{static_cast<unsigned short>(port)});
+  if (!server.isListening()) {
+    std::cerr << "demo-market: cannot listen on 127.0.0.1:" << port << ": " << server.listenError() << "\n";
+    return 1;
+  }
+  if (!demo::applySeed(server, seed)) {
+    std::cerr << "demo-market: unknown seed \"" << seed << "\"\n";
+    return 2;
+  }
+  std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
+
+  int received = 0;
+  sigwait(&stopSignals, &received);
+  return 0;
+}

@@ -1,0 +1,304 @@
+#include "platform/net/CurlHttpClient.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <condition_variable>
+#include <deque>
+#include <map>
+#include <thread>
+
+namespace platform {
+
+namespace {
+
+constexpr long kMaxRedirects = 5;
+constexpr int kPollMilliseconds = 1000;
+// Progress is reported in steps of at least this much (and always at the end), so a large
+// transfer does not flood the main queue.
+constexpr double kProgressStep = 0.01;
+
+void initialiseCurlOnce() {
+  static std::once_flag flag;
+  std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+}
+
+bool hasLineBreak(const std::string& text) {
+  return text.find_first_of("\r\n") != std::string::npos;
+}
+
+bool hasHeader(const HttpHeaders& headers, const std::string& name) {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& header) {
+    const std::string& key = header.first;
+    return key.size() == name.size() &&
+           std::equal(key.begin(), key.end(), name.begin(), [](unsigned char a, unsigned char b) {
+             return std::tolower(a) == std::tolower(b);
+           });
+  });
+}
+
+HttpError makeError(HttpError::Kind kind, int code, std::string text) {
+  HttpError error;
+  error.kind = kind;
+  error.code = code;
+  error.text = std::move(text);
+  return error;
+}
+
+HttpError::Kind kindOf(CURLcode code) {
+  switch (code) {
+    case CURLE_OPERATION_TIMEDOUT:
+      return HttpError::Kind::TimedOut;
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+      return HttpError::Kind::CannotConnect;
+    case CURLE_GOT_NOTHING:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_RECV_ERROR:
+    case CURLE_SEND_ERROR:
+      return HttpError::Kind::ConnectionLost;
+    case CURLE_UNSUPPORTED_PROTOCOL:
+    case CURLE_URL_MALFORMAT:
+    case CURLE_TOO_MANY_REDIRECTS:
+      return HttpError::Kind::BadRequest;
+    default:
+      return HttpError::Kind::Other;
+  }
+}
+
+// One running transfer; lives on the network thread only.
+struct Transfer {
+  std::shared_ptr<HttpOperation> operation;
+  CURL* easy = nullptr;
+  curl_mime* mime = nullptr;
+  curl_slist* headerList = nullptr;
+  std::string formBody;
+  HttpResponse response;
+  char errorText[CURL_ERROR_SIZE] = {};
+  double lastUpload = -1;
+  double lastDownload = -1;
+
+  Transfer() = default;
+  Transfer(const Transfer&) = delete;
+  Transfer& operator=(const Transfer&) = delete;
+  ~Transfer() {
+    if (easy) curl_easy_cleanup(easy);
+    if (mime) curl_mime_free(mime);
+    if (headerList) curl_slist_free_all(headerList);
+  }
+
+  static size_t onBody(char* data, size_t size, size_t count, void* self) {
+    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    return size * count;
+  }
+
+  static size_t onHeader(char* data, size_t size, size_t count, void* self) {
+    auto* t = static_cast<Transfer*>(self);
+    std::string line(data, size * count);
+    while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
+    if (line.rfind("HTTP/", 0) == 0) {
+      t->response.headers.clear();  // a new reply (after a redirect or an interim status)
+    } else if (auto colon = line.find(':'); colon != std::string::npos) {
+      std::string value = line.substr(colon + 1);
+      value.erase(0, value.find_first_not_of(" \t"));
+      t->response.headers.emplace_back(line.substr(0, colon), value);
+    }
+    return size * count;
+  }
+
+  static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
+                        curl_off_t ulNow) {
+    auto* t = static_cast<Transfer*>(self);
+    if (t->operation->isCancelled()) return 1;  // abort at once
+    report(*t, ulTotal, ulNow, t->lastUpload, &HttpOperation::postUploadProgress);
+    report(*t, dlTotal, dlNow, t->lastDownload, &HttpOperation::postDownloadProgress);
+    return 0;
+  }
+
+  static void report(Transfer& t, curl_off_t total, curl_off_t now, double& last,
+                     void (HttpOperation::*post)(double, Seconds)) {
+    if (total <= 0) return;
+    double fraction = std::min(1.0, static_cast<double>(now) / static_cast<double>(total));
+    if (fraction - last >= kProgressStep || (fraction >= 1.0 && last < 1.0)) {
+      last = fraction;
+      ((*t.operation).*post)(fraction, 0);
+    }
+  }
+};
+
+// Fills in the easy handle. An error when the request cannot be sent as given.
+std::optional<HttpError> configure(Transfer& t) {
+  const HttpRequest& request = t.operation->request();
+  if (request.method != "GET" && request.method != "POST") {
+    return makeError(HttpError::Kind::BadRequest, 0, "unsupported HTTP method \"" + request.method + "\"");
+  }
+  for (const auto& [name, value] : request.headers) {
+    if (name.empty() || hasLineBreak(name) || hasLineBreak(value) ||
+        name.find(':') != std::string::npos) {
+      return makeError(HttpError::Kind::BadRequest, 0, "invalid header \"" + name + "\"");
+    }
+  }
+  t.easy = curl_easy_init();
+  if (!t.easy) return makeError(HttpError::Kind::Other, 0, "cannot create a transfer");
+  CURL* e = t.easy;
+  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curl_easy_setopt(e, CURLOPT_URL, t.operation->absoluteUrl().c_str());
+  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+  if (request.timeout > 0) {
+    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+  }
+  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+
+  for (const auto& [name, value] : request.headers) {
+    t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
+  }
+  // No "Expect: 100-continue" round trip before larger bodies.
+  t.headerList = curl_slist_append(t.headerList, "Expect:");
+
+  if (request.method == "GET") {
+    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+  } else if (!request.files.empty()) {
+    t.mime = curl_mime_init(e);
+    for (const auto& [name, value] : request.fields) {
+      curl_mimepart* part = curl_mime_addpart(t.mime);
+      curl_mime_name(part, name.c_str());
+      curl_mime_data(part, value.data(), value.size());
+    }
+    for (const auto& file : request.files) {
+      curl_mimepart* part = curl_mime_addpart(t.mime);
+      curl_mime_name(part, file.fieldName.c_str());
+      curl_mime_filename(part, file.fileName.c_str());
+      curl_mime_type(part, file.mimeType.c_str());
+      curl_mime_data(part, file.bytes.data(), file.bytes.size());
+    }
+    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+  } else {
+    t.formBody = formEncode(request.fields);
+    curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.formBody.size()));
+    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.formBody.c_str());
+    if (!hasHeader(request.headers, "Content-Type")) {
+      t.headerList = curl_slist_append(
+          t.headerList, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
+    }
+  }
+  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  return std::nullopt;
+}
+
+}  // namespace
+
+struct CurlHttpClient::Engine {
+  CURLM* multi = nullptr;
+  std::mutex mutex;
+  std::deque<std::shared_ptr<HttpOperation>> incoming;
+  bool stopping = false;
+  std::thread thread;
+
+  Engine() : multi(curl_multi_init()) {}
+  ~Engine() {
+    if (multi) curl_multi_cleanup(multi);
+  }
+
+  void wake() { curl_multi_wakeup(multi); }
+
+  void run() {
+    std::map<CURL*, std::unique_ptr<Transfer>> active;
+    for (;;) {
+      std::deque<std::shared_ptr<HttpOperation>> arrived;
+      {
+        std::lock_guard lock(mutex);
+        if (stopping) break;
+        arrived.swap(incoming);
+      }
+      for (auto& op : arrived) {
+        if (op->isCancelled()) continue;
+        auto transfer = std::make_unique<Transfer>();
+        transfer->operation = std::move(op);
+        if (auto error = configure(*transfer)) {
+          transfer->operation->postError(std::move(*error));
+          continue;
+        }
+        curl_multi_add_handle(multi, transfer->easy);
+        active.emplace(transfer->easy, std::move(transfer));
+      }
+      for (auto it = active.begin(); it != active.end();) {
+        if (it->second->operation->isCancelled()) {
+          curl_multi_remove_handle(multi, it->first);
+          it = active.erase(it);
+        } else {
+          ++it;
+        }
+      }
+      int running = 0;
+      curl_multi_perform(multi, &running);
+      int queued = 0;
+      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+        if (message->msg != CURLMSG_DONE) continue;
+        auto it = active.find(message->easy_handle);
+        if (it == active.end()) continue;
+        finish(*it->second, message->data.result);
+        curl_multi_remove_handle(multi, it->first);
+        active.erase(it);
+      }
+      curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+    }
+    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
+  }
+
+  static void finish(Transfer& t, CURLcode result) {
+    if (result == CURLE_OK) {
+      long status = 0;
+      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+      t.response.status = static_cast<int>(status);
+      t.operation->postResponse(std::move(t.response));
+      return;
+    }
+    std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    t.operation->postError(makeError(kindOf(result), static_cast<int>(result), std::move(text)));
+  }
+};
+
+CurlHttpClient::CurlHttpClient() {
+  initialiseCurlOnce();
+  engine_ = std::make_shared<Engine>();
+  engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
+}
+
+CurlHttpClient::~CurlHttpClient() {
+  cancelAll();
+  {
+    std::lock_guard lock(engine_->mutex);
+    engine_->stopping = true;
+  }
+  engine_->wake();
+  engine_->thread.join();
+}
+
+void CurlHttpClient::enqueue(const std::shared_ptr<HttpOperation>& operation) {
+  std::weak_ptr<Engine> weak = engine_;
+  operation->setCancelHook([weak] {
+    if (auto engine = weak.lock()) engine->wake();
+  });
+  {
+    std::lock_guard lock(engine_->mutex);
+    engine_->incoming.push_back(operation);
+  }
+  engine_->wake();
+}
+
+}  // namespace platform

@@ -1,0 +1,30 @@
+// The real HTTP client: libcurl's multi interface driven by one network thread.
+//
+// Redirects are followed (at most 5), only http and https are spoken, and loopback addresses
+// never go through a proxy. Destroying the client cancels what still runs (no callback comes
+// afterwards) and joins its thread.
+#pragma once
+
+#include <memory>
+
+#include "platform/net/HttpClient.h"
+
+namespace platform {
+
+class CurlHttpClient : public HttpClient {
+ public:
+  CurlHttpClient();
+  ~CurlHttpClient() override;
+  CurlHttpClient(const CurlHttpClient&) = delete;
+  CurlHttpClient& operator=(const CurlHttpClient&) = delete;
+
+  struct Engine;
+
+ protected:
+  void enqueue(const std::shared_ptr<HttpOperation>& operation) override;
+
+ private:
+  std::shared_ptr<Engine> engine_;
+};
+
+}  // namespace platform
