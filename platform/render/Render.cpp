@@ -1,0 +1,386 @@
+#include "platform/render/Render.h"
+
+#include <cairo.h>
+#include <fontconfig/fontconfig.h>
+#include <pango/pangocairo.h>
+
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <mutex>
+
+#include "platform/render/TextPainter.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace platform {
+
+namespace {
+
+using render::TextPainter;
+using render::TextRun;
+
+constexpr double kMinScale = 0.25;
+constexpr double kMaxScale = 4;
+constexpr double kMaxPixels = 16384;  // per side; cairo's own limit is 32767
+
+const Color kBarColor = Color::gray(0.97);
+const Color kHairlineColor = Color::gray(0.7);
+const Color kPlaceholderFill = Color::gray(0.82);
+const Color kPlaceholderEdge = Color::gray(0.6);
+const Color kPlaceholderText = Color::gray(0.3);
+const Color kSwitchOn = Color::rgb(76, 217, 100);
+const Color kSwitchTrackEdge = Color::gray(0.88);
+
+struct SurfaceDeleter {
+  void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
+};
+struct ContextDeleter {
+  void operator()(cairo_t* c) const { cairo_destroy(c); }
+};
+using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
+using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
+
+void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
+
+void roundedRect(cairo_t* cr, Rect r, double radius) {
+  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
+  if (radius <= 0) {
+    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
+    return;
+  }
+  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
+  cairo_new_sub_path(cr);
+  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
+  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
+  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
+  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
+  cairo_close_path(cr);
+}
+
+void fillRect(cairo_t* cr, Rect r, Color c, double radius = 0) {
+  roundedRect(cr, r, radius);
+  setColor(cr, c);
+  cairo_fill(cr);
+}
+
+// Where an image of `size` goes in `box` under `mode`.
+Rect placeImage(Size size, Rect box, ContentMode mode) {
+  if (size.width <= 0 || size.height <= 0) return box;
+  const double sx = box.width() / size.width, sy = box.height() / size.height;
+  switch (mode) {
+    case ContentMode::ScaleToFill:
+    case ContentMode::Redraw:
+      return box;
+    case ContentMode::ScaleAspectFit:
+    case ContentMode::ScaleAspectFill: {
+      const double s = mode == ContentMode::ScaleAspectFit ? std::min(sx, sy) : std::max(sx, sy);
+      const double w = size.width * s, h = size.height * s;
+      return Rect::make(box.midX() - w / 2, box.midY() - h / 2, w, h);
+    }
+    default:
+      break;
+  }
+  double x = box.midX() - size.width / 2, y = box.midY() - size.height / 2;
+  switch (mode) {
+    case ContentMode::Top: case ContentMode::TopLeft: case ContentMode::TopRight: y = box.minY(); break;
+    case ContentMode::Bottom: case ContentMode::BottomLeft: case ContentMode::BottomRight: y = box.maxY() - size.height; break;
+    default: break;
+  }
+  switch (mode) {
+    case ContentMode::Left: case ContentMode::TopLeft: case ContentMode::BottomLeft: x = box.minX(); break;
+    case ContentMode::Right: case ContentMode::TopRight: case ContentMode::BottomRight: x = box.maxX() - size.width; break;
+    default: break;
+  }
+  return Rect::make(x, y, size.width, size.height);
+}
+
+// Straight RGBA bytes as cairo's premultiplied native-endian ARGB.
+SurfacePtr surfaceFromPixels(const Image& img) {
+  const auto* px = img.pixels();
+  const int w = img.pixelWidth(), h = img.pixelHeight();
+  if (!px || w <= 0 || h <= 0 || px->size() < static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4) {
+    return nullptr;
+  }
+  SurfacePtr s(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h));
+  if (cairo_surface_status(s.get()) != CAIRO_STATUS_SUCCESS) return nullptr;
+  cairo_surface_flush(s.get());
+  unsigned char* data = cairo_image_surface_get_data(s.get());
+  const int stride = cairo_image_surface_get_stride(s.get());
+  for (int y = 0; y < h; ++y) {
+    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
+    for (int x = 0; x < w; ++x) {
+      const std::uint8_t* p = px->data() + (static_cast<std::size_t>(y) * w + x) * 4;
+      const unsigned a = p[3];
+      auto pre = [a](unsigned c) { return (c * a + 127) / 255; };
+      row[x] = (a << 24) | (pre(p[0]) << 16) | (pre(p[1]) << 8) | pre(p[2]);
+    }
+  }
+  cairo_surface_mark_dirty(s.get());
+  return s;
+}
+
+struct PngReader {
+  const std::string* data;
+  std::size_t at = 0;
+  static cairo_status_t read(void* closure, unsigned char* out, unsigned int length) {
+    auto* r = static_cast<PngReader*>(closure);
+    if (r->data->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
+    std::memcpy(out, r->data->data() + r->at, length);
+    r->at += length;
+    return CAIRO_STATUS_SUCCESS;
+  }
+};
+
+// The image's pixels: given as bytes, or encoded as PNG (JPEG bytes are not decoded here).
+SurfacePtr surfaceFor(const Image& img) {
+  if (img.hasPixels()) return surfaceFromPixels(img);
+  if (const std::string* data = img.data()) {
+    PngReader reader{data};
+    SurfacePtr s(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
+    if (cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS) return s;
+  }
+  return nullptr;
+}
+
+class Renderer {
+ public:
+  explicit Renderer(cairo_t* cr) : cr_(cr), text_(cr) {}
+
+  void drawRoot(const View& v) {
+    const Rect b = v.bounds();
+    cairo_translate(cr_, -b.x(), -b.y());
+    drawBody(v);
+  }
+
+ private:
+  void drawView(const View& v) {
+    if (v.isHidden() || v.alpha() < 0.01) return;
+    const Rect b = v.bounds();
+    const Point c = v.center();
+    const AffineTransform t = v.transform();
+    cairo_matrix_t m;
+    cairo_matrix_init(&m, t.a, t.b, t.c, t.d, t.tx, t.ty);
+    cairo_save(cr_);
+    cairo_translate(cr_, c.x, c.y);
+    cairo_transform(cr_, &m);
+    cairo_translate(cr_, -b.x() - b.width() / 2, -b.y() - b.height() / 2);
+    drawBody(v);
+    cairo_restore(cr_);
+  }
+
+  // The view in its own bounds coordinates: background, content, subviews, border.
+  void drawBody(const View& v) {
+    const Rect b = v.bounds();
+    const Layer& layer = v.layer();
+    const double radius = layer.cornerRadius();
+    const bool group = v.alpha() < 1;
+    if (group) cairo_push_group(cr_);
+    cairo_save(cr_);
+    if (auto bg = v.backgroundColor(); bg && bg->alpha > 0) fillRect(cr_, b, *bg, radius);
+    if (layer.masksToBounds()) {
+      roundedRect(cr_, b, radius);
+      cairo_clip(cr_);
+    }
+    drawContent(v);
+    for (const auto& sub : v.subviews()) drawView(*sub);
+    const double bw = layer.borderWidth();
+    if (bw > 0 && layer.borderColor().alpha > 0) {
+      roundedRect(cr_, b.inset({bw / 2, bw / 2, bw / 2, bw / 2}), std::max(0.0, radius - bw / 2));
+      setColor(cr_, layer.borderColor());
+      cairo_set_line_width(cr_, bw);
+      cairo_stroke(cr_);
+    }
+    cairo_restore(cr_);
+    if (group) {
+      cairo_pop_group_to_source(cr_);
+      cairo_paint_with_alpha(cr_, v.alpha());
+    }
+  }
+
+  // What the widget itself shows, beneath its subviews.
+  void drawContent(const View& v) {
+    if (auto* label = dynamic_cast<const Label*>(&v)) return drawLabel(*label);
+    if (auto* iv = dynamic_cast<const ImageView*>(&v)) {
+      if (const auto& img = iv->displayedImage()) drawImage(*img, v.bounds(), v.contentMode());
+      return;
+    }
+    if (auto* button = dynamic_cast<const Button*>(&v)) {
+      if (auto bg = button->currentBackgroundImage()) drawImage(*bg, v.bounds(), ContentMode::ScaleToFill);
+      return;
+    }
+    if (auto* sw = dynamic_cast<const Switch*>(&v)) return drawSwitch(*sw);
+    if (dynamic_cast<const NavigationBar*>(&v)) return drawBar(v, true);
+    if (dynamic_cast<const TabBar*>(&v)) return drawBar(v, false);
+  }
+
+  void drawLabel(const Label& l) {
+    const std::string& shown = l.text();
+    if (shown.empty()) return;
+    ParagraphStyle base;
+    base.alignment = l.textAlignment();
+    base.lineBreakMode = l.lineBreakMode();
+    const Color color = l.isHighlighted() && l.highlightedTextColor() ? *l.highlightedTextColor() : l.textColor();
+    std::vector<TextRun> runs;
+    if (const auto& attributed = l.attributedText()) {
+      for (auto& r : attributed->runs()) {
+        runs.push_back({r.text, r.attributes.font.value_or(l.font()), r.attributes.paragraph.value_or(base),
+                        r.attributes.color.value_or(color)});
+      }
+    } else {
+      runs.push_back({shown, l.font(), base, color});
+    }
+    Rect box = l.bounds();
+    const double s = l.effectiveFontScale();
+    cairo_save(cr_);
+    if (s > 0 && s < 1) {  // shrunk to fit: the same lines, drawn smaller about the box's centre
+      cairo_translate(cr_, box.minX(), box.midY());
+      cairo_scale(cr_, s, s);
+      box = Rect::make(0, -box.height() / s / 2, box.width() / s, box.height() / s);
+    }
+    text_.draw(l.layoutInWidth(l.bounds().width()), runs, box, l.lineBreakMode());
+    cairo_restore(cr_);
+  }
+
+  void drawImage(const Image& img, Rect bounds, ContentMode mode) {
+    const Rect dest = placeImage(img.size(), bounds, mode);
+    if (dest.isEmpty()) return;
+    if (auto fill = img.fillColor()) return fillRect(cr_, dest, *fill);
+    if (SurfacePtr s = surfaceFor(img)) {
+      const int pw = cairo_image_surface_get_width(s.get()), ph = cairo_image_surface_get_height(s.get());
+      cairo_save(cr_);
+      cairo_translate(cr_, dest.x(), dest.y());
+      cairo_scale(cr_, dest.width() / pw, dest.height() / ph);
+      cairo_set_source_surface(cr_, s.get(), 0, 0);
+      cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);  // no faded edges when scaled
+      cairo_rectangle(cr_, 0, 0, pw, ph);
+      cairo_fill(cr_);
+      cairo_restore(cr_);
+      return;
+    }
+    drawPlaceholder(dest, img.name().empty() ? "image" : img.name());
+  }
+
+  // An image whose pixels we do not have: a grey box that says which image it is.
+  void drawPlaceholder(Rect box, const std::string& name) {
+    fillRect(cr_, box, kPlaceholderFill);
+    roundedRect(cr_, box.inset({0.5, 0.5, 0.5, 0.5}), 0);
+    setColor(cr_, kPlaceholderEdge);
+    cairo_set_line_width(cr_, 1);
+    cairo_stroke(cr_);
+    cairo_save(cr_);
+    cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
+    cairo_clip(cr_);
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    centred.lineBreakMode = LineBreakMode::CharWrap;
+    text_.draw({{name, Font::system(std::min(10.0, std::max(4.0, box.height() / 2))), centred, kPlaceholderText}},
+               box.inset({2, 2, 2, 2}), 0, LineBreakMode::Clip);
+    cairo_restore(cr_);
+  }
+
+  void drawSwitch(const Switch& sw) {
+    const Rect b = sw.bounds();
+    const double r = b.height() / 2;
+    if (sw.isOn()) {
+      fillRect(cr_, b, sw.onTintColor().value_or(kSwitchOn), r);
+    } else {
+      fillRect(cr_, b, Color::white(), r);
+      roundedRect(cr_, b.inset({1, 1, 1, 1}), r - 1);
+      setColor(cr_, kSwitchTrackEdge);
+      cairo_set_line_width(cr_, 2);
+      cairo_stroke(cr_);
+    }
+    const double d = b.height() - 4;
+    const double x = sw.isOn() ? b.maxX() - 2 - d : b.minX() + 2;
+    cairo_new_sub_path(cr_);
+    cairo_arc(cr_, x + d / 2, b.midY(), d / 2, 0, 2 * M_PI);
+    setColor(cr_, Color::white());
+    cairo_fill_preserve(cr_);
+    setColor(cr_, kSwitchTrackEdge);
+    cairo_set_line_width(cr_, 0.5);
+    cairo_stroke(cr_);
+  }
+
+  // Navigation and tab bars: their own tint (or the light default) and a hairline to the page.
+  void drawBar(const View& bar, bool lineBelow) {
+    const Rect b = bar.bounds();
+    if (!bar.backgroundColor()) {
+      std::optional<Color> tint;
+      if (auto* nav = dynamic_cast<const NavigationBar*>(&bar)) tint = nav->barTintColor();
+      fillRect(cr_, b, tint.value_or(kBarColor));
+    }
+    fillRect(cr_, Rect::make(b.x(), lineBelow ? b.maxY() - 0.5 : b.y(), b.width(), 0.5), kHairlineColor);
+  }
+
+  cairo_t* cr_;
+  TextPainter text_;
+};
+
+// The font caches live for the process; they are released at exit so a leak checker sees only
+// what the program itself leaked.
+void releaseFontCachesAtExit() {
+  static std::once_flag once;
+  std::call_once(once, [] {
+    std::atexit([] {
+      pango_cairo_font_map_set_default(nullptr);
+      cairo_debug_reset_static_data();
+      FcFini();
+    });
+  });
+}
+
+bool fail(std::string* error, std::string message) {
+  if (error) *error = std::move(message);
+  return false;
+}
+
+bool renderPicture(View& view, const std::string& path, double scale, bool opaque, std::string* error) {
+  if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) {
+    return fail(error, "scale must lie between 0.25 and 4");
+  }
+  if (path.empty()) return fail(error, "no file name given");
+  releaseFontCachesAtExit();
+  view.layoutIfNeeded();
+  const Rect b = view.bounds();
+  const double w = std::ceil(b.width() * scale - 1e-9), h = std::ceil(b.height() * scale - 1e-9);
+  if (!std::isfinite(w) || !std::isfinite(h) || w < 1 || h < 1 || w > kMaxPixels || h > kMaxPixels) {
+    return fail(error, "the view's size cannot make a picture");
+  }
+  SurfacePtr surface(cairo_image_surface_create(CAIRO_FORMAT_ARGB32, static_cast<int>(w), static_cast<int>(h)));
+  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
+    return fail(error, cairo_status_to_string(cairo_surface_status(surface.get())));
+  }
+  {
+    ContextPtr cr(cairo_create(surface.get()));
+    if (opaque) {
+      cairo_set_source_rgb(cr.get(), 1, 1, 1);
+      cairo_paint(cr.get());
+    }
+    cairo_scale(cr.get(), scale, scale);
+    Renderer(cr.get()).drawRoot(view);
+    if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
+      return fail(error, std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr.get())));
+    }
+  }
+  const cairo_status_t st = cairo_surface_write_to_png(surface.get(), path.c_str());
+  if (st != CAIRO_STATUS_SUCCESS) return fail(error, "cannot write " + path + ": " + cairo_status_to_string(st));
+  return true;
+}
+
+}  // namespace
+
+bool renderToPng(View& view, const std::string& path, double scale, std::string* error) {
+  return renderPicture(view, path, scale, false, error);
+}
+
+bool renderWindowToPng(Window& window, const std::string& path, double scale, std::string* error) {
+  return renderPicture(window, path, scale, true, error);
+}
+
+}  // namespace platform

@@ -1,0 +1,343 @@
+#include "platform/render/Render.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/foundation/Environment.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/platform/render/Picture.h"
+
+namespace platform::testing {
+namespace {
+
+const Pixel kWhite{255, 255, 255, 255};
+const Pixel kRed{255, 0, 0, 255};
+const Pixel kGreen{0, 255, 0, 255};
+const Pixel kBlue{0, 0, 255, 255};
+const Pixel kYellow{255, 255, 0, 255};
+const Pixel kBlack{0, 0, 0, 255};
+const Pixel kClear{0, 0, 0, 0};
+
+bool dark(const Pixel& p) { return p.a > 128 && p.r + p.g + p.b < 300; }
+
+class RenderTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sched_ = SimulatedScheduler::make();
+    previous_ = setScheduler(sched_);
+    environment().setScreen({320, 568, 2});
+  }
+  void TearDown() override {
+    sched_->runUntilIdle();
+    environment().reset();
+    setScheduler(previous_);
+  }
+  std::string path(const std::string& name) { return (pictureDir() / name).string(); }
+  // Renders and fails the test on an error.
+  std::string shot(View& v, const std::string& name, double scale = 1) {
+    std::string error;
+    const std::string p = path(name);
+    EXPECT_TRUE(renderToPng(v, p, scale, &error)) << error;
+    return p;
+  }
+
+  std::shared_ptr<SimulatedScheduler> sched_;
+  std::shared_ptr<Scheduler> previous_;
+};
+
+std::shared_ptr<View> box(Rect frame, Color c) {
+  auto v = makeView<View>(frame);
+  v->setBackgroundColor(c);
+  return v;
+}
+
+// One page of plain views exercising what every view draws: background, alpha, hidden,
+// clipping, border, corner radius and transforms. Probes are in points.
+TEST_F(RenderTest, ViewDrawingStateAtBothScales) {
+  auto root = box(Rect::make(0, 0, 100, 120), Color::white());
+  root->addSubview(box(Rect::make(10, 10, 30, 30), Color::rgb(255, 0, 0)));
+  auto hidden = box(Rect::make(10, 10, 30, 30), Color::rgb(0, 0, 255));
+  hidden->setHidden(true);
+  root->addSubview(hidden);
+  auto faded = box(Rect::make(50, 10, 30, 30), Color::rgb(0, 0, 255));
+  faded->setAlpha(0.5);
+  root->addSubview(faded);
+  // A clipping parent keeps the child's part outside it from showing.
+  auto clip = box(Rect::make(10, 50, 30, 30), Color::rgb(0, 255, 0));
+  clip->setClipsToBounds(true);
+  clip->addSubview(box(Rect::make(10, 10, 60, 10), Color::black()));
+  root->addSubview(clip);
+  // Border over a rounded yellow square: the corner stays white.
+  auto framed = box(Rect::make(50, 50, 40, 40), Color::rgb(255, 255, 0));
+  framed->layer().setBorderWidth(4);
+  framed->layer().setBorderColor(Color::rgb(0, 0, 255));
+  framed->layer().setCornerRadius(12);
+  root->addSubview(framed);
+  // Scaled twice about its centre (50, 105): 10x6 becomes 20x12.
+  auto scaled = box(Rect::make(45, 102, 10, 6), Color::rgb(255, 0, 0));
+  scaled->setTransform(AffineTransform::scale(2, 2));
+  root->addSubview(scaled);
+  auto moved = box(Rect::make(0, 100, 10, 10), Color::black());
+  moved->setTransform(AffineTransform::translation(80, 5));
+  root->addSubview(moved);
+
+  struct Probe {
+    const char* what;
+    Point at;
+    Pixel want;
+  };
+  const std::vector<Probe> probes = {
+      {"background", {5, 5}, kWhite},
+      {"red box, hidden blue above it", {25, 25}, kRed},
+      {"half blue over white", {65, 25}, {127, 127, 255, 255}},
+      {"clipping parent", {15, 55}, kGreen},
+      {"child inside the clip", {30, 65}, kBlack},
+      {"child beyond the clip", {45, 65}, kWhite},
+      {"border", {51, 70}, kBlue},
+      {"inside the border", {70, 70}, kYellow},
+      {"rounded corner", {50.5, 50.5}, kWhite},
+      {"scaled past its frame", {41, 100}, kRed},
+      {"outside the scaled view", {38, 105}, kWhite},
+      {"translated", {85, 110}, kBlack},
+      {"where the translated view was", {5, 105}, kWhite},
+  };
+  for (double scale : {1.0, 2.0}) {
+    SCOPED_TRACE(scale);
+    const Picture pic(shot(*root, "views@" + std::to_string(static_cast<int>(scale)) + "x.png", scale));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_EQ(pic.width(), 100 * scale);
+    EXPECT_EQ(pic.height(), 120 * scale);
+    for (const auto& p : probes) {
+      EXPECT_PRED3(near, pic.atPoint(p.at, scale), p.want, 3) << p.what;
+    }
+  }
+}
+
+TEST_F(RenderTest, UncolouredViewLeavesThePictureTransparentButWindowIsWhite) {
+  auto plain = makeView<View>(Rect::make(0, 0, 20, 20));
+  EXPECT_EQ(Picture(shot(*plain, "plain.png")).at(5, 5), kClear);
+
+  auto window = Window::make(Rect::make(0, 0, 40, 30));
+  std::string error;
+  ASSERT_TRUE(renderWindowToPng(*window, path("window-empty.png"), 1, &error)) << error;
+  const Picture pic(path("window-empty.png"));
+  EXPECT_EQ(pic.width(), 40);
+  EXPECT_EQ(pic.at(20, 15), kWhite);
+}
+
+// ---- text -----------------------------------------------------------------------------------
+
+std::shared_ptr<Label> label(Rect frame, const std::string& text, double size = 17) {
+  auto l = makeView<Label>(frame);
+  l->setText(text);
+  l->setFont(Font::system(size));
+  return l;
+}
+
+TEST_F(RenderTest, ChineseLabelDrawsGlyphsInsideItsFrameOnly) {
+  auto root = box(Rect::make(0, 0, 200, 60), Color::white());
+  root->addSubview(label(Rect::make(20, 10, 160, 40), "车况良好 拍卖中"));
+  const Picture pic(shot(*root, "label-chinese.png", 2));
+  EXPECT_GT(pic.count(Rect::make(20, 10, 160, 40), 2, dark), 200);
+  EXPECT_EQ(pic.count(Rect::make(0, 0, 200, 10), 2, dark), 0);
+  // The metric puts 7 wide glyphs and a space at 17 x 7 + 9.35 = 128.35: nothing beyond.
+  EXPECT_EQ(pic.count(Rect::make(150, 10, 50, 40), 2, dark), 0);
+}
+
+TEST_F(RenderTest, WrappedLabelDrawsTheMetricsLines) {
+  auto root = box(Rect::make(0, 0, 120, 100), Color::white());
+  auto l = label(Rect::make(0, 0, 120, 100), "一二三四五六七八九十", 20);  // 6 glyphs a line at width 120
+  l->setNumberOfLines(0);
+  l->setTextAlignment(TextAlignment::Left);
+  root->addSubview(l);
+  const auto lines = l->layoutInWidth(120);
+  ASSERT_EQ(lines.lines.size(), 2u);
+  const Picture pic(shot(*root, "label-wrapped.png", 2));
+  // Two lines of 24 points, centred in 100: 26...50 and 50...74; the second line is 4 glyphs wide.
+  EXPECT_GT(pic.count(Rect::make(0, 26, 120, 24), 2, dark), 300);
+  EXPECT_GT(pic.count(Rect::make(0, 50, 80, 24), 2, dark), 200);
+  EXPECT_EQ(pic.count(Rect::make(82, 50, 38, 24), 2, dark), 0);
+  EXPECT_EQ(pic.count(Rect::make(0, 0, 120, 24), 2, dark), 0);
+  EXPECT_EQ(pic.count(Rect::make(0, 76, 120, 24), 2, dark), 0);
+}
+
+TEST_F(RenderTest, AttributedRunsKeepTheirColoursAndAlignmentMovesText) {
+  auto root = box(Rect::make(0, 0, 200, 60), Color::white());
+  AttributedString s("红红红红蓝蓝蓝蓝", {Color::rgb(255, 0, 0), Font::boldSystem(20), std::nullopt});
+  s.addAttributes({Color::rgb(0, 0, 255), std::nullopt, std::nullopt}, {4, 4});
+  auto l = makeView<Label>(Rect::make(0, 0, 200, 30));
+  l->setAttributedText(s);
+  l->setTextAlignment(TextAlignment::Right);  // 160 wide: from x 40 to 200
+  root->addSubview(l);
+  auto redish = [](const Pixel& p) { return p.r > 150 && p.g < 100 && p.b < 100; };
+  auto bluish = [](const Pixel& p) { return p.b > 150 && p.r < 100 && p.g < 100; };
+  const Picture pic(shot(*root, "label-attributed.png", 2));
+  EXPECT_GT(pic.count(Rect::make(40, 0, 80, 30), 2, redish), 100);
+  EXPECT_EQ(pic.count(Rect::make(40, 0, 80, 30), 2, bluish), 0);
+  EXPECT_GT(pic.count(Rect::make(120, 0, 80, 30), 2, bluish), 100);
+  EXPECT_EQ(pic.count(Rect::make(0, 0, 38, 30), 2, [&](const Pixel& p) { return redish(p) || bluish(p); }), 0);
+}
+
+TEST_F(RenderTest, OverlongSingleLineEndsInsideTheLabel) {
+  auto root = box(Rect::make(0, 0, 200, 40), Color::white());
+  root->addSubview(label(Rect::make(0, 0, 100, 40), "拍卖车辆信息详细说明文字很长"));
+  const Picture pic(shot(*root, "label-truncated.png", 2));
+  EXPECT_GT(pic.count(Rect::make(0, 0, 100, 40), 2, dark), 200);
+  EXPECT_EQ(pic.count(Rect::make(101, 0, 99, 40), 2, dark), 0);
+}
+
+// ---- controls and images ---------------------------------------------------------------------
+
+TEST_F(RenderTest, ButtonShowsTheTitleAndColoursOfItsState) {
+  auto root = box(Rect::make(0, 0, 120, 44), Color::white());
+  auto b = makeView<Button>(Rect::make(0, 0, 120, 44));
+  b->setBackgroundColor(Color::rgb(0, 0, 255));
+  b->setTitle("出价", ControlState::Normal);
+  b->setTitleColor(Color::white(), ControlState::Normal);
+  b->setTitleColor(Color::rgb(255, 255, 0), ControlState::Selected);
+  root->addSubview(b);
+  auto yellowish = [](const Pixel& p) { return p.r > 180 && p.g > 180 && p.b < 100; };
+  auto whiteish = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  const Rect title = Rect::make(30, 10, 60, 24);
+  {
+    const Picture pic(shot(*b, "button-normal.png", 2));
+    EXPECT_EQ(pic.atPoint({3, 3}, 2), kBlue);
+    EXPECT_GT(pic.count(title, 2, whiteish), 50);
+    EXPECT_EQ(pic.count(title, 2, yellowish), 0);
+  }
+  b->setSelected(true);
+  const Picture pic(shot(*b, "button-selected.png", 2));
+  EXPECT_GT(pic.count(title, 2, yellowish), 50);
+  EXPECT_EQ(pic.count(title, 2, whiteish), 0);
+}
+
+TEST_F(RenderTest, ButtonBackgroundImageWithoutPixelsIsAGreyBox) {
+  auto b = makeView<Button>(Rect::make(0, 0, 120, 44));
+  b->setBackgroundImage(Image::named("btn_orange_bg"), ControlState::Normal);
+  const Picture pic(shot(*b, "button-bgimage.png", 2));
+  EXPECT_PRED3(near, pic.atPoint({6, 6}, 2), (Pixel{209, 209, 209, 255}), 3);
+  EXPECT_GT(pic.count(Rect::make(0, 0, 120, 44), 2, dark), 20);  // the image's name
+}
+
+// 8x8 pixels in four squares: red, green / blue, white.
+Image quadrants() {
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < 8; ++y) {
+    for (int x = 0; x < 8; ++x) {
+      const Pixel p = y < 4 ? (x < 4 ? Pixel{255, 0, 0, 255} : Pixel{0, 255, 0, 255})
+                            : (x < 4 ? Pixel{0, 0, 255, 255} : Pixel{255, 255, 255, 255});
+      px.insert(px.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                           static_cast<std::uint8_t>(p.b), 255});
+    }
+  }
+  return *Image::withPixels(8, 8, std::move(px));
+}
+
+TEST_F(RenderTest, ImageViewDrawsPixelsEncodedPngAndNames) {
+  auto root = box(Rect::make(0, 0, 100, 100), Color::black());
+  auto fill = makeView<ImageView>(Rect::make(0, 0, 40, 40));
+  fill->setImage(quadrants());
+  root->addSubview(fill);
+  auto fit = makeView<ImageView>(Rect::make(50, 0, 50, 20));  // a square image in a wide box
+  fit->setImage(quadrants());
+  fit->setContentMode(ContentMode::ScaleAspectFit);
+  root->addSubview(fit);
+  auto named = makeView<ImageView>(Rect::make(0, 50, 50, 50));
+  named->setImage(Image::named("car_placeholder"));
+  root->addSubview(named);
+  auto solid = makeView<ImageView>(Rect::make(60, 60, 30, 30));
+  solid->setImage(Image::solid(Color::rgb(0, 255, 0), {30, 30}));
+  root->addSubview(solid);
+  const Picture pic(shot(*root, "imageviews.png", 2));
+  EXPECT_EQ(pic.atPoint({5, 5}, 2), kRed);
+  EXPECT_EQ(pic.atPoint({35, 5}, 2), kGreen);
+  EXPECT_EQ(pic.atPoint({5, 35}, 2), kBlue);
+  EXPECT_EQ(pic.atPoint({35, 35}, 2), kWhite);
+  EXPECT_EQ(pic.atPoint({55, 10}, 2), kBlack);  // left of the fitted 20x20 square at 65...85
+  EXPECT_EQ(pic.atPoint({67, 2}, 2), kRed);
+  EXPECT_EQ(pic.atPoint({90, 10}, 2), kBlack);
+  EXPECT_PRED3(near, pic.atPoint({3, 53}, 2), (Pixel{209, 209, 209, 255}), 3);
+  EXPECT_EQ(pic.atPoint({75, 75}, 2), kGreen);
+
+  // The picture just written, given back as encoded bytes, draws its own pixels.
+  std::ifstream in(path("imageviews.png"), std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  auto encoded = Image::fromData(bytes, 2);
+  ASSERT_TRUE(encoded);
+  auto again = makeView<ImageView>(Rect::make(0, 0, 100, 100));
+  again->setImage(encoded);
+  const Picture copy(shot(*again, "imageview-png.png", 1));
+  EXPECT_EQ(copy.at(5, 5), kRed);
+  EXPECT_EQ(copy.at(75, 75), kGreen);
+}
+
+TEST_F(RenderTest, SwitchShowsItsValue) {
+  auto sw = makeView<Switch>();
+  auto greenish = [](const Pixel& p) { return p.g > 180 && p.r < 150 && p.b < 150; };
+  const Picture off(shot(*sw, "switch-off.png", 2));
+  EXPECT_EQ(off.width(), 102);
+  EXPECT_EQ(off.count(sw->bounds(), 2, greenish), 0);
+  sw->setOn(true);
+  const Picture on(shot(*sw, "switch-on.png", 2));
+  EXPECT_GT(on.count(Rect::make(4, 8, 16, 15), 2, greenish), 400);  // the track left of the knob
+  EXPECT_EQ(on.atPoint({40, 15}, 2), kWhite);                         // the knob, now on the right
+}
+
+TEST_F(RenderTest, WindowWithNavigationPageShowsBarTitleAndPage) {
+  auto window = Window::make();
+  auto page = std::make_shared<ViewController>();
+  page->setTitle("我的车辆");
+  page->view()->setBackgroundColor(Color::rgb(240, 240, 240));
+  auto body = label(Rect::make(20, 100, 280, 30), "Lot 12 · 宝马 3系");
+  page->view()->addSubview(body);
+  window->setRootViewController(NavigationController::make(page));
+  window->makeKeyAndVisible();
+  sched_->runUntilIdle();
+  std::string error;
+  ASSERT_TRUE(renderWindowToPng(*window, path("window-nav.png"), 2, &error)) << error;
+  const Picture pic(path("window-nav.png"));
+  EXPECT_EQ(pic.width(), 640);
+  EXPECT_EQ(pic.height(), 1136);
+  EXPECT_PRED3(near, pic.atPoint({5, 30}, 2), (Pixel{247, 247, 247, 255}), 2);      // the bar
+  EXPECT_GT(pic.count(Rect::make(100, 20, 120, 44), 2, dark), 100);                 // its title
+  const Rect shown = body->convertRectToView(body->bounds(), nullptr);
+  EXPECT_GT(pic.count(shown, 2, dark), 100);
+}
+
+TEST_F(RenderTest, FailuresReturnAMessageAndWriteNothing) {
+  auto v = box(Rect::make(0, 0, 10, 10), Color::white());
+  auto empty = makeView<View>(Rect::make(0, 0, 0, 10));
+  struct Case {
+    const char* what;
+    View* view;
+    std::string path;
+    double scale;
+  };
+  const std::vector<Case> cases = {
+      {"unwritable path", v.get(), "/nonexistent-dir/x/shot.png", 2},
+      {"empty path", v.get(), "", 2},
+      {"empty view", empty.get(), path("empty.png"), 2},
+      {"zero scale", v.get(), path("zero.png"), 0},
+      {"not a number", v.get(), path("nan.png"), std::nan("")},
+  };
+  for (const auto& c : cases) {
+    std::string error;
+    EXPECT_FALSE(renderToPng(*c.view, c.path, c.scale, &error)) << c.what;
+    EXPECT_FALSE(error.empty()) << c.what;
+    if (!c.path.empty()) {
+      EXPECT_FALSE(std::filesystem::exists(c.path)) << c.what;
+    }
+  }
+  EXPECT_FALSE(renderToPng(*v, "/nonexistent-dir/shot.png"));  // no error holder: still no crash
+}
+
+}  // namespace
+}  // namespace platform::testing
