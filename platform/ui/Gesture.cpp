@@ -102,7 +102,7 @@ bool GestureRecognizer::setState(GestureState s) {
 }
 
 bool GestureRecognizer::transition(GestureState s) {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   const GestureState old = state_;
   state_ = s;
   waiting_.reset();

@@ -82,7 +82,7 @@ View::View(Rect frame) { setFrame(frame); }
 
 View::~View() {
   // The subviews outlive us only if someone else holds them; they must not point back.
-  for (auto& v : subviews_) v->superview_.reset();
+  for (auto& v : subviews_) v->superview_ = nullptr;
 }
 
 Rect View::frame() const {
@@ -191,7 +191,7 @@ void View::resizeSubviews(Size oldSize) {
 
 std::shared_ptr<Window> View::window() const {
   const View* root = this;
-  while (auto s = root->superview_.lock()) root = s.get();
+  while (root->superview_) root = root->superview_;
   auto* w = dynamic_cast<const Window*>(root);
   if (!w) return nullptr;
   auto self = const_cast<Window*>(w)->weak_from_this().lock();
@@ -201,8 +201,7 @@ std::shared_ptr<Window> View::window() const {
 bool View::isDescendantOfView(const View& ancestor) const {
   for (const View* v = this; v;) {
     if (v == &ancestor) return true;
-    auto s = v->superview_.lock();
-    v = s.get();
+    v = v->superview_;
   }
   return false;
 }
@@ -233,10 +232,10 @@ bool View::insertSubviewAbove(const std::shared_ptr<View>& view, const View& sib
 
 void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
   auto keep = view;  // the move below must not free it
-  auto oldSuper = view->superview();
+  View* oldSuper = view->superview_;
   auto oldWindow = view->window();
   auto newWindow = window();
-  if (oldSuper.get() == this) {
+  if (oldSuper == this) {
     // A move inside the same superview only reorders.
     auto& subs = subviews_;
     auto it = std::find(subs.begin(), subs.end(), view);
@@ -254,7 +253,7 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
     auto& subs = oldSuper->subviews_;
     subs.erase(std::remove(subs.begin(), subs.end(), view), subs.end());
   }
-  view->superview_ = weak_from_this();
+  view->superview_ = this;
   subviews_.insert(subviews_.begin() + static_cast<std::ptrdiff_t>(std::min(index, subviews_.size())), view);
   if (windowChanges) view->notifyWindowChange(newWindow.get(), true);
   view->didMoveToSuperview();
@@ -263,16 +262,23 @@ void View::attach(const std::shared_ptr<View>& view, std::size_t index) {
 }
 
 void View::removeFromSuperview() {
-  auto s = superview();
+  View* s = superview_;
   if (!s) return;
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();  // the superview may hold the last reference
   auto oldWindow = window();
   willMoveToSuperview(nullptr);
   if (oldWindow) notifyWindowChange(nullptr, false);
   s->willRemoveSubview(*this);
   auto& subs = s->subviews_;
-  subs.erase(std::remove(subs.begin(), subs.end(), keep), subs.end());
-  superview_.reset();
+  std::shared_ptr<View> owned;
+  for (auto it = subs.begin(); it != subs.end(); ++it) {
+    if (it->get() == this) {
+      owned = std::move(*it);  // destroyed (if last) only when this function is done with us
+      subs.erase(it);
+      break;
+    }
+  }
+  superview_ = nullptr;
   if (oldWindow) notifyWindowChange(nullptr, true);
   didMoveToSuperview();
 }
@@ -310,7 +316,7 @@ void View::sendSubviewToBack(const View& view) {
 }
 
 std::shared_ptr<View> View::viewWithTag(int tag) {
-  if (tag_ == tag) return shared_from_this();
+  if (tag_ == tag) return weak_from_this().lock();
   for (auto& v : subviews()) {
     if (auto found = v->viewWithTag(tag)) return found;
   }
@@ -330,7 +336,7 @@ void View::layoutTree(View& view) {
     view.inLayout_ = false;
   }
   for (auto& v : view.subviews()) {
-    if (v->superview_.lock().get() == &view) layoutTree(*v);
+    if (v->superview_ == &view) layoutTree(*v);
   }
 }
 
@@ -353,7 +359,7 @@ std::shared_ptr<View> View::hitTest(Point p) {
     const Point local = v->convertPointFromView(p, this);
     if (auto hit = v->hitTest(local)) return hit;
   }
-  return shared_from_this();
+  return weak_from_this().lock();
 }
 
 namespace {
@@ -401,7 +407,7 @@ Rect View::convertRectToView(Rect r, const View* to) const {
 
 Responder* View::nextResponder() const {
   if (viewDelegate_) return viewDelegate_;
-  return superview_.lock().get();
+  return superview_;
 }
 
 // ---- View: first responder ---------------------------------------------------------------------
@@ -410,7 +416,8 @@ bool View::becomeFirstResponder() {
   if (!canBecomeFirstResponder()) return false;
   auto w = window();
   if (!w) return false;
-  return w->makeFirstResponder(shared_from_this());
+  auto self = weak_from_this().lock();
+  return self && w->makeFirstResponder(self);
 }
 
 bool View::resignFirstResponder() {

@@ -1,7 +1,7 @@
 // The retained view tree: every widget is a plain object that a test can make, lay out and query.
 //
 // Views are shared (std::shared_ptr); a view owns its subviews in order (back to front) and
-// refers to its superview weakly. A view is never added to itself or to one of its own
+// refers to its superview without owning it. A view is never added to itself or to one of its own
 // descendants. subviews() hands out a copy, so code that walks it may remove views as it goes.
 //
 // Animations follow the model semantics of the stand-in: inside View::animate the properties take
@@ -220,7 +220,7 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void restoreAnimatableState(const AnimatableState& s);
 
   // The tree.
-  std::shared_ptr<View> superview() const { return superview_.lock(); }
+  std::shared_ptr<View> superview() const { return superview_ ? superview_->weak_from_this().lock() : nullptr; }
   std::vector<std::shared_ptr<View>> subviews() const { return subviews_; }
   std::size_t subviewCount() const { return subviews_.size(); }
   // Each returns false (and changes nothing) for a null view, the view itself, or one of its
@@ -312,7 +312,9 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void notifyWindowChange(Window* newWindow, bool didMove);
   static void layoutTree(View& view);
 
-  std::weak_ptr<View> superview_;
+  // Not owning: a view owns its subviews and clears this link in them when it goes, so the link
+  // never dangles. A raw link also works while a subclass's constructor adds subviews.
+  View* superview_ = nullptr;
   std::vector<std::shared_ptr<View>> subviews_;
   Rect bounds_;
   Point center_;

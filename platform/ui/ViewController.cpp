@@ -130,11 +130,11 @@ Rect TransitionContext::finalFrameForViewController(const ViewController& vc) co
 void TransitionContext::completeTransition(bool didComplete) {
   if (complete_) return;
   complete_ = true;
-  auto self = shared_from_this();
+  auto self = weak_from_this().lock();
   auto done = std::move(onComplete_);
   if (done) done(didComplete && !cancelled_);
   // Dropped later: the animator may still be using this context when it calls us.
-  mainQueue().async([self] { liveContexts().erase(self); });
+  if (self) mainQueue().async([self] { liveContexts().erase(self); });
 }
 
 struct PercentDrivenInteractiveTransition::Capture : AnimationInterceptor {

@@ -134,7 +134,7 @@ void Window::makeKeyAndVisible() {
   setHidden(false);
   auto& shown = registry().shown;
   std::erase_if(shown, [&](auto& w) { return w.expired() || w.lock().get() == this; });
-  shown.push_back(std::static_pointer_cast<Window>(shared_from_this()));
+  shown.push_back(std::static_pointer_cast<Window>(weak_from_this().lock()));
   makeKeyWindow();
   if (!visible_) {
     visible_ = true;
@@ -146,7 +146,7 @@ void Window::makeKeyAndVisible() {
   setNeedsStatusBarAppearanceUpdate();
 }
 
-void Window::makeKeyWindow() { registry().key = std::static_pointer_cast<Window>(shared_from_this()); }
+void Window::makeKeyWindow() { registry().key = std::static_pointer_cast<Window>(weak_from_this().lock()); }
 
 bool Window::isKeyWindow() const { return registry().key.lock().get() == this; }
 
@@ -183,10 +183,18 @@ void Window::setNeedsStatusBarAppearanceUpdate() {
 bool Window::makeFirstResponder(const std::shared_ptr<View>& view) {
   auto current = firstResponder();
   if (current == view) return true;
-  if (current && !current->resignFirstResponder()) return false;
-  if (firstResponder()) return false;  // the old one refused to leave
+  if (current) {
+    switchingResponder_ = view && view->canBecomeFirstResponder();
+    const bool resigned = current->resignFirstResponder();
+    switchingResponder_ = false;
+    if (!resigned || firstResponder()) return false;  // the old one refused to leave
+  }
   firstResponder_ = view;
   return true;
+}
+
+void Window::keyboardUserLeft() {
+  if (!switchingResponder_) hideKeyboard();
 }
 
 void Window::forgetFirstResponder() { firstResponder_.reset(); }
@@ -252,7 +260,7 @@ void Window::touchDown(Point p) {
   const bool repeat = lastTapTime_ >= 0 && t - lastTapTime_ <= kMaximumTapInterval &&
                       std::hypot(p.x - lastTapLocation_.x, p.y - lastTapLocation_.y) <= kTapMovementAllowance;
   touch_ = Touch{TouchPhase::Began, p, p, repeat ? lastTapCount_ + 1 : 1, t, hit,
-                 std::static_pointer_cast<Window>(shared_from_this())};
+                 std::static_pointer_cast<Window>(weak_from_this().lock())};
   touchActive_ = true;
   touchTaken_ = false;
   touchGestures_.clear();
@@ -284,7 +292,7 @@ void Window::touchCancel() {
 }
 
 void Window::deliver(TouchPhase phase, Point p) {
-  auto keep = shared_from_this();
+  auto keep = weak_from_this().lock();
   touch_.previousWindowLocation = touch_.windowLocation;
   touch_.windowLocation = p;
   touch_.phase = phase;

@@ -88,6 +88,8 @@ class Window : public View {
   // Shown when a text input becomes first responder, hidden when none is left.
   void showKeyboard();
   void hideKeyboard();
+  // A text input stopped editing: the keyboard goes unless another input is taking over.
+  void keyboardUserLeft();
 
   // ---- touches (one finger) ----
   // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
@@ -118,6 +120,7 @@ class Window : public View {
   double keyboardHeight_ = kDefaultKeyboardHeight;
   bool keyboardVisible_ = false;
   bool visible_ = false;
+  bool switchingResponder_ = false;
   Touch touch_;
   bool touchActive_ = false;
   bool touchTaken_ = false;  // a recogniser cancelled the view's touch

@@ -1,0 +1,75 @@
+// Drives a window the way a person would, for tests: find views, tap them through hit testing,
+// type through the text inputs' delegate rules, and look at the pages shown.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/ui/TextInput.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace platform {
+
+class TestDriver {
+ public:
+  explicit TestDriver(std::shared_ptr<Window> window) : window_(std::move(window)) {}
+  const std::shared_ptr<Window>& window() const { return window_; }
+
+  // ---- finding (in the window's tree, back to front, depth first; visible views only) ----
+  // A view showing `text`: a label's text, a text input's text, a button's current title (the
+  // button is returned).
+  std::shared_ptr<View> findByText(const std::string& text) const;
+  std::vector<std::shared_ptr<View>> findAllByText(const std::string& text) const;
+  std::shared_ptr<View> findByTag(int tag) const;
+  template <class T>
+  std::vector<std::shared_ptr<T>> findAll() const {
+    std::vector<std::shared_ptr<T>> out;
+    walk([&](const std::shared_ptr<View>& v) {
+      if (auto t = std::dynamic_pointer_cast<T>(v)) out.push_back(t);
+    });
+    return out;
+  }
+  template <class T>
+  std::shared_ptr<T> find() const {
+    auto all = findAll<T>();
+    return all.empty() ? nullptr : all.front();
+  }
+  // In the window, with no hidden or fully transparent view on the way up.
+  static bool isVisible(const View& v);
+
+  // ---- touching ----
+  // Taps the centre of `v` (through hit testing, so whatever lies on top there gets it). Returns
+  // whether the touch landed on `v`, inside it, or on the control that shows it.
+  bool tap(const View& v);
+  bool tapText(const std::string& text);
+  // Touch down and up at a window point; false when nothing there takes touches.
+  bool tapAt(Point p);
+
+  // ---- typing ----
+  // Focuses the input (a tap would) and types `text` one character at a time; returns whether
+  // every character was accepted.
+  bool type(TextField& field, const std::string& text);
+  bool type(TextView& view, const std::string& text);
+  // Deletes backwards until the text is empty (or a deletion is refused).
+  bool clear(TextField& field);
+  bool pressReturn(TextField& field);
+
+  // ---- pages ----
+  // The pages presented over the root, bottom to top.
+  std::vector<std::shared_ptr<ViewController>> presentedPages() const;
+  // The page a person sees: the top presented page, through navigation and tab containers.
+  std::shared_ptr<ViewController> visiblePage() const;
+  // The stack of the navigation controller showing visiblePage() (empty when there is none).
+  std::vector<std::shared_ptr<ViewController>> navigationStack() const;
+  // Views added to the window directly, above the pages.
+  std::vector<std::shared_ptr<View>> overlays() const;
+
+ private:
+  void walk(const std::function<void(const std::shared_ptr<View>&)>& visit) const;
+  std::shared_ptr<Window> window_;
+};
+
+}  // namespace platform

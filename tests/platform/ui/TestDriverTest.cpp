@@ -1,0 +1,88 @@
+#include "platform/ui/TestDriver.h"
+
+#include <gtest/gtest.h>
+
+#include "UiFixture.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace platform {
+namespace {
+
+class TestDriverTest : public testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    window_ = Window::make();
+    driver_ = std::make_unique<TestDriver>(window_);
+  }
+  std::shared_ptr<Window> window_;
+  std::unique_ptr<TestDriver> driver_;
+};
+
+TEST_F(TestDriverTest, FindsByTextTagAndTypeAmongVisibleViewsOnly) {
+  auto root = std::make_shared<ViewController>();
+  window_->setRootViewController(root);
+  window_->makeKeyAndVisible();
+  auto button = makeView<Button>(Rect::make(10, 10, 100, 40));
+  button->setTitle("登录", ControlState::Normal);
+  auto label = makeView<Label>(Rect::make(10, 60, 100, 20));
+  label->setText("忘记密码");
+  label->setTag(1001);
+  auto hidden = makeView<Label>();
+  hidden->setText("隐藏");
+  hidden->setHidden(true);
+  for (auto& v : std::vector<std::shared_ptr<View>>{button, label, hidden}) root->view()->addSubview(v);
+
+  EXPECT_EQ(driver_->findByText("登录"), button);  // the button, not its title label
+  EXPECT_EQ(driver_->findByText("忘记密码"), label);
+  EXPECT_EQ(driver_->findByText("隐藏"), nullptr);
+  EXPECT_EQ(driver_->findByTag(1001), label);
+  EXPECT_EQ(driver_->findAll<Button>(), std::vector<std::shared_ptr<Button>>{button});
+  EXPECT_FALSE(TestDriver::isVisible(*hidden));
+
+  int taps = 0;
+  button->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++taps; });
+  EXPECT_TRUE(driver_->tapText("登录"));
+  EXPECT_TRUE(driver_->tap(*button->titleLabel()));  // the label's touch goes to its button
+  EXPECT_EQ(taps, 2);
+}
+
+TEST_F(TestDriverTest, OverlaysStayAboveEveryPageAndTakeTouchesFirst) {
+  auto root = std::make_shared<ViewController>();
+  window_->setRootViewController(root);
+  window_->makeKeyAndVisible();
+  auto pageButton = makeView<Button>(Rect::make(0, 0, 320, 568));
+  root->view()->addSubview(pageButton);
+  auto cover = makeView<View>(Rect::make(0, 0, 320, 568));
+  window_->addSubview(cover);
+  auto modal = std::make_shared<ViewController>();
+  root->presentViewController(modal, false);
+  EXPECT_EQ(driver_->overlays(), std::vector<std::shared_ptr<View>>{cover});
+  EXPECT_EQ(window_->subviews().back(), cover);
+  EXPECT_FALSE(driver_->tap(*modal->view()));  // the cover takes it
+  EXPECT_EQ(driver_->presentedPages(), std::vector<std::shared_ptr<ViewController>>{modal});
+}
+
+TEST_F(TestDriverTest, ShowsTheVisiblePageAndItsNavigationStack) {
+  auto home = std::make_shared<ViewController>(), detail = std::make_shared<ViewController>();
+  auto mine = std::make_shared<ViewController>();
+  auto nav = NavigationController::make(home);
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({nav, mine});
+  window_->setRootViewController(tabs);
+  window_->makeKeyAndVisible();
+  nav->pushViewController(detail, true);
+  advance(kNavigationTransitionDuration);
+  EXPECT_EQ(driver_->visiblePage(), detail);
+  EXPECT_EQ(driver_->navigationStack(), (std::vector<std::shared_ptr<ViewController>>{home, detail}));
+  ASSERT_TRUE(driver_->tap(*nav->navigationBar()->backButton()));
+  advance(kNavigationTransitionDuration);
+  EXPECT_EQ(driver_->visiblePage(), home);
+  tabs->setSelectedIndex(1);
+  EXPECT_EQ(driver_->visiblePage(), mine);
+  EXPECT_TRUE(driver_->navigationStack().empty());
+}
+
+}  // namespace
+}  // namespace platform
