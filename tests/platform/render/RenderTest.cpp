@@ -7,13 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "platform/dispatch/SimulatedScheduler.h"
-#include "platform/foundation/Environment.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/platform/render/Picture.h"
+#include "tests/platform/ui/UiFixture.h"
 
 namespace platform::testing {
 namespace {
@@ -28,18 +27,8 @@ const Pixel kClear{0, 0, 0, 0};
 
 bool dark(const Pixel& p) { return p.a > 128 && p.r + p.g + p.b < 300; }
 
-class RenderTest : public ::testing::Test {
+class RenderTest : public UiTest {
  protected:
-  void SetUp() override {
-    sched_ = SimulatedScheduler::make();
-    previous_ = setScheduler(sched_);
-    environment().setScreen({320, 568, 2});
-  }
-  void TearDown() override {
-    sched_->runUntilIdle();
-    environment().reset();
-    setScheduler(previous_);
-  }
   std::string path(const std::string& name) { return (pictureDir() / name).string(); }
   // Renders and fails the test on an error.
   std::string shot(View& v, const std::string& name, double scale = 1) {
@@ -48,9 +37,6 @@ class RenderTest : public ::testing::Test {
     EXPECT_TRUE(renderToPng(v, p, scale, &error)) << error;
     return p;
   }
-
-  std::shared_ptr<SimulatedScheduler> sched_;
-  std::shared_ptr<Scheduler> previous_;
 };
 
 std::shared_ptr<View> box(Rect frame, Color c) {
