@@ -16,7 +16,9 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressView.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextInput.h"
 
 namespace platform {
 
@@ -36,6 +38,11 @@ const Color kPlaceholderEdge = Color::gray(0.6);
 const Color kPlaceholderText = Color::gray(0.3);
 const Color kSwitchOn = Color::rgb(76, 217, 100);
 const Color kSwitchTrackEdge = Color::gray(0.88);
+const Color kPlaceholderTextColor = Color::gray(0.7);
+const Color kProgressTrack = Color::gray(0.72);
+const Color kDefaultTint = Color::rgb(0, 122, 255);
+// What a text view keeps between its edge and its text.
+constexpr EdgeInsets kTextViewInset{8, 5, 8, 5};
 
 struct SurfaceDeleter {
   void operator()(cairo_surface_t* s) const { cairo_surface_destroy(s); }
@@ -215,8 +222,67 @@ class Renderer {
       return;
     }
     if (auto* sw = dynamic_cast<const Switch*>(&v)) return drawSwitch(*sw);
+    if (auto* field = dynamic_cast<const TextField*>(&v)) {
+      return drawInput(*field, nullptr, v.bounds(), 1, TextPainter::Vertical::Centre);
+    }
+    if (auto* tv = dynamic_cast<const TextView*>(&v)) {
+      return drawInput(*tv, tv->attributedText() ? &*tv->attributedText() : nullptr, v.bounds().inset(kTextViewInset),
+                       0, TextPainter::Vertical::Top);
+    }
+    if (auto* pv = dynamic_cast<const ProgressView*>(&v)) return drawProgress(*pv);
     if (dynamic_cast<const NavigationBar*>(&v)) return drawBar(v, true);
     if (dynamic_cast<const TabBar*>(&v)) return drawBar(v, false);
+  }
+
+  // Runs for attributed text over a default look.
+  static std::vector<TextRun> runsOf(const AttributedString& a, const Font& font, const ParagraphStyle& para,
+                                     Color color) {
+    std::vector<TextRun> runs;
+    for (auto& r : a.runs()) {
+      runs.push_back({r.text, r.attributes.font.value_or(font), r.attributes.paragraph.value_or(para),
+                      r.attributes.color.value_or(color)});
+    }
+    return runs;
+  }
+
+  // A text field or text view: its text (a dot per character when secure), else its placeholder
+  // in grey.
+  void drawInput(const TextInputState& in, const AttributedString* attributed, Rect box, int maxLines,
+                 TextPainter::Vertical vertical) {
+    ParagraphStyle para;
+    para.alignment = in.textAlignment();
+    para.lineBreakMode = maxLines == 1 ? LineBreakMode::Clip : LineBreakMode::WordWrap;
+    std::vector<TextRun> runs;
+    if (!in.text().empty()) {
+      if (in.isSecureTextEntry()) {
+        std::string dots;
+        for (std::size_t i = 0, n = g_utf8_strlen(in.text().data(), static_cast<gssize>(in.text().size())); i < n; ++i) {
+          dots += "\u2022";
+        }
+        runs.push_back({dots, in.font(), para, in.textColor()});
+      } else if (attributed) {
+        runs = runsOf(*attributed, in.font(), para, in.textColor());
+      } else {
+        runs.push_back({in.text(), in.font(), para, in.textColor()});
+      }
+    } else if (const auto& ap = in.attributedPlaceholder()) {
+      runs = runsOf(*ap, in.font(), para, kPlaceholderTextColor);
+    } else if (!in.placeholder().empty()) {
+      runs.push_back({in.placeholder(), in.font(), para, kPlaceholderTextColor});
+    }
+    if (runs.empty()) return;
+    cairo_save(cr_);
+    cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
+    cairo_clip(cr_);
+    text_.draw(runs, box, maxLines, para.lineBreakMode, vertical);
+    cairo_restore(cr_);
+  }
+
+  void drawProgress(const ProgressView& pv) {
+    const Rect b = pv.bounds();
+    fillRect(cr_, b, pv.trackTintColor().value_or(kProgressTrack));
+    const Color tint = pv.progressTintColor().value_or(pv.tintColor().value_or(kDefaultTint));
+    fillRect(cr_, Rect::make(b.x(), b.y(), b.width() * pv.progress(), b.height()), tint);
   }
 
   void drawLabel(const Label& l) {
@@ -226,15 +292,8 @@ class Renderer {
     base.alignment = l.textAlignment();
     base.lineBreakMode = l.lineBreakMode();
     const Color color = l.isHighlighted() && l.highlightedTextColor() ? *l.highlightedTextColor() : l.textColor();
-    std::vector<TextRun> runs;
-    if (const auto& attributed = l.attributedText()) {
-      for (auto& r : attributed->runs()) {
-        runs.push_back({r.text, r.attributes.font.value_or(l.font()), r.attributes.paragraph.value_or(base),
-                        r.attributes.color.value_or(color)});
-      }
-    } else {
-      runs.push_back({shown, l.font(), base, color});
-    }
+    const std::vector<TextRun> runs = l.attributedText() ? runsOf(*l.attributedText(), l.font(), base, color)
+                                                         : std::vector<TextRun>{{shown, l.font(), base, color}};
     Rect box = l.bounds();
     const double s = l.effectiveFontScale();
     cairo_save(cr_);

@@ -52,14 +52,16 @@ TextPainter::~TextPainter() {
   g_object_unref(layout_);
 }
 
-void TextPainter::draw(const std::vector<TextRun>& runs, Rect box, int maxLines, LineBreakMode mode) {
+void TextPainter::draw(const std::vector<TextRun>& runs, Rect box, int maxLines, LineBreakMode mode,
+                       Vertical vertical) {
   std::vector<text::StyledRun> styled;
   styled.reserve(runs.size());
   for (const auto& r : runs) styled.push_back({r.text, r.font, r.paragraph});
-  draw(text::layout(styled, maxLines == 1 ? 0 : box.width(), maxLines), runs, box, mode);
+  draw(text::layout(styled, maxLines == 1 ? 0 : box.width(), maxLines), runs, box, mode, vertical);
 }
 
-void TextPainter::draw(const text::Layout& lines, const std::vector<TextRun>& runs, Rect box, LineBreakMode mode) {
+void TextPainter::draw(const text::Layout& lines, const std::vector<TextRun>& runs, Rect box, LineBreakMode mode,
+                       Vertical vertical) {
   if (lines.lines.empty() || runs.empty()) return;
   // Every glyph of the text with the run it belongs to; the lines are made of these in order,
   // less line breaks and the spaces dropped at line ends.
@@ -72,7 +74,7 @@ void TextPainter::draw(const text::Layout& lines, const std::vector<TextRun>& ru
   }
   const bool truncates = mode != LineBreakMode::Clip && mode != LineBreakMode::WordWrap &&
                          mode != LineBreakMode::CharWrap;
-  double y = box.y() + (box.height() - lines.size.height) / 2;
+  double y = vertical == Vertical::Top ? box.y() : box.y() + (box.height() - lines.size.height) / 2;
   std::size_t cursor = 0;
   for (std::size_t i = 0; i < lines.lines.size(); ++i) {
     const text::Line& line = lines.lines[i];

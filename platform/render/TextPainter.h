@@ -26,13 +26,17 @@ class TextPainter {
   TextPainter(const TextPainter&) = delete;
   TextPainter& operator=(const TextPainter&) = delete;
 
-  // Draws `lines` (laid out from `runs`) in `box`, centred vertically as labels are. Each line
+  enum class Vertical { Centre, Top };
+  // Draws `lines` (laid out from `runs`) in `box`, centred vertically as labels are (or from the
+  // top, as text views are). Each line
   // keeps the metric's width exactly (pango's glyphs are fitted to it), so a line ends where the
   // tests measured it. A line wider than the box (or the last one when lines were dropped) ends
   // in an ellipsis unless `mode` clips.
-  void draw(const text::Layout& lines, const std::vector<TextRun>& runs, Rect box, LineBreakMode mode);
+  void draw(const text::Layout& lines, const std::vector<TextRun>& runs, Rect box, LineBreakMode mode,
+            Vertical vertical = Vertical::Centre);
   // Lays out and draws `runs` in `box` with at most `maxLines` lines (0: all; 1: no wrapping).
-  void draw(const std::vector<TextRun>& runs, Rect box, int maxLines, LineBreakMode mode);
+  void draw(const std::vector<TextRun>& runs, Rect box, int maxLines, LineBreakMode mode,
+            Vertical vertical = Vertical::Centre);
 
  private:
   struct Glyph {

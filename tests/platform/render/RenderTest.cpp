@@ -11,6 +11,8 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/TextInput.h"
 #include "tests/platform/render/Picture.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -275,6 +277,55 @@ TEST_F(RenderTest, SwitchShowsItsValue) {
   const Picture on(shot(*sw, "switch-on.png", 2));
   EXPECT_GT(on.count(Rect::make(4, 8, 16, 15), 2, greenish), 400);  // the track left of the knob
   EXPECT_EQ(on.atPoint({40, 15}, 2), kWhite);                         // the knob, now on the right
+}
+
+TEST_F(RenderTest, TextFieldShowsPlaceholderTextOrDots) {
+  auto greyish = [](const Pixel& p) { return p.a > 128 && p.r > 120 && p.r < 230 && std::abs(p.r - p.b) < 10; };
+  auto black = [](const Pixel& p) { return p.a > 128 && p.r + p.g + p.b < 150; };
+  auto field = makeView<TextField>(Rect::make(0, 0, 200, 40));
+  field->setBackgroundColor(Color::white());
+  field->setPlaceholder("请输入手机号");
+  const Rect all = field->bounds();
+  {
+    const Picture pic(shot(*field, "field-placeholder.png", 2));
+    EXPECT_GT(pic.count(all, 2, greyish), 100);
+    EXPECT_EQ(pic.count(all, 2, black), 0);
+  }
+  field->setText("abc123");
+  const Picture plain(shot(*field, "field-text.png", 2));
+  EXPECT_GT(plain.count(all, 2, black), 100);
+  // Six dots take the same 6 x 0.55 x 17 = 56.1 points as the text, and look nothing like it.
+  field->setSecureTextEntry(true);
+  const Picture secure(shot(*field, "field-secure.png", 2));
+  EXPECT_GT(secure.count(all, 2, black), 50);
+  EXPECT_EQ(secure.count(Rect::make(60, 0, 140, 40), 2, black), 0);
+  EXPECT_NE(secure.count(all, 2, black), plain.count(all, 2, black));
+}
+
+TEST_F(RenderTest, ProgressViewFillsItsShare) {
+  auto pv = makeView<ProgressView>();
+  pv->setFrame(Rect::make(0, 0, 100, 4));
+  pv->setProgress(0.25);
+  pv->setProgressTintColor(Color::rgb(255, 0, 0));
+  pv->setTrackTintColor(Color::rgb(0, 0, 255));
+  const Picture pic(shot(*pv, "progress.png", 1));
+  EXPECT_EQ(pic.at(10, 2), kRed);
+  EXPECT_EQ(pic.at(30, 2), kBlue);
+}
+
+// A scroll view's content offset is its bounds origin: the content moves up by the offset.
+TEST_F(RenderTest, BoundsOriginShiftsTheSubviews) {
+  auto root = box(Rect::make(0, 0, 50, 100), Color::white());
+  auto scroller = box(Rect::make(0, 0, 50, 100), Color::white());
+  scroller->setClipsToBounds(true);
+  scroller->addSubview(box(Rect::make(0, 0, 50, 50), Color::rgb(255, 0, 0)));
+  scroller->addSubview(box(Rect::make(0, 120, 50, 30), Color::rgb(0, 0, 255)));
+  root->addSubview(scroller);
+  scroller->setBounds(Rect::make(0, 40, 50, 100));
+  const Picture pic(shot(*root, "scrolled.png", 1));
+  EXPECT_EQ(pic.at(25, 5), kRed);
+  EXPECT_EQ(pic.at(25, 15), kWhite);
+  EXPECT_EQ(pic.at(25, 85), kBlue);
 }
 
 TEST_F(RenderTest, WindowWithNavigationPageShowsBarTitleAndPage) {
