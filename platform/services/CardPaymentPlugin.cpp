@@ -1,0 +1,53 @@
+#include "platform/services/CardPaymentPlugin.h"
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/services/ServiceSlot.h"
+
+namespace platform {
+
+void ScriptedCardPaymentPlugin::startPay(const std::string& tn, const std::string& mode,
+                                         std::weak_ptr<ViewController> presentingPage,
+                                         CardPaymentCallback callback) {
+  record("startPay", nlohmann::json::array({tn, mode}));
+  std::optional<std::string> answer = "cancel";
+  {
+    std::lock_guard lock(mutex_);
+    lastPage_ = std::move(presentingPage);
+    if (!answers_.empty()) {
+      answer = std::move(answers_.front());
+      answers_.pop_front();
+    }
+  }
+  if (!answer || !callback) return;
+  // Never from inside startPay: the caller stores its state after the start call returns.
+  mainQueue().async([callback = std::move(callback), word = std::move(*answer)] { callback(word); });
+}
+
+void ScriptedCardPaymentPlugin::scriptAnswer(std::string word) {
+  std::lock_guard lock(mutex_);
+  answers_.emplace_back(std::move(word));
+}
+
+void ScriptedCardPaymentPlugin::scriptNoAnswer() {
+  std::lock_guard lock(mutex_);
+  answers_.emplace_back(std::nullopt);
+}
+
+std::shared_ptr<ViewController> ScriptedCardPaymentPlugin::lastPresentingPage() const {
+  std::lock_guard lock(mutex_);
+  return lastPage_.lock();
+}
+
+namespace {
+detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>& slot() {
+  static detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin> s;
+  return s;
+}
+}  // namespace
+
+CardPaymentPlugin& cardPaymentPlugin() { return slot().get(); }
+std::shared_ptr<CardPaymentPlugin> setCardPaymentPlugin(std::shared_ptr<CardPaymentPlugin> plugin) {
+  return slot().set(std::move(plugin));
+}
+
+}  // namespace platform

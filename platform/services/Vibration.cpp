@@ -1,0 +1,21 @@
+#include "platform/services/Vibration.h"
+
+#include "platform/services/ServiceSlot.h"
+
+namespace platform {
+
+void RecordingVibration::vibrate() { record("vibrate"); }
+
+namespace {
+detail::ServiceSlot<Vibration, RecordingVibration>& slot() {
+  static detail::ServiceSlot<Vibration, RecordingVibration> s;
+  return s;
+}
+}  // namespace
+
+Vibration& vibration() { return slot().get(); }
+std::shared_ptr<Vibration> setVibration(std::shared_ptr<Vibration> replacement) {
+  return slot().set(std::move(replacement));
+}
+
+}  // namespace platform
