@@ -1,0 +1,315 @@
+#include "platform/net/BeastWebSocketClient.h"
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/executor_work_guard.hpp>
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/post.hpp>
+#include <boost/asio/steady_timer.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <deque>
+#include <optional>
+#include <thread>
+#include <variant>
+
+namespace platform {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace websocket = beast::websocket;
+using tcp = net::ip::tcp;
+
+namespace {
+
+constexpr auto kConnectTimeout = std::chrono::seconds(15);
+// How long a destroyed client waits for the server's answer to its close frame.
+constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+
+struct Endpoint {
+  std::string host;
+  std::string port;
+  std::string target;
+};
+
+// ws://host[:port][/path[?query]]
+std::optional<Endpoint> parseUrl(const std::string& url) {
+  const std::string scheme = "ws://";
+  if (url.rfind(scheme, 0) != 0) return std::nullopt;
+  std::string rest = url.substr(scheme.size());
+  auto slash = rest.find_first_of("/?");
+  std::string authority = rest.substr(0, slash);
+  Endpoint endpoint;
+  endpoint.target = slash == std::string::npos ? "/" : rest.substr(slash);
+  if (endpoint.target.front() == '?') endpoint.target.insert(0, "/");
+  auto colon = authority.rfind(':');
+  if (colon == std::string::npos) {
+    endpoint.host = authority;
+    endpoint.port = "80";
+  } else {
+    endpoint.host = authority.substr(0, colon);
+    endpoint.port = authority.substr(colon + 1);
+    if (endpoint.port.empty() ||
+        endpoint.port.find_first_not_of("0123456789") != std::string::npos) {
+      return std::nullopt;
+    }
+  }
+  if (endpoint.host.empty()) return std::nullopt;
+  for (char c : url) {
+    if (static_cast<unsigned char>(c) <= ' ') return std::nullopt;
+  }
+  return endpoint;
+}
+
+}  // namespace
+
+struct BeastWebSocketClient::Event {
+  enum class Kind { Opened, Message, Failed, Closed } kind;
+  std::string text;  // message, error or close reason
+  int code = 0;
+};
+
+// Everything below runs on the client's network thread, except the constructor, post() and the
+// destructor.
+struct BeastWebSocketClient::Impl {
+  struct CloseMarker {};
+  using Outgoing = std::variant<std::string, CloseMarker>;
+
+  std::weak_ptr<BeastWebSocketClient> owner;
+  std::shared_ptr<Queue> mainQueue;
+  std::string url;
+
+  net::io_context io;
+  net::executor_work_guard<net::io_context::executor_type> work{io.get_executor()};
+  tcp::resolver resolver{io};
+  websocket::stream<beast::tcp_stream> ws{io};
+  net::steady_timer shutdownTimer{io};
+  beast::flat_buffer readBuffer;
+  std::deque<Outgoing> outbox;
+  bool connecting = false;
+  bool open = false;
+  bool writing = false;
+  bool closeSent = false;
+  bool ended = false;  // the one failed or closed event has been sent
+  std::thread thread;
+
+  Impl() {
+    thread = std::thread([this] { io.run(); });
+  }
+
+  template <typename F>
+  void post(F&& task) {
+    net::post(io, std::forward<F>(task));
+  }
+
+  void emit(Event event) {
+    if (ended) return;
+    if (event.kind == Event::Kind::Failed || event.kind == Event::Kind::Closed) {
+      ended = true;
+    }
+    mainQueue->async([weak = owner, event = std::move(event)] {
+      if (auto self = weak.lock()) self->deliver(event);
+    });
+  }
+
+  void fail(const std::string& text) {
+    emit({Event::Kind::Failed, text});
+    shutdownSocket();
+  }
+
+  void shutdownSocket() {
+    beast::error_code ignored;
+    resolver.cancel();
+    beast::get_lowest_layer(ws).socket().shutdown(tcp::socket::shutdown_both, ignored);
+    beast::get_lowest_layer(ws).close();
+  }
+
+  void startOpen() {
+    if (connecting || open || ended) return;
+    auto endpoint = parseUrl(url);
+    if (!endpoint) {
+      fail("invalid WebSocket URL \"" + url + "\"");
+      return;
+    }
+    connecting = true;
+    resolver.async_resolve(endpoint->host, endpoint->port,
+                           [this, endpoint = *endpoint](beast::error_code ec,
+                                                        tcp::resolver::results_type results) {
+                             if (ec) return fail("cannot resolve " + endpoint.host + ": " + ec.message());
+                             connect(endpoint, results);
+                           });
+  }
+
+  void connect(const Endpoint& endpoint, const tcp::resolver::results_type& results) {
+    if (ended) return;
+    beast::get_lowest_layer(ws).expires_after(kConnectTimeout);
+    beast::get_lowest_layer(ws).async_connect(
+        results, [this, endpoint](beast::error_code ec, const tcp::endpoint& peer) {
+          if (ec) return fail("cannot connect to " + endpoint.host + ":" + endpoint.port + ": " + ec.message());
+          beast::get_lowest_layer(ws).expires_after(kConnectTimeout);
+          std::string host = endpoint.host + ":" + std::to_string(peer.port());
+          ws.async_handshake(host, endpoint.target, [this](beast::error_code ec2) {
+            if (ec2) return fail("handshake failed: " + ec2.message());
+            beast::get_lowest_layer(ws).expires_never();
+            ws.set_option(websocket::stream_base::timeout::suggested(beast::role_type::client));
+            connecting = false;
+            open = true;
+            emit({Event::Kind::Opened});
+            read();
+            flush();
+          });
+        });
+  }
+
+  void read() {
+    ws.async_read(readBuffer, [this](beast::error_code ec, std::size_t) {
+      if (ec == websocket::error::closed) {
+        open = false;
+        const auto& reason = ws.reason();
+        emit({Event::Kind::Closed, std::string(reason.reason.c_str()), static_cast<int>(reason.code)});
+        return;
+      }
+      if (ec) {
+        open = false;
+        // Our own close ends the read too; its completion reports the close.
+        if (closeSent) return;
+        return fail(ec.message());
+      }
+      emit({Event::Kind::Message, beast::buffers_to_string(readBuffer.data())});
+      readBuffer.consume(readBuffer.size());
+      read();
+    });
+  }
+
+  void enqueue(Outgoing item) {
+    if (ended || closeSent) return;
+    outbox.push_back(std::move(item));
+    if (!connecting && !open) {
+      // Closing a socket that was never opened: nothing to send, report the close.
+      if (std::holds_alternative<CloseMarker>(outbox.back())) {
+        outbox.clear();
+        emit({Event::Kind::Closed, "", static_cast<int>(websocket::close_code::normal)});
+      }
+      return;
+    }
+    flush();
+  }
+
+  void flush() {
+    if (!open || writing || outbox.empty() || ended) return;
+    writing = true;
+    if (std::holds_alternative<CloseMarker>(outbox.front())) {
+      outbox.clear();
+      closeSent = true;
+      ws.async_close(websocket::close_code::normal, [this](beast::error_code ec) {
+        writing = false;
+        open = false;
+        if (ec) return fail(ec.message());
+        const auto& reason = ws.reason();
+        emit({Event::Kind::Closed, std::string(reason.reason.c_str()),
+              reason.code == websocket::close_code::none ? static_cast<int>(websocket::close_code::normal)
+                                                         : static_cast<int>(reason.code)});
+      });
+      return;
+    }
+    ws.text(true);
+    ws.async_write(net::buffer(std::get<std::string>(outbox.front())),
+                   [this](beast::error_code ec, std::size_t) {
+                     writing = false;
+                     if (!outbox.empty()) outbox.pop_front();
+                     if (ec) return fail(ec.message());
+                     flush();
+                   });
+  }
+
+  // Ends every pending operation so io.run() returns: a polite close when open, then a bound.
+  void shutdown() {
+    ended = true;  // no more events, no more writes
+    if (!writing) outbox.clear();  // a write in progress still refers to its text
+    if (!open) return shutdownSocket();
+    if (!closeSent && !writing) {
+      closeSent = true;
+      ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
+    }
+    shutdownTimer.expires_after(kShutdownGrace);
+    shutdownTimer.async_wait([this](beast::error_code) { shutdownSocket(); });
+  }
+
+  ~Impl() {
+    post([this] { shutdown(); });
+    work.reset();
+    thread.join();
+  }
+};
+
+std::shared_ptr<BeastWebSocketClient> BeastWebSocketClient::make(const std::string& url) {
+  std::shared_ptr<BeastWebSocketClient> client(new BeastWebSocketClient(url));
+  client->impl_->owner = client;
+  return client;
+}
+
+BeastWebSocketClient::BeastWebSocketClient(const std::string& url)
+    : url_(url), mainQueue_(scheduler().mainQueue()), impl_(std::make_unique<Impl>()) {
+  impl_->mainQueue = mainQueue_;
+  impl_->url = url;
+}
+
+BeastWebSocketClient::~BeastWebSocketClient() = default;
+
+const std::string& BeastWebSocketClient::url() const { return url_; }
+
+void BeastWebSocketClient::setDelegate(std::weak_ptr<WebSocketDelegate> delegate) {
+  delegate_ = std::move(delegate);
+}
+
+WebSocketClient::ReadyState BeastWebSocketClient::readyState() const { return state_; }
+
+void BeastWebSocketClient::open() {
+  if (opened_) return;
+  opened_ = true;
+  impl_->post([impl = impl_.get()] { impl->startOpen(); });
+}
+
+void BeastWebSocketClient::send(const std::string& text) {
+  impl_->post([impl = impl_.get(), text] { impl->enqueue(text); });
+}
+
+void BeastWebSocketClient::close() {
+  if (state_ == ReadyState::Closed) return;
+  state_ = ReadyState::Closing;
+  impl_->post([impl = impl_.get()] { impl->enqueue(Impl::CloseMarker{}); });
+}
+
+void BeastWebSocketClient::deliver(const Event& event) {
+  switch (event.kind) {
+    case Event::Kind::Opened:
+      if (state_ == ReadyState::Connecting) state_ = ReadyState::Open;
+      break;
+    case Event::Kind::Message:
+      break;
+    case Event::Kind::Failed:
+    case Event::Kind::Closed:
+      state_ = ReadyState::Closed;
+      break;
+  }
+  auto delegate = delegate_.lock();
+  if (!delegate) return;
+  switch (event.kind) {
+    case Event::Kind::Opened:
+      delegate->didOpen(*this);
+      break;
+    case Event::Kind::Message:
+      delegate->didReceiveMessage(*this, event.text);
+      break;
+    case Event::Kind::Failed:
+      delegate->didFail(*this, event.text);
+      break;
+    case Event::Kind::Closed:
+      delegate->didClose(*this, event.code, event.text);
+      break;
+  }
+}
+
+}  // namespace platform

@@ -1,0 +1,41 @@
+// The real WebSocket client (plain ws://) over Boost.Beast, with a network thread of its own.
+// Destroying it sends a close frame when the connection is open, waits a short bounded time for
+// the handshake to finish, and joins its thread; its delegate hears nothing more.
+#pragma once
+
+#include <memory>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/net/WebSocketClient.h"
+
+namespace platform {
+
+class BeastWebSocketClient : public WebSocketClient,
+                             public std::enable_shared_from_this<BeastWebSocketClient> {
+ public:
+  static std::shared_ptr<BeastWebSocketClient> make(const std::string& url);
+  ~BeastWebSocketClient() override;
+
+  const std::string& url() const override;
+  void setDelegate(std::weak_ptr<WebSocketDelegate> delegate) override;
+  ReadyState readyState() const override;
+  void open() override;
+  void send(const std::string& text) override;
+  void close() override;
+
+  struct Impl;
+  struct Event;
+
+ private:
+  explicit BeastWebSocketClient(const std::string& url);
+  void deliver(const Event& event);
+
+  std::string url_;
+  std::shared_ptr<Queue> mainQueue_;
+  std::weak_ptr<WebSocketDelegate> delegate_;
+  ReadyState state_ = ReadyState::Connecting;
+  bool opened_ = false;  // open() was called
+  std::unique_ptr<Impl> impl_;
+};
+
+}  // namespace platform

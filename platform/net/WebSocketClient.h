@@ -1,0 +1,50 @@
+// A WebSocket text channel: made with a URL and a delegate, opened asynchronously, sends text
+// frames, closes. Every event reaches the delegate on the main queue. Sends and the close take
+// effect in the order they were issued; a send issued before the connection is open waits for it.
+// A connection ends with exactly one failed or closed event; nothing is reported after that, nor
+// after the client is destroyed.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace platform {
+
+class WebSocketClient;
+
+// Not owned by the client (it holds a weak_ptr). The sender comes first.
+class WebSocketDelegate {
+ public:
+  virtual ~WebSocketDelegate() = default;
+  virtual void didOpen(WebSocketClient& socket) = 0;
+  virtual void didReceiveMessage(WebSocketClient& socket, const std::string& text) = 0;
+  virtual void didFail(WebSocketClient& socket, const std::string& error) = 0;
+  virtual void didClose(WebSocketClient& socket, int code, const std::string& reason) = 0;
+};
+
+class WebSocketClient {
+ public:
+  enum class ReadyState { Connecting, Open, Closing, Closed };
+
+  virtual ~WebSocketClient() = default;
+  virtual const std::string& url() const = 0;
+  virtual void setDelegate(std::weak_ptr<WebSocketDelegate> delegate) = 0;
+  // Read on the main queue; follows the events as they are delivered.
+  virtual ReadyState readyState() const = 0;
+
+  virtual void open() = 0;
+  virtual void send(const std::string& text) = 0;
+  // Closes with the normal code (1000) after the sends issued before it.
+  virtual void close() = 0;
+};
+
+using WebSocketFactory = std::function<std::shared_ptr<WebSocketClient>(const std::string& url)>;
+
+// Makes a client for `url` with the installed factory (by default a BeastWebSocketClient).
+std::shared_ptr<WebSocketClient> makeWebSocketClient(const std::string& url);
+// Installs a factory (tests: one that hands out ScriptedWebSocketClients); an empty one restores
+// the default. Returns the previous one.
+WebSocketFactory setWebSocketFactory(WebSocketFactory factory);
+
+}  // namespace platform

@@ -1,0 +1,216 @@
+// The WebSocket client against the demo marketplace's channel endpoint, and the scripted stand-in.
+#include <gtest/gtest.h>
+
+#include <mutex>
+
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/net/BeastWebSocketClient.h"
+#include "platform/net/ScriptedWebSocketClient.h"
+#include "tests/support/LiveServerTest.h"
+
+namespace platform {
+namespace {
+
+// Writes every event as a line; notes any event that arrives off the main queue.
+class RecordingDelegate : public WebSocketDelegate {
+ public:
+  void didOpen(WebSocketClient&) override { add("open"); }
+  void didReceiveMessage(WebSocketClient&, const std::string& text) override { add("message " + text); }
+  void didFail(WebSocketClient&, const std::string& error) override {
+    lastError = error;
+    add("fail");
+  }
+  std::string lastError;
+  void didClose(WebSocketClient&, int code, const std::string& reason) override {
+    add("close " + std::to_string(code) + " " + reason);
+  }
+
+  std::vector<std::string> events;
+  bool offMain = false;
+  bool ended() const {
+    return !events.empty() && (events.back() == "fail" || events.back().rfind("close", 0) == 0);
+  }
+  std::size_t count(const std::string& prefix) const {
+    return std::count_if(events.begin(), events.end(),
+                         [&](const auto& e) { return e.rfind(prefix, 0) == 0; });
+  }
+
+ private:
+  void add(std::string event) {
+    offMain = offMain || !isMainThread();
+    events.push_back(std::move(event));
+  }
+};
+
+// Records what the server's side of the channel receives; closes cleanly on "bye".
+class RecordingSocketHandler : public demo::SocketHandler {
+ public:
+  void onMessage(demo::SocketSession& session, const std::string& text) override {
+    {
+      std::lock_guard lock(mutex);
+      received.push_back(text);
+    }
+    if (text == "bye") {
+      session.close(4001, "bye");
+    } else {
+      session.send(text);
+    }
+  }
+  void onClose(demo::SocketSession&) override {
+    std::lock_guard lock(mutex);
+    closed = true;
+  }
+  std::vector<std::string> snapshot() {
+    std::lock_guard lock(mutex);
+    return received;
+  }
+  bool wasClosed() {
+    std::lock_guard lock(mutex);
+    return closed;
+  }
+
+ private:
+  std::mutex mutex;
+  std::vector<std::string> received;
+  bool closed = false;
+};
+
+class BeastWebSocketTest : public testsupport::LiveServerTest {
+ protected:
+  std::shared_ptr<BeastWebSocketClient> connect(const std::string& url) {
+    auto socket = BeastWebSocketClient::make(url);
+    socket->setDelegate(delegate_);
+    socket->open();
+    return socket;
+  }
+  bool opened() { return runMainUntil([&] { return delegate_->count("open") == 1 || delegate_->ended(); }); }
+
+  std::shared_ptr<RecordingDelegate> delegate_ = std::make_shared<RecordingDelegate>();
+};
+
+TEST_F(BeastWebSocketTest, SendsBeforeAndAfterOpeningAreEchoedInOrder) {
+  auto socket = connect(server().socketUrl());
+  std::vector<std::string> expected = {"open"};
+  for (int i = 0; i < 20; ++i) {
+    socket->send("帧 " + std::to_string(i));  // the first ones go out before the handshake ends
+    expected.push_back("message 帧 " + std::to_string(i));
+  }
+  ASSERT_TRUE(runMainUntil([&] { return delegate_->events.size() == expected.size(); }));
+  EXPECT_EQ(delegate_->events, expected);
+  EXPECT_FALSE(delegate_->offMain);
+  EXPECT_EQ(socket->readyState(), WebSocketClient::ReadyState::Open);
+}
+
+TEST_F(BeastWebSocketTest, CloseFromTheClientComesAfterItsSendsAndReportsOneClose) {
+  auto handler = std::make_shared<RecordingSocketHandler>();
+  server().setSocketHandler(handler);
+  auto socket = connect(server().socketUrl());
+  socket->send("LeaveAuctionDetail&1");
+  socket->close();
+  ASSERT_TRUE(runMainUntil([&] { return delegate_->ended(); }));
+  runMainFor(0.2);
+  EXPECT_EQ(delegate_->count("close 1000"), 1u);
+  EXPECT_EQ(delegate_->count("fail"), 0u) << delegate_->lastError;
+  EXPECT_EQ(socket->readyState(), WebSocketClient::ReadyState::Closed);
+  EXPECT_EQ(handler->snapshot(), std::vector<std::string>{"LeaveAuctionDetail&1"});
+  EXPECT_TRUE(runMainUntil([&] { return handler->wasClosed(); }));
+  socket->send("after");  // ignored, no crash
+  runMainFor(0.1);
+}
+
+TEST_F(BeastWebSocketTest, ServerSideEndsReachTheDelegateOnce) {
+  auto handler = std::make_shared<RecordingSocketHandler>();
+  server().setSocketHandler(handler);
+
+  auto cleanly = connect(server().socketUrl());
+  ASSERT_TRUE(opened());
+  cleanly->send("bye");
+  ASSERT_TRUE(runMainUntil([&] { return delegate_->ended(); }));
+  EXPECT_EQ(delegate_->events.back(), "close 4001 bye");
+
+  delegate_ = std::make_shared<RecordingDelegate>();
+  auto dropped = connect(server().socketUrl());
+  ASSERT_TRUE(opened());
+  ASSERT_TRUE(runMainUntil([&] { return server().socketCount() == 1; }));
+  EXPECT_EQ(server().dropSockets(), 1u);
+  ASSERT_TRUE(runMainUntil([&] { return delegate_->ended(); }));
+  runMainFor(0.2);
+  EXPECT_EQ(delegate_->events, (std::vector<std::string>{"open", "fail"}));
+  EXPECT_EQ(dropped->readyState(), WebSocketClient::ReadyState::Closed);
+}
+
+TEST_F(BeastWebSocketTest, AnUnreachableOrInvalidAddressFails) {
+  std::string closedPort;
+  {
+    demo::Server gone;
+    closedPort = gone.socketUrl();
+  }
+  for (const std::string& url : {closedPort, std::string("http://127.0.0.1/socket"),
+                                 std::string("ws://127.0.0.1:port/socket"), url("/not-the-socket")}) {
+    delegate_ = std::make_shared<RecordingDelegate>();
+    auto socket = connect(url);
+    socket->send("queued");
+    ASSERT_TRUE(runMainUntil([&] { return delegate_->ended(); })) << url;
+    EXPECT_EQ(delegate_->events, std::vector<std::string>{"fail"}) << url;
+  }
+}
+
+TEST_F(BeastWebSocketTest, DestroyingAnOpenClientClosesItAndReportsNothing) {
+  auto handler = std::make_shared<RecordingSocketHandler>();
+  server().setSocketHandler(handler);
+  auto socket = connect(server().socketUrl());
+  ASSERT_TRUE(opened());
+  socket->send("last");
+  socket.reset();
+  ASSERT_TRUE(runMainUntil([&] { return handler->wasClosed(); }));
+  runMainFor(0.1);
+  EXPECT_EQ(delegate_->events, std::vector<std::string>{"open"});
+}
+
+// --- The scripted stand-in -------------------------------------------------------------------
+
+class ScriptedWebSocketTest : public ::testing::Test {
+ protected:
+  void SetUp() override { previous_ = setScheduler(sim_); }
+  void TearDown() override { setScheduler(previous_); }
+  std::shared_ptr<SimulatedScheduler> sim_ = SimulatedScheduler::make();
+  std::shared_ptr<Scheduler> previous_;
+};
+
+TEST_F(ScriptedWebSocketTest, RecordsWhatIsAskedAndDeliversInjectedEventsOnTheMainQueue) {
+  ScriptedWebSocketHub hub;
+  auto socket = makeWebSocketClient("ws://127.0.0.1:8001/socket");
+  auto delegate = std::make_shared<RecordingDelegate>();
+  socket->setDelegate(delegate);
+  socket->open();
+  socket->send("Login&s1");
+  ASSERT_EQ(hub.clients().size(), 1u);
+  auto fake = hub.last();
+  EXPECT_EQ(fake->url(), "ws://127.0.0.1:8001/socket");
+  EXPECT_EQ(fake->openCount(), 1);
+  ASSERT_EQ(fake->sent().size(), 1u);
+  EXPECT_EQ(fake->sent()[0].stateWhenSent, WebSocketClient::ReadyState::Connecting);
+
+  fake->simulateOpen();
+  fake->simulateMessage("iOS");
+  EXPECT_TRUE(delegate->events.empty());
+  sim_->runUntilIdle();
+  EXPECT_EQ(delegate->events, (std::vector<std::string>{"open", "message iOS"}));
+
+  fake->simulateClose(1006, "gone");
+  fake->simulateMessage("late");
+  fake->simulateFailure("late");
+  sim_->runUntilIdle();
+  EXPECT_EQ(delegate->events.back(), "close 1006 gone");
+  EXPECT_EQ(delegate->events.size(), 3u);
+  EXPECT_EQ(socket->readyState(), WebSocketClient::ReadyState::Closed);
+}
+
+TEST_F(ScriptedWebSocketTest, TheHubRestoresTheRealFactory) {
+  { ScriptedWebSocketHub hub; }
+  auto socket = makeWebSocketClient("ws://127.0.0.1:1/socket");
+  EXPECT_TRUE(std::dynamic_pointer_cast<BeastWebSocketClient>(socket));
+}
+
+}  // namespace
+}  // namespace platform
