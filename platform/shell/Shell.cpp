@@ -1,0 +1,542 @@
+#include "platform/shell/Shell.h"
+
+#include <cmath>
+#include <condition_variable>
+#include <cstdlib>
+#include <functional>
+#include <istream>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <ostream>
+#include <sstream>
+#include <thread>
+
+#include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Gesture.h"
+#include "platform/ui/ListDriver.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/ProgressView.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform {
+
+namespace {
+
+constexpr Seconds kLongestWait = 3600;
+constexpr double kShotScale = 2;
+constexpr double kPageScroll = 0.8;  // of the visible height
+
+const char* kHelp =
+    "commands:\n"
+    "  tap HANDLE              tap a button, switch, field or row\n"
+    "  type HANDLE TEXT        type TEXT into a text field\n"
+    "  scroll HANDLE up|down|N scroll a table or scroll view (N points down, -N up)\n"
+    "  back                    close the top page\n"
+    "  wait SECONDS            let the app run\n"
+    "  shot FILE.png           save a picture of the screen\n"
+    "  screen                  print the screen again\n"
+    "  help                    this list\n"
+    "  quit                    leave\n";
+
+std::string oneLine(std::string s) {
+  for (char& c : s) {
+    if (c == '\n' || c == '\r' || c == '\t') c = ' ';
+  }
+  return s;
+}
+
+std::string dots(const std::string& s) {
+  std::string out;
+  for (unsigned char c : s) {
+    if ((c & 0xC0) != 0x80) out += "\u2022";  // one dot per character
+  }
+  return out;
+}
+
+Rect intersection(Rect a, Rect b) {
+  const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return x1 > x0 && y1 > y0 ? Rect::make(x0, y0, x1 - x0, y1 - y0) : Rect{};
+}
+
+bool takesTaps(const View& v) {
+  for (const auto& g : v.gestureRecognizers()) {
+    if (dynamic_cast<const TapGestureRecognizer*>(g.get()) && g->isEnabled()) return true;
+  }
+  return false;
+}
+
+// Writes the visible part of a window as lines, giving each element a person can act on a handle.
+class ScreenWriter {
+ public:
+  explicit ScreenWriter(std::map<std::string, std::weak_ptr<View>>& handles) : handles_(handles) {
+    handles_.clear();
+  }
+
+  std::string describe(Window& window) {
+    window.layoutIfNeeded();
+    for (const auto& v : window.subviews()) walk(v, window.bounds(), 0);
+    if (window.visibleKeyboardHeight() > 0) line(0, "(keyboard shown)");
+    return header_.str() + out_.str();
+  }
+
+ private:
+  std::string handle(char kind, const std::shared_ptr<View>& v) {
+    const std::string name = std::string(1, kind) + std::to_string(++counts_[kind]);
+    handles_[name] = v;
+    return "[" + name + "]";
+  }
+  void line(int depth, const std::string& text) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << text << '\n'; }
+
+  // The texts of the labels beneath `v` that are visible, joined.
+  static void collectTexts(const View& v, std::string& out) {
+    if (v.isHidden() || v.alpha() < 0.01) return;
+    if (auto* l = dynamic_cast<const Label*>(&v); l && !l->text().empty()) {
+      out += (out.empty() ? "" : " | ") + oneLine(l->text());
+    }
+    for (const auto& s : v.subviews()) collectTexts(*s, out);
+  }
+
+  static std::string buttonText(const Button& b) {
+    std::string t = oneLine(b.currentTitle());
+    if (t.empty()) {
+      if (auto img = b.currentImage(); img && !img->name().empty()) t = "image " + img->name();
+      else if (auto bg = b.currentBackgroundImage(); bg && !bg->name().empty()) t = "image " + bg->name();
+    }
+    if (t.empty()) t = "button";
+    t = "(" + t + ")";
+    if (!b.isEnabled()) t += " disabled";
+    if (b.isSelected()) t += " selected";
+    return t;
+  }
+
+  void describeBar(const std::shared_ptr<NavigationBar>& bar) {
+    std::string text;
+    auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
+    auto item = [&](const std::shared_ptr<View>& v) {
+      if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + buttonText(*b));
+      std::string t;
+      collectTexts(*v, t);
+      if (!t.empty()) add(t);
+    };
+    if (auto back = bar->backButton()) add(handle('b', back) + " < " + oneLine(back->currentTitle()));
+    for (auto& v : bar->leftViews()) item(v);
+    std::string title;
+    if (auto t = bar->titleView()) collectTexts(*t, title);
+    add("== " + title + " ==");
+    for (auto& v : bar->rightViews()) item(v);
+    header_ << text << '\n';  // the bar heads the screen, whatever its place among the views
+  }
+
+  void walk(const std::shared_ptr<View>& v, Rect visible, int depth) {
+    if (v->isHidden() || v->alpha() < 0.01) return;
+    const Rect shown = intersection(v->convertRectToView(v->bounds(), nullptr), visible);
+    const bool onScreen = !shown.isEmpty();
+    if (v->clipsToBounds() && !onScreen) return;
+    const Rect inner = v->clipsToBounds() ? shown : visible;
+    auto children = [&](int d) {
+      for (const auto& s : v->subviews()) walk(s, inner, d);
+    };
+    if (auto bar = std::dynamic_pointer_cast<NavigationBar>(v)) {
+      if (onScreen) describeBar(bar);
+      return;
+    }
+    if (!onScreen) return children(depth);
+    if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
+      std::string t;
+      collectTexts(*cell, t);
+      line(depth, handle('r', cell) + " " + (t.empty() ? "(row)" : t));
+      rowDepth_ = depth + 1;
+      for (const auto& s : v->subviews()) walkControlsOnly(s, inner);
+      return;
+    }
+    if (auto table = std::dynamic_pointer_cast<TableView>(v)) {
+      line(depth, handle('t', table) + " table");
+      return children(depth + 1);
+    }
+    if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v)) {
+      line(depth, handle('t', scroll) + " scroll view");
+      return children(depth + 1);
+    }
+    if (describeControl(v, depth)) return;
+    if (auto l = std::dynamic_pointer_cast<Label>(v)) {
+      if (!l->text().empty()) line(depth, oneLine(l->text()));
+      return children(depth);
+    }
+    if (auto p = std::dynamic_pointer_cast<ProgressView>(v)) {
+      line(depth, "progress " + std::to_string(static_cast<int>(std::lround(p->progress() * 100))) + "%");
+      return;
+    }
+    if (takesTaps(*v)) {
+      std::string t;
+      collectTexts(*v, t);
+      if (auto iv = std::dynamic_pointer_cast<ImageView>(v); t.empty() && iv && iv->displayedImage()) {
+        t = "image " + iv->displayedImage()->name();
+      }
+      line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")");
+      return;
+    }
+    children(depth);
+  }
+
+  // Buttons, switches and text inputs: one line each. Returns whether `v` was one.
+  bool describeControl(const std::shared_ptr<View>& v, int depth) {
+    if (auto b = std::dynamic_pointer_cast<Button>(v)) {
+      line(depth, handle('b', b) + " " + buttonText(*b));
+      return true;
+    }
+    if (auto s = std::dynamic_pointer_cast<Switch>(v)) {
+      line(depth, handle('s', s) + " switch " + (s->isOn() ? "on" : "off") + (s->isEnabled() ? "" : " disabled"));
+      return true;
+    }
+    const TextInputState* input = nullptr;
+    if (auto f = std::dynamic_pointer_cast<TextField>(v)) input = f.get();
+    if (auto t = std::dynamic_pointer_cast<TextView>(v)) input = t.get();
+    if (input) {
+      std::string shown = input->text().empty() ? "(" + oneLine(input->placeholder()) + ")"
+                          : input->isSecureTextEntry() ? dots(input->text())
+                                                       : "\"" + oneLine(input->text()) + "\"";
+      line(depth, handle('f', v) + " field " + shown + (v->isFirstResponder() ? " editing" : ""));
+      return true;
+    }
+    if (auto c = std::dynamic_pointer_cast<Control>(v)) {
+      std::string t;
+      collectTexts(*c, t);
+      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")");
+      return true;
+    }
+    return false;
+  }
+
+  // Inside a row its texts are already printed: only what can be acted on is listed.
+  void walkControlsOnly(const std::shared_ptr<View>& v, Rect visible) {
+    if (v->isHidden() || v->alpha() < 0.01) return;
+    const Rect shown = intersection(v->convertRectToView(v->bounds(), nullptr), visible);
+    if (v->clipsToBounds() && shown.isEmpty()) return;
+    if (!shown.isEmpty() && describeControl(v, rowDepth_)) return;
+    for (const auto& s : v->subviews()) walkControlsOnly(s, v->clipsToBounds() ? shown : visible);
+  }
+
+  std::map<std::string, std::weak_ptr<View>>& handles_;
+  std::map<char, int> counts_;
+  std::ostringstream header_;
+  std::ostringstream out_;
+  int rowDepth_ = 0;
+};
+
+// What the input thread and the console share. Lines are read one at a time, when asked for.
+struct Reader {
+  std::istream* in = nullptr;
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool wanted = false;
+  bool stopping = false;
+  bool reading = false;
+  // Hands a line (nullopt: the input ended) to the main queue; called under `mutex` and never
+  // once `stopping` is set.
+  std::function<void(std::optional<std::string>)> deliver;
+};
+
+void readLines(const std::shared_ptr<Reader>& r) {
+  for (;;) {
+    {
+      std::unique_lock lock(r->mutex);
+      r->cv.wait(lock, [&] { return r->wanted || r->stopping; });
+      if (r->stopping) return;
+      r->wanted = false;
+      r->reading = true;
+    }
+    std::string text;
+    const bool ok = static_cast<bool>(std::getline(*r->in, text));
+    std::lock_guard lock(r->mutex);
+    r->reading = false;
+    if (r->stopping) return;
+    r->deliver(ok ? std::optional<std::string>(std::move(text)) : std::nullopt);
+    if (!ok) return;
+  }
+}
+
+}  // namespace
+
+struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
+  std::shared_ptr<Window> window;
+  std::istream& in;
+  std::ostream& out;
+  Seconds settle = 0.45;
+  ThreadedScheduler* scheduler = nullptr;
+  std::shared_ptr<Reader> reader;
+  std::map<std::string, std::weak_ptr<View>> handles;
+  bool done = false;
+
+  Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o) : window(std::move(w)), in(i), out(o) {}
+
+  std::string screen() {
+    if (!window) return "(no window)\n";
+    return "---- screen ----\n" + ScreenWriter(handles).describe(*window) + "----------------\n";
+  }
+  void printScreen() { out << screen() << std::flush; }
+
+  void askForLine() {
+    if (done) return;
+    out << "> " << std::flush;
+    std::lock_guard lock(reader->mutex);
+    reader->wanted = true;
+    reader->cv.notify_one();
+  }
+
+  // Runs `then` on the main queue after `seconds`, if the console is still there.
+  void later(Seconds seconds, std::function<void(Impl&)> then) {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    mainQueue().after(seconds, [weak, then = std::move(then)] {
+      if (auto self = weak.lock(); self && !self->done) then(*self);
+    });
+  }
+  // After an action: let the app settle, then show the screen and take the next command.
+  void settleThenShow() {
+    later(settle, [](Impl& s) {
+      s.printScreen();
+      s.askForLine();
+    });
+  }
+
+  void finish() {
+    if (done) return;
+    done = true;
+    {
+      std::lock_guard lock(reader->mutex);
+      reader->stopping = true;
+      reader->cv.notify_one();
+    }
+    if (scheduler) scheduler->stop();
+  }
+
+  std::shared_ptr<View> lookup(const std::string& name) {
+    std::string key = name;
+    if (key.size() > 2 && key.front() == '[' && key.back() == ']') key = key.substr(1, key.size() - 2);
+    auto it = handles.find(key);
+    auto v = it == handles.end() ? nullptr : it->second.lock();
+    if (!v) out << "no element " << name << " on the screen (type 'screen' to see the handles)\n";
+    else if (v->window() != window) {
+      out << name << " is no longer on the screen\n";
+      v.reset();
+    }
+    return v;
+  }
+
+  void handle(const std::optional<std::string>& line) {
+    if (done) return;
+    if (!line) {
+      out << "\n";
+      return finish();
+    }
+    std::istringstream words(*line);
+    std::string command;
+    words >> command;
+    std::string rest;
+    std::getline(words >> std::ws, rest);
+    if (command.empty()) return askForLine();
+    if (command == "quit" || command == "exit") {
+      out << "bye\n" << std::flush;
+      return finish();
+    }
+    if (command == "help") {
+      out << kHelp;
+      return askForLine();
+    }
+    if (command == "screen") {
+      printScreen();
+      return askForLine();
+    }
+    if (command == "wait") return wait(rest);
+    if (command == "shot") return shot(rest);
+    if (command == "back") return back() ? settleThenShow() : askForLine();
+    if (command == "tap") return tap(rest) ? settleThenShow() : askForLine();
+    if (command == "type") return type(rest) ? settleThenShow() : askForLine();
+    if (command == "scroll") return scroll(rest) ? settleThenShow() : askForLine();
+    out << "unknown command '" << command << "' (type 'help')\n";
+    askForLine();
+  }
+
+  void wait(const std::string& arg) {
+    char* end = nullptr;
+    const double s = std::strtod(arg.c_str(), &end);
+    if (arg.empty() || end == arg.c_str() || *end != '\0' || !std::isfinite(s) || s < 0 || s > kLongestWait) {
+      out << "usage: wait SECONDS (0 to 3600)\n";
+      return askForLine();
+    }
+    later(s, [](Impl& i) {
+      i.printScreen();
+      i.askForLine();
+    });
+  }
+
+  void shot(const std::string& path) {
+    if (path.empty()) {
+      out << "usage: shot FILE.png\n";
+    } else if (std::string error; renderWindowToPng(*window, path, kShotScale, &error)) {
+      out << "saved " << path << "\n";
+    } else {
+      out << "could not save the picture: " << error << "\n";
+    }
+    askForLine();
+  }
+
+  bool back() {
+    auto top = window->topPresentedViewController();
+    if (top && top != window->rootViewController()) {
+      top->dismissViewControllerAnimated(true);
+      return true;
+    }
+    auto page = TestDriver(window).visiblePage();
+    auto nav = page ? page->navigationController() : nullptr;
+    if (nav && nav->viewControllers().size() > 1) {
+      nav->popViewControllerAnimated(true);
+      return true;
+    }
+    out << "there is no page to go back from\n";
+    return false;
+  }
+
+  bool tap(const std::string& name) {
+    if (name.empty()) {
+      out << "usage: tap HANDLE\n";
+      return false;
+    }
+    auto v = lookup(name);
+    if (!v) return false;
+    if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
+      for (auto s = cell->superview(); s; s = s->superview()) {
+        auto table = std::dynamic_pointer_cast<TableView>(s);
+        if (!table) continue;
+        if (auto path = table->indexPathForCell(*cell); path && table->tapRowAtIndexPath(*path)) return true;
+        break;
+      }
+    }
+    if (!TestDriver(window).tap(*v)) out << "(the tap landed on something in front of " << name << ")\n";
+    return true;
+  }
+
+  bool type(const std::string& args) {
+    const auto space = args.find(' ');
+    if (space == std::string::npos) {
+      out << "usage: type HANDLE TEXT\n";
+      return false;
+    }
+    const std::string name = args.substr(0, space);
+    auto v = lookup(name);
+    if (!v) return false;
+    const std::string text = args.substr(space + 1);
+    TestDriver driver(window);
+    bool accepted = false;
+    if (auto f = std::dynamic_pointer_cast<TextField>(v)) accepted = driver.type(*f, text);
+    else if (auto t = std::dynamic_pointer_cast<TextView>(v)) accepted = driver.type(*t, text);
+    else {
+      out << name << " is not a text field\n";
+      return false;
+    }
+    if (!accepted) out << "(the field did not take all of the text)\n";
+    return true;
+  }
+
+  bool scroll(const std::string& args) {
+    std::istringstream words(args);
+    std::string name, amount;
+    words >> name >> amount;
+    if (name.empty() || amount.empty()) {
+      out << "usage: scroll HANDLE up|down|N\n";
+      return false;
+    }
+    auto v = lookup(name);
+    if (!v) return false;
+    auto s = std::dynamic_pointer_cast<ScrollView>(v);
+    if (!s) {
+      out << name << " does not scroll\n";
+      return false;
+    }
+    double dy = 0;
+    if (amount == "down") {
+      dy = s->bounds().height() * kPageScroll;
+    } else if (amount == "up") {
+      dy = -s->bounds().height() * kPageScroll;
+    } else {
+      char* end = nullptr;
+      dy = std::strtod(amount.c_str(), &end);
+      if (end == amount.c_str() || *end != '\0' || !std::isfinite(dy) || std::abs(dy) > 1e6) {
+        out << "usage: scroll HANDLE up|down|N\n";
+        return false;
+      }
+    }
+    // A finger moving up moves the content down the page.
+    if (!ListDriver::drag(*s, 0, -dy)) {
+      const Point o = s->contentOffset();
+      s->setContentOffset(s->clampedContentOffset({o.x, o.y + dy}));
+    }
+    return true;
+  }
+};
+
+Shell::Shell(std::shared_ptr<Window> window, std::istream& in, std::ostream& out)
+    : impl_(std::make_shared<Impl>(std::move(window), in, out)) {}
+
+Shell::~Shell() { impl_->done = true; }
+
+void Shell::setSettleTime(Seconds s) { impl_->settle = std::isfinite(s) && s >= 0 ? s : impl_->settle; }
+
+std::string Shell::screen() { return impl_->screen(); }
+
+bool Shell::run() {
+  auto* threaded = dynamic_cast<ThreadedScheduler*>(&scheduler());
+  if (!threaded) {
+    impl_->out << "the console needs the threaded scheduler installed\n" << std::flush;
+    return false;
+  }
+  if (!impl_->window) {
+    impl_->out << "the console has no window to show\n" << std::flush;
+    return false;
+  }
+  Impl& self = *impl_;
+  self.scheduler = threaded;
+  self.done = false;
+  self.reader = std::make_shared<Reader>();
+  self.reader->in = &self.in;
+  std::weak_ptr<Impl> weak = impl_;
+  std::shared_ptr<Queue> main = threaded->mainQueue();
+  self.reader->deliver = [weak, main](std::optional<std::string> line) {
+    main->async([weak, line = std::move(line)] {
+      if (auto s = weak.lock()) s->handle(line);
+    });
+  };
+  std::thread input(readLines, self.reader);
+  main->async([weak] {
+    if (auto s = weak.lock()) {
+      s->out << "type 'help' for the commands\n";
+      s->printScreen();
+      s->askForLine();
+    }
+  });
+  threaded->run();
+  self.finish();
+  bool blocked;
+  {
+    std::lock_guard lock(self.reader->mutex);
+    blocked = self.reader->reading;
+    self.reader->deliver = nullptr;
+  }
+  // A thread blocked reading a terminal cannot be woken; it ends with the process and will never
+  // hand over what it reads (the reader is stopping).
+  if (blocked) {
+    input.detach();
+  } else {
+    input.join();
+  }
+  self.scheduler = nullptr;
+  return true;
+}
+
+}  // namespace platform

@@ -1,0 +1,175 @@
+#include "platform/shell/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <sstream>
+
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/foundation/Environment.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
+
+namespace platform {
+namespace {
+
+// A sign-in page: a label, a phone field, a secure code field and a button whose action writes
+// what was typed into the label and counts its taps.
+class BidPage : public ViewController {
+ public:
+  void viewDidLoad() override {
+    setTitle("出价");
+    label = makeView<Label>(Rect::make(20, 80, 280, 30));
+    label->setText("等待出价");
+    view()->addSubview(label);
+    phone = makeView<TextField>(Rect::make(20, 120, 280, 40));
+    phone->setPlaceholder("手机号");
+    view()->addSubview(phone);
+    code = makeView<TextField>(Rect::make(20, 170, 280, 40));
+    code->setPlaceholder("验证码");
+    code->setSecureTextEntry(true);
+    view()->addSubview(code);
+    button = makeView<Button>(Rect::make(20, 220, 280, 44));
+    button->setTitle("提交", ControlState::Normal);
+    button->addTarget(this, ControlEventTouchUpInside, [this](Control&) {
+      ++taps;
+      label->setText("已出价 " + phone->text());
+    });
+    view()->addSubview(button);
+    next = makeView<Button>(Rect::make(20, 280, 280, 44));
+    next->setTitle("详情", ControlState::Normal);
+    next->addTarget(this, ControlEventTouchUpInside, [this](Control&) {
+      auto detail = std::make_shared<ViewController>();
+      detail->setTitle("车辆详情");
+      navigationController()->pushViewController(detail, true);
+    });
+    view()->addSubview(next);
+  }
+  std::shared_ptr<Label> label;
+  std::shared_ptr<TextField> phone, code;
+  std::shared_ptr<Button> button, next;
+  int taps = 0;
+};
+
+class ShellTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sched_ = ThreadedScheduler::make(2);
+    previous_ = setScheduler(sched_);
+    environment().setScreen({320, 568, 2});
+    window_ = Window::make();
+    page_ = std::make_shared<BidPage>();
+    window_->setRootViewController(NavigationController::make(page_));
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window_.reset();
+    page_.reset();
+    environment().reset();
+    setScheduler(previous_);
+  }
+  // Runs the console over `input` and returns what it printed.
+  std::string drive(const std::string& input, Seconds settle = 0.02) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    Shell shell(window_, in, out);
+    shell.setSettleTime(settle);
+    EXPECT_TRUE(shell.run());
+    return out.str();
+  }
+  // The text printed between the n-th screen header (0-based) and the next.
+  static std::string screenAt(const std::string& out, int n) {
+    std::size_t at = 0;
+    for (int i = 0; i <= n; ++i) {
+      at = out.find("---- screen ----", i == 0 ? 0 : at + 1);
+      if (at == std::string::npos) return {};
+    }
+    return out.substr(at, out.find("----------------", at) - at);
+  }
+
+  std::shared_ptr<ThreadedScheduler> sched_;
+  std::shared_ptr<Scheduler> previous_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<BidPage> page_;
+};
+
+TEST_F(ShellTest, TypeAndTapChangeWhatTheScreenShows) {
+  const std::string out = drive("type f1 13800138000\ntype f2 1234\ntap b1\nquit\ntap b1\n");
+  const std::string first = screenAt(out, 0);
+  EXPECT_NE(first.find("== 出价 =="), std::string::npos) << first;
+  EXPECT_NE(first.find("等待出价"), std::string::npos) << first;
+  EXPECT_NE(first.find("[f1] field (手机号)"), std::string::npos) << first;
+  EXPECT_NE(first.find("[f2] field (验证码)"), std::string::npos) << first;
+  EXPECT_NE(first.find("[b1] (提交)"), std::string::npos) << first;
+  EXPECT_NE(first.find("[b2] (详情)"), std::string::npos) << first;
+
+  EXPECT_NE(screenAt(out, 1).find("[f1] field \"13800138000\" editing"), std::string::npos) << out;
+  const std::string typed = screenAt(out, 2);
+  EXPECT_NE(typed.find("[f2] field ••••"), std::string::npos) << typed;  // secure text never shows
+  EXPECT_EQ(typed.find("1234"), std::string::npos) << typed;
+  EXPECT_NE(screenAt(out, 3).find("已出价 13800138000"), std::string::npos) << out;
+  EXPECT_NE(out.find("bye"), std::string::npos);
+  EXPECT_EQ(page_->taps, 1);  // nothing after quit runs
+}
+
+TEST_F(ShellTest, MistakesPrintAMessageAndTheLoopGoesOn) {
+  struct Case {
+    const char* command;
+    const char* message;
+  };
+  const Case cases[] = {
+      {"fly b1", "unknown command 'fly'"},
+      {"tap b9", "no element b9"},
+      {"tap", "usage: tap HANDLE"},
+      {"type f1", "usage: type HANDLE TEXT"},
+      {"type b1 hello", "b1 is not a text field"},
+      {"scroll b1 down", "b1 does not scroll"},
+      {"scroll b1", "usage: scroll"},
+      {"wait soon", "usage: wait SECONDS"},
+      {"wait -1", "usage: wait SECONDS"},
+      {"back", "there is no page to go back from"},
+      {"shot /nonexistent-dir/x.png", "could not save the picture"},
+      {"shot", "usage: shot FILE.png"},
+  };
+  std::string input;
+  for (const auto& c : cases) input += std::string(c.command) + "\n";
+  input += "help\ntap b1\n";  // still alive after all of them
+  const std::string out = drive(input);
+  for (const auto& c : cases) EXPECT_NE(out.find(c.message), std::string::npos) << c.command << "\n" << out;
+  EXPECT_NE(out.find("type HANDLE TEXT"), std::string::npos);
+  EXPECT_EQ(page_->taps, 1);
+}
+
+TEST_F(ShellTest, EndOfInputEndsTheLoop) {
+  const std::string out = drive("screen\n");
+  EXPECT_NE(screenAt(out, 1).find("等待出价"), std::string::npos) << out;
+  EXPECT_EQ(drive(""), drive(""));  // nothing to read: the first screen, then the end
+}
+
+TEST_F(ShellTest, PushedPageComesAndBackReturns) {
+  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-shot.png").string();
+  std::filesystem::remove(shotPath);
+  const std::string out = drive("tap b2\nwait 0.5\nshot " + shotPath + "\nback\nwait 0.5\n");
+  const std::string pushed = screenAt(out, 2);  // after the tap's settle and the wait
+  EXPECT_NE(pushed.find("== 车辆详情 =="), std::string::npos) << out;
+  EXPECT_NE(pushed.find("[b1] < "), std::string::npos) << pushed;  // the back button
+  EXPECT_EQ(pushed.find("提交"), std::string::npos) << pushed;
+  EXPECT_NE(out.find("saved " + shotPath), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(shotPath));
+  EXPECT_NE(screenAt(out, 4).find("== 出价 =="), std::string::npos) << out;
+}
+
+TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
+  auto previous = setScheduler(SimulatedScheduler::make());
+  std::istringstream in("quit\n");
+  std::ostringstream out;
+  Shell shell(Window::make(Rect::make(0, 0, 100, 100)), in, out);
+  EXPECT_FALSE(shell.run());
+  EXPECT_NE(out.str().find("threaded scheduler"), std::string::npos);
+  setScheduler(previous);
+}
+
+}  // namespace
+}  // namespace platform
