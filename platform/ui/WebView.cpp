@@ -1,0 +1,117 @@
+#include "platform/ui/WebView.h"
+
+namespace platform {
+
+namespace {
+
+std::map<std::string, ScriptedPage>& scriptedPages() {
+  static std::map<std::string, ScriptedPage> pages;
+  return pages;
+}
+
+}  // namespace
+
+WebView::WebView(Rect frame) : View(frame), scrollView_(makeView<ScrollView>(Rect{{0, 0}, frame.size})) {
+  scrollView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+}
+
+WebView::~WebView() { *alive_ = false; }
+
+void WebView::scriptPage(const std::string& url, ScriptedPage page) { scriptedPages()[url] = std::move(page); }
+
+void WebView::resetScriptedPages() { scriptedPages().clear(); }
+
+void WebView::layoutSubviews() {
+  // The scroll view joins here: a constructor cannot add subviews that know their superview.
+  if (scrollView_->superview().get() != this && !weak_from_this().expired()) insertSubviewAtIndex(scrollView_, 0);
+  scrollView_->setFrame(Rect{{0, 0}, bounds().size});
+}
+
+void WebView::loadRequest(const URLRequest& request) {
+  navigate(request.url, WebViewNavigationType::Other, HistoryMove::Push);
+}
+
+void WebView::reload() {
+  if (historyIndex_ < 0) return;
+  navigate(history_[static_cast<std::size_t>(historyIndex_)], WebViewNavigationType::Reload, HistoryMove::Stay);
+}
+
+void WebView::goBack() {
+  if (!canGoBack()) return;
+  navigate(history_[static_cast<std::size_t>(historyIndex_ - 1)], WebViewNavigationType::BackForward, HistoryMove::Back);
+}
+
+void WebView::goForward() {
+  if (!canGoForward()) return;
+  navigate(history_[static_cast<std::size_t>(historyIndex_ + 1)], WebViewNavigationType::BackForward,
+           HistoryMove::Forward);
+}
+
+bool WebView::tapLink(const std::string& url) {
+  if (!shown_) return false;  // no page, no links
+  return navigate(url, WebViewNavigationType::LinkClicked, HistoryMove::Push);
+}
+
+void WebView::stopLoading() {
+  if (!loading_) return;
+  ++generation_;
+  loading_ = false;
+  if (historyIndex_ >= 0) request_ = URLRequest{history_[static_cast<std::size_t>(historyIndex_)]};
+  if (auto d = delegate()) d->didFailLoadWithError(*this, {kWebErrorCancelled, "cancelled"});
+}
+
+bool WebView::navigate(const std::string& url, WebViewNavigationType type, HistoryMove move) {
+  const URLRequest request{url};
+  if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
+  const std::uint64_t generation = ++generation_;  // a new load replaces one in progress
+  loading_ = true;
+  request_ = request;
+  mainQueue().async([this, alive = alive_, generation, url, move] {
+    if (!*alive || generation != generation_) return;
+    if (auto d = delegate()) d->webViewDidStartLoad(*this);
+    if (!*alive || generation != generation_) return;
+    auto it = scriptedPages().find(url);
+    const Seconds loadTime = it == scriptedPages().end() ? 0 : it->second.loadTime;
+    mainQueue().after(loadTime, [this, alive, generation, url, move] {
+      if (*alive) finish(generation, url, move);
+    });
+  });
+  return true;
+}
+
+void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMove move) {
+  if (generation != generation_) return;
+  loading_ = false;
+  std::optional<ScriptedPage> page;
+  if (auto it = scriptedPages().find(url); it != scriptedPages().end()) page = it->second;
+  if (!page && url == "about:blank") page = ScriptedPage{};
+  const std::optional<WebError> failure =
+      !page ? std::optional<WebError>(WebError{kWebErrorCannotFindHost, "no page for " + url}) : page->failure;
+  if (failure) {
+    if (historyIndex_ >= 0) request_ = URLRequest{history_[static_cast<std::size_t>(historyIndex_)]};
+    if (auto d = delegate()) d->didFailLoadWithError(*this, *failure);
+    return;
+  }
+  switch (move) {
+    case HistoryMove::Push:
+      history_.resize(static_cast<std::size_t>(historyIndex_ + 1));
+      history_.push_back(url);
+      ++historyIndex_;
+      break;
+    case HistoryMove::Back: --historyIndex_; break;
+    case HistoryMove::Forward: ++historyIndex_; break;
+    case HistoryMove::Stay: break;
+  }
+  shown_ = page;
+  scrollView_->setContentOffset({0, 0});
+  if (auto d = delegate()) d->webViewDidFinishLoad(*this);
+}
+
+std::string WebView::stringByEvaluatingJavaScriptFromString(const std::string& script) const {
+  if (!shown_) return {};
+  if (script == "document.title") return shown_->title;
+  auto it = shown_->scriptAnswers.find(script);
+  return it == shown_->scriptAnswers.end() ? std::string() : it->second;
+}
+
+}  // namespace platform

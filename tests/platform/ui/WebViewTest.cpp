@@ -1,0 +1,125 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/WebView.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace platform {
+namespace {
+
+// Logs every delegate call; refuses links to `blocked`.
+struct Browser : WebViewDelegate {
+  std::string blocked;
+  std::vector<std::string> log;
+  bool shouldStartLoadWithRequest(WebView&, const URLRequest& r, WebViewNavigationType type) override {
+    const char* kind = type == WebViewNavigationType::LinkClicked ? "link"
+                       : type == WebViewNavigationType::BackForward ? "back/forward"
+                       : type == WebViewNavigationType::Reload    ? "reload"
+                                                                  : "other";
+    log.push_back(std::string("should ") + kind + " " + r.url);
+    return r.url != blocked;
+  }
+  void webViewDidStartLoad(WebView&) override { log.push_back("start"); }
+  void webViewDidFinishLoad(WebView& w) override {
+    log.push_back("finish " + w.stringByEvaluatingJavaScriptFromString("document.title"));
+  }
+  void didFailLoadWithError(WebView&, const WebError& e) override { log.push_back("fail " + std::to_string(e.code)); }
+};
+
+class WebViewTest : public testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    WebView::scriptPage("http://m.example.com/lottery", {"幸运大抽奖", std::nullopt, 0.5, {}});
+    WebView::scriptPage("http://m.example.com/rules", {"规则", std::nullopt, 0, {{"1+1", "2"}}});
+    WebView::scriptPage("http://m.example.com/down", {"", WebError{-1001, "timed out"}, 0, {}});
+    web->setDelegate(browser);
+  }
+  void TearDown() override {
+    WebView::resetScriptedPages();
+    UiTest::TearDown();
+  }
+  std::shared_ptr<Browser> browser = std::make_shared<Browser>();
+  std::shared_ptr<WebView> web = makeView<WebView>(Rect::make(0, 0, 320, 480));
+};
+
+TEST_F(WebViewTest, ScriptedLoadStartsThenFinishesAfterItsLoadTime) {
+  web->loadRequest({"http://m.example.com/lottery"});
+  EXPECT_TRUE(web->isLoading());
+  EXPECT_EQ(web->request()->url, "http://m.example.com/lottery");
+  settle();
+  EXPECT_EQ(browser->log, (std::vector<std::string>{"should other http://m.example.com/lottery", "start"}));
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "");
+  advance(0.5);
+  EXPECT_EQ(browser->log.back(), "finish 幸运大抽奖");
+  EXPECT_FALSE(web->isLoading());
+  EXPECT_FALSE(web->canGoBack());
+}
+
+TEST_F(WebViewTest, FailuresKeepThePageShown) {
+  struct Case {
+    const char* url;
+    int code;
+  } cases[] = {{"http://m.example.com/down", -1001}, {"http://unscripted.example.com/", kWebErrorCannotFindHost}};
+  web->loadRequest({"http://m.example.com/rules"});
+  settle();
+  for (const auto& c : cases) {
+    web->loadRequest({c.url});
+    settle();
+    EXPECT_EQ(browser->log.back(), "fail " + std::to_string(c.code)) << c.url;
+    EXPECT_EQ(web->request()->url, "http://m.example.com/rules") << c.url;
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "规则") << c.url;
+    EXPECT_FALSE(web->canGoBack()) << c.url;
+  }
+}
+
+TEST_F(WebViewTest, ALinkTapRefusedByTheDelegateLoadsNothing) {
+  web->loadRequest({"http://m.example.com/rules"});
+  settle();
+  browser->blocked = "tel://10086";
+  browser->log.clear();
+  EXPECT_FALSE(web->tapLink("tel://10086"));
+  settle();
+  EXPECT_EQ(browser->log, (std::vector<std::string>{"should link tel://10086"}));
+  EXPECT_EQ(web->request()->url, "http://m.example.com/rules");
+  EXPECT_FALSE(web->isLoading());
+}
+
+TEST_F(WebViewTest, LinkTapsBuildHistoryThatGoBackWalks) {
+  web->loadRequest({"http://m.example.com/rules"});
+  settle();
+  ASSERT_TRUE(web->tapLink("http://m.example.com/lottery"));
+  advance(1);
+  EXPECT_TRUE(web->canGoBack());
+  browser->log.clear();
+  web->goBack();
+  settle();
+  EXPECT_EQ(browser->log,
+            (std::vector<std::string>{"should back/forward http://m.example.com/rules", "start", "finish 规则"}));
+  EXPECT_FALSE(web->canGoBack());
+  EXPECT_TRUE(web->canGoForward());
+  EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("1+1"), "2");
+  web->reload();
+  settle();
+  EXPECT_EQ(browser->log.back(), "finish 规则");
+  EXPECT_TRUE(web->canGoForward());
+}
+
+TEST_F(WebViewTest, ANewLoadOrStopReplacesTheOneInProgress) {
+  web->loadRequest({"http://m.example.com/lottery"});
+  settle();
+  web->loadRequest({"http://m.example.com/rules"});
+  advance(1);
+  EXPECT_EQ(std::count(browser->log.begin(), browser->log.end(), "finish 幸运大抽奖"), 0);
+  EXPECT_EQ(browser->log.back(), "finish 规则");
+  web->loadRequest({"http://m.example.com/lottery"});
+  web->stopLoading();
+  advance(1);
+  EXPECT_EQ(browser->log.back(), "fail " + std::to_string(kWebErrorCancelled));
+  EXPECT_EQ(web->request()->url, "http://m.example.com/rules");
+}
+
+}  // namespace
+}  // namespace platform
