@@ -1,0 +1,84 @@
+#pragma once
+// Base of every reply class: the converted result code of the main API, the PHP back end's
+// code, the message and the dictionary the reply was built from. Reply classes are found by
+// name: a request class "KDMxxxAPI" answers with the reply class registered as
+// "KDMxxxResponse" (every "API" in the name replaced by "Response").
+//
+// A reply class derives from KDMNetworkResponseBase (or another reply class), overrides
+// initWithDictionary() calling its parent's first, and registers itself once:
+//
+//   class KDMLoginResponse : public KDMNetworkResponseBase { ... };
+//   KDM_REGISTER_RESPONSE_CLASS(KDMLoginResponse);   // namespace scope, header or source
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/foundation/Json.h"
+
+namespace app {
+
+// Posted (no object) through platform::NotificationCenter::defaultCenter() when a reply says
+// that the session is no longer valid; the application logs out in answer.
+inline constexpr char KDMNetworkSessionInvalidNotification[] = "KDMNetworkSessionInvalidNotification";
+
+class KDMNetworkResponseBase {
+ public:
+  KDMNetworkResponseBase() = default;
+  virtual ~KDMNetworkResponseBase() = default;
+  KDMNetworkResponseBase(const KDMNetworkResponseBase&) = delete;
+  KDMNetworkResponseBase& operator=(const KDMNetworkResponseBase&) = delete;
+
+  // Keeps the dictionary as originalDict, reads "message" and "code" as text and converts the
+  // code with convertPhpResultCode(). Reply classes override it, call the parent first, then
+  // read their own members. None (or a value that is not a dictionary) reads nothing.
+  virtual void initWithDictionary(const std::optional<platform::Json>& dictionary);
+
+  // "0" and "1" -> 0, "2" -> 1 (session no longer valid), "3" -> 2, "-1" -> 3, "99" -> 4,
+  // anything else -> 10. A reply class may add codes and fall back on this.
+  virtual int64_t convertResultCode(const std::optional<std::string>& code) const;
+  // "1" and "2" -> 0, anything else (empty or none too) -> 10.
+  virtual int64_t convertPhpResultCode(const std::optional<std::string>& code) const;
+
+  const std::optional<std::string>& message() const { return message_; }
+  const std::optional<std::string>& resultCode() const { return resultCode_; }
+  void setResultCode(std::optional<std::string> code) { resultCode_ = std::move(code); }
+  int64_t result() const { return result_; }
+  void setResult(int64_t result) { result_ = result; }
+  const std::optional<std::string>& phpResultCode() const { return phpResultCode_; }
+  int64_t phpResult() const { return phpResult_; }
+  const std::optional<platform::Json>& originalDict() const { return originalDict_; }
+
+  // The factory of the reply class that belongs to the request class named `apiClassName`;
+  // empty when no class of the derived name is registered.
+  using Factory = std::function<std::shared_ptr<KDMNetworkResponseBase>()>;
+  static Factory responseClassForAPIClass(std::string_view apiClassName);
+  // "KDMLoginAPI" -> "KDMLoginResponse": every "API" replaced.
+  static std::string responseClassNameForAPIClass(std::string_view apiClassName);
+  // Registers (or replaces) the factory under `className`. Thread-safe.
+  static bool registerResponseClass(std::string className, Factory factory);
+
+ private:
+  std::optional<std::string> message_;
+  std::optional<std::string> resultCode_;
+  int64_t result_ = 0;
+  std::optional<std::string> phpResultCode_;
+  int64_t phpResult_ = 10;
+  std::optional<platform::Json> originalDict_;
+};
+
+template <class R>
+bool registerResponseClass(std::string className) {
+  return KDMNetworkResponseBase::registerResponseClass(
+      std::move(className), [] { return std::static_pointer_cast<KDMNetworkResponseBase>(std::make_shared<R>()); });
+}
+
+// Registers reply class `Class` under its own name when the program starts. An inline variable,
+// so it may stand in a header: any translation unit that sees it registers the class.
+#define KDM_REGISTER_RESPONSE_CLASS(Class) \
+  inline const bool kdmResponseClassRegistered_##Class = ::app::registerResponseClass<Class>(#Class)
+
+}  // namespace app

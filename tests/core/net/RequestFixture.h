@@ -1,0 +1,133 @@
+// Request classes and a fixture shared by the request-layer tests: a simulated scheduler, a
+// scripted HTTP client and user defaults in a temporary folder.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <filesystem>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/NetworkAPIBase.h"
+#include "core/net/NetworkAPIEngine.h"
+#include "core/net/NetworkResponseBase.h"
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ScriptedHttpClient.h"
+
+namespace app::testing {
+
+// A main-API request with a reply class that reads one member.
+class KDMProbeAPI : public KDMNetworkAPIBase {
+ public:
+  std::string className() const override { return "KDMProbeAPI"; }
+  std::string classApiPath() const override { return "AuctionBid/Probe.ashx?"; }
+  KDMParams params() const override { return {{"sessionId", "s-1"}, {"req", "{\n  \"id\" : \"7\"\n}"}}; }
+};
+
+class KDMProbeResponse : public KDMNetworkResponseBase {
+ public:
+  void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
+    KDMNetworkResponseBase::initWithDictionary(dictionary);
+    carName = platform::stringForKey(dictionary.value_or(platform::Json()), "carName");
+  }
+  std::optional<std::string> carName;
+};
+KDM_REGISTER_RESPONSE_CLASS(KDMProbeResponse);
+
+// A request whose reply class nobody registered.
+class KDMOrphanAPI : public KDMNetworkAPIBase {
+ public:
+  std::string className() const override { return "KDMOrphanAPI"; }
+  std::string classApiPath() const override { return "AuctionBid/Orphan.ashx?"; }
+};
+
+// What the callbacks of one request saw, in order.
+struct Outcome {
+  std::vector<std::string> events;
+  std::shared_ptr<KDMNetworkResponseBase> response;
+  std::optional<platform::HttpError> error;
+  int successes = 0;
+  int failures = 0;
+
+  void attach(KDMNetworkAPIBase& api) {
+    api.setSuccessBlock([this](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+      ++successes;
+      response = r;
+      events.push_back("success");
+    });
+    api.setFailBlock([this](const std::optional<platform::HttpError>& e) {
+      ++failures;
+      error = e;
+      events.push_back("fail");
+    });
+  }
+  int calls() const { return successes + failures; }
+};
+
+class RequestTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    scheduler_ = platform::SimulatedScheduler::make();
+    previousScheduler_ = platform::setScheduler(scheduler_);
+    client_ = std::make_shared<platform::ScriptedHttpClient>();
+    previousClient_ = platform::setHttpClient(client_);
+    folder_ = std::filesystem::temp_directory_path() /
+              ("kdm-request-" + std::to_string(::getpid()) + "-" +
+               ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    std::filesystem::remove_all(folder_);
+    platform::UserDefaults::reset(folder_ / "defaults.json");
+    engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
+  }
+
+  void TearDown() override {
+    engine_.reset();
+    platform::setHttpClient(previousClient_);
+    platform::setScheduler(previousScheduler_);
+    platform::UserDefaults::reset();
+    std::filesystem::remove_all(folder_);
+  }
+
+  template <class A = KDMProbeAPI>
+  std::shared_ptr<A> start(Outcome& outcome) {
+    auto api = std::make_shared<A>();
+    outcome.attach(*api);
+    api->startInEngine(engine_);
+    return api;
+  }
+  void reply(const std::string& urlPart, std::string body, int status = 200) {
+    client_->replyTo(urlPart, platform::ScriptedReply::withBody(std::move(body), status));
+  }
+  void run() { scheduler_->runUntilIdle(); }
+
+  std::shared_ptr<platform::SimulatedScheduler> scheduler_;
+  std::shared_ptr<platform::ScriptedHttpClient> client_;
+  std::shared_ptr<KDMNetworkAPIEngine> engine_;
+
+ private:
+  std::shared_ptr<platform::Scheduler> previousScheduler_;
+  std::shared_ptr<platform::HttpClient> previousClient_;
+  std::filesystem::path folder_;
+};
+
+// Counts the session-expiry notifications while it lives, and notes them in an event list.
+class SessionExpiryWatch {
+ public:
+  explicit SessionExpiryWatch(std::vector<std::string>* events = nullptr)
+      : subscription_(platform::NotificationCenter::defaultCenter().addObserver(
+            KDMNetworkSessionInvalidNotification, nullptr, [this, events](const platform::Notification&) {
+              ++count;
+              if (events) events->push_back("session-invalid");
+            })) {}
+  int count = 0;
+
+ private:
+  platform::Subscription subscription_;
+};
+
+}  // namespace app::testing
