@@ -1,0 +1,195 @@
+#include "ui/ThemedAlertView.h"
+
+#include <algorithm>
+#include <cmath>
+
+#include "platform/ui/Window.h"
+
+namespace app {
+
+using platform::Button;
+using platform::Color;
+using platform::ControlState;
+using platform::Image;
+using platform::Rect;
+using platform::View;
+
+namespace {
+
+constexpr double kSeparatorTag = 1;
+
+}  // namespace
+
+ThemedAlertView::ThemedAlertView(std::string title, std::string message,
+                                 std::weak_ptr<ThemedAlertViewDelegate> delegate, std::string cancelButtonTitle,
+                                 std::vector<std::string> otherButtonTitles)
+    : title_(std::move(title)), message_(std::move(message)), delegate_(std::move(delegate)) {
+  titleLabel_ = platform::makeView<platform::Label>();
+  titleLabel_->setNumberOfLines(0);
+  titleLabel_->setTextAlignment(platform::TextAlignment::Center);
+  titleLabel_->setText(title_);
+  messageLabel_ = platform::makeView<platform::Label>();
+  messageLabel_->setNumberOfLines(0);
+  messageLabel_->setText(message_);
+  addSubview(titleLabel_);
+  addSubview(messageLabel_);
+
+  std::vector<std::string> titles;
+  if (!cancelButtonTitle.empty()) {
+    hasCancel_ = true;
+    titles.push_back(std::move(cancelButtonTitle));
+  }
+  for (auto& t : otherButtonTitles) {
+    if (!t.empty()) titles.push_back(std::move(t));
+  }
+  for (std::size_t i = 0; i < titles.size(); ++i) {
+    auto b = Button::make();
+    b->setTitle(titles[i], ControlState::Normal);
+    buttons_.push_back(b);
+    addSubview(b);
+  }
+  applyTheme();
+}
+
+std::shared_ptr<ThemedAlertView> ThemedAlertView::initWithTitle(std::string title, std::string message,
+                                                                std::weak_ptr<ThemedAlertViewDelegate> delegate,
+                                                                std::string cancelButtonTitle,
+                                                                std::vector<std::string> otherButtonTitles) {
+  return platform::makeView<ThemedAlertView>(std::move(title), std::move(message), std::move(delegate),
+                                             std::move(cancelButtonTitle), std::move(otherButtonTitles));
+}
+
+const AlertButtonTheme* ThemedAlertView::buttonTheme(int index) const {
+  auto it = buttonThemes_.find(index);
+  return it == buttonThemes_.end() ? nullptr : &it->second;
+}
+
+std::shared_ptr<Button> ThemedAlertView::buttonAtIndex(int index) const {
+  if (index < 0 || index >= numberOfButtons()) return nullptr;
+  return buttons_[static_cast<std::size_t>(index)];
+}
+
+void ThemedAlertView::applyTheme() {
+  setBackgroundColor(theme_.backgroundColor);
+  layer().setCornerRadius(theme_.cornerRadius);
+  setClipsToBounds(true);
+  titleLabel_->setTextColor(theme_.titleColor);
+  titleLabel_->setFont(theme_.titleFont);
+  messageLabel_->setTextColor(theme_.messageColor);
+  messageLabel_->setFont(theme_.messageFont);
+  messageLabel_->setTextAlignment(theme_.messageAlignment);
+  const AlertButtonTheme plain;
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    const AlertButtonTheme* bt = buttonTheme(i);
+    if (!bt) bt = &plain;
+    auto& b = buttons_[static_cast<std::size_t>(i)];
+    b->setTitleColor(bt->textColor, ControlState::Normal);
+    b->titleLabel()->setFont(bt->font);
+    b->setBackgroundColor(bt->backgroundColor);
+    b->setBackgroundImage(Image::solid(bt->highlightedBackgroundColor, {1, 1}), ControlState::Highlighted);
+    b->layer().setBorderColor(bt->borderColor);
+    b->layer().setBorderWidth(bt->borderWidth);
+  }
+  setNeedsLayout();
+}
+
+void ThemedAlertView::layoutSubviews() {
+  const double width = theme_.minimumContentWidth;
+  double y = 0;
+  auto place = [&](platform::Label& label, const platform::EdgeInsets& m) {
+    if (label.text().empty()) {
+      label.setFrame(Rect::make(m.left, y, 0, 0));
+      return;
+    }
+    const double w = std::max(0.0, width - m.left - m.right);
+    const double h = label.sizeThatFits({w, 0}).height;
+    label.setFrame(Rect::make(m.left, y + m.top, w, h));
+    y += m.top + h + m.bottom;
+  };
+  place(*titleLabel_, theme_.titleMargins);
+  place(*messageLabel_, theme_.messageMargins);
+
+  for (auto& s : separators_) s->removeFromSuperview();
+  separators_.clear();
+  auto separator = [&](Rect r) {
+    if (theme_.separatorLineWidth <= 0) return;
+    auto line = platform::makeView<View>(r);
+    line->setBackgroundColor(theme_.separatorLineColor);
+    line->setUserInteractionEnabled(false);
+    line->setTag(static_cast<int>(kSeparatorTag));
+    addSubview(line);
+    separators_.push_back(line);
+  };
+  const AlertButtonTheme plain;
+  auto themeOf = [&](int i) -> const AlertButtonTheme& {
+    const AlertButtonTheme* t = buttonTheme(i);
+    return t ? *t : plain;
+  };
+  const int n = numberOfButtons();
+  if (n > 0) separator(Rect::make(0, y, width, theme_.separatorLineWidth));
+  if (n == 2) {
+    const double h = std::max(themeOf(0).height, themeOf(1).height);
+    for (int i = 0; i < 2; ++i) {
+      const Rect slot = Rect::make(i * width / 2, y, width / 2, h);
+      buttons_[static_cast<std::size_t>(i)]->setFrame(slot.inset(themeOf(i).margins));
+    }
+    separator(Rect::make(width / 2, y, theme_.separatorLineWidth, h));
+    y += h;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      const double h = themeOf(i).height;
+      if (i > 0) separator(Rect::make(0, y, width, theme_.separatorLineWidth));
+      buttons_[static_cast<std::size_t>(i)]->setFrame(Rect::make(0, y, width, h).inset(themeOf(i).margins));
+      y += h;
+    }
+  }
+  setBounds(Rect::make(0, 0, width, std::ceil(y)));
+}
+
+void ThemedAlertView::show() { showWithCompletion(nullptr); }
+
+void ThemedAlertView::showWithCompletion(Completion completion) {
+  if (isVisible() || buttons_.empty()) return;
+  auto window = platform::Window::keyWindow();
+  if (!window) {
+    auto all = platform::Window::windows();
+    if (!all.empty()) window = all.front();
+  }
+  if (!window) return;
+  completion_ = std::move(completion);
+  std::weak_ptr<ThemedAlertView> weak = std::static_pointer_cast<ThemedAlertView>(shared_from_this());
+  for (int i = 0; i < numberOfButtons(); ++i) {
+    auto& b = buttons_[static_cast<std::size_t>(i)];
+    b->removeTarget(this);
+    b->addTarget(this, platform::ControlEventTouchUpInside, [weak, i](platform::Control&) {
+      if (auto self = weak.lock()) self->buttonTapped(i);
+    });
+  }
+  // The backdrop takes the touches beside the panel and does nothing with them.
+  backdrop_ = platform::makeView<View>(window->bounds());
+  backdrop_->setBackgroundColor(Color::black(0.4));
+  backdrop_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  window->addSubview(backdrop_);
+  layoutSubviews();
+  setCenter({window->bounds().midX(), window->bounds().midY()});
+  backdrop_->addSubview(shared_from_this());
+}
+
+void ThemedAlertView::dismissWithClickedButtonIndex(int index) {
+  if (isVisible()) buttonTapped(index);
+}
+
+void ThemedAlertView::buttonTapped(int index) {
+  if (!isVisible()) return;  // one answer per showing
+  auto keep = shared_from_this();
+  auto backdrop = std::move(backdrop_);
+  backdrop_.reset();
+  removeFromSuperview();
+  backdrop->removeFromSuperview();
+  auto completion = std::move(completion_);
+  completion_ = nullptr;
+  if (auto d = delegate_.lock()) d->clickedButtonAtIndex(*this, index);
+  if (completion) completion(*this, index);
+}
+
+}  // namespace app
