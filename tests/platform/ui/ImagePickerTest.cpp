@@ -1,0 +1,77 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/ui/ImagePicker.h"
+#include "tests/platform/ui/UiFixture.h"
+
+namespace platform {
+namespace {
+
+// A page that opens the picker and keeps what comes back, dismissing the picker itself.
+struct AvatarPage : ViewController, ImagePickerControllerDelegate {
+  std::vector<std::string> log;
+  void didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMediaInfo& info) override {
+    log.push_back(info.mediaType + (info.originalImage ? " original" : "") + (info.editedImage ? " edited" : ""));
+    picker.dismissViewControllerAnimated(true);
+  }
+  void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+    log.push_back("cancel");
+    picker.dismissViewControllerAnimated(true);
+  }
+};
+
+class ImagePickerTest : public testing::UiTest {
+ protected:
+  void SetUp() override {
+    UiTest::SetUp();
+    window = Window::make();
+    window->setRootViewController(page);
+    window->makeKeyAndVisible();
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(page));
+  }
+  void TearDown() override {
+    ImagePickerController::resetSourceTypes();
+    UiTest::TearDown();
+  }
+  void open(ImagePickerSourceType source) {
+    picker->setSourceType(source);
+    page->presentViewController(picker, true);
+    advance(1);
+  }
+  std::shared_ptr<AvatarPage> page = std::make_shared<AvatarPage>();
+  std::shared_ptr<ImagePickerController> picker = std::make_shared<ImagePickerController>();
+  std::shared_ptr<Window> window;
+};
+
+TEST_F(ImagePickerTest, PickingHandsOverTheImageAndTheEditedCopyWhenEditingIsOn) {
+  picker->setAllowsEditing(true);
+  open(ImagePickerSourceType::PhotoLibrary);
+  ASSERT_EQ(page->presentedViewController(), picker);
+  ASSERT_TRUE(picker->pickImage(Image::solid(Color::white(), {800, 600})));
+  advance(1);
+  EXPECT_EQ(page->log, (std::vector<std::string>{"public.image original edited"}));
+  EXPECT_EQ(page->presentedViewController(), nullptr);
+  EXPECT_FALSE(picker->cancel());  // no longer on screen
+}
+
+TEST_F(ImagePickerTest, AnotherMediaTypeCarriesNoImage) {
+  open(ImagePickerSourceType::SavedPhotosAlbum);
+  picker->pickImage(Image::solid(Color::white(), {10, 10}), kMediaTypeMovie);
+  EXPECT_EQ(page->log, (std::vector<std::string>{"public.movie"}));
+}
+
+TEST_F(ImagePickerTest, ACameraThatIsMissingCancelsAndOneThatIsThereTakesPictures) {
+  open(ImagePickerSourceType::Camera);
+  EXPECT_EQ(page->log, (std::vector<std::string>{"cancel"}));
+  EXPECT_EQ(page->presentedViewController(), nullptr);
+
+  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
+  open(ImagePickerSourceType::Camera);
+  EXPECT_TRUE(picker->pickImage(Image::solid(Color::black(), {10, 10})));
+  EXPECT_EQ(page->log.back(), "public.image original");
+}
+
+}  // namespace
+}  // namespace platform
