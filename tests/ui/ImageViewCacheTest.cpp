@@ -1,0 +1,152 @@
+#include "ui/ImageViewCache.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "platform/foundation/Crypto.h"
+#include "platform/net/ScriptedHttpClient.h"
+#include "tests/ui/UiComponentsFixture.h"
+
+namespace app {
+namespace {
+
+namespace fs = std::filesystem;
+using platform::Image;
+using platform::ScriptedReply;
+
+// The head of a PNG of w x h pixels: enough for the image to know its size.
+std::string png(std::uint32_t w, std::uint32_t h) {
+  std::string d("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (std::uint32_t v : {w, h}) {
+    for (int shift = 24; shift >= 0; shift -= 8) d += static_cast<char>((v >> shift) & 0xFF);
+  }
+  d += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+  return d;
+}
+
+class ImageViewCacheTest : public testing::UiComponentsTest {
+ protected:
+  void SetUp() override {
+    UiComponentsTest::SetUp();
+    home_ = fs::temp_directory_path() / ("kdm-image-cache-" + std::to_string(::getpid()) + "-" +
+                                         ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(home_);
+    platform::environment().setDataDirectory(home_);
+    http_ = std::make_shared<platform::ScriptedHttpClient>();
+    previousHttp_ = platform::setHttpClient(http_);
+    view_ = platform::makeView<platform::ImageView>();
+  }
+  void TearDown() override {
+    platform::setHttpClient(previousHttp_);
+    UiComponentsTest::TearDown();
+    fs::remove_all(home_);
+  }
+  // Lets the reply arrive, the bytes go through the image queue and the picture back to main.
+  void settle() { advance(1); }
+  std::string shownName() const { return view_->image() ? view_->image()->name() : "<none>"; }
+  Image placeholder() const { return Image::named("brandPlaceholder"); }
+  void writeCache(const std::string& address, const std::string& bytes) {
+    fs::create_directories(imageCacheFile(address).parent_path());
+    std::ofstream(imageCacheFile(address), std::ios::binary) << bytes;
+  }
+
+  fs::path home_;
+  std::shared_ptr<platform::ScriptedHttpClient> http_;
+  std::shared_ptr<platform::HttpClient> previousHttp_;
+  std::shared_ptr<platform::ImageView> view_;
+};
+
+TEST_F(ImageViewCacheTest, CacheFileIsNamedByTheAddressDigest) {
+  const std::string address = "http://img.example.com/logo/12.png";
+  EXPECT_EQ(imageCacheFile(address), home_ / "Library" / "Caches" / platform::md5Lower(address));
+  EXPECT_NE(imageCacheFile(address), imageCacheFile(address + "?v=2"));
+  EXPECT_EQ(imageCacheAddress("img.example.com/a.png"), "http://img.example.com/a.png");
+  EXPECT_EQ(imageCacheAddress("https://img.example.com/a.png"), "https://img.example.com/a.png");
+  EXPECT_EQ(imageCacheAddress("HTTP://img.example.com/a.png"), "HTTP://img.example.com/a.png");
+}
+
+TEST_F(ImageViewCacheTest, DownloadsOnceThenShowsTheCachedCopy) {
+  http_->replyTo("img.example.com/logo.png", ScriptedReply::withBody(png(40, 30)));
+  setImageViewFromCachesWithImageUrl(view_, "img.example.com/logo.png", placeholder());
+  EXPECT_EQ(shownName(), "brandPlaceholder");  // at once
+  settle();
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 40);
+  ASSERT_EQ(http_->requestCount(), 1u);
+  EXPECT_EQ(http_->requests()[0].absoluteUrl, "http://img.example.com/logo.png");
+  EXPECT_TRUE(fs::exists(imageCacheFile("http://img.example.com/logo.png")));
+
+  // Network down: the cached copy still shows, at once and without a request.
+  http_->replyTo("img.example.com", ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
+  auto other = platform::makeView<platform::ImageView>();
+  setImageViewFromCachesWithImageUrl(other, "http://img.example.com/logo.png", placeholder());
+  ASSERT_TRUE(other->image());
+  EXPECT_EQ(other->image()->pixelHeight(), 30);
+  EXPECT_EQ(http_->requestCount(), 1u);
+}
+
+TEST_F(ImageViewCacheTest, FailuresKeepThePlaceholderAndCacheNothing) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> url;
+    std::optional<ScriptedReply> reply;
+    std::size_t requests;
+  };
+  const std::vector<Case> cases = {
+      {"no address", std::nullopt, std::nullopt, 0},
+      {"empty address", std::string(), std::nullopt, 0},
+      {"address that does not parse", std::string("img.example.com/a b.png"), std::nullopt, 0},
+      {"not found", std::string("img.example.com/404.png"), ScriptedReply::withBody("missing", 404), 1},
+      {"transport failure", std::string("img.example.com/down.png"),
+       ScriptedReply::failure(platform::HttpError::Kind::TimedOut), 1},
+      {"garbage bytes", std::string("img.example.com/garbage.png"),
+       ScriptedReply::withBody(std::string("\x89PNG garbage\0\x01", 15)), 1},
+      {"empty body", std::string("img.example.com/empty.png"), ScriptedReply::withBody(""), 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http_->clearRules();
+    const std::size_t before = http_->requestCount();
+    if (c.reply && c.url) http_->replyTo(*c.url, *c.reply);
+    setImageViewFromCachesWithImageUrl(view_, c.url, placeholder());
+    settle();
+    EXPECT_EQ(shownName(), "brandPlaceholder");
+    EXPECT_EQ(http_->requestCount() - before, c.requests);
+    if (c.url && !c.url->empty()) {
+      EXPECT_FALSE(fs::exists(imageCacheFile(imageCacheAddress(*c.url))));
+    }
+  }
+  setImageViewFromCachesWithImageUrl(nullptr, "img.example.com/a.png", placeholder());  // no view: nothing
+}
+
+TEST_F(ImageViewCacheTest, ACorruptCacheFileIsFetchedAgain) {
+  const std::string address = "http://img.example.com/series/7.png";
+  writeCache(address, "half a picture");
+  http_->replyTo("series/7.png", ScriptedReply::withBody(png(16, 16)));
+  setImageViewFromCachesWithImageUrl(view_, address, placeholder());
+  EXPECT_EQ(shownName(), "brandPlaceholder");
+  settle();
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 16);
+  EXPECT_EQ(http_->requestCount(), 1u);
+  std::ifstream cached(imageCacheFile(address), std::ios::binary);
+  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cached), {}), png(16, 16));  // replaced whole
+}
+
+TEST_F(ImageViewCacheTest, ALateDownloadDoesNotReplaceANewerPicture) {
+  // A reused cell: its picture view is given a second address before the first arrives.
+  http_->replyTo("slow.png", ScriptedReply::withBody(png(10, 10)).after(2));
+  http_->replyTo("fast.png", ScriptedReply::withBody(png(20, 20)));
+  setImageViewFromCachesWithImageUrl(view_, "img.example.com/slow.png", placeholder());
+  setImageViewFromCachesWithImageUrl(view_, "img.example.com/fast.png", placeholder());
+  advance(3);
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 20);
+  // The slow picture is cached all the same, for the next view that wants it.
+  EXPECT_TRUE(fs::exists(imageCacheFile("http://img.example.com/slow.png")));
+}
+
+}  // namespace
+}  // namespace app

@@ -1,0 +1,130 @@
+#include "ui/ImageViewCache.h"
+
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <system_error>
+
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Crypto.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/Text.h"
+#include "platform/net/HttpClient.h"
+
+namespace app {
+
+namespace fs = std::filesystem;
+using platform::Image;
+using platform::ImageView;
+
+namespace {
+
+std::optional<std::string> readFile(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) return std::nullopt;
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Writes through a temporary file in the same folder and renames it over the cache file, so a
+// reader never sees half a picture.
+bool writeAtomically(const fs::path& path, const std::string& bytes) {
+  std::error_code ec;
+  fs::create_directories(path.parent_path(), ec);
+  const fs::path tmp = path.string() + ".part";
+  {
+    std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
+    if (!out) return false;
+    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    if (!out) return false;
+  }
+  fs::rename(tmp, path, ec);
+  if (ec) fs::remove(tmp, ec);
+  return !ec;
+}
+
+// The address each view asked for last, so a late download never replaces a newer picture
+// (cells are reused while their pictures load).
+struct Latest {
+  std::weak_ptr<ImageView> view;
+  std::string address;
+};
+
+std::map<const ImageView*, Latest>& latestAddresses() {
+  static std::map<const ImageView*, Latest> latest;
+  return latest;
+}
+
+void remember(const std::shared_ptr<ImageView>& view, const std::string& address) {
+  auto& latest = latestAddresses();
+  std::erase_if(latest, [](const auto& entry) { return entry.second.view.expired(); });
+  latest[view.get()] = {view, address};
+}
+
+bool stillWanted(const std::shared_ptr<ImageView>& view, const std::string& address) {
+  auto& latest = latestAddresses();
+  auto it = latest.find(view.get());
+  return it != latest.end() && it->second.view.lock() == view && it->second.address == address;
+}
+
+}  // namespace
+
+std::string imageCacheAddress(const std::string& url) {
+  const std::string lower = platform::asciiLower(url.substr(0, 8));
+  if (lower.starts_with("http://") || lower.starts_with("https://")) return url;
+  return "http://" + url;
+}
+
+fs::path imageCacheFile(const std::string& address) {
+  return platform::environment().cachesDirectory() / platform::md5Lower(address);
+}
+
+void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, const std::optional<std::string>& url,
+                                        std::optional<Image> placeHolder) {
+  if (!view) return;
+  view->setImage(placeHolder);
+  if (!url || url->empty()) {
+    remember(view, "");
+    return;
+  }
+  const std::string address = imageCacheAddress(*url);
+  remember(view, address);
+  if (!platform::isParsableURL(address)) {
+    platform::logWarning("image address does not parse: " + address);
+    return;
+  }
+  const fs::path file = imageCacheFile(address);
+  if (auto bytes = readFile(file)) {
+    if (auto image = Image::fromData(*bytes)) {
+      view->setImage(std::move(image));
+      return;
+    }
+    // Not a picture: forget it and fetch the address again.
+    std::error_code ec;
+    fs::remove(file, ec);
+  }
+
+  auto queue = platform::makeSerialQueue(kImageDownloadQueueLabel);
+  std::weak_ptr<ImageView> weak = view;
+  platform::HttpRequest request;
+  request.method = "GET";
+  request.url = address;
+  platform::HttpCallbacks callbacks;
+  callbacks.completion = [weak, address, file, queue, placeHolder](const platform::HttpResponse& response) {
+    queue->async([weak, address, file, placeHolder, bytes = response.body] {
+      std::optional<Image> image = Image::fromData(bytes);
+      if (image && !writeAtomically(file, bytes)) platform::logWarning("image cache not written: " + file.string());
+      platform::mainQueue().async([weak, address, placeHolder, image = std::move(image)] {
+        auto v = weak.lock();
+        if (!v || !stillWanted(v, address)) return;
+        v->setImage(image ? image : placeHolder);
+      });
+    });
+  };
+  callbacks.error = [address](const platform::HttpError& error) {
+    platform::logWarning("image download failed: " + address + " (" + error.text + ")");
+  };
+  platform::httpClient().start(std::move(request), std::move(callbacks));
+}
+
+}  // namespace app
