@@ -10,6 +10,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
 namespace platform {
@@ -159,6 +160,39 @@ TEST_F(ShellTest, PushedPageComesAndBackReturns) {
   EXPECT_NE(out.find("saved " + shotPath), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(shotPath));
   EXPECT_NE(screenAt(out, 4).find("== 出价 =="), std::string::npos) << out;
+}
+
+class LotList : public TableViewDataSource, public TableViewDelegate {
+ public:
+  int numberOfRowsInSection(TableView&, int) override { return 30; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath path) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("lot", path);
+    cell->textLabel()->setText("拍品 " + std::to_string(path.row + 1));
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView&, IndexPath path) override { selected.push_back(path.row); }
+  std::vector<int> selected;
+};
+
+TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
+  auto lots = std::make_shared<LotList>();
+  auto table = makeView<TableView>(Rect::make(0, 0, 320, 568));
+  table->registerClass("lot");
+  table->setDataSource(lots);
+  table->setDelegate(lots);
+  auto page = std::make_shared<ViewController>();
+  page->setView(table);
+  window_->setRootViewController(page);
+  const std::string out = drive("tap r2\nscroll t1 down\n", 0.6);
+  const std::string first = screenAt(out, 0);
+  EXPECT_NE(first.find("[t1] table"), std::string::npos) << first;
+  EXPECT_NE(first.find("[r1] 拍品 1\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[r2] 拍品 2\n"), std::string::npos) << first;
+  EXPECT_EQ(first.find("拍品 30"), std::string::npos) << first;  // off screen: no cell, no line
+  EXPECT_EQ(lots->selected, std::vector<int>{1});
+  const std::string scrolled = screenAt(out, 2);
+  EXPECT_EQ(scrolled.find("[r1] 拍品 1\n"), std::string::npos) << scrolled;
+  EXPECT_NE(scrolled.find("拍品 15"), std::string::npos) << scrolled;
 }
 
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
