@@ -1,0 +1,186 @@
+// The demo server over real loopback connections: routing, built-in endpoints, shutdown, and the
+// demo-market program.
+#include <gtest/gtest.h>
+
+#include <boost/asio/connect.hpp>
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/http.hpp>
+#include <boost/beast/websocket.hpp>
+
+#include <csignal>
+#include <fcntl.h>
+#include <poll.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "demo/Server.h"
+
+extern char** environ;
+
+namespace demo {
+namespace {
+
+namespace net = boost::asio;
+namespace beast = boost::beast;
+namespace http = beast::http;
+using tcp = net::ip::tcp;
+
+struct Reply {
+  int status = 0;
+  std::string body;
+  std::string contentType;
+};
+
+// One blocking request; status 0 when the connection failed.
+Reply call(unsigned short port, http::verb method, const std::string& target, const std::string& body = "",
+           const std::string& contentType = "application/x-www-form-urlencoded") {
+  net::io_context io;
+  beast::tcp_stream stream(io);
+  beast::error_code ec;
+  stream.expires_after(std::chrono::seconds(10));
+  stream.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port), ec);
+  if (ec) return {};
+  http::request<http::string_body> request(method, target, 11);
+  request.set(http::field::host, "127.0.0.1");
+  request.set(http::field::content_type, contentType);
+  request.body() = body;
+  request.prepare_payload();
+  http::write(stream, request, ec);
+  beast::flat_buffer buffer;
+  http::response<http::string_body> response;
+  http::read(stream, buffer, response, ec);
+  if (ec) return {};
+  return {static_cast<int>(response.result_int()), response.body(),
+          std::string(response[http::field::content_type])};
+}
+
+TEST(DemoServer, RoutesByMethodAndPathWithAnyMethodAsFallback) {
+  Server server;
+  ASSERT_TRUE(server.isListening());
+  server.route("POST", "/a.ashx", [](const Request& r) { return Response::text("post " + r.field("k")); });
+  server.route("*", "/a.ashx", [](const Request& r) { return Response::text("any " + r.method); });
+  server.route("GET", "/throws", [](const Request&) -> Response { throw std::runtime_error("boom"); });
+
+  struct Case {
+    http::verb method;
+    std::string target, body;
+    int status;
+    std::string reply;
+  };
+  const Case cases[] = {
+      {http::verb::post, "/a.ashx?", "k=%E8%BD%A6", 200, "post 车"},
+      {http::verb::post, "/a.ashx?k=q", "", 200, "post q"},
+      {http::verb::get, "/a.ashx", "", 200, "any GET"},
+      {http::verb::post, "/b.ashx", "", 404, "no endpoint /b.ashx"},
+      {http::verb::get, "/throws", "", 500, "handler failed: boom"},
+  };
+  for (const auto& c : cases) {
+    Reply reply = call(server.port(), c.method, c.target, c.body);
+    EXPECT_EQ(reply.status, c.status) << c.target;
+    EXPECT_EQ(reply.body, c.reply) << c.target;
+  }
+  EXPECT_EQ(server.requests().size(), std::size(cases));
+  EXPECT_EQ(server.lastRequest("/a.ashx")->method, "GET");
+}
+
+TEST(DemoServer, TheChannelLookupAnswersTheChannelUrlAsText) {
+  Server server;
+  Reply reply = call(server.port(), http::verb::post, "/GetSocketPort.ashx");
+  EXPECT_EQ(reply.status, 200);
+  EXPECT_EQ(reply.body, "ws://127.0.0.1:" + std::to_string(server.port()) + "/socket");
+  EXPECT_EQ(reply.body, server.socketUrl());
+  EXPECT_EQ(reply.contentType, "text/plain; charset=utf-8");
+}
+
+TEST(DemoServer, AFaultHoldsForItsPathUntilCleared) {
+  Server server;
+  server.route("POST", "/x", [](const Request&) { return Response::json({{"result", "0"}}); });
+  server.setFault("/x", Fault::of(Fault::Kind::Http500));
+  EXPECT_EQ(call(server.port(), http::verb::post, "/x").status, 500);
+  EXPECT_EQ(call(server.port(), http::verb::post, "/x").status, 500);
+  EXPECT_EQ(call(server.port(), http::verb::post, "/GetSocketPort.ashx").status, 200);
+  server.setFault("/x", Fault::of(Fault::Kind::Drop));
+  EXPECT_EQ(call(server.port(), http::verb::post, "/x").status, 0);
+  server.clearFault("/x");
+  EXPECT_EQ(call(server.port(), http::verb::post, "/x").body, R"({"result":"0"})");
+}
+
+TEST(DemoServer, ATakenPortIsReportedAndStoppingWithOpenConnectionsIsClean) {
+  auto first = std::make_unique<Server>();
+  Server second(Server::Options{first->port()});
+  EXPECT_FALSE(second.isListening());
+  EXPECT_FALSE(second.listenError().empty());
+  EXPECT_EQ(second.dropSockets(), 0u);
+
+  // An idle keep-alive connection and an open channel connection do not hold the server up.
+  net::io_context io;
+  beast::tcp_stream idle(io);
+  idle.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), first->port()));
+  beast::websocket::stream<tcp::socket> channel(io);
+  net::connect(channel.next_layer(), tcp::resolver(io).resolve("127.0.0.1", std::to_string(first->port())));
+  channel.handshake("127.0.0.1", "/socket");
+  channel.write(net::buffer(std::string("ping")));
+  beast::flat_buffer buffer;
+  channel.read(buffer);
+  EXPECT_EQ(beast::buffers_to_string(buffer.data()), "ping");
+  first.reset();
+}
+
+// Starts the program, reads its first line, and stops it with SIGTERM.
+TEST(DemoMarketProgram, PrintsItsAddressServesAndStopsOnSigterm) {
+  int out[2];
+  ASSERT_EQ(pipe(out), 0);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 1);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  const char* argv[] = {DEMO_MARKET_BINARY, "--port", "0", "--seed", "default", nullptr};
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, DEMO_MARKET_BINARY, &actions, nullptr, const_cast<char**>(argv), environ), 0);
+  posix_spawn_file_actions_destroy(&actions);
+  close(out[1]);
+
+  std::string line;
+  pollfd waiting{out[0], POLLIN, 0};
+  while (line.find('\n') == std::string::npos && poll(&waiting, 1, 10000) == 1) {
+    char chunk[256];
+    ssize_t n = read(out[0], chunk, sizeof chunk);
+    if (n <= 0) break;
+    line.append(chunk, static_cast<std::size_t>(n));
+  }
+  close(out[0]);
+  auto colon = line.rfind(':');
+  ASSERT_NE(colon, std::string::npos) << line;
+  auto port = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
+  EXPECT_EQ(call(port, http::verb::post, "/GetSocketPort.ashx").body,
+            "ws://127.0.0.1:" + std::to_string(port) + "/socket");
+
+  kill(pid, SIGTERM);
+  int status = 0;
+  ASSERT_EQ(waitpid(pid, &status, 0), pid);
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+}
+
+TEST(DemoMarketProgram, RefusesAnUnknownSeedOrBadArguments) {
+  for (auto args : {std::vector<const char*>{"--seed", "nonesuch", "--port", "0"},
+                    std::vector<const char*>{"--port", "70000"}, std::vector<const char*>{"--bogus"}}) {
+    std::vector<const char*> argv = {DEMO_MARKET_BINARY};
+    argv.insert(argv.end(), args.begin(), args.end());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t pid = 0;
+    ASSERT_EQ(posix_spawn(&pid, DEMO_MARKET_BINARY, &actions, nullptr, const_cast<char**>(argv.data()), environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    ASSERT_EQ(waitpid(pid, &status, 0), pid);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 2) << args[0];
+  }
+}
+
+}  // namespace
+}  // namespace demo
