@@ -1,0 +1,117 @@
+#include "core/session/UserManager.h"
+
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+
+namespace app {
+namespace {
+
+platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
+
+}  // namespace
+
+UserManager::UserManager() { restoreStoredUser(); }
+
+UserManager::~UserManager() {
+  // A cancelled request calls neither of its blocks, so none can reach a dead manager.
+  if (loginApi_) loginApi_->cancel();
+}
+
+UserManager& UserManager::sharedInstance() {
+  static UserManager shared;
+  return shared;
+}
+
+void UserManager::resetSharedInstance() {
+  auto& shared = sharedInstance();
+  if (shared.loginApi_) shared.loginApi_->cancel();
+  shared.loginApi_.reset();
+  shared.engine_.reset();
+  shared.restoreStoredUser();
+}
+
+void UserManager::restoreStoredUser() {
+  std::shared_ptr<KDMUser> stored;
+  if (const auto data = defaults().dataForKey(kUserDefaultsKeyUserInfo)) {
+    if (auto user = platform::unarchiveObjectWithData<KDMUser>(*data)) {
+      stored = std::make_shared<KDMUser>(std::move(*user));
+    }
+  }
+  setUser(std::move(stored));  // an unreadable archive is removed: a signed-out start
+}
+
+void UserManager::setUser(std::shared_ptr<KDMUser> user) {
+  user_ = std::move(user);
+  if (user_) {
+    defaults().setData(platform::archivedDataWithRootObject(*user_), kUserDefaultsKeyUserInfo);
+  } else {
+    defaults().removeObjectForKey(kUserDefaultsKeyUserInfo);
+  }
+  defaults().synchronize();
+}
+
+void UserManager::loginWithUserName(const std::optional<std::string>& userName,
+                                    const std::optional<std::string>& password, LoginCompletion completion) {
+  if (loginApi_) loginApi_->cancel();
+  loginApi_ = std::make_shared<KDMLoginAPI>(userName, password);
+  if (!engine_) {
+    // Nowhere to send it: the same outcome as a request that cannot reach the server.
+    setUser(nullptr);
+    if (completion) completion(std::string(kLoginNetworkErrorText));
+    return;
+  }
+  // The blocks refer to the manager without owning it: its destructor cancels the request.
+  loginApi_->setSuccessBlock([this, userName, password, completion](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    const auto response = std::dynamic_pointer_cast<KDMLoginResponse>(reply);
+    if (!response || response->result() != 0 || !response->user()) {
+      setUser(nullptr);
+      const auto message = response ? response->loginErrorMessage() : std::nullopt;
+      if (completion) completion(message && !message->empty() ? *message : std::string(kLoginRefusedText));
+      return;
+    }
+    auto user = std::make_shared<KDMUser>(*response->user());
+    user->loginUserName = userName;
+    user->password = password;
+    setUser(user);
+    setLastLoginUserName(userName);
+    KDMNetworkAPIBase::configDESKey(user->userKey.value_or(""));
+    if (completion) completion(std::nullopt);
+    platform::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
+  });
+  loginApi_->setFailBlock([this, completion](const std::optional<platform::HttpError>&) {
+    setUser(nullptr);
+    if (completion) completion(std::string(kLoginNetworkErrorText));
+  });
+  loginApi_->startInEngine(engine_);
+}
+
+void UserManager::loginWithCurrentUserWithCompletion(LoginCompletion completion) {
+  const std::optional<std::string> name = user_ ? user_->loginUserName.value_or("") : "";
+  const std::optional<std::string> password = user_ ? user_->password.value_or("") : "";
+  loginWithUserName(name, password, std::move(completion));
+}
+
+void UserManager::logoutCurrentSellerWithCompletion(std::function<void()> completion) {
+  setUser(nullptr);
+  setHasReadEmissionTips(false);
+  if (completion) completion();
+  platform::NotificationCenter::defaultCenter().post(kLogoutNotification);
+}
+
+std::optional<std::string> UserManager::lastLoginUserName() const {
+  return defaults().stringForKey(kUserDefaultsKeyLastLoginUserName);
+}
+
+void UserManager::setLastLoginUserName(const std::optional<std::string>& name) {
+  defaults().setString(name, kUserDefaultsKeyLastLoginUserName);
+}
+
+bool UserManager::hasReadEmissionTips() const { return defaults().boolForKey(kSearchEmissionTipsHasShownKey); }
+
+void UserManager::setHasReadEmissionTips(bool value) {
+  defaults().setBool(value, kSearchEmissionTipsHasShownKey);
+  defaults().synchronize();
+}
+
+}  // namespace app

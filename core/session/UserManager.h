@@ -1,0 +1,75 @@
+// The one session of the app: the signed-in dealer, kept in the user defaults across launches,
+// login through the main API engine, re-login with the stored credentials, and logout.
+//
+// Main queue only (the shared instance may be made from any thread). A new login cancels the
+// one in flight, whose completion then never runs. The stored user holds the typed password the
+// re-login needs; the defaults file is owner-only and nothing here logs it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/NetworkAPIEngine.h"
+#include "core/session/LoginAPI.h"
+#include "core/session/User.h"
+
+namespace app {
+
+inline constexpr char kLoginSuccessNotification[] = "LoginSuccessNotification";
+inline constexpr char kLogoutNotification[] = "LogoutNotification";
+
+inline constexpr char kUserDefaultsKeyUserInfo[] = "kUserDefaultsKeyUserInfo";
+inline constexpr char kUserDefaultsKeyLastLoginUserName[] = "kUserDefaultsKeyLastLoginUserName";
+inline constexpr char kSearchEmissionTipsHasShownKey[] = "kSearchEmissionTipsHasShownKey";
+
+inline constexpr char kLoginRefusedText[] = "登录失败，请稍后重试！";
+inline constexpr char kLoginNetworkErrorText[] = "网络连接错误！";
+
+class UserManager {
+ public:
+  // Takes an error text, or none on success.
+  using LoginCompletion = std::function<void(const std::optional<std::string>& error)>;
+
+  // Made on first use; restores the stored user.
+  static UserManager& sharedInstance();
+  // Tests: cancels a login in flight and restores the stored user again, as a new process
+  // would. References to sharedInstance() stay valid.
+  static void resetSharedInstance();
+  ~UserManager();
+  UserManager(const UserManager&) = delete;
+  UserManager& operator=(const UserManager&) = delete;
+
+  // The engine of the main API host that logins go through (the app sets it at start).
+  void setEngine(std::shared_ptr<KDMNetworkAPIEngine> engine) { engine_ = std::move(engine); }
+
+  const std::shared_ptr<KDMUser>& currentUser() const { return user_; }
+  const std::shared_ptr<KDMUser>& user() const { return user_; }
+  // Stores the user's archive (none removes it) and flushes the defaults.
+  void setUser(std::shared_ptr<KDMUser> user);
+  const std::shared_ptr<KDMLoginAPI>& loginApi() const { return loginApi_; }
+
+  void loginWithUserName(const std::optional<std::string>& userName, const std::optional<std::string>& password,
+                         LoginCompletion completion);
+  // Logs in again with the current user's login name and password (empty texts without one).
+  void loginWithCurrentUserWithCompletion(LoginCompletion completion);
+  // Signs out: the stored user is removed, the emission-tips flag cleared, then the completion
+  // runs and "LogoutNotification" is posted. The last login name and the DES key stay.
+  void logoutCurrentSellerWithCompletion(std::function<void()> completion);
+
+  std::optional<std::string> lastLoginUserName() const;
+  void setLastLoginUserName(const std::optional<std::string>& name);
+  bool hasReadEmissionTips() const;
+  void setHasReadEmissionTips(bool value);
+
+ private:
+  UserManager();
+  void restoreStoredUser();
+
+  std::shared_ptr<KDMUser> user_;
+  std::shared_ptr<KDMLoginAPI> loginApi_;
+  std::shared_ptr<KDMNetworkAPIEngine> engine_;
+};
+
+}  // namespace app
