@@ -1,11 +1,13 @@
+#include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
 
 bool applySeed(Server& server, const std::string& name) {
-  (void)server;
   // The business endpoints and their data join the "default" seed as the client gains requests.
-  return name == "default";
+  if (name != "default") return false;
+  installCoreEndpoints(server);
+  return true;
 }
 
 }  // namespace demo

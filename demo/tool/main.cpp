@@ -6,6 +6,7 @@
 #include <iostream>
 #include <string>
 
+#include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
 namespace {
@@ -53,6 +54,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
+  if (seed == "default") {
+    std::cout << "demo dealer: login \"" << demo::kDemoDealerLogin << "\", password \""
+              << demo::kDemoDealerPassword << "\"" << std::endl;
+    std::cout << "update form: POST " << server.baseUrl() << "/demo/update-form with form=none|optional|forced"
+              << std::endl;
+  }
 
   int received = 0;
   sigwait(&stopSignals, &received);

@@ -1,0 +1,78 @@
+// The app core's endpoints of the demo marketplace: login, the start-up picture and the update
+// description, with the dealers and sessions they share with the other endpoints.
+//
+// The server checks what it gets as the real one does: the login's "req" must be the JSON the
+// client writes, and its password must be the salted hash of the dealer's password with the
+// random digits sent beside it. Each login opens a new session for the dealer and ends the
+// dealer's earlier one, so a client still holding the old session id is told its session is no
+// longer valid (result "2").
+#pragma once
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demo/Server.h"
+
+namespace demo {
+
+// The default demo dealer, printed by the demo binary.
+inline constexpr char kDemoDealerLogin[] = "demo";
+inline constexpr char kDemoDealerPassword[] = "kdm2016";
+
+// The refusal text of a login with an unknown name or a wrong password.
+inline constexpr char kLoginRefusedText[] = "用户名或密码错误";
+
+// One dealer account: the login name and password, and the members of the login reply.
+struct Dealer {
+  std::string login;
+  std::string password;
+  nlohmann::json profile;  // "userId", "userName", "vendorId", "userKey", "fund", ...
+};
+
+enum class UpdateForm { None, Optional, Forced };
+
+class CoreMarket {
+ public:
+  explicit CoreMarket(std::string baseUrl);
+
+  const std::string& baseUrl() const { return baseUrl_; }
+
+  void addDealer(Dealer dealer);
+  std::optional<Dealer> dealerForLogin(const std::string& login) const;
+
+  // A new session for the dealer; the dealer's earlier session ends.
+  std::string openSession(const std::string& login);
+  void expireSession(const std::string& sessionId);
+  // The dealer of a live session, read from the request's "sessionId" field (or its other
+  // spellings "sessionid" and "sessionID").
+  std::optional<Dealer> sessionDealer(const Request& request) const;
+  // The reply to a request whose session is missing, unknown or ended.
+  static Response sessionInvalidReply();
+
+  // The release the update description announces: None announces the installed release
+  // ("3.0.1"), Optional and Forced a newer one, forced only in the Forced form.
+  void setUpdateForm(UpdateForm form);
+  UpdateForm updateForm() const;
+
+ private:
+  const std::string baseUrl_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Dealer> dealers_;         // by login
+  std::map<std::string, std::string> sessions_;   // session id -> login
+  std::uint64_t sessionCounter_ = 0;
+  UpdateForm updateForm_ = UpdateForm::None;
+};
+
+// Seeds the dealers and registers:
+//   POST "/AuctionBid/Login.ashx"       login
+//   POST "/Orther/StartBanner.ashx"     the start-up picture's address ("width", "height")
+//   GET  "/Images/start_banner.png"     the picture
+//   GET  "/ZoredUveze3/update.json"     the update description in the current form
+//   POST "/demo/update-form"            switches the form ("form" = none, optional, forced)
+std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server);
+
+}  // namespace demo
