@@ -220,8 +220,16 @@ struct BeastWebSocketClient::Impl {
                      writing = false;
                      if (!outbox.empty()) outbox.pop_front();
                      if (ec) return fail(ec.message());
+                     if (ended) return politeClose();  // destroyed while this frame went out
                      flush();
                    });
+  }
+
+  // The close frame a destroyed client still owes the server.
+  void politeClose() {
+    if (closeSent || !open) return;
+    closeSent = true;
+    ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
   }
 
   // Ends every pending operation so io.run() returns: a polite close when open, then a bound.
@@ -229,10 +237,7 @@ struct BeastWebSocketClient::Impl {
     ended = true;  // no more events, no more writes
     if (!writing) outbox.clear();  // a write in progress still refers to its text
     if (!open) return shutdownSocket();
-    if (!closeSent && !writing) {
-      closeSent = true;
-      ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
-    }
+    if (!writing) politeClose();
     shutdownTimer.expires_after(kShutdownGrace);
     shutdownTimer.async_wait([this](beast::error_code) { shutdownSocket(); });
   }
