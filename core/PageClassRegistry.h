@@ -1,0 +1,23 @@
+// Pages made from their class name, as the tab bar and the page short-cuts ask for them. The
+// subsystem that owns a page registers its maker under the class name at start.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.h"
+
+namespace app {
+
+using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
+
+// Registering a name again replaces its maker.
+void registerPageClass(const std::string& className, PageMaker maker);
+bool hasPageClass(const std::string& className);
+// A new page of that class; none for a name nobody registered.
+std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& className);
+// Forgets every registration (tests).
+void resetPageClassesForTesting();
+
+}  // namespace app

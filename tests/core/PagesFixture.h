@@ -1,0 +1,52 @@
+// A fresh virtual clock, a 320 x 568 screen, fresh service stand-ins and one visible window per
+// test, with a plain root page the tests present from.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "core/PageClassRegistry.h"
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/foundation/Environment.h"
+#include "platform/services/ServiceStandIns.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
+
+namespace app::testing {
+
+class PagesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sched_ = platform::SimulatedScheduler::make();
+    previous_ = platform::setScheduler(sched_);
+    platform::environment().setScreen({320, 568, 2});
+    services_ = std::make_unique<platform::ServiceStandIns>();
+    window_ = platform::Window::make();
+    root_ = std::make_shared<platform::ViewController>();
+    window_->setRootViewController(root_);
+    window_->makeKeyAndVisible();
+    driver_ = std::make_unique<platform::TestDriver>(window_);
+  }
+  void TearDown() override {
+    sched_->advance(5);
+    driver_.reset();
+    root_.reset();
+    window_.reset();
+    services_.reset();
+    resetPageClassesForTesting();
+    platform::environment().reset();
+    platform::setScheduler(previous_);
+  }
+  void advance(platform::Seconds s) { sched_->advance(s); }
+
+  std::shared_ptr<platform::SimulatedScheduler> sched_;
+  std::shared_ptr<platform::Scheduler> previous_;
+  std::unique_ptr<platform::ServiceStandIns> services_;
+  std::shared_ptr<platform::Window> window_;
+  std::shared_ptr<platform::ViewController> root_;
+  std::unique_ptr<platform::TestDriver> driver_;
+};
+
+}  // namespace app::testing
