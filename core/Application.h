@@ -1,0 +1,49 @@
+// The application object the process entry hands control to: it holds the application delegate
+// and the application's state, and announces the state changes that parts of the app follow
+// themselves (the update check follows the return to the foreground).
+#pragma once
+
+#include <memory>
+
+namespace app {
+
+inline constexpr char kApplicationWillEnterForegroundNotification[] = "UIApplicationWillEnterForegroundNotification";
+inline constexpr char kApplicationDidBecomeActiveNotification[] = "UIApplicationDidBecomeActiveNotification";
+
+// The application events a delegate answers; each does nothing unless overridden.
+class ApplicationDelegate {
+ public:
+  virtual ~ApplicationDelegate() = default;
+  virtual void applicationWillResignActive() {}
+  virtual void applicationDidEnterBackground() {}
+  virtual void applicationWillEnterForeground() {}
+  virtual void applicationDidBecomeActive() {}
+  virtual void applicationWillTerminate() {}
+};
+
+enum class ApplicationState { Active, Inactive, Background };
+
+class Application {
+ public:
+  static Application& sharedApplication();
+
+  std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
+  void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
+  ApplicationState applicationState() const { return state_; }
+  void setApplicationState(ApplicationState state) { state_ = state; }
+
+  // The platform's state changes: each sets the state, tells the delegate and posts the
+  // platform's notification, in that order.
+  void enterForeground();
+  void becomeActive();
+  void enterBackground();
+
+  // Drops the delegate and returns to the inactive state (tests).
+  void reset();
+
+ private:
+  std::shared_ptr<ApplicationDelegate> delegate_;
+  ApplicationState state_ = ApplicationState::Inactive;
+};
+
+}  // namespace app
