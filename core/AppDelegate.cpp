@@ -1,0 +1,135 @@
+#include "core/AppDelegate.h"
+
+#include "KdmConfig.h"
+#include "account/AccountServices.h"
+#include "core/MainNavigator.h"
+#include "core/VersionService.h"
+#include "core/ViewControllerNav.h"
+#include "core/SplashViewController.h"
+#include "core/net/NetworkResponseBase.h"
+#include "core/session/UserManager.h"
+#include "discovery/LocationManager.h"
+#include "money/LoginGetCoupon.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Map.h"
+#include "platform/services/MessagingShareSdk.h"
+#include "platform/services/PerformanceAgent.h"
+#include "platform/services/UsageAnalytics.h"
+#include "ui/KDMAlertView.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+std::shared_ptr<AppDelegate> AppDelegate::shared() {
+  return std::dynamic_pointer_cast<AppDelegate>(Application::sharedApplication().delegate());
+}
+
+AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
+    : window_(window ? std::move(window) : platform::Window::make()) {
+  // The pages the home tab bar makes by class name.
+  registerDiscoveryPages();
+  registerAccountPages();
+}
+
+AppDelegate::~AppDelegate() = default;
+
+void AppDelegate::createEngines() {
+  enginNet_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kMainApiHost);
+  engineUnionPay_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kPayHost);
+  engineCrm_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kCrmHost);
+  engineImage_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kUploadHost);
+  enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kPhpHost);
+  engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kShareHost);
+  UserManager::sharedInstance().setEngine(enginNet_);
+}
+
+bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
+  createEngines();
+  socketUrl_ = kdm_config::kSocketUrl;
+  configTaviProgressHUD();
+  setupNavigationBarStyle();
+  window_->makeKeyAndVisible();
+  auto& navigator = MainNavigator::sharedInstance();
+  navigator.setWindow(window_);
+  navigator.begin();
+  VersionService::sharedInstance().checkUpdate();
+
+  auto& center = platform::NotificationCenter::defaultCenter();
+  std::weak_ptr<AppDelegate> weak = weak_from_this();
+  auto handler = [weak](void (AppDelegate::*method)()) {
+    return [weak, method](const platform::Notification&) {
+      if (auto self = weak.lock()) ((*self).*method)();
+    };
+  };
+  observers_.push_back(center.addObserver(kCenterCitySelectionChangedNotification, nullptr, handler(&AppDelegate::getCoupon)));
+  observers_.push_back(center.addObserver(KDMNetworkSessionInvalidNotification, nullptr,
+                                          handler(&AppDelegate::operateSessionInvalid)));
+  observers_.push_back(center.addObserver(kLoginSuccessNotification, nullptr, handler(&AppDelegate::getCoupon)));
+  observers_.push_back(center.addObserver(kLoginGetCouponInfoFinishedNotification, nullptr,
+                                          [](const platform::Notification&) {}));
+  observers_.push_back(center.addObserver(kWelcomeViewDismissNotification, nullptr, handler(&AppDelegate::getCoupon)));
+
+  auto& agent = platform::performanceAgent();
+  agent.setOptionValue(3);
+  agent.start(kdm_config::kPerfAgentId);
+  WXShareInstance::sharedInstance().registerWXApp();
+  auto& analytics = platform::usageAnalytics();
+  analytics.start(kdm_config::kAnalyticsKey, 1, "Web");
+  analytics.setAppVersion(platform::environment().infoValue("CFBundleShortVersionString").value_or(""));
+  analytics.setCrashReportEnabled(true);
+  platform::mapManager().start(kdm_config::kMapKey);
+  auto& push = APNsShare::shareAPNsInstance();
+  push.startWithAppkey(kdm_config::kPushAppKey, launchOptions);
+  push.addObserverNotificationAboutLoginAndLogOut();
+  if (launchOptions.is_object()) {
+    if (auto payload = launchOptions.find(kLaunchOptionsRemoteNotificationKey); payload != launchOptions.end()) {
+      push.applicationDidReceiveRemoteNotification(*payload);
+    }
+  }
+  return true;
+}
+
+bool AppDelegate::handleOpenURL(const std::string& url) {
+  return platform::messagingShareSdk().handleOpenURL(url, &WXShareInstance::sharedInstance());
+}
+
+bool AppDelegate::openURL(const std::string& url, const std::string& sourceApplication) {
+  (void)sourceApplication;
+  return handleOpenURL(url);
+}
+
+void AppDelegate::applicationDidBecomeActive() { getCoupon(); }
+
+void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
+  APNsShare::shareAPNsInstance().registerDeviceToken(token);
+}
+
+void AppDelegate::didReceiveRemoteNotification(const nlohmann::json& payload) {
+  APNsShare::shareAPNsInstance().applicationDidReceiveRemoteNotification(payload);
+}
+
+void AppDelegate::configTaviProgressHUD() { TaviProgressHUD::applyLaunchStyle(); }
+
+void AppDelegate::getCoupon() {
+  auto city = LocationManager::selectedCityName();
+  if (!city || city->empty()) return;
+  const auto type = MainNavigator::sharedInstance().currentPageType();
+  if (type == kMainPageTypeWelcome || type == kMainPageTypeSplash) return;
+  LoginGetCoupon::startGetCouponByLogin();
+}
+
+void AppDelegate::operateSessionInvalid() {
+  auto& navigator = MainNavigator::sharedInstance();
+  const auto type = navigator.currentPageType();
+  if (type == kMainPageTypeSplash || type == kMainPageTypeWelcome || type == kMainPageTypeLogin) return;
+  UserManager::sharedInstance().logoutCurrentSellerWithCompletion(nullptr);
+  navigator.showLogin();
+  if (auto alert = KDMAlertView::initWithTitle("", "您的账号已在其他设备登录", {}, "重新登录", "")) {
+    alert->showWithCompletion([](ThemedAlertView&, int) {});
+  }
+}
+
+void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
+
+}  // namespace app

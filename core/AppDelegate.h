@@ -1,0 +1,64 @@
+// The application delegate: the one long-lived owner of the request engines and the channel
+// address, and the launch sequence that styles the overlay and the bars, shows the window, starts
+// the root navigator and the update check, follows the application-wide notifications and starts
+// the outside services. It answers session expiry by returning to the login page once.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "core/Application.h"
+#include "core/net/NetworkAPIEngine.h"
+#include "platform/foundation/Observable.h"
+#include "platform/ui/Window.h"
+
+namespace app {
+
+// The launch-option key of a remote-notification payload.
+inline constexpr char kLaunchOptionsRemoteNotificationKey[] = "UIApplicationLaunchOptionsRemoteNotificationKey";
+
+class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_this<AppDelegate> {
+ public:
+  // The shared application's delegate when it is an AppDelegate.
+  static std::shared_ptr<AppDelegate> shared();
+
+  explicit AppDelegate(std::shared_ptr<platform::Window> window = nullptr);
+  ~AppDelegate() override;
+
+  bool didFinishLaunchingWithOptions(const nlohmann::json& launchOptions);
+  bool handleOpenURL(const std::string& url);
+  bool openURL(const std::string& url, const std::string& sourceApplication);
+  void applicationDidBecomeActive() override;
+  void didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token);
+  void didReceiveRemoteNotification(const nlohmann::json& payload);
+
+  void configTaviProgressHUD();
+  void getCoupon();
+  void operateSessionInvalid();
+  void startLocation();
+
+  // Launch step 1, on its own so a page can be tested against the engines.
+  void createEngines();
+
+  const std::shared_ptr<platform::Window>& window() const { return window_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& enginNet() const { return enginNet_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& engineUnionPay() const { return engineUnionPay_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& engineCrm() const { return engineCrm_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& engineImage() const { return engineImage_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& enginePhp() const { return enginePhp_; }
+  const std::shared_ptr<KDMNetworkAPIEngine>& engineWXBack() const { return engineWXBack_; }
+  const std::string& socketUrl() const { return socketUrl_; }
+  void setSocketUrl(std::string url) { socketUrl_ = std::move(url); }
+
+ private:
+  std::shared_ptr<platform::Window> window_;
+  std::shared_ptr<KDMNetworkAPIEngine> enginNet_, engineUnionPay_, engineCrm_, engineImage_, enginePhp_,
+      engineWXBack_;
+  std::string socketUrl_;
+  std::vector<platform::Subscription> observers_;
+};
+
+}  // namespace app

@@ -1,0 +1,173 @@
+#include "core/MainNavigator.h"
+
+#include "core/PageClassRegistry.h"
+#include "core/SettingManager.h"
+#include "core/SplashViewController.h"
+#include "core/session/LoginViewController.h"
+#include "core/session/UserManager.h"
+#include "discovery/LocationManager.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+
+namespace app {
+
+namespace {
+std::unique_ptr<MainNavigator>& sharedSlot() {
+  static std::unique_ptr<MainNavigator> navigator;
+  return navigator;
+}
+constexpr double kSlideInDuration = 0.3;
+}  // namespace
+
+MainNavigator& MainNavigator::sharedInstance() {
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_unique<MainNavigator>();
+  return *slot;
+}
+
+void MainNavigator::resetSharedInstance() { sharedSlot().reset(); }
+
+MainNavigator::MainNavigator() {
+  auto& center = platform::NotificationCenter::defaultCenter();
+  splash_ = center.addObserver(kSplashViewDismissNotification, nullptr, [this](const platform::Notification&) {
+    setCurrentPageType(isShowedWelcome_ ? kMainPageTypeWelcome : storedUserPageType());
+  });
+  auto toStoredUserPage = [this](const platform::Notification&) { setCurrentPageType(storedUserPageType()); };
+  welcome_ = center.addObserver(kWelcomeViewDismissNotification, nullptr, toStoredUserPage);
+  registerSuccess_ = center.addObserver(kResgisterSuccessViewDismissNotification, nullptr, toStoredUserPage);
+  applyComplete_ = center.addObserver(kApplyAuctionCompleteViewDismissNotification, nullptr, toStoredUserPage);
+  feedbackDot_ = SettingManager::sharedInstance().observeIsShowFeedbackRedDot(
+      [this](const bool& shown) { setBadge(shown, 2); });
+  unreadNotices_ = LocationManager::sharedInstance().centerCityModel().unReadMsgNum().subscribe(
+      [this](const std::int64_t& count) { setBadge(count > 0, 1); });
+  setRootNavigation(this);
+}
+
+MainNavigator::~MainNavigator() { setRootNavigation(nullptr); }
+
+std::shared_ptr<platform::Window> MainNavigator::window() const {
+  if (auto w = window_.lock()) return w;
+  return platform::Window::keyWindow();
+}
+
+std::int64_t MainNavigator::storedUserPageType() const {
+  return UserManager::sharedInstance().currentUser() ? kMainPageTypeHome : kMainPageTypeLogin;
+}
+
+void MainNavigator::setCurrentPageType(std::int64_t type) {
+  if (type == currentPageType_) return;
+  currentPageType_ = type;
+  platform::NotificationCenter::defaultCenter().post(kMainPageTypeChangedNotification);
+}
+
+void MainNavigator::begin() {
+  if (UserManager::sharedInstance().currentUser()) {
+    showHome();
+  } else {
+    showLogin();
+  }
+  SplashViewController::showSplash();
+  setCurrentPageType(kMainPageTypeSplash);
+}
+
+void MainNavigator::showLogin() { showLoginPage(nullptr); }
+
+void MainNavigator::showLoginWithNotice(const std::string& notice) { showLoginPage(&notice); }
+
+void MainNavigator::showLoginPage(const std::string* notice) {
+  auto win = window();
+  if (!win) return;
+  auto login = std::make_shared<LoginViewController>();
+  login->setSuccessHandler([this] { showHome(); });
+  if (notice) login->setShowNoticeStr(*notice);
+  auto navigation = platform::NavigationController::make(login);
+  navigation->setNavigationBarHidden(true, false);
+  if (auto root = win->rootViewController(); root && root->presentedViewController()) {
+    root->dismissViewControllerAnimated(false);
+  }
+  win->setRootViewController(navigation);
+  setCurrentPageType(kMainPageTypeLogin);
+}
+
+void MainNavigator::showHome() {
+  auto win = window();
+  if (!win) return;
+  auto tabs = std::make_shared<BaseTabBarController>();
+  tabs->configTabBarWithViewControllerArray({"HomeViewController", "MyCenterViewController", "MoreViewController"});
+  win->setRootViewController(tabs);
+  auto& cities = LocationManager::sharedInstance().centerCityModel();
+  cities.requestCenterCities();
+  setCurrentPageType(kMainPageTypeHome);
+  setBadge(SettingManager::sharedInstance().isShowFeedbackRedDot(), 2);
+  // The unread count may have changed while another root was showing.
+  setBadge(cities.unReadMsgNum().get() > 0, 1);
+}
+
+void MainNavigator::showRegisterSuccess() {
+  if (auto page = makePageOfClass("RegisterSuccessViewController")) slideIn(page, kMainPageTypeRegisterSuccess);
+}
+
+void MainNavigator::showApplyAuctionCompletion() {
+  if (auto page = makePageOfClass("ApplyAuctionAuthorityCompleteViewController")) {
+    slideIn(page, kMainPageTypeApplyComplete);
+  }
+}
+
+void MainNavigator::slideIn(const std::shared_ptr<platform::ViewController>& page, std::int64_t type) {
+  auto win = window();
+  if (!win) return;
+  auto navigation = platform::NavigationController::make(page);
+  auto bounds = platform::screenBounds();
+  auto view = navigation->view();
+  view->setFrame({{bounds.size.width, 0}, bounds.size});
+  win->addSubview(view);
+  std::weak_ptr<platform::Window> weakWindow = win;
+  platform::View::animate(
+      kSlideInDuration, [view, bounds] { view->setFrame({{0, 0}, bounds.size}); },
+      [view, navigation, weakWindow](bool) {
+        view->removeFromSuperview();
+        if (auto w = weakWindow.lock()) w->setRootViewController(navigation);
+      });
+  setCurrentPageType(type);
+}
+
+void MainNavigator::pushViewController(const std::shared_ptr<platform::ViewController>& page) {
+  auto top = topViewController();
+  if (!top) return;
+  if (auto navigation = top->navigationController()) navigation->pushViewController(page, true);
+}
+
+void MainNavigator::presentViewController(const std::shared_ptr<platform::ViewController>& page) {
+  if (auto top = topViewController()) presentAsPushAndPopAnimation(*top, page);
+}
+
+std::shared_ptr<platform::ViewController> MainNavigator::topViewController() const {
+  auto win = window();
+  auto current = win ? win->rootViewController() : nullptr;
+  while (current) {
+    if (auto navigation = std::dynamic_pointer_cast<platform::NavigationController>(current)) {
+      current = navigation->topViewController();
+    } else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(current)) {
+      current = tabs->selectedViewController();
+    } else if (auto presented = current->presentedViewController()) {
+      current = presented;
+    } else {
+      return current;
+    }
+  }
+  return nullptr;
+}
+
+std::shared_ptr<BaseTabBarController> MainNavigator::mainTabbarController() const {
+  auto win = window();
+  return win ? std::dynamic_pointer_cast<BaseTabBarController>(win->rootViewController()) : nullptr;
+}
+
+void MainNavigator::setBadge(bool hasNew, int index) {
+  auto tabs = mainTabbarController();
+  if (!tabs) return;
+  if (auto bar = tabs->customTabbar()) bar->setHasNewBadge(hasNew, index);
+}
+
+}  // namespace app

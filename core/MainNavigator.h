@@ -1,0 +1,72 @@
+// The root navigator: which page is the window's root, as a page type others read (0 splash,
+// 1 welcome, 2 login, 3 register success, 4 application complete, 5 home), the switches between
+// the login page and the home tab bar, the tab bar's badges, and pushing or presenting a page on
+// whatever page is on top.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "core/BaseTabBarController.h"
+#include "core/ViewControllerNav.h"
+#include "platform/foundation/Observable.h"
+#include "platform/ui/ViewController.h"
+#include "platform/ui/Window.h"
+
+namespace app {
+
+inline constexpr char kMainPageTypeChangedNotification[] = "kMainPageTypeChangedNotification";
+inline constexpr char kResgisterSuccessViewDismissNotification[] = "ResgisterSuccessViewDismissNotification";
+inline constexpr char kApplyAuctionCompleteViewDismissNotification[] = "ApplyAuctionCompleteViewDismissNotification";
+
+inline constexpr std::int64_t kMainPageTypeSplash = 0;
+inline constexpr std::int64_t kMainPageTypeWelcome = 1;
+inline constexpr std::int64_t kMainPageTypeLogin = 2;
+inline constexpr std::int64_t kMainPageTypeRegisterSuccess = 3;
+inline constexpr std::int64_t kMainPageTypeApplyComplete = 4;
+inline constexpr std::int64_t kMainPageTypeHome = 5;
+
+class MainNavigator : public RootNavigation {
+ public:
+  static MainNavigator& sharedInstance();
+  static void resetSharedInstance();
+
+  MainNavigator();
+  ~MainNavigator() override;
+
+  // The window whose root this navigator sets (the application delegate's); the key window
+  // until one is given.
+  void setWindow(std::weak_ptr<platform::Window> window) { window_ = std::move(window); }
+  std::shared_ptr<platform::Window> window() const;
+
+  void begin();
+  void showLogin() override;
+  void showLoginWithNotice(const std::string& notice) override;
+  void showHome() override;
+  void showRegisterSuccess();
+  void showApplyAuctionCompletion();
+  void pushViewController(const std::shared_ptr<platform::ViewController>& page);
+  void presentViewController(const std::shared_ptr<platform::ViewController>& page);
+  std::shared_ptr<platform::ViewController> topViewController() const;
+  std::shared_ptr<BaseTabBarController> mainTabbarController() const;
+
+  std::int64_t currentPageType() const { return currentPageType_; }
+  void setCurrentPageType(std::int64_t type);
+  bool isShowedWelcome() const { return isShowedWelcome_; }
+  void setIsShowedWelcome(bool shown) { isShowedWelcome_ = shown; }
+
+ private:
+  void showLoginPage(const std::string* notice);
+  void slideIn(const std::shared_ptr<platform::ViewController>& page, std::int64_t type);
+  void setBadge(bool hasNew, int index);
+  std::int64_t storedUserPageType() const;
+
+  std::weak_ptr<platform::Window> window_;
+  std::int64_t currentPageType_ = 0;
+  bool isShowedWelcome_ = false;
+  platform::Subscription splash_, welcome_, registerSuccess_, applyComplete_;
+  platform::Subscription feedbackDot_, unreadNotices_;
+};
+
+}  // namespace app

@@ -1,0 +1,161 @@
+#include "core/SplashViewController.h"
+
+#include <cstdio>
+
+#include "core/AppDelegate.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/Window.h"
+
+namespace app {
+
+KDM_REGISTER_RESPONSE_CLASS(KDMSplashImageResponse);
+
+namespace {
+
+std::shared_ptr<SplashViewController>& showingSlot() {
+  static std::shared_ptr<SplashViewController> splash;
+  return splash;
+}
+
+std::string pixelText(double value) {
+  char buffer[64];
+  std::snprintf(buffer, sizeof buffer, "%f", value);
+  return buffer;
+}
+
+bool startsWithNoCase(const std::string& text, const std::string& prefix) {
+  if (text.size() < prefix.size()) return false;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(text[i])) != prefix[i]) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+KDMParams KDMSplashImageAPI::params() const {
+  const auto screen = platform::environment().screen();
+  return {{"width", pixelText(screen.width * screen.scale)}, {"height", pixelText(screen.height * screen.scale)}};
+}
+
+void KDMSplashImageResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
+  KDMNetworkResponseBase::initWithDictionary(dictionary);
+  imageURL_ = dictionary ? platform::stringForKey(*dictionary, "data") : std::nullopt;
+}
+
+void SplashViewController::showSplash() {
+  auto& slot = showingSlot();
+  if (slot) return;
+  auto window = platform::Window::keyWindow();
+  if (!window) return;
+  auto splash = std::make_shared<SplashViewController>();
+  slot = splash;
+  const auto screen = platform::environment().screen();
+  auto view = splash->view();
+  view->setFrame({{0, 0}, {screen.width, screen.height}});
+  window->addSubview(view);
+}
+
+std::shared_ptr<SplashViewController> SplashViewController::showingSplash() { return showingSlot(); }
+
+std::string SplashViewController::pictureAddress(const std::optional<std::string>& imageURL) {
+  const std::string address = imageURL.value_or("");
+  if (startsWithNoCase(address, "http://") || startsWithNoCase(address, "https://")) return address;
+  return "http://" + address;
+}
+
+void SplashViewController::loadView() {
+  const auto screen = platform::environment().screen();
+  const platform::Rect full{{0, 0}, {screen.width, screen.height}};
+  auto view = platform::makeView<platform::View>(full);
+  view->setBackgroundColor(platform::Color::white());
+  auto picture = platform::makeView<platform::ImageView>(platform::Image::named("LaunchImage"));
+  picture->setFrame(full);
+  auto button = platform::Button::make();
+  button->setFrame(full);
+  view->addSubview(picture);
+  view->addSubview(button);
+  defaultImageView_ = picture;
+  imageButton_ = button;
+  setView(view);
+}
+
+void SplashViewController::viewDidLoad() {
+  platform::ViewController::viewDidLoad();
+  requestSplashData();
+  scheduleDismiss();
+}
+
+void SplashViewController::scheduleDismiss() {
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  platform::mainRunLoop().performAfterDelay(dismissTarget_, "dismissSplash", kShowDuration, [weak] {
+    if (auto self = std::static_pointer_cast<SplashViewController>(weak.lock())) self->dismissSplash();
+  });
+}
+
+void SplashViewController::requestSplashData() {
+  if (api_ && api_->isRequesting()) return;
+  auto delegate = AppDelegate::shared();
+  if (!delegate || !delegate->enginNet()) return;  // nowhere to ask: the built-in picture stays
+  api_ = std::make_shared<KDMSplashImageAPI>();
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  api_->setSuccessBlock([weak](const std::shared_ptr<KDMNetworkResponseBase>& base) {
+    auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
+    if (!self) return;
+    auto response = std::dynamic_pointer_cast<KDMSplashImageResponse>(base);
+    self->fetchPicture(pictureAddress(response ? response->imageURL() : std::nullopt));
+  });
+  api_->setFailBlock([](const std::optional<platform::HttpError>&) {});
+  api_->startInEngine(delegate->enginNet());
+}
+
+void SplashViewController::fetchPicture(const std::string& address) {
+  platform::HttpRequest request;
+  request.method = "GET";
+  request.url = address;
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  platform::HttpCallbacks callbacks;
+  callbacks.completion = [weak](const platform::HttpResponse& reply) {
+    auto deliver = [weak, body = reply.body] {
+      auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
+      if (!self) return;  // the splash is gone: the picture is dropped
+      if (auto picture = platform::Image::fromData(body)) self->pictureArrived(*picture);
+    };
+    if (platform::isMainThread()) {
+      deliver();
+    } else {
+      platform::mainQueue().sync(deliver);
+    }
+  };
+  callbacks.error = [](const platform::HttpError&) {};
+  pictureFetch_ = platform::httpClient().start(std::move(request), std::move(callbacks));
+}
+
+void SplashViewController::pictureArrived(const platform::Image& picture) {
+  platform::mainRunLoop().cancelPreviousPerformRequests(dismissTarget_.get(), std::string("dismissSplash"));
+  if (auto button = imageButton()) {
+    button->setBackgroundImage(picture, platform::ControlState::Normal);
+    button->setAlpha(0);
+    platform::View::animate(kFadeDuration, [button] { button->setAlpha(1); });
+  }
+  scheduleDismiss();
+}
+
+void SplashViewController::dismissSplash() {
+  auto view = viewIfLoaded();
+  if (!view) return;
+  auto self = shared_from_this();
+  platform::View::animate(
+      kFadeDuration, [view] { view->setAlpha(0); },
+      [self, view](bool) {
+        view->removeFromSuperview();
+        if (showingSlot() == self) showingSlot().reset();
+      });
+  platform::NotificationCenter::defaultCenter().post(kSplashViewDismissNotification);
+}
+
+}  // namespace app

@@ -1,0 +1,190 @@
+#include "core/session/LoginViewController.h"
+
+#include <cmath>
+
+#include "core/MainNavigator.h"
+#include "core/PageClassRegistry.h"
+#include "core/ViewControllerNav.h"
+#include "core/session/UserManager.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/NavigationController.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+// The customer-service line the call button dials.
+constexpr char kCustomerServiceNumber[] = "4008889999";
+
+std::shared_ptr<platform::Button> formButton(const std::string& title, platform::Rect frame, const char* normal,
+                                             const char* pressed, platform::EdgeInsets caps) {
+  auto button = platform::Button::make();
+  button->setFrame(frame);
+  button->setTitle(title, platform::ControlState::Normal);
+  button->setBackgroundImage(platform::Image::named(normal).resizableImage(caps), platform::ControlState::Normal);
+  button->setBackgroundImage(platform::Image::named(pressed).resizableImage(caps), platform::ControlState::Highlighted);
+  return button;
+}
+
+std::shared_ptr<platform::Button> textButton(const std::string& title, platform::Rect frame) {
+  auto button = platform::Button::make();
+  button->setFrame(frame);
+  button->setTitle(title, platform::ControlState::Normal);
+  button->setTitleColor(platform::Color::rgb(102, 102, 102), platform::ControlState::Normal);
+  return button;
+}
+
+std::shared_ptr<platform::TextField> formField(const std::string& placeholder, platform::Rect frame) {
+  auto field = platform::makeView<platform::TextField>(frame);
+  platform::AttributedString text(placeholder, {.color = platform::Color::rgb(183, 183, 183)});
+  field->setAttributedPlaceholder(text);
+  return field;
+}
+
+}  // namespace
+
+double LoginViewController::headerHeight(double screenHeight) {
+  if (screenHeight == 480) return 60;
+  return std::floor(screenHeight * 0.16341829299926758);
+}
+
+void LoginViewController::loadView() {
+  const auto screen = platform::environment().screen();
+  auto view = platform::makeView<platform::View>(platform::Rect{{0, 0}, {screen.width, screen.height}});
+  view->setBackgroundColor(platform::Color::white());
+  const double top = headerHeight(screen.height);
+  const double width = screen.width - 60;
+  auto name = formField("请输入用户名", {{30, top}, {width, 40}});
+  auto password = formField("请输入密码", {{30, top + 50}, {width - 40, 40}});
+  password->setSecureTextEntry(true);
+  auto toggle = platform::Button::make();
+  toggle->setFrame({{30 + width - 36, top + 56}, {28, 28}});
+  toggle->setImage(platform::Image::named("login_password_hide"), platform::ControlState::Normal);
+  toggle->setImage(platform::Image::named("login_password_show"), platform::ControlState::Selected);
+  auto login = formButton("登录", {{30, top + 110}, {width, 44}}, "conformButtonOrange", "conformButtonOrange_pressed",
+                          {5, 5, 5, 5});
+  auto reg = formButton("注册", {{30, top + 164}, {width, 44}}, "emission_button_green",
+                        "emission_button_green_pressed", {4, 4, 4, 4});
+  auto forget = textButton("忘记密码?", {{30 + width - 100, top + 214}, {100, 30}});
+  const double bottom = screen.height == 480 ? 15 : 30;
+  auto call = formButton("联系客服", {{(screen.width - 160) / 2, screen.height - bottom - 36}, {160, 36}},
+                         "button_green_round", "button_green_round_pressed", {0, 24, 0, 24});
+  for (auto v : std::initializer_list<std::shared_ptr<platform::View>>{name, password, toggle, login, reg, forget, call}) {
+    view->addSubview(v);
+  }
+  userName_ = name;
+  password_ = password;
+  toggle_ = toggle;
+  login_ = login;
+  register_ = reg;
+  forget_ = forget;
+  customServer_ = call;
+  setView(view);
+}
+
+void LoginViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle("登录");
+  setAutomaticallyAdjustsScrollViewInsets(false);
+  std::weak_ptr<platform::ViewController> weakPage = weak_from_this();
+  auto self = [weakPage] { return std::static_pointer_cast<LoginViewController>(weakPage.lock()); };
+  auto on = [self](const std::shared_ptr<platform::Button>& button, void (LoginViewController::*action)()) {
+    if (!button) return;
+    button->addTarget(button.get(), platform::ControlEventTouchUpInside, [self, action](platform::Control&) {
+      if (auto page = self()) ((*page).*action)();
+    });
+  };
+  on(loginButton(), &LoginViewController::clickLoginButton);
+  on(registerButton(), &LoginViewController::clickRegisterButton);
+  on(forgetButton(), &LoginViewController::clickFindPasswordButton);
+  on(customServerButton(), &LoginViewController::clickCallButton);
+  on(passwordToggleButton(), &LoginViewController::clickPasswordToggleButton);
+  auto delegate = std::dynamic_pointer_cast<platform::TextFieldDelegate>(shared_from_this());
+  if (auto field = userNameTextField()) {
+    field->setDelegate(delegate);
+    field->setText(UserManager::sharedInstance().lastLoginUserName().value_or(""));
+  }
+  if (auto field = passwordTextField()) field->setDelegate(delegate);
+  pageTypeChanged_ = platform::NotificationCenter::defaultCenter().addObserver(
+      kMainPageTypeChangedNotification, nullptr, [self](const platform::Notification&) {
+        if (auto page = self()) page->mainPageChanged();
+      });
+}
+
+void LoginViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  if (!showNoticeStr_) return;
+  const std::string notice = *showNoticeStr_;
+  platform::after(kNoticeDelay, platform::mainQueue(), [notice] { TaviProgressHUD::showInfoWithStatus(notice); });
+}
+
+bool LoginViewController::prefersStatusBarHidden() const {
+  return MainNavigator::sharedInstance().currentPageType() != kMainPageTypeLogin;
+}
+
+void LoginViewController::mainPageChanged() { setNeedsStatusBarAppearanceUpdate(); }
+
+void LoginViewController::clickLoginButton() {
+  auto name = userNameTextField();
+  auto password = passwordTextField();
+  if (!name || !password) return;
+  if (name->text().empty()) {
+    TaviProgressHUD::showInfoWithStatus("请输入用户名！");
+  } else if (password->text().empty()) {
+    TaviProgressHUD::showInfoWithStatus("请输入密码！");
+  } else {
+    startLoginWithUserName(name->text(), password->text());
+  }
+}
+
+void LoginViewController::startLoginWithUserName(const std::string& name, const std::string& password) {
+  auto page = std::static_pointer_cast<LoginViewController>(shared_from_this());
+  UserManager::sharedInstance().loginWithUserName(name, password, [page](const std::optional<std::string>& error) {
+    if (UserManager::sharedInstance().currentUser()) {
+      if (auto handler = page->successHandler_) handler();
+      TaviProgressHUD::dismiss();
+    } else {
+      TaviProgressHUD::showErrorWithStatus(error.value_or(kLoginRefusedText));
+    }
+  });
+  TaviProgressHUD::showWithStatus("登录中...");
+}
+
+void LoginViewController::openPage(const std::shared_ptr<platform::ViewController>& page) {
+  if (!page) return;
+  auto navigation = platform::NavigationController::make(page);
+  if (platform::environment().systemVersionAtLeast("8.3")) {
+    navigation->navigationBar()->setBarStyle(platform::BarStyle::Default);
+  }
+  presentAsPushAndPopAnimation(*this, navigation);
+}
+
+void LoginViewController::clickRegisterButton() { openPage(makePageOfClass("NewRegisterViewController")); }
+
+void LoginViewController::clickFindPasswordButton() { openPage(makePageOfClass("ForgetPwdController")); }
+
+void LoginViewController::clickCallButton() {
+  platform::environment().openURL(std::string("tel://") + kCustomerServiceNumber);
+}
+
+void LoginViewController::clickPasswordToggleButton() {
+  auto toggle = passwordToggleButton();
+  if (!toggle) return;
+  toggle->setSelected(!toggle->isSelected());
+  if (auto password = passwordTextField()) password->setSecureTextEntry(!toggle->isSelected());
+}
+
+bool LoginViewController::textFieldShouldReturn(platform::TextField& field) {
+  if (&field == userNameTextField().get()) {
+    if (auto password = passwordTextField()) password->becomeFirstResponder();
+  } else {
+    field.resignFirstResponder();
+  }
+  return true;
+}
+
+}  // namespace app

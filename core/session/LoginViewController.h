@@ -1,0 +1,62 @@
+// The page on which a dealer signs in: both fields must be filled, the sign-in runs through the
+// user manager under "登录中...", and a successful one runs the root navigator's action.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/BaseViewController.h"
+#include "platform/foundation/Observable.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/TextInput.h"
+
+namespace app {
+
+class LoginViewController : public BaseViewController, public platform::TextFieldDelegate {
+ public:
+  static constexpr double kNoticeDelay = 0.2;
+
+  std::string className() const override { return "LoginViewController"; }
+
+  void setSuccessHandler(std::function<void()> handler) { successHandler_ = std::move(handler); }
+  void setShowNoticeStr(std::optional<std::string> notice) { showNoticeStr_ = std::move(notice); }
+  const std::optional<std::string>& showNoticeStr() const { return showNoticeStr_; }
+
+  void loadView() override;
+  void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
+  bool prefersStatusBarHidden() const override;
+
+  void clickLoginButton();
+  void startLoginWithUserName(const std::string& name, const std::string& password);
+  void clickRegisterButton();
+  void clickFindPasswordButton();
+  void clickCallButton();
+  void clickPasswordToggleButton();
+  bool textFieldShouldReturn(platform::TextField& field) override;
+  void mainPageChanged();
+
+  // The form's distance from the top: 60 on a 480-point screen, else a share of the height.
+  static double headerHeight(double screenHeight);
+
+  std::shared_ptr<platform::TextField> userNameTextField() const { return userName_.lock(); }
+  std::shared_ptr<platform::TextField> passwordTextField() const { return password_.lock(); }
+  std::shared_ptr<platform::Button> loginButton() const { return login_.lock(); }
+  std::shared_ptr<platform::Button> registerButton() const { return register_.lock(); }
+  std::shared_ptr<platform::Button> forgetButton() const { return forget_.lock(); }
+  std::shared_ptr<platform::Button> customServerButton() const { return customServer_.lock(); }
+  std::shared_ptr<platform::Button> passwordToggleButton() const { return toggle_.lock(); }
+
+ private:
+  void openPage(const std::shared_ptr<platform::ViewController>& page);
+
+  std::function<void()> successHandler_;
+  std::optional<std::string> showNoticeStr_;
+  std::weak_ptr<platform::TextField> userName_, password_;
+  std::weak_ptr<platform::Button> login_, register_, forget_, customServer_, toggle_;
+  platform::Subscription pageTypeChanged_;
+};
+
+}  // namespace app

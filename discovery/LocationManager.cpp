@@ -1,0 +1,44 @@
+#include "discovery/LocationManager.h"
+
+#include "discovery/HomeViewController.h"
+#include "core/PageClassRegistry.h"
+#include "platform/foundation/NotificationCenter.h"
+
+namespace app {
+
+namespace {
+std::unique_ptr<LocationManager>& sharedSlot() {
+  static std::unique_ptr<LocationManager> manager;
+  return manager;
+}
+}  // namespace
+
+void CenterCityModel::setSelectedCityNames(std::vector<std::string> names) {
+  selectedCityNames_ = std::move(names);
+  platform::NotificationCenter::defaultCenter().post(kCenterCitySelectionChangedNotification);
+}
+
+LocationManager& LocationManager::sharedInstance() {
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_unique<LocationManager>();
+  return *slot;
+}
+
+void LocationManager::resetSharedInstance() { sharedSlot().reset(); }
+
+std::optional<std::string> LocationManager::selectedCityName() {
+  const auto& names = sharedInstance().centerCityModel().selectedCityNames();
+  if (names.empty()) return std::nullopt;
+  return names.front();
+}
+
+bool LocationManager::startUpdateLocation() {
+  platform::NotificationCenter::defaultCenter().post(kLocationFailNotification);
+  return false;
+}
+
+void registerDiscoveryPages() {
+  registerPageClass("HomeViewController", [] { return std::make_shared<HomeViewController>(); });
+}
+
+}  // namespace app
