@@ -1,5 +1,13 @@
 # Warnings are errors in every build type we make ourselves.
 set(KDM_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
+# GCC 12's flow-based warnings give known false positives inside libstdc++ once the optimiser or
+# the sanitizers are on (-Wrestrict in std::string copies at -O3, -Wmaybe-uninitialized in
+# <regex> and varargs under -fsanitize). The Debug build keeps them; the optimised ones do not.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  list(APPEND KDM_WARNINGS
+       $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
+       $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
+endif()
 
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_DEBUG "-O0 -g" CACHE STRING "" FORCE)
