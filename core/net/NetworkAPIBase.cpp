@@ -145,7 +145,7 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
   if (!isCurrentRun(run)) return;
   auto self = shared_from_this();
   if (decoded && decoded->is_object()) {
-    auto response = parseJSON(*decoded);
+    auto response = parseJSON(std::move(*decoded));
     // An observer of the session-expiry notification may have cancelled the request.
     if (!isCurrentRun(run)) return;
     auto block = successBlock_;
@@ -166,7 +166,7 @@ void KDMNetworkAPIBase::handleError(std::uint64_t run, const platform::HttpError
   if (block) block(error);
 }
 
-std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(const platform::Json& reply) const {
+std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(platform::Json reply) const {
   auto factory = KDMNetworkResponseBase::responseClassForAPIClass(className());
   if (!factory) return nullptr;
   auto response = factory();
@@ -193,7 +193,7 @@ std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(const platf
       if (member->is_string()) {
         payload = decodeReplyObject(member->get_ref<const std::string&>());
       } else if (member->is_object()) {
-        payload = *member;
+        payload = std::move(*member);
       }
     }
     response->initWithDictionary(payload);

@@ -146,7 +146,8 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
 
   // Builds the reply object from a decoded reply dictionary (posting the session-expiry
   // notification when the reply says so). None when no reply class of the derived name exists.
-  std::shared_ptr<KDMNetworkResponseBase> parseJSON(const platform::Json& reply) const;
+  // Taken by value: a caller that hands over its reply saves a copy of the payload.
+  std::shared_ptr<KDMNetworkResponseBase> parseJSON(platform::Json reply) const;
 
  private:
   void handleResponse(std::uint64_t run, const platform::HttpResponse& response);
