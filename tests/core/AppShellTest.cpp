@@ -1,0 +1,177 @@
+#include <gtest/gtest.h>
+
+#include "account/AccountServices.h"
+#include "core/AppDelegate.h"
+#include "core/Application.h"
+#include "core/MainNavigator.h"
+#include "core/SplashViewController.h"
+#include "core/session/LoginViewController.h"
+#include "core/session/UserManager.h"
+#include "discovery/LocationManager.h"
+#include "money/LoginGetCoupon.h"
+#include "platform/services/ServiceStandIns.h"
+#include "tests/core/ShellFixture.h"
+#include "ui/KDMAlertView.h"
+
+namespace app {
+namespace {
+
+class AppShellTest : public testing::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    platform::serviceCallLog().clear();
+    pageTypes_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kMainPageTypeChangedNotification, nullptr,
+        [this](const platform::Notification&) { posted_.push_back(MainNavigator::sharedInstance().currentPageType()); });
+  }
+  void TearDown() override {
+    advance(5);
+    pageTypes_.cancel();
+    Application::sharedApplication().reset();
+    delegate_.reset();
+    MainNavigator::resetSharedInstance();
+    UserManager::resetSharedInstance();
+    LocationManager::resetSharedInstance();
+    APNsShare::resetForTesting();
+    LoginGetCoupon::resetForTesting();
+    ShellTest::TearDown();
+  }
+  void launch(const nlohmann::json& options = nlohmann::json::object()) {
+    delegate_ = std::make_shared<AppDelegate>(window_);
+    Application::sharedApplication().setDelegate(delegate_);
+    delegate_->didFinishLaunchingWithOptions(options);
+  }
+  void storeUser() {
+    auto user = std::make_shared<KDMUser>();
+    user->sessionId = "s-1";
+    UserManager::sharedInstance().setUser(user);
+  }
+  std::vector<std::string> serviceCalls() {
+    std::vector<std::string> names;
+    for (auto& c : platform::serviceCallLog().calls()) {
+      if (c.operation != "beginLogPageView" && c.operation != "endLogPageView") names.push_back(c.service + "." + c.operation);
+    }
+    return names;
+  }
+  std::int64_t pageType() { return MainNavigator::sharedInstance().currentPageType(); }
+
+  platform::ServiceStandIns services_;
+  std::shared_ptr<AppDelegate> delegate_;
+  std::vector<std::int64_t> posted_;
+  platform::Subscription pageTypes_;
+};
+
+TEST_F(AppShellTest, LaunchWithoutUserShowsLoginUnderSplashThenLogin) {
+  launch();
+  EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(MainNavigator::sharedInstance().topViewController()));
+  EXPECT_TRUE(SplashViewController::showingSplash());
+  EXPECT_EQ(posted_, (std::vector<std::int64_t>{2, 0}));
+  advance(2.0);
+  EXPECT_EQ(posted_, (std::vector<std::int64_t>{2, 0, 2}));
+  advance(0.5);
+  EXPECT_FALSE(SplashViewController::showingSplash());
+}
+
+TEST_F(AppShellTest, LaunchWithStoredUserShowsHomeAndStartsServicesInOrder) {
+  storeUser();
+  launch();
+  ASSERT_TRUE(MainNavigator::sharedInstance().mainTabbarController());
+  EXPECT_EQ(posted_, (std::vector<std::int64_t>{5, 0}));
+  const std::vector<std::string> expected = {"performance.setOptionValue", "performance.start", "share.registerApp",
+                                             "analytics.start", "analytics.setAppVersion",
+                                             "analytics.setCrashReportEnabled", "map.start", "push.start"};
+  auto calls = serviceCalls();
+  ASSERT_GE(calls.size(), expected.size());
+  EXPECT_EQ(std::vector<std::string>(calls.begin(), calls.begin() + expected.size()), expected);
+  for (auto& c : calls) EXPECT_NE(c, "push.reportNotificationOpened");
+  advance(2.5);
+  EXPECT_EQ(pageType(), kMainPageTypeHome);
+}
+
+TEST_F(AppShellTest, PushPayloadAtLaunchReachesThePushHandlerOnceAfterTheServices) {
+  launch({{kLaunchOptionsRemoteNotificationKey, {{"type", "1"}}}});
+  auto calls = serviceCalls();
+  ASSERT_FALSE(calls.empty());
+  EXPECT_EQ(calls.back(), "push.reportNotificationOpened");
+  EXPECT_EQ(std::count(calls.begin(), calls.end(), "push.reportNotificationOpened"), 1);
+}
+
+TEST_F(AppShellTest, SessionExpiryAnswersOnlyOnPagesPastTheLogin) {
+  struct Case {
+    std::int64_t type;
+    bool logsOut;
+  } cases[] = {{0, false}, {1, false}, {2, false}, {3, true}, {4, true}, {5, true}};
+  for (const auto& c : cases) {
+    storeUser();
+    launch();
+    advance(2.5);
+    MainNavigator::sharedInstance().setCurrentPageType(c.type);
+    for (int i = 0; i < 3; ++i) platform::NotificationCenter::defaultCenter().post(KDMNetworkSessionInvalidNotification);
+    run();
+    EXPECT_EQ(!UserManager::sharedInstance().currentUser(), c.logsOut) << c.type;
+    auto alerts = driver_->findAll<KDMAlertView>();
+    EXPECT_EQ(alerts.size(), c.logsOut ? 1u : 0u) << c.type;
+    if (c.logsOut) {
+      EXPECT_EQ(pageType(), kMainPageTypeLogin);
+      EXPECT_TRUE(driver_->findByText("您的账号已在其他设备登录"));
+      EXPECT_TRUE(driver_->findByText("重新登录"));
+    }
+    for (auto& a : alerts) a->removeFromSuperview();
+  }
+}
+
+TEST_F(AppShellTest, CouponCheckNeedsACityAndAPagePastTheCovers) {
+  struct Case {
+    bool city;
+    std::int64_t type;
+    int checks;
+  } cases[] = {{false, 5, 0}, {true, 0, 0}, {true, 1, 0}, {true, 2, 1}, {true, 5, 1}};
+  launch();
+  for (const auto& c : cases) {
+    LocationManager::sharedInstance().centerCityModel().setSelectedCityNames(c.city ? std::vector<std::string>{"北京"}
+                                                                                   : std::vector<std::string>{});
+    MainNavigator::sharedInstance().setCurrentPageType(c.type);
+    LoginGetCoupon::resetForTesting();
+    Application::sharedApplication().becomeActive();
+    EXPECT_EQ(LoginGetCoupon::startedChecks(), c.checks) << c.city << " " << c.type;
+  }
+}
+
+TEST_F(AppShellTest, UnreadBadgeIsAppliedWhenHomeIsRebuilt) {
+  launch();
+  LocationManager::sharedInstance().centerCityModel().unReadMsgNum().set(3);  // login page is the root
+  MainNavigator::sharedInstance().showHome();
+  auto bar = MainNavigator::sharedInstance().mainTabbarController()->customTabbar();
+  ASSERT_TRUE(bar);
+  EXPECT_FALSE(bar->personBadgeView()->isHidden());
+  LocationManager::sharedInstance().centerCityModel().unReadMsgNum().set(0);
+  EXPECT_TRUE(bar->personBadgeView()->isHidden());
+}
+
+TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
+  reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
+  client_->replyTo("http://127.0.0.1:9/start.png",
+                   platform::ScriptedReply::withBody(std::string("\x89PNG", 4)).after(1.5));
+  launch();
+  advance(1.9);
+  auto splash = SplashViewController::showingSplash();
+  ASSERT_TRUE(splash);
+  const bool pictureArrived = splash->imageButton()->backgroundImageForState(platform::ControlState::Normal).has_value();
+  advance(0.2);  // 2.1 s: without a picture the fade has begun
+  EXPECT_EQ(posted_.size(), pictureArrived ? 2u : 3u);
+  if (pictureArrived) {
+    advance(1.3);  // 3.5 s after launch
+    EXPECT_EQ(posted_.size(), 3u);
+  }
+}
+
+TEST(SplashAddress, OnlySchemeLessAddressesGetHttp) {
+  EXPECT_EQ(SplashViewController::pictureAddress("a.com/p.png"), "http://a.com/p.png");
+  EXPECT_EQ(SplashViewController::pictureAddress("http://a.com/p.png"), "http://a.com/p.png");
+  EXPECT_EQ(SplashViewController::pictureAddress("HTTPS://a.com/p.png"), "HTTPS://a.com/p.png");
+  EXPECT_EQ(SplashViewController::pictureAddress(std::nullopt), "http://");
+}
+
+}  // namespace
+}  // namespace app
