@@ -208,7 +208,11 @@ TEST_F(LiveRequestTest, StartBannerAndUpdateEndpointsAnswerInTheirForms) {
   };
   for (const Case& c : {Case{demo::UpdateForm::None, "3.0.1", false}, Case{demo::UpdateForm::Optional, "3.1.0", false},
                         Case{demo::UpdateForm::Forced, "3.1.0", true}}) {
-    market_->setUpdateForm(c.form);
+    const char* names[] = {"none", "optional", "forced"};
+    auto switched = run(KDMNetworkAPIBase::apiWithURL(
+        "demo/update-form", "POST", {{"form", names[static_cast<int>(c.form)]}}, {}, "json"));
+    EXPECT_EQ(switched.successes, 1);
+    EXPECT_EQ(market_->updateForm(), c.form);
     auto update = run(KDMNetworkAPIBase::apiWithURL("ZoredUveze3/update.json", "GET", {}, {}, "json")).response;
     ASSERT_TRUE(update && update->originalDict());
     const auto& dict = *update->originalDict();
@@ -217,6 +221,10 @@ TEST_F(LiveRequestTest, StartBannerAndUpdateEndpointsAnswerInTheirForms) {
     auto forcedList = platform::arrayForKey(dict, "forcedUpdateVersion").value_or(platform::Json::array());
     EXPECT_EQ(std::find(forcedList.begin(), forcedList.end(), platform::Json(c.version)) != forcedList.end(), c.forced);
   }
+  auto unknownForm = run(KDMNetworkAPIBase::apiWithURL("demo/update-form", "POST", {{"form", "later"}}, {}, "json"));
+  ASSERT_TRUE(unknownForm.error);
+  EXPECT_EQ(unknownForm.error->code, 400);
+  EXPECT_EQ(market_->updateForm(), demo::UpdateForm::Forced);
 }
 
 TEST_F(LiveRequestTest, EveryServerFaultEndsInOneCallbackWithTheRightResult) {
