@@ -1,6 +1,8 @@
 // GCC 12 reports a false "may be used uninitialized" inside libstdc++'s regex compiler when
 // optimising; the pragma must precede <regex> to cover its instantiations.
+#if defined(__GNUC__) && !defined(__clang__)
 #pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#endif
 
 #include "platform/foundation/Regex.h"
 
