@@ -1,0 +1,183 @@
+#include "core/ViewExtensions.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <vector>
+
+#include "platform/ui/ScrollView.h"
+
+namespace app {
+
+using platform::Point;
+using platform::Rect;
+using platform::View;
+
+double left(const View& v) { return v.frame().origin.x; }
+void setLeft(View& v, double x) {
+  Rect f = v.frame();
+  f.origin.x = x;
+  v.setFrame(f);
+}
+double top(const View& v) { return v.frame().origin.y; }
+void setTop(View& v, double y) {
+  Rect f = v.frame();
+  f.origin.y = y;
+  v.setFrame(f);
+}
+double right(const View& v) { return v.frame().origin.x + v.frame().size.width; }
+void setRight(View& v, double r) {
+  Rect f = v.frame();
+  f.origin.x = r - f.size.width;
+  v.setFrame(f);
+}
+double bottom(const View& v) { return v.frame().origin.y + v.frame().size.height; }
+void setBottom(View& v, double b) {
+  Rect f = v.frame();
+  f.origin.y = b - f.size.height;
+  v.setFrame(f);
+}
+double centerX(const View& v) { return v.center().x; }
+void setCenterX(View& v, double x) { v.setCenter({x, v.center().y}); }
+double centerY(const View& v) { return v.center().y; }
+void setCenterY(View& v, double y) { v.setCenter({v.center().x, y}); }
+double width(const View& v) { return v.frame().size.width; }
+void setWidth(View& v, double w) {
+  Rect f = v.frame();
+  f.size.width = w;
+  v.setFrame(f);
+}
+double height(const View& v) { return v.frame().size.height; }
+void setHeight(View& v, double h) {
+  Rect f = v.frame();
+  f.size.height = h;
+  v.setFrame(f);
+}
+Point origin(const View& v) { return v.frame().origin; }
+void setOrigin(View& v, Point p) {
+  Rect f = v.frame();
+  f.origin = p;
+  v.setFrame(f);
+}
+platform::Size size(const View& v) { return v.frame().size; }
+void setSize(View& v, platform::Size s) {
+  Rect f = v.frame();
+  f.size = s;
+  v.setFrame(f);
+}
+
+namespace {
+
+// Walks the view and its ancestors up to, not including, `stop`, summing origins and (when asked)
+// subtracting scroll offsets.
+Point sumOrigins(const View& v, const View* stop, bool minusScrollOffsets) {
+  Point sum;
+  // superview() gives shared owners; the first link is the view itself, held by the caller.
+  const View* cur = &v;
+  std::shared_ptr<View> hold;
+  while (cur && cur != stop) {
+    sum.x += cur->frame().origin.x;
+    sum.y += cur->frame().origin.y;
+    if (minusScrollOffsets) {
+      if (auto* scroll = dynamic_cast<const platform::ScrollView*>(cur)) {
+        sum.x -= scroll->contentOffset().x;
+        sum.y -= scroll->contentOffset().y;
+      }
+    }
+    hold = cur->superview();
+    cur = hold.get();
+  }
+  return sum;
+}
+
+}  // namespace
+
+double ttScreenX(const View& v) { return sumOrigins(v, nullptr, false).x; }
+double ttScreenY(const View& v) { return sumOrigins(v, nullptr, false).y; }
+double screenViewX(const View& v) { return sumOrigins(v, nullptr, true).x; }
+double screenViewY(const View& v) { return sumOrigins(v, nullptr, true).y; }
+Rect screenFrame(const View& v) {
+  const Point p = sumOrigins(v, nullptr, true);
+  return Rect{p, v.frame().size};
+}
+
+double orientationWidth(const View& v) { return width(v); }
+double orientationHeight(const View& v) { return height(v); }
+
+Point offsetFromView(const View& v, const View* ancestor) { return sumOrigins(v, ancestor, false); }
+
+void removeAllSubviews(View& v) {
+  while (v.subviewCount() > 0) {
+    auto subs = v.subviews();
+    subs.back()->removeFromSuperview();
+  }
+}
+
+bool setAttributedStringColorFontAndRange(platform::AttributedString& s, std::optional<platform::Color> color,
+                                          std::optional<platform::Font> font, platform::TextRange range) {
+  // Checked here without overflow so that a huge location or length cannot wrap into the text.
+  if (range.location >= s.length() || range.length > s.length() - range.location) return false;
+  platform::TextAttributes attrs;
+  attrs.color = color;
+  attrs.font = std::move(font);
+  if (!attrs.color && !attrs.font) return true;
+  return s.addAttributes(attrs, range);
+}
+
+void setAttributedStringParagraphBeforeSpace(platform::AttributedString& s, double beforeSpace, double afterSpace,
+                                             double paragraphSpacing, double lineSpacing) {
+  (void)afterSpace;
+  platform::ParagraphStyle style;
+  style.paragraphSpacingBefore = beforeSpace;
+  style.paragraphSpacing = paragraphSpacing;
+  style.lineSpacing = lineSpacing;
+  platform::TextAttributes attrs;
+  attrs.paragraph = style;
+  s.addAttributes(attrs, {0, s.length()});
+}
+
+platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, platform::Size target) {
+  // A target the stand-in cannot represent as pixels (negative, NaN, absurdly large) leaves the
+  // image as it is rather than allocating without bound.
+  constexpr double kMaxSide = 16384;
+  if (!(target.width >= 1 && target.height >= 1 && target.width <= kMaxSide && target.height <= kMaxSide)) {
+    return image;
+  }
+  if (!image.hasPixels()) {
+    // No pixels to resample. A plain colour fills any size; a named image keeps its name, and the
+    // image class offers no way to give it a size other than the one registered for the name.
+    if (auto fill = image.fillColor()) return platform::Image::solid(*fill, target);
+    return image.name().empty() ? image : platform::Image::named(image.name());
+  }
+  const platform::Size src = image.size();
+  if (src == target && image.scale() == 1) return image;
+  if (!(src.width > 0 && src.height > 0)) return image;
+
+  const double wf = target.width / src.width, hf = target.height / src.height;
+  const double factor = std::max(wf, hf);
+  double shiftX = 0, shiftY = 0;  // how far the scaled drawing is moved left / up
+  if (wf > hf) shiftY = (src.height * factor - target.height) / 2;
+  else if (hf > wf) shiftX = (src.width * factor - target.width) / 2;
+
+  const int outW = static_cast<int>(std::lround(target.width));
+  const int outH = static_cast<int>(std::lround(target.height));
+  const int inW = image.pixelWidth(), inH = image.pixelHeight();
+  const auto& in = *image.pixels();
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
+  for (int y = 0; y < outH; ++y) {
+    // Nearest neighbour: the source pixel under this pixel's centre.
+    const double sy = (y + 0.5 + shiftY) / factor * image.scale();
+    const int py = std::clamp(static_cast<int>(std::floor(sy)), 0, inH - 1);
+    for (int x = 0; x < outW; ++x) {
+      const double sx = (x + 0.5 + shiftX) / factor * image.scale();
+      const int px = std::clamp(static_cast<int>(std::floor(sx)), 0, inW - 1);
+      const std::size_t from = (static_cast<std::size_t>(py) * static_cast<std::size_t>(inW) + static_cast<std::size_t>(px)) * 4;
+      const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * 4;
+      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(from), 4, out.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  auto result = platform::Image::withPixels(outW, outH, std::move(out), 1);
+  return result ? *result : image;
+}
+
+}  // namespace app

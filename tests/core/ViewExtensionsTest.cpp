@@ -1,0 +1,208 @@
+#include <gtest/gtest.h>
+
+#include "core/ViewExtensions.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/ScrollView.h"
+
+namespace app {
+namespace {
+
+using platform::Color;
+using platform::Rect;
+using platform::View;
+
+TEST(ViewGeometryTest, SettersMoveOneComponentAndKeepTheRest) {
+  struct Case {
+    const char* name;
+    void (*apply)(View&);
+    Rect expected;
+  };
+  const Case cases[] = {
+      {"right", [](View& v) { setRight(v, 100); }, Rect::make(70, 20, 30, 40)},
+      {"bottom", [](View& v) { setBottom(v, 100); }, Rect::make(10, 60, 30, 40)},
+      {"left", [](View& v) { setLeft(v, 5); }, Rect::make(5, 20, 30, 40)},
+      {"top", [](View& v) { setTop(v, 5); }, Rect::make(10, 5, 30, 40)},
+      {"width", [](View& v) { setWidth(v, 50); }, Rect::make(10, 20, 50, 40)},
+      {"height", [](View& v) { setHeight(v, 50); }, Rect::make(10, 20, 30, 50)},
+      {"centerX", [](View& v) { setCenterX(v, 100); }, Rect::make(85, 20, 30, 40)},
+      {"centerY", [](View& v) { setCenterY(v, 100); }, Rect::make(10, 80, 30, 40)},
+      {"origin", [](View& v) { setOrigin(v, {1, 2}); }, Rect::make(1, 2, 30, 40)},
+      {"size", [](View& v) { setSize(v, {3, 4}); }, Rect::make(10, 20, 3, 4)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    View v(Rect::make(10, 20, 30, 40));
+    c.apply(v);
+    EXPECT_EQ(v.frame(), c.expected);
+  }
+  View v(Rect::make(10, 20, 30, 40));
+  EXPECT_EQ(right(v), 40);
+  EXPECT_EQ(bottom(v), 60);
+  EXPECT_EQ(centerX(v), 25);
+  EXPECT_EQ(centerY(v), 40);
+}
+
+TEST(ViewGeometryTest, ScreenPositionsSumAncestorsAndSubtractScrollOffsets) {
+  auto root = platform::makeView(Rect::make(5, 7, 320, 480));
+  auto scroll = platform::makeView<platform::ScrollView>(Rect::make(10, 20, 300, 400));
+  scroll->setContentSize({300, 2000});
+  auto child = platform::makeView(Rect::make(3, 100, 50, 60));
+  root->addSubview(scroll);
+  scroll->addSubview(child);
+  scroll->setContentOffset({0, 50});
+
+  EXPECT_EQ(ttScreenX(*child), 18);
+  EXPECT_EQ(ttScreenY(*child), 127);
+  EXPECT_EQ(screenViewX(*child), 18);
+  EXPECT_EQ(screenViewY(*child), ttScreenY(*child) - 50);
+  EXPECT_EQ(screenFrame(*child), Rect::make(18, 77, 50, 60));
+  // The scroll view's own offset counts for itself too.
+  EXPECT_EQ(screenViewY(*scroll), ttScreenY(*scroll) - 50);
+
+  EXPECT_EQ(offsetFromView(*child, root.get()), (platform::Point{13, 120}));
+  EXPECT_EQ(offsetFromView(*child, child.get()), (platform::Point{0, 0}));
+  // Portrait only in the stand-in.
+  EXPECT_EQ(orientationWidth(*child), 50);
+  EXPECT_EQ(orientationHeight(*child), 60);
+}
+
+TEST(ViewTreeTest, DescendantAndAncestorSearchAndRemoveAll) {
+  auto root = platform::makeView();
+  auto branch = platform::makeView();
+  auto deep = platform::makeView<platform::ScrollView>();
+  auto later = platform::makeView<platform::ScrollView>();
+  root->addSubview(branch);
+  branch->addSubview(deep);
+  root->addSubview(later);
+  auto leaf = platform::makeView();
+  deep->addSubview(leaf);
+
+  // Depth first, in subview order: the one under the first branch wins over a later sibling.
+  EXPECT_EQ(descendantOrSelfWithClass<platform::ScrollView>(root), deep);
+  EXPECT_EQ(descendantOrSelfWithClass<platform::ScrollView>(later), later);
+  EXPECT_EQ(descendantOrSelfWithClass<platform::Control>(root), nullptr);
+  EXPECT_EQ(descendantOrSelfWithClass<View>(nullptr), nullptr);
+
+  EXPECT_EQ(ancestorOrSelfWithClass<platform::ScrollView>(leaf), deep);
+  EXPECT_EQ(ancestorOrSelfWithClass<platform::ScrollView>(deep), deep);
+  EXPECT_EQ(ancestorOrSelfWithClass<platform::ScrollView>(branch), nullptr);
+
+  removeAllSubviews(*root);
+  EXPECT_EQ(root->subviewCount(), 0u);
+  EXPECT_EQ(branch->superview(), nullptr);
+}
+
+class MarkerView : public View {
+ public:
+  static constexpr char kLayoutName[] = "MarkerViewTestLayout";
+};
+
+TEST(LayoutLoadTest, FirstObjectOfTheClassFromTheNamedLayout) {
+  platform::LayoutRegistry::registerLayout(MarkerView::kLayoutName, [] {
+    platform::LayoutObjects o;
+    o.topLevel = {platform::makeView(), platform::makeView<MarkerView>()};
+    return o;
+  });
+  EXPECT_NE(firstObjectOfClass<MarkerView>(), nullptr);
+  EXPECT_NE(firstObjectFromNib<View>(MarkerView::kLayoutName), nullptr);
+  EXPECT_EQ(firstObjectFromNib<platform::ScrollView>(MarkerView::kLayoutName), nullptr);
+  EXPECT_EQ(firstObjectFromNib<View>("NoSuchLayoutAnywhere"), nullptr);
+  platform::LayoutRegistry::reset();
+}
+
+TEST(AttributedTextTest, ColourAndFontOnlyInsideTheText) {
+  const Color red{1, 0, 0, 1};
+  struct Case {
+    const char* name;
+    platform::TextRange range;
+    bool applies;
+  };
+  // "é" is one UTF-16 unit, so the text is 4 units long.
+  const Case cases[] = {
+      {"inside", {1, 2}, true},
+      {"up to the end", {2, 2}, true},
+      {"past the end", {2, 3}, false},
+      {"starts at the end", {4, 0}, false},
+      {"huge length", {1, static_cast<std::size_t>(-1)}, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::AttributedString s("abéd");
+    EXPECT_EQ(setAttributedStringColorFontAndRange(s, red, platform::Font::system(20), c.range), c.applies);
+    const auto at = s.attributesAt(c.range.location < 4 ? c.range.location : 3);
+    EXPECT_EQ(at.color.has_value(), c.applies);
+    EXPECT_EQ(at.font.has_value(), c.applies);
+    EXPECT_FALSE(s.attributesAt(0).color.has_value());
+  }
+}
+
+TEST(AttributedTextTest, ParagraphStyleOverTheWholeTextIgnoresAfterSpace) {
+  platform::AttributedString s("one\ntwo");
+  setAttributedStringParagraphBeforeSpace(s, 1, 99, 3, 4);
+  for (std::size_t i : {std::size_t{0}, s.length() - 1}) {
+    const auto p = s.attributesAt(i).paragraph;
+    ASSERT_TRUE(p.has_value());
+    EXPECT_EQ(p->paragraphSpacingBefore, 1);
+    EXPECT_EQ(p->paragraphSpacing, 3);
+    EXPECT_EQ(p->lineSpacing, 4);
+  }
+}
+
+// Pixel i of a 4x2 image has red = column * 10 + row.
+platform::Image gradient(int w, int h, double scale = 1) {
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) px.insert(px.end(), {static_cast<std::uint8_t>(x * 10 + y), 0, 0, 255});
+  }
+  return *platform::Image::withPixels(w, h, std::move(px), scale);
+}
+
+std::vector<int> reds(const platform::Image& img) {
+  std::vector<int> out;
+  for (std::size_t i = 0; i < img.pixels()->size(); i += 4) out.push_back((*img.pixels())[i]);
+  return out;
+}
+
+TEST(ImageScaleCropTest, FillsTheTargetAndCropsCentred) {
+  struct Case {
+    const char* name;
+    platform::Image image;
+    platform::Size target;
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      // Wider than the target: the middle two columns stay.
+      {"crop width", gradient(4, 2), {2, 2}, {10, 20, 11, 21}},
+      // Taller: the middle two rows stay.
+      {"crop height", gradient(1, 4), {1, 2}, {1, 2}},
+      // Upscaled 2x: each pixel doubles.
+      {"enlarge", gradient(2, 1), {4, 2}, {0, 0, 10, 10, 0, 0, 10, 10}},
+      // A 2x image of 2x2 points has 4x4 pixels; into 2x2 at scale 1 every other pixel is taken.
+      {"retina", gradient(4, 4, 2), {2, 2}, {11, 31, 13, 33}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const auto out = imageByScalingAndCroppingForSize(c.image, c.target);
+    EXPECT_EQ(out.size(), c.target);
+    EXPECT_EQ(out.scale(), 1);
+    ASSERT_TRUE(out.hasPixels());
+    EXPECT_EQ(reds(out), c.expected);
+  }
+}
+
+TEST(ImageScaleCropTest, ImagesWithoutPixelsAndBadTargets) {
+  const auto solid = platform::Image::solid(Color{0, 1, 0, 1}, {10, 10});
+  const auto s = imageByScalingAndCroppingForSize(solid, {4, 6});
+  EXPECT_EQ(s.size(), (platform::Size{4, 6}));
+  EXPECT_EQ(s.fillColor(), solid.fillColor());
+  EXPECT_EQ(imageByScalingAndCroppingForSize(platform::Image::named("car"), {4, 6}).name(), "car");
+
+  const auto img = gradient(4, 2);
+  for (platform::Size bad : {platform::Size{0, 2}, platform::Size{-1, 5}, platform::Size{1e12, 1},
+                             platform::Size{std::nan(""), 2}}) {
+    EXPECT_EQ(imageByScalingAndCroppingForSize(img, bad), img);
+  }
+}
+
+}  // namespace
+}  // namespace app
