@@ -1,0 +1,149 @@
+// The login page on virtual time with scripted replies: the form's checks before any request, the
+// notice shown a moment after the page appears, and the password's show/hide toggle.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "core/net/NetworkAPIEngine.h"
+#include "core/session/LoginViewController.h"
+#include "core/session/UserManager.h"
+#include "platform/services/ServiceStandIns.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/core/ShellFixture.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+namespace {
+
+class LoginViewControllerTest : public testing::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
+    UserManager::sharedInstance().setEngine(engine_);
+    page_ = std::make_shared<LoginViewController>();
+  }
+  void TearDown() override {
+    advance(5);
+    window_->setRootViewController(nullptr);
+    page_.reset();
+    UserManager::resetSharedInstance();
+    TaviProgressHUD::resetForTesting();
+    engine_.reset();
+    ShellTest::TearDown();
+  }
+  void show() {
+    window_->setRootViewController(platform::NavigationController::make(page_));
+    run();
+  }
+  void fill(const std::string& name, const std::string& password) {
+    ASSERT_TRUE(driver_->clear(*page_->userNameTextField()));
+    ASSERT_TRUE(driver_->clear(*page_->passwordTextField()));
+    if (!name.empty()) {
+      ASSERT_TRUE(driver_->type(*page_->userNameTextField(), name));
+    }
+    if (!password.empty()) {
+      ASSERT_TRUE(driver_->type(*page_->passwordTextField(), password));
+    }
+  }
+  bool showing(const std::string& text) const { return driver_->findByText(text) != nullptr; }
+  std::size_t loginRequests() const {
+    std::size_t n = 0;
+    for (auto& r : client_->requests()) n += r.absoluteUrl.find("Login.ashx") != std::string::npos;
+    return n;
+  }
+
+  platform::ServiceStandIns services_;
+  std::shared_ptr<KDMNetworkAPIEngine> engine_;
+  std::shared_ptr<LoginViewController> page_;
+};
+
+TEST_F(LoginViewControllerTest, LoginButtonChecksTheFieldsBeforeAnyRequest) {
+  struct Case {
+    const char* name;
+    const char* password;
+    const char* status;  // the overlay's text, or nullptr when the login is sent
+  };
+  const Case cases[] = {
+      {"", "", "请输入用户名！"},
+      {"", "secret", "请输入用户名！"},
+      {"dealer", "", "请输入密码！"},
+      {"   ", "secret", nullptr},  // spaces are a name, sent as typed
+      {"dealer", "secret", nullptr},
+  };
+  show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string("name '") + c.name + "' password '" + c.password + "'");
+    TaviProgressHUD::resetForTesting();
+    const auto before = loginRequests();
+    fill(c.name, c.password);
+    ASSERT_TRUE(driver_->tap(*page_->loginButton()));
+    run();
+    if (c.status) {
+      EXPECT_TRUE(showing(c.status));
+      EXPECT_EQ(loginRequests(), before);
+    } else {
+      EXPECT_TRUE(showing("登录中..."));
+      EXPECT_EQ(loginRequests(), before + 1);
+    }
+  }
+}
+
+TEST_F(LoginViewControllerTest, RefusedLoginShowsTheErrorAndKeepsTheFields) {
+  // A refusal carries the server's text inside its "data" member.
+  reply("Login.ashx", R"({"result":"3","data":"{\"data\":\"用户名或密码错误\"}"})");
+  show();
+  fill("dealer", "wrong");
+  ASSERT_TRUE(driver_->tap(*page_->loginButton()));
+  run();
+  EXPECT_TRUE(showing("用户名或密码错误"));
+  EXPECT_FALSE(UserManager::sharedInstance().currentUser());
+  EXPECT_EQ(page_->userNameTextField()->text(), "dealer");
+  EXPECT_EQ(page_->passwordTextField()->text(), "wrong");
+}
+
+TEST_F(LoginViewControllerTest, NoticeShowsAFifthOfASecondAfterEachAppearance) {
+  page_->setShowNoticeStr("您的账号已在其他设备登录");
+  window_->setRootViewController(platform::NavigationController::make(page_));
+  advance(0.15);
+  EXPECT_FALSE(showing("您的账号已在其他设备登录"));
+  advance(0.1);
+  EXPECT_TRUE(showing("您的账号已在其他设备登录"));
+
+  // Away and back: the notice comes again.
+  advance(5);
+  TaviProgressHUD::resetForTesting();
+  window_->setRootViewController(nullptr);
+  run();
+  EXPECT_FALSE(showing("您的账号已在其他设备登录"));
+  window_->setRootViewController(platform::NavigationController::make(page_));
+  advance(0.25);
+  EXPECT_TRUE(showing("您的账号已在其他设备登录"));
+}
+
+TEST_F(LoginViewControllerTest, WithoutANoticeNothingIsShown) {
+  show();
+  advance(1);
+  EXPECT_FALSE(TaviProgressHUD::isVisible());
+}
+
+TEST_F(LoginViewControllerTest, ToggleShowsAndHidesThePassword) {
+  show();
+  auto toggle = page_->passwordToggleButton();
+  auto password = page_->passwordTextField();
+  ASSERT_TRUE(toggle && password);
+  EXPECT_TRUE(password->isSecureTextEntry());
+  EXPECT_FALSE(toggle->isSelected());
+
+  ASSERT_TRUE(driver_->tap(*toggle));
+  EXPECT_TRUE(toggle->isSelected());
+  EXPECT_FALSE(password->isSecureTextEntry());
+
+  ASSERT_TRUE(driver_->tap(*toggle));
+  EXPECT_FALSE(toggle->isSelected());
+  EXPECT_TRUE(password->isSecureTextEntry());
+}
+
+}  // namespace
+}  // namespace app
