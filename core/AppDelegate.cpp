@@ -34,19 +34,41 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
 
 AppDelegate::~AppDelegate() = default;
 
+// ---- server authority override ----
+
+namespace {
+std::string& authorityOverride() {
+  static std::string authority;
+  return authority;
+}
+}  // namespace
+
+void AppDelegate::setServerAuthorityOverride(std::string authority) { authorityOverride() = std::move(authority); }
+
+std::string AppDelegate::hostFor(const std::string& configured) {
+  const std::string& authority = authorityOverride();
+  if (authority.empty()) return configured;
+  const auto scheme = configured.find("://");
+  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
+  const auto end = configured.find('/', start);
+  return configured.substr(0, start) + authority + (end == std::string::npos ? "" : configured.substr(end));
+}
+
+// ---- end of server authority override ----
+
 void AppDelegate::createEngines() {
-  enginNet_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kMainApiHost);
-  engineUnionPay_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kPayHost);
-  engineCrm_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kCrmHost);
-  engineImage_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kUploadHost);
-  enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kPhpHost);
-  engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(kdm_config::kShareHost);
+  enginNet_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kMainApiHost));
+  engineUnionPay_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPayHost));
+  engineCrm_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kCrmHost));
+  engineImage_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kUploadHost));
+  enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPhpHost));
+  engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kShareHost));
   UserManager::sharedInstance().setEngine(enginNet_);
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   createEngines();
-  socketUrl_ = kdm_config::kSocketUrl;
+  socketUrl_ = hostFor(kdm_config::kSocketUrl);
   configTaviProgressHUD();
   setupNavigationBarStyle();
   window_->makeKeyAndVisible();
