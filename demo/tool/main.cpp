@@ -37,6 +37,9 @@ int main(int argc, char** argv) {
     }
   }
 
+  // Whoever started us may stop reading our output (a script that only wanted the first line):
+  // a write to that closed pipe must not kill the server.
+  std::signal(SIGPIPE, SIG_IGN);
   // Block the stop signals before the server's thread starts, so that only sigwait sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);

@@ -150,7 +150,6 @@ TEST(DemoMarketProgram, PrintsItsAddressServesAndStopsOnSigterm) {
     if (n <= 0) break;
     line.append(chunk, static_cast<std::size_t>(n));
   }
-  close(out[0]);
   auto colon = line.rfind(':');
   ASSERT_NE(colon, std::string::npos) << line;
   auto port = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
@@ -161,6 +160,7 @@ TEST(DemoMarketProgram, PrintsItsAddressServesAndStopsOnSigterm) {
   int status = 0;
   ASSERT_EQ(waitpid(pid, &status, 0), pid);
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  close(out[0]);
 }
 
 TEST(DemoMarketProgram, RefusesAnUnknownSeedOrBadArguments) {
