@@ -150,6 +150,7 @@ TEST(DemoMarketProgram, PrintsItsAddressServesAndStopsOnSigterm) {
     if (n <= 0) break;
     line.append(chunk, static_cast<std::size_t>(n));
   }
+  line = line.substr(0, line.find('\n'));  // the later lines may already be in the same read
   auto colon = line.rfind(':');
   ASSERT_NE(colon, std::string::npos) << line;
   auto port = static_cast<unsigned short>(std::stoi(line.substr(colon + 1)));
