@@ -20,7 +20,7 @@ function(kdm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
-    ENVIRONMENT "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR}")
+    ENVIRONMENT "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
 endfunction()
 
 # kdm_glob_library(NAME DEPS ...): a library of every .cpp in the calling folder.
