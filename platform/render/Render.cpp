@@ -4,12 +4,18 @@
 #include <fontconfig/fontconfig.h>
 #include <pango/pangocairo.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
@@ -36,6 +42,8 @@ const Color kHairlineColor = Color::gray(0.7);
 const Color kPlaceholderFill = Color::gray(0.82);
 const Color kPlaceholderEdge = Color::gray(0.6);
 const Color kPlaceholderText = Color::gray(0.3);
+// Behind a light button title, when the background image has no pixels and no colour in its name.
+const Color kTitledPlaceholderDark = Color::gray(0.42);
 const Color kSwitchOn = Color::rgb(76, 217, 100);
 const Color kSwitchTrackEdge = Color::gray(0.88);
 const Color kPlaceholderTextColor = Color::gray(0.7);
@@ -155,6 +163,67 @@ SurfacePtr surfaceFor(const Image& img) {
   return nullptr;
 }
 
+// The words of an image name, lower case: "conformButtonOrange" and "btn_orange_bg" both hold
+// "orange", and "credit_card" holds no "red".
+std::vector<std::string> nameWords(const std::string& name) {
+  std::vector<std::string> words(1);
+  for (std::size_t i = 0; i < name.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(name[i]);
+    const bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z';
+    if (!lower && !upper) {
+      if (!words.back().empty()) words.emplace_back();
+      continue;
+    }
+    const bool afterLower = i > 0 && name[i - 1] >= 'a' && name[i - 1] <= 'z';
+    if (upper && afterLower && !words.back().empty()) words.emplace_back();
+    words.back() += static_cast<char>(lower ? c : c - 'A' + 'a');
+  }
+  if (words.back().empty()) words.pop_back();
+  return words;
+}
+
+// The tone a button's missing background image most likely had, from a colour word in its name;
+// each is dark enough to carry a white title.
+std::optional<Color> toneNamedIn(const std::string& name) {
+  static const std::pair<std::string_view, Color> kTones[] = {
+      {"orange", Color::rgb(232, 110, 30)}, {"red", Color::rgb(208, 52, 44)},
+      {"green", Color::rgb(46, 150, 70)},   {"blue", Color::rgb(36, 110, 210)},
+  };
+  for (const std::string& word : nameWords(name)) {
+    for (const auto& [colourWord, tone] : kTones) {
+      if (word == colourWord) return tone;
+    }
+  }
+  return std::nullopt;
+}
+
+double luminance(Color c) { return 0.299 * c.red + 0.587 * c.green + 0.114 * c.blue; }
+
+// One of the three spans along an axis of a resizable image: where it comes from in the image's
+// pixels and where it goes in the picture.
+struct Span {
+  double from, fromLength, to, toLength;
+};
+
+// The caps keep their size and the middle takes what is left; caps longer than the target
+// shrink in proportion, leaving the middle nothing.
+std::array<Span, 3> spans(double pixels, double pixelsPerPoint, double capStart, double capEnd, double to,
+                          double toLength) {
+  const double imageLength = pixels / pixelsPerPoint;
+  if (!std::isfinite(capStart)) capStart = 0;
+  if (!std::isfinite(capEnd)) capEnd = 0;
+  // At least one pixel is left between the caps to fill the middle with.
+  const double room = std::max(0.0, imageLength - 1 / pixelsPerPoint);
+  capStart = std::clamp(capStart, 0.0, room);
+  capEnd = std::clamp(capEnd, 0.0, room - capStart);
+  const double shrink = capStart + capEnd > toLength ? toLength / (capStart + capEnd) : 1;
+  const double a = capStart * shrink, b = capEnd * shrink;
+  const double midFrom = capStart * pixelsPerPoint, midPixels = pixels - (capStart + capEnd) * pixelsPerPoint;
+  return {{{0, capStart * pixelsPerPoint, to, a},
+           {midFrom, midPixels, to + a, toLength - a - b},
+           {pixels - capEnd * pixelsPerPoint, capEnd * pixelsPerPoint, to + toLength - b, b}}};
+}
+
 class Renderer {
  public:
   explicit Renderer(cairo_t* cr) : cr_(cr), text_(cr) {}
@@ -218,7 +287,7 @@ class Renderer {
       return;
     }
     if (auto* button = dynamic_cast<const Button*>(&v)) {
-      if (auto bg = button->currentBackgroundImage()) drawImage(*bg, v.bounds(), ContentMode::ScaleToFill);
+      if (auto bg = button->currentBackgroundImage()) drawImage(*bg, v.bounds(), ContentMode::ScaleToFill, titleOf(*button));
       return;
     }
     if (auto* sw = dynamic_cast<const Switch*>(&v)) return drawSwitch(*sw);
@@ -306,23 +375,87 @@ class Renderer {
     cairo_restore(cr_);
   }
 
-  void drawImage(const Image& img, Rect bounds, ContentMode mode) {
+  // The colour of the title a button shows, when it shows one.
+  static std::optional<Color> titleOf(const Button& b) {
+    const auto label = b.titleLabel();
+    if (!label || label->isHidden() || label->alpha() < 0.01 || label->text().empty()) return std::nullopt;
+    return label->textColor();
+  }
+
+  // `title`: the colour of a title drawn over the image, which a placeholder must keep readable.
+  void drawImage(const Image& img, Rect bounds, ContentMode mode, std::optional<Color> title = std::nullopt) {
     const Rect dest = placeImage(img.size(), bounds, mode);
     if (dest.isEmpty()) return;
     if (auto fill = img.fillColor()) return fillRect(cr_, dest, *fill);
     if (SurfacePtr s = surfaceFor(img)) {
       const int pw = cairo_image_surface_get_width(s.get()), ph = cairo_image_surface_get_height(s.get());
-      cairo_save(cr_);
-      cairo_translate(cr_, dest.x(), dest.y());
-      cairo_scale(cr_, dest.width() / pw, dest.height() / ph);
-      cairo_set_source_surface(cr_, s.get(), 0, 0);
-      cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);  // no faded edges when scaled
-      cairo_rectangle(cr_, 0, 0, pw, ph);
-      cairo_fill(cr_);
-      cairo_restore(cr_);
+      if (!img.capInsets().isZero() && img.size().width > 0 && img.size().height > 0) {
+        return drawSlices(s.get(), img, dest);
+      }
+      drawPixels(s.get(), Rect::make(0, 0, pw, ph), dest);
       return;
     }
+    if (title) return drawTitledPlaceholder(dest, img.name(), *title);
     drawPlaceholder(dest, img.name().empty() ? "image" : img.name());
+  }
+
+  // The pixels `from` of `surface` scaled into `to`, without bleeding in the pixels around them.
+  void drawPixels(cairo_surface_t* surface, Rect from, Rect to) {
+    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) return;
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, from.x(), from.y(), from.width(), from.height());
+    cairo_save(cr_);
+    cairo_translate(cr_, to.x(), to.y());
+    cairo_scale(cr_, to.width() / from.width(), to.height() / from.height());
+    cairo_set_source_surface(cr_, part, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_PAD);  // no faded edges when scaled
+    cairo_rectangle(cr_, 0, 0, from.width(), from.height());
+    cairo_fill(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(part);
+  }
+
+  // A resizable image: its corners keep their size, its edges stretch along themselves and its
+  // middle stretches both ways (a tiled image repeats its middle at its own size instead).
+  void drawSlices(cairo_surface_t* surface, const Image& img, Rect dest) {
+    const int pw = cairo_image_surface_get_width(surface), ph = cairo_image_surface_get_height(surface);
+    const EdgeInsets caps = img.capInsets();
+    const double sx = pw / img.size().width, sy = ph / img.size().height;
+    const auto columns = spans(pw, sx, caps.left, caps.right, dest.x(), dest.width());
+    const auto rows = spans(ph, sy, caps.top, caps.bottom, dest.y(), dest.height());
+    for (std::size_t r = 0; r < 3; ++r) {
+      for (std::size_t c = 0; c < 3; ++c) {
+        const Rect from = Rect::make(columns[c].from, rows[r].from, columns[c].fromLength, rows[r].fromLength);
+        const Rect to = Rect::make(columns[c].to, rows[r].to, columns[c].toLength, rows[r].toLength);
+        if (r == 1 && c == 1 && img.resizingMode() == ImageResizingMode::Tile) {
+          tilePixels(surface, from, to, sx, sy);
+        } else {
+          drawPixels(surface, from, to);
+        }
+      }
+    }
+  }
+
+  void tilePixels(cairo_surface_t* surface, Rect from, Rect to, double sx, double sy) {
+    if (from.width() <= 0 || from.height() <= 0 || to.width() <= 0 || to.height() <= 0) return;
+    cairo_surface_t* part = cairo_surface_create_for_rectangle(surface, from.x(), from.y(), from.width(), from.height());
+    cairo_save(cr_);
+    cairo_rectangle(cr_, to.x(), to.y(), to.width(), to.height());
+    cairo_clip(cr_);
+    cairo_translate(cr_, to.x(), to.y());
+    cairo_scale(cr_, 1 / sx, 1 / sy);
+    cairo_set_source_surface(cr_, part, 0, 0);
+    cairo_pattern_set_extend(cairo_get_source(cr_), CAIRO_EXTEND_REPEAT);
+    cairo_paint(cr_);
+    cairo_restore(cr_);
+    cairo_surface_destroy(part);
+  }
+
+  // A button's background image we have no pixels of, under its title: a plain tone (the colour
+  // its name gives, else one that contrasts with the title) and no name, so the title stays
+  // readable.
+  void drawTitledPlaceholder(Rect box, const std::string& name, Color title) {
+    const Color tone = toneNamedIn(name).value_or(luminance(title) > 0.5 ? kTitledPlaceholderDark : kPlaceholderFill);
+    fillRect(cr_, box, tone);
   }
 
   // An image whose pixels we do not have: a grey box that says which image it is.

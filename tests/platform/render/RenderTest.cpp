@@ -215,6 +215,110 @@ TEST_F(RenderTest, ButtonBackgroundImageWithoutPixelsIsAGreyBox) {
   EXPECT_GT(pic.count(Rect::make(0, 0, 120, 44), 2, dark), 20);  // the image's name
 }
 
+// Over a background image we have no pixels of, a title stays readable: the box takes a plain tone
+// (from a colour word in the image's name, else one that contrasts with the title) and the name
+// is not printed under the title.
+TEST_F(RenderTest, TitledButtonOverMissingBackgroundImageKeepsTheTitleReadable) {
+  struct Case {
+    const char* image;
+    Color title;
+    Pixel tone;
+  };
+  const Case cases[] = {
+      {"conformButtonOrange", Color::white(), {232, 110, 30, 255}},
+      {"conformButtonOrange_pressed", Color::white(), {232, 110, 30, 255}},
+      {"btn_red_bg", Color::white(), {208, 52, 44, 255}},
+      {"greenButton", Color::white(), {46, 150, 70, 255}},
+      {"credit_card_bg", Color::white(), {107, 107, 107, 255}},  // "red" only inside a word
+      {"plain_bg", Color::rgb(0, 0, 128), {209, 209, 209, 255}},  // a dark title keeps the light box
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.image);
+    auto b = makeView<Button>(Rect::make(0, 0, 120, 44));
+    b->setBackgroundImage(Image::named(c.image), ControlState::Normal);
+    b->setTitle("登录", ControlState::Normal);
+    b->setTitleColor(c.title, ControlState::Normal);
+    const Picture pic(shot(*b, "button-titled-" + std::string(c.image) + ".png", 2));
+    EXPECT_PRED3(near, pic.atPoint({3, 3}, 2), c.tone, 3);
+    const Pixel title{static_cast<int>(c.title.red * 255), static_cast<int>(c.title.green * 255),
+                      static_cast<int>(c.title.blue * 255), 255};
+    EXPECT_GT(pic.count(Rect::make(0, 0, 120, 44), 2, [&](const Pixel& p) { return near(p, title, 30); }), 50);
+    // Every pixel is the tone, the title, or a blend of the two: no name, no frame.
+    auto blendOfToneAndTitle = [&](const Pixel& p) {
+      const int span[] = {title.r - c.tone.r, title.g - c.tone.g, title.b - c.tone.b};
+      const int off[] = {p.r - c.tone.r, p.g - c.tone.g, p.b - c.tone.b};
+      int widest = 0;
+      for (int i = 1; i < 3; ++i) widest = std::abs(span[i]) > std::abs(span[widest]) ? i : widest;
+      const double t = static_cast<double>(off[widest]) / span[widest];
+      for (int i = 0; i < 3; ++i) {
+        if (std::abs(off[i] - t * span[i]) > 12) return false;
+      }
+      return t > -0.05 && t < 1.05;
+    };
+    EXPECT_EQ(pic.count(Rect::make(0, 0, 120, 44), 2, [&](const Pixel& p) { return !blendOfToneAndTitle(p); }), 0);
+  }
+}
+
+// 6x6 pixels: red 2x2 corners, green edges, and a middle of one blue and one white column.
+Image framed() {
+  std::vector<std::uint8_t> px;
+  for (int y = 0; y < 6; ++y) {
+    for (int x = 0; x < 6; ++x) {
+      const bool edgeX = x < 2 || x > 3, edgeY = y < 2 || y > 3;
+      const Pixel p = edgeX && edgeY ? Pixel{255, 0, 0, 255}
+                      : edgeX || edgeY ? Pixel{0, 255, 0, 255}
+                      : x == 2          ? Pixel{0, 0, 255, 255}
+                                        : Pixel{255, 255, 255, 255};
+      px.insert(px.end(), {static_cast<std::uint8_t>(p.r), static_cast<std::uint8_t>(p.g),
+                           static_cast<std::uint8_t>(p.b), 255});
+    }
+  }
+  return *Image::withPixels(6, 6, std::move(px));
+}
+
+// A resizable image keeps its corners, stretches its edges along themselves and fills its middle
+// by stretching or tiling it.
+TEST_F(RenderTest, ResizableImageKeepsItsCapsAndFillsTheMiddle) {
+  struct Probe {
+    Point at;
+    bool blue;  // else white
+  };
+  struct Case {
+    const char* name;
+    ImageResizingMode mode;
+    std::vector<Probe> middle;
+  };
+  const Case cases[] = {
+      {"stretch", ImageResizingMode::Stretch, {{{15, 15}, true}, {{45, 15}, false}}},  // two halves
+      {"tile", ImageResizingMode::Tile, {{{2.5, 15}, true}, {{3.5, 15}, false}, {{4.5, 15}, true}}},  // a point each
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto b = makeView<Button>(Rect::make(0, 0, 60, 30));
+    b->setBackgroundImage(framed().resizableImage({2, 2, 2, 2}, c.mode), ControlState::Normal);
+    const Picture pic(shot(*b, std::string("nine-slice-") + c.name + ".png", 2));
+    EXPECT_EQ(pic.atPoint({1, 1}, 2), kRed);
+    EXPECT_EQ(pic.atPoint({58.5, 28.5}, 2), kRed);
+    EXPECT_EQ(pic.atPoint({10, 1}, 2), kGreen);  // a whole-image stretch would put the corner here
+    EXPECT_EQ(pic.atPoint({1, 15}, 2), kGreen);
+    EXPECT_EQ(pic.atPoint({58.5, 15}, 2), kGreen);
+    for (const Probe& p : c.middle) {
+      const Pixel got = pic.atPoint(p.at, 2);
+      EXPECT_EQ(got.r < 128, p.blue) << p.at.x << " " << got;
+      EXPECT_EQ(got.b, 255) << p.at.x << " " << got;
+    }
+  }
+  // Caps that do not fit the image or the view, or are no numbers, still draw inside the view.
+  for (const EdgeInsets caps : {EdgeInsets{40, 40, 40, 40}, EdgeInsets{-3, 1e300, 2, -1e300},
+                                EdgeInsets{std::nan(""), 2, INFINITY, 2}}) {
+    auto v = makeView<ImageView>(Rect::make(0, 0, 10, 3));
+    v->setImage(framed().resizableImage(caps, ImageResizingMode::Stretch));
+    const Picture pic(shot(*v, "nine-slice-odd-caps.png", 2));
+    EXPECT_EQ(pic.width(), 20);
+    EXPECT_EQ(pic.count(Rect::make(0, 0, 10, 3), 2, [](const Pixel& p) { return p.a == 255; }), 20 * 6);
+  }
+}
+
 // 8x8 pixels in four squares: red, green / blue, white.
 Image quadrants() {
   std::vector<std::uint8_t> px;
