@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 #include "core/PageClassRegistry.h"
 #include "platform/dispatch/SimulatedScheduler.h"
@@ -13,15 +14,15 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
+#include "tests/support/AppTestEnvironment.h"
 
 namespace app::testing {
 
 class PagesTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sched_ = platform::SimulatedScheduler::make();
-    previous_ = platform::setScheduler(sched_);
-    platform::environment().setScreen({320, 568, 2});
+    testEnvironment_.emplace(testsupport::AppTestOptions{.screen = platform::ScreenMetrics{320, 568, 2}});
+    sched_ = testEnvironment_->scheduler();
     services_ = std::make_unique<platform::ServiceStandIns>();
     window_ = platform::Window::make();
     root_ = std::make_shared<platform::ViewController>();
@@ -36,17 +37,18 @@ class PagesTest : public ::testing::Test {
     window_.reset();
     services_.reset();
     resetPageClassesForTesting();
-    platform::environment().reset();
-    platform::setScheduler(previous_);
+    testEnvironment_.reset();
   }
   void advance(platform::Seconds s) { sched_->advance(s); }
 
   std::shared_ptr<platform::SimulatedScheduler> sched_;
-  std::shared_ptr<platform::Scheduler> previous_;
   std::unique_ptr<platform::ServiceStandIns> services_;
   std::shared_ptr<platform::Window> window_;
   std::shared_ptr<platform::ViewController> root_;
   std::unique_ptr<platform::TestDriver> driver_;
+
+ private:
+  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
 };
 
 }  // namespace app::testing

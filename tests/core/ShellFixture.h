@@ -5,10 +5,9 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <filesystem>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -20,23 +19,19 @@
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
+#include "tests/support/AppTestEnvironment.h"
 
 namespace app::testing {
 
 class ShellTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scheduler_ = platform::SimulatedScheduler::make();
-    previousScheduler_ = platform::setScheduler(scheduler_);
-    client_ = std::make_shared<platform::ScriptedHttpClient>();
-    previousClient_ = platform::setHttpClient(client_);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kdm-shell-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
+    testEnvironment_.emplace(testsupport::AppTestOptions{
+        .scriptedHttp = true, .dataFolderPrefix = "kdm-shell", .screen = platform::ScreenMetrics{375, 667, 2}});
+    scheduler_ = testEnvironment_->scheduler();
+    client_ = testEnvironment_->http();
+    folder_ = testEnvironment_->dataFolder();
     auto& env = platform::environment();
-    env.setScreen({375, 667, 2});
     env.setInfoValue("CFBundleShortVersionString", "2.1");
     env.setDataDirectory(folder_);
     env.setExitHandler([this](int status) { exits_.push_back(status); });
@@ -50,11 +45,7 @@ class ShellTest : public ::testing::Test {
     scheduler_->runUntilIdle();
     driver_.reset();
     window_.reset();
-    platform::environment().reset();
-    platform::setHttpClient(previousClient_);
-    platform::setScheduler(previousScheduler_);
-    platform::UserDefaults::reset();
-    std::filesystem::remove_all(folder_);
+    testEnvironment_.reset();
   }
 
   void reply(const std::string& urlPart, std::string body, int status = 200) {
@@ -71,8 +62,7 @@ class ShellTest : public ::testing::Test {
   std::filesystem::path folder_;
 
  private:
-  std::shared_ptr<platform::Scheduler> previousScheduler_;
-  std::shared_ptr<platform::HttpClient> previousClient_;
+  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
 };
 
 }  // namespace app::testing

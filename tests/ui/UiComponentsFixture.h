@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -12,6 +13,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "tests/support/AppTestEnvironment.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::testing {
@@ -19,9 +21,8 @@ namespace app::testing {
 class UiComponentsTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    sched_ = platform::SimulatedScheduler::make();
-    previous_ = platform::setScheduler(sched_);
-    platform::environment().setScreen({320, 568, 2});
+    testEnvironment_.emplace(testsupport::AppTestOptions{.screen = platform::ScreenMetrics{320, 568, 2}});
+    sched_ = testEnvironment_->scheduler();
     TaviProgressHUD::resetForTesting();
     window_ = platform::Window::make();
     window_->makeKeyAndVisible();
@@ -30,8 +31,7 @@ class UiComponentsTest : public ::testing::Test {
     TaviProgressHUD::resetForTesting();
     sched_->runUntilIdle();
     window_.reset();
-    platform::environment().reset();
-    platform::setScheduler(previous_);
+    testEnvironment_.reset();
   }
   void advance(platform::Seconds s) { sched_->advance(s); }
   void tap(platform::Point p) {
@@ -40,8 +40,10 @@ class UiComponentsTest : public ::testing::Test {
   }
 
   std::shared_ptr<platform::SimulatedScheduler> sched_;
-  std::shared_ptr<platform::Scheduler> previous_;
   std::shared_ptr<platform::Window> window_;
+
+ private:
+  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
 };
 
 // Records the names (and status texts) of the notifications it listens to, in order.

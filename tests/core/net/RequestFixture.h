@@ -4,9 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <filesystem>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +16,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ScriptedHttpClient.h"
+#include "tests/support/AppTestEnvironment.h"
 
 namespace app::testing {
 
@@ -73,24 +71,15 @@ struct Outcome {
 class RequestTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    scheduler_ = platform::SimulatedScheduler::make();
-    previousScheduler_ = platform::setScheduler(scheduler_);
-    client_ = std::make_shared<platform::ScriptedHttpClient>();
-    previousClient_ = platform::setHttpClient(client_);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kdm-request-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
+    testEnvironment_.emplace(testsupport::AppTestOptions{.scriptedHttp = true, .dataFolderPrefix = "kdm-request"});
+    scheduler_ = testEnvironment_->scheduler();
+    client_ = testEnvironment_->http();
     engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
   }
 
   void TearDown() override {
     engine_.reset();
-    platform::setHttpClient(previousClient_);
-    platform::setScheduler(previousScheduler_);
-    platform::UserDefaults::reset();
-    std::filesystem::remove_all(folder_);
+    testEnvironment_.reset();
   }
 
   template <class A = KDMProbeAPI>
@@ -110,9 +99,7 @@ class RequestTest : public ::testing::Test {
   std::shared_ptr<KDMNetworkAPIEngine> engine_;
 
  private:
-  std::shared_ptr<platform::Scheduler> previousScheduler_;
-  std::shared_ptr<platform::HttpClient> previousClient_;
-  std::filesystem::path folder_;
+  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
 };
 
 // Counts the session-expiry notifications while it lives, and notes them in an event list.
