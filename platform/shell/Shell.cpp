@@ -14,6 +14,7 @@
 
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/render/Render.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ListDriver.h"
@@ -81,7 +82,21 @@ class ScreenWriter {
 
   std::string describe(Window& window) {
     window.layoutIfNeeded();
-    for (const auto& v : window.subviews()) walk(v, window.bounds(), 0);
+    for (const auto& v : window.subviews()) {
+      if (window.isPageView(*v)) {
+        walk(v, window.bounds(), 0);
+        continue;
+      }
+      // What code put over the pages (alerts, sheets, progress) is set apart under a heading, so
+      // a person sees what stands in front of the page; it gets one only when it shows anything.
+      const std::string before = out_.str();
+      out_.str("");
+      walk(v, window.bounds(), 1);
+      const std::string shown = out_.str();
+      out_.str("");
+      out_ << before;
+      if (!shown.empty()) out_ << overlayHeading(*v) << '\n' << shown;
+    }
     if (window.visibleKeyboardHeight() > 0) line(0, "(keyboard shown)");
     return header_.str() + out_.str();
   }
@@ -91,6 +106,11 @@ class ScreenWriter {
     const std::string name = std::string(1, kind) + std::to_string(++counts_[kind]);
     handles_[name] = v;
     return "[" + name + "]";
+  }
+  static std::string overlayHeading(const View& v) {
+    if (dynamic_cast<const AlertView*>(&v)) return "~~ alert ~~";
+    if (dynamic_cast<const ActionSheet*>(&v)) return "~~ action sheet ~~";
+    return "~~ over the page ~~";
   }
   void line(int depth, const std::string& text) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << text << '\n'; }
 

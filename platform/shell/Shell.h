@@ -11,7 +11,9 @@
 //   help                  list the commands
 //   quit                  leave (so does the end of the input)
 // Handles: [b1] buttons and other controls, [f1] text inputs, [s1] switches, [r1] table rows,
-// [t1] tables and scroll views. They are numbered afresh at every print.
+// [t1] tables and scroll views. They are numbered afresh at every print. What stands over the
+// pages (an alert, an action sheet, any other view added straight to the window) follows the page
+// under a heading of its own, indented; its buttons are tapped like any other.
 //
 // The console runs the app on the ThreadedScheduler: the main queue runs on the thread that calls
 // run(), and keeps running between commands and while waiting. Input is read on a thread of its

@@ -3,11 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <sstream>
 
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
@@ -193,6 +195,109 @@ TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
   const std::string scrolled = screenAt(out, 2);
   EXPECT_EQ(scrolled.find("[r1] 拍品 1\n"), std::string::npos) << scrolled;
   EXPECT_NE(scrolled.find("拍品 15"), std::string::npos) << scrolled;
+}
+
+class Answers : public AlertViewDelegate, public ActionSheetDelegate {
+ public:
+  void clickedButtonAtIndex(AlertView&, int index) override { alert.push_back(index); }
+  void clickedButtonAtIndex(ActionSheet&, int index) override { sheet.push_back(index); }
+  std::vector<int> alert, sheet;
+};
+
+// What the app's own alerts are: a backdrop over the whole window holding a panel with a title,
+// a message and buttons.
+std::shared_ptr<View> overlayAlert(Window& window, std::vector<std::string>& answers) {
+  auto backdrop = makeView<View>(window.bounds());
+  backdrop->setBackgroundColor(Color::black(0.4));
+  auto panel = makeView<View>(Rect::make(25, 200, 270, 140));
+  panel->setBackgroundColor(Color::white());
+  backdrop->addSubview(panel);
+  auto title = makeView<Label>(Rect::make(15, 10, 240, 30));
+  title->setText("余额不足");
+  panel->addSubview(title);
+  auto message = makeView<Label>(Rect::make(15, 45, 240, 40));
+  message->setText("请先充值保证金");
+  panel->addSubview(message);
+  std::weak_ptr<View> weak = backdrop;
+  const char* titles[] = {"取消", "去充值"};
+  for (int i = 0; i < 2; ++i) {
+    auto b = makeView<Button>(Rect::make(i * 135, 96, 135, 44));
+    b->setTitle(titles[i], ControlState::Normal);
+    b->addTarget(nullptr, ControlEventTouchUpInside, [weak, &answers, t = std::string(titles[i])](Control&) {
+      answers.push_back(t);
+      if (auto v = weak.lock()) v->removeFromSuperview();
+    });
+    panel->addSubview(b);
+  }
+  window.addSubview(backdrop);
+  return backdrop;
+}
+
+// An alert shown by the platform, an action sheet, and an app's own alert (a plain overlay) are
+// each listed under a heading, apart from the page, with their texts and their buttons as
+// handles; a tap on a button answers the alert and takes it off the screen.
+TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
+  auto answers = std::make_shared<Answers>();
+  std::vector<std::string> overlayAnswers;
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    const char* heading;
+    std::vector<std::string> lines;  // in order, each under the heading
+    const char* command;
+    std::function<bool()> answered;
+  };
+  const Case cases[] = {
+      {"alert",
+       [&] {
+         makeView<AlertView>("确认出价", "出价 12.5 万元", answers, std::string("取消"), std::vector<std::string>{"确定"})
+             ->show();
+       },
+       "~~ alert ~~",
+       {"  确认出价", "  出价 12.5 万元", "  [b3] (取消)", "  [b4] (确定)"},
+       "tap b4",
+       [&] { return answers->alert == std::vector<int>{1}; }},
+      {"action sheet",
+       [&] {
+         makeView<ActionSheet>("更换头像", answers, std::string("取消"), std::string("删除"),
+                               std::vector<std::string>{"拍照", "从相册选择"})
+             ->showInView(window_);
+       },
+       "~~ action sheet ~~",
+       {"  更换头像", "  [b3] (删除)", "  [b4] (拍照)", "  [b5] (从相册选择)", "  [b6] (取消)"},
+       "tap b5",
+       [&] { return answers->sheet == std::vector<int>{2}; }},
+      {"overlay",
+       [&] { overlayAlert(*window_, overlayAnswers); },
+       "~~ over the page ~~",
+       {"  余额不足", "  请先充值保证金", "  [b3] (取消)", "  [b4] (去充值)"},
+       "tap b4",
+       [&] { return overlayAnswers == std::vector<std::string>{"去充值"}; }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    mainQueue().async(c.show);
+    const std::string out = drive(std::string(c.command) + "\n");
+    const std::string shown = screenAt(out, 0);
+    const std::size_t heading = shown.find(std::string("\n") + c.heading + "\n");
+    ASSERT_NE(heading, std::string::npos) << shown;
+    EXPECT_LT(shown.find("[b1] (提交)"), heading) << shown;  // the page comes first
+    std::size_t at = heading;
+    for (const auto& l : c.lines) {
+      const std::size_t next = shown.find("\n" + l + "\n", at);
+      EXPECT_NE(next, std::string::npos) << l << "\n" << shown;
+      at = next == std::string::npos ? at : next + 1;
+    }
+    EXPECT_TRUE(c.answered()) << out;
+    const std::string after = screenAt(out, 1);
+    EXPECT_EQ(after.find("~~"), std::string::npos) << after;
+    EXPECT_NE(after.find("[b1] (提交)"), std::string::npos) << after;
+  }
+  // The page's button beneath the overlay's backdrop is listed but takes no tap.
+  mainQueue().async([&] { overlayAlert(*window_, overlayAnswers); });
+  const std::string out = drive("tap b1\n");
+  EXPECT_NE(out.find("(the tap landed on something in front of b1)"), std::string::npos) << out;
+  EXPECT_EQ(page_->taps, 0);
 }
 
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
