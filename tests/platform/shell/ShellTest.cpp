@@ -14,6 +14,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
+#include "tests/platform/render/Picture.h"
 
 namespace platform {
 namespace {
@@ -298,6 +299,31 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
   const std::string out = drive("tap b1\n");
   EXPECT_NE(out.find("(the tap landed on something in front of b1)"), std::string::npos) << out;
   EXPECT_EQ(page_->taps, 0);
+}
+
+// A progress overlay over the page: the console lists it after the page, and its picture shows
+// the overlay in front of the page's button it covers.
+TEST_F(ShellTest, ShotDrawsTheOverlayInFrontOfThePage) {
+  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-overlay.png").string();
+  std::filesystem::remove(shotPath);
+  mainQueue().async([&] {
+    page_->button->setBackgroundColor(Color::rgb(0, 0, 255));
+    auto hud = makeView<View>(Rect::make(100, 200, 120, 100));  // covers the button's middle
+    hud->setBackgroundColor(Color::black(0.8));
+    auto label = makeView<Label>(Rect::make(10, 60, 100, 30));
+    label->setText("加载中...");
+    label->setTextColor(Color::white());
+    hud->addSubview(label);
+    window_->addSubview(hud);
+  });
+  const std::string out = drive("shot " + shotPath + "\n");
+  EXPECT_NE(screenAt(out, 0).find("~~ over the page ~~\n  加载中...\n"), std::string::npos) << out;
+  const testing::Picture pic(shotPath);
+  ASSERT_TRUE(pic.ok()) << out;
+  EXPECT_EQ(pic.atPoint({40, 242}, 2), (testing::Pixel{0, 0, 255, 255}));     // the button beside the overlay
+  EXPECT_PRED3(testing::near, pic.atPoint({110, 225}, 2), (testing::Pixel{0, 0, 51, 255}), 3);  // behind it
+  auto white = [](const testing::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  EXPECT_GT(pic.count(Rect::make(110, 260, 100, 30), 2, white), 50);  // the overlay's label
 }
 
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
