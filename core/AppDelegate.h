@@ -43,8 +43,9 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   // Launch step 1, on its own so a page can be tested against the engines.
   void createEngines();
 
-  // Sends every engine and the channel to `authority` ("127.0.0.1:PORT") instead of the one built
-  // in, keeping each host's scheme and path; "" restores the built-in hosts. For running the whole
+  // Sends every engine, the update check and the channel to `authority` ("127.0.0.1:PORT")
+  // instead of the one built in, keeping each host's scheme and path; "" restores the built-in
+  // hosts. For running the whole
   // app against a marketplace started on another port (an end-to-end test's own server).
   static void setServerAuthorityOverride(std::string authority);
   // `configured` with its authority replaced by the override, or unchanged when there is none.

@@ -3,6 +3,7 @@
 #include <cctype>
 
 #include "KdmConfig.h"
+#include "core/AppDelegate.h"
 #include "core/Application.h"
 #include "core/VersionUpdateTipsAlertView.h"
 #include "core/net/Signatures.h"
@@ -20,6 +21,10 @@ namespace {
 
 constexpr char kUpdatePath[] = "ZoredUveze3/update.json";
 constexpr char kManifestPath[] = "ZoredUveze3/buyer.plist";
+
+// The configured update host, or the same host on the server the app delegate's engines were sent
+// to (a test's own marketplace), so the update check always asks the server the other requests ask.
+std::string updateHost() { return AppDelegate::hostFor(kdm_config::kUpdateHost); }
 
 std::unique_ptr<VersionService>& sharedSlot() {
   static std::unique_ptr<VersionService> service;
@@ -78,7 +83,7 @@ VersionService& VersionService::sharedInstance() {
 
 void VersionService::resetSharedInstance() { sharedSlot().reset(); }
 
-VersionService::VersionService() : engineVersion_(std::make_shared<KDMNetworkAPIEngine>(kdm_config::kUpdateHost)) {
+VersionService::VersionService() : engineVersion_(std::make_shared<KDMNetworkAPIEngine>(updateHost())) {
   foreground_ = platform::NotificationCenter::defaultCenter().addObserver(
       kApplicationWillEnterForegroundNotification, nullptr, [this](const platform::Notification&) { appBecomeActive(); });
 }
@@ -113,7 +118,7 @@ bool VersionService::isForcedUpdate(const std::optional<platform::Json>& forcedV
 }
 
 std::string VersionService::installLink() {
-  std::string host = kdm_config::kUpdateHost;
+  std::string host = updateHost();
   if (auto scheme = host.find("://"); scheme != std::string::npos) host = host.substr(scheme + 3);
   if (!host.empty() && host.back() != '/') host += '/';
   return "itms-services://?action=download-manifest&url=https://" + host + kManifestPath;
@@ -157,6 +162,11 @@ void VersionService::checkNewVersionInfoWithCompletion(CheckCompletion completio
   if (versionCheckApi_) versionCheckApi_->cancel();
   auto api = std::make_shared<KDMVersionCheckAPI>();
   versionCheckApi_ = api;
+  // The server may have been switched since this service was made (the shared service outlives
+  // a test's set-up); a request never goes to the previous one.
+  if (const std::string host = updateHost(); engineVersion_->hostName() != host) {
+    engineVersion_ = std::make_shared<KDMNetworkAPIEngine>(host);
+  }
   api->setSuccessBlock([completion](const std::shared_ptr<KDMNetworkResponseBase>& base) {
     auto response = std::dynamic_pointer_cast<KDMVersionCheckResponse>(base);
     const std::string version = response && response->version() ? *response->version() : "";
@@ -171,8 +181,7 @@ void VersionService::checkNewVersionInfoWithCompletion(CheckCompletion completio
 
 void VersionService::ishasNewVersionwhenSuccess(QuerySuccess success, QueryFailure failed) {
   (void)failed;  // never called: the pages keep what they showed before
-  const std::string host = kdm_config::kUpdateHost;
-  std::string url = host;
+  std::string url = updateHost();
   if (!url.empty() && url.back() != '/') url += '/';
   url += kUpdatePath;
   // Only the update host's own requests: the hosts of a test marketplace may share one address.

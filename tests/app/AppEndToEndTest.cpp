@@ -45,7 +45,8 @@ class AppEndToEndTest : public testsupport::LiveServerTest {
     std::filesystem::create_directories(folder_);
     auto& env = platform::environment();
     env.setScreen({375, 667, 2});
-    // The release the demo's update description announces, so no update form covers the pages.
+    // The release the test server's update description announces, so no update form covers the
+    // pages unless a test asks the server for a newer release.
     env.setInfoValue("CFBundleShortVersionString", "3.0.1");
     env.setDataDirectory(folder_);
     platform::UserDefaults::reset(folder_ / "defaults.json");
@@ -165,6 +166,16 @@ TEST_F(AppEndToEndTest, AWrongPasswordKeepsTheDealerOnTheLoginPage) {
   ASSERT_TRUE(runMainUntil([this] { return driver_->findByText(demo::kLoginRefusedText) != nullptr; }, 10));
   EXPECT_EQ(MainNavigator::sharedInstance().currentPageType(), kMainPageTypeLogin);
   EXPECT_FALSE(UserManager::sharedInstance().currentUser());
+}
+
+TEST_F(AppEndToEndTest, TheUpdateCheckAsksTheTestsOwnServer) {
+  market_->setUpdateForm(demo::UpdateForm::Optional);
+  launch();
+  ASSERT_TRUE(runMainUntil([this] { return driver_->findByText("发现新版本 3.1.0") != nullptr; }, 10));
+  EXPECT_TRUE(VersionService::sharedInstance().isShowingAlert());
+  EXPECT_TRUE(button("下次再说"));
+  // The prompt lies over the login page; the splash still ends (and must, before the next test).
+  EXPECT_TRUE(waitOutSplash());
 }
 
 TEST_F(AppEndToEndTest, RendersTheLoginPageAndHome) {
