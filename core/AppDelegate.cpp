@@ -8,6 +8,7 @@
 #include "core/SplashViewController.h"
 #include "core/net/NetworkResponseBase.h"
 #include "core/session/UserManager.h"
+#include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
 #include "money/LoginGetCoupon.h"
 #include "platform/foundation/Environment.h"
@@ -30,6 +31,12 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  // The file logger sits below the session layer and learns the signed-in user from here.
+  KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
+    auto user = UserManager::sharedInstance().currentUser();
+    if (!user) return std::nullopt;
+    return user->userId.value_or("");
+  });
 }
 
 AppDelegate::~AppDelegate() = default;

@@ -1,0 +1,148 @@
+#include "core/util/KDMLog.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <mutex>
+#include <system_error>
+
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/Environment.h"
+
+namespace app {
+
+namespace {
+
+std::mutex& sourceMutex() {
+  static std::mutex mutex;
+  return mutex;
+}
+
+KDMLog::UserIdSource& userIdSource() {
+  static KDMLog::UserIdSource source;
+  return source;
+}
+
+std::unique_ptr<KDMLog>& sharedSlot() {
+  static std::unique_ptr<KDMLog> log;
+  return log;
+}
+
+std::optional<std::string> signedInUserId() {
+  KDMLog::UserIdSource source;
+  {
+    std::lock_guard lock(sourceMutex());
+    source = userIdSource();
+  }
+  return source ? source() : std::nullopt;
+}
+
+// The dates are meant for the dealers' own zone; the device zone is that zone on their phones,
+// and no zone is known by the abbreviation "UTC-8".
+std::string formatNow(const char* pattern) {
+  return platform::DateFormatter(pattern).stringFromDate(platform::environment().now());
+}
+
+bool isPlainFileName(const std::string& name) {
+  return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
+         name.find('\0') == std::string::npos;
+}
+
+// Opens for appending, creating the file owner-only; -1 on failure.
+int openForAppend(const std::filesystem::path& file) {
+  int fd;
+  do {
+    fd = ::open(file.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0600);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+void appendLine(const std::filesystem::path& file, const std::string& line) {
+  const int fd = openForAppend(file);
+  if (fd < 0) return;
+  std::size_t written = 0;
+  while (written < line.size()) {
+    const ssize_t n = ::write(fd, line.data() + written, line.size() - written);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    written += static_cast<std::size_t>(n);
+  }
+  ::close(fd);
+}
+
+}  // namespace
+
+KDMLog& KDMLog::logManager() {
+  static std::mutex mutex;
+  std::lock_guard lock(mutex);
+  auto& slot = sharedSlot();
+  if (!slot) slot = std::make_unique<KDMLog>();
+  return *slot;
+}
+
+void KDMLog::resetForTesting() {
+  sharedSlot().reset();
+  setCurrentUserIdSource(nullptr);
+}
+
+void KDMLog::setCurrentUserIdSource(UserIdSource source) {
+  std::lock_guard lock(sourceMutex());
+  userIdSource() = std::move(source);
+}
+
+KDMLog::KDMLog() : queue_(platform::makeSerialQueue("com.dorvantel.logqueque")) {}
+
+std::string KDMLog::currentUserId() const { return signedInUserId().value_or(""); }
+
+std::filesystem::path KDMLog::logDirectory() const { return platform::environment().cachesDirectory() / "Log"; }
+
+std::string KDMLog::currentLogName() const { return currentUserId() + "+" + formatNow("yyyyMMdd") + ".log"; }
+
+void KDMLog::start() {
+  if (!signedInUserId()) return;
+  createLogAtFilePath(logDirectory(), currentLogName());
+}
+
+bool KDMLog::createLogAtFilePath(const std::filesystem::path& directory, const std::string& name) {
+  if (!isPlainFileName(name)) return false;
+  std::error_code ec;
+  const auto file = directory / name;
+  if (std::filesystem::exists(file, ec)) return true;
+  if (!std::filesystem::is_directory(directory, ec)) {
+    std::filesystem::create_directories(directory, ec);
+    if (ec) return false;
+    std::filesystem::permissions(directory, std::filesystem::perms::owner_all, ec);
+  }
+  const int fd = openForAppend(file);
+  if (fd < 0) return false;
+  ::close(fd);
+  return true;
+}
+
+void KDMLog::writeTologWithKey(const std::string& key, const std::string& content, bool useEncrypt) {
+  (void)useEncrypt;  // lines are stored as they are
+  const std::string userId = currentUserId();
+  const std::string line = "|" + userId + "| " + formatNow("yyyy-MM-dd HH:mm:ss.SS") + " " + key + " " + content + "\n";
+  const auto directory = logDirectory();
+  const std::string name = currentLogName();
+  if (!createLogAtFilePath(directory, name)) return;
+  queue_->async([file = directory / name, line] { appendLine(file, line); });
+}
+
+bool KDMLog::deleteLogWithLogName(const std::string&) { return true; }
+bool KDMLog::deleteLogWithUserName(const std::string&) { return true; }
+bool KDMLog::deleteLogWithDays(int) { return true; }
+bool KDMLog::deleteAllLogs() { return true; }
+
+void KDMLog::uploadAllLogDidSuccess(const Callback& success, const Callback& fail) {
+  if (success) success();
+  if (fail) fail();
+}
+
+void KDMLog::uploadLogWithName(const std::string&, const Callback& success, const Callback& fail) {
+  uploadAllLogDidSuccess(success, fail);
+}
+
+}  // namespace app
