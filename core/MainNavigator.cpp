@@ -142,6 +142,18 @@ void MainNavigator::presentViewController(const std::shared_ptr<platform::ViewCo
   if (auto top = topViewController()) presentAsPushAndPopAnimation(*top, page);
 }
 
+namespace {
+// The page presented over `page`. A page inside a tab bar or a stack presents through its outermost
+// container, which then holds the presentation; the page on top must still lead to it.
+std::shared_ptr<platform::ViewController> presentedOver(platform::ViewController& page) {
+  if (auto presented = page.presentedViewController()) return presented;
+  for (auto parent = page.parentViewController(); parent; parent = parent->parentViewController()) {
+    if (auto presented = parent->presentedViewController()) return presented;
+  }
+  return nullptr;
+}
+}  // namespace
+
 std::shared_ptr<platform::ViewController> MainNavigator::topViewController() const {
   auto win = window();
   auto current = win ? win->rootViewController() : nullptr;
@@ -150,7 +162,7 @@ std::shared_ptr<platform::ViewController> MainNavigator::topViewController() con
       current = navigation->topViewController();
     } else if (auto tabs = std::dynamic_pointer_cast<platform::TabBarController>(current)) {
       current = tabs->selectedViewController();
-    } else if (auto presented = current->presentedViewController()) {
+    } else if (auto presented = presentedOver(*current)) {
       current = presented;
     } else {
       return current;

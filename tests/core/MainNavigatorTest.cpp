@@ -1,0 +1,221 @@
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "core/MainNavigator.h"
+#include "core/PageClassRegistry.h"
+#include "core/session/LoginViewController.h"
+#include "core/session/UserManager.h"
+#include "discovery/LocationManager.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TabBarController.h"
+#include "tests/core/ShellFixture.h"
+
+namespace app {
+namespace {
+
+using platform::NavigationController;
+using platform::Rect;
+using platform::TabBarController;
+using platform::ViewController;
+using PagePtr = std::shared_ptr<ViewController>;
+
+PagePtr page() { return std::make_shared<ViewController>(); }
+
+std::shared_ptr<NavigationController> navigation(std::vector<PagePtr> pages) {
+  auto nav = std::make_shared<NavigationController>();
+  nav->setViewControllers(std::move(pages), false);
+  return nav;
+}
+
+// Sees the frames a view had just before each animatable change and hands the completions back
+// to the clock, so a test can read where a slide started.
+class StartFrames : public platform::AnimationInterceptor {
+ public:
+  StartFrames() { previous_ = platform::View::setAnimationInterceptor(this); }
+  ~StartFrames() override { platform::View::setAnimationInterceptor(previous_); }
+  void captureCompletion(platform::Seconds delay, platform::Seconds duration,
+                         std::function<void(bool)> completion) override {
+    durations.push_back(duration);
+    platform::after(delay + duration, platform::mainQueue(), [completion] {
+      if (completion) completion(true);
+    });
+  }
+  void willChange(platform::View& view) override { framesBefore.emplace_back(&view, view.frame()); }
+
+  std::vector<platform::Seconds> durations;
+  std::vector<std::pair<platform::View*, Rect>> framesBefore;
+
+ private:
+  platform::AnimationInterceptor* previous_ = nullptr;
+};
+
+class MainNavigatorTest : public testing::ShellTest {
+ protected:
+  void SetUp() override {
+    ShellTest::SetUp();
+    navigator().setWindow(window_);
+    posts_ = platform::NotificationCenter::defaultCenter().addObserver(
+        kMainPageTypeChangedNotification, nullptr,
+        [this](const platform::Notification&) { posted_.push_back(navigator().currentPageType()); });
+  }
+  void TearDown() override {
+    advance(5);
+    posts_.cancel();
+    MainNavigator::resetSharedInstance();
+    UserManager::resetSharedInstance();
+    LocationManager::resetSharedInstance();
+    resetPageClassesForTesting();
+    ShellTest::TearDown();
+  }
+  static MainNavigator& navigator() { return MainNavigator::sharedInstance(); }
+  // Makes `root` the window's root with its view on screen.
+  void setRoot(const PagePtr& root) {
+    window_->setRootViewController(root);
+    run();
+  }
+
+  std::vector<std::int64_t> posted_;
+  platform::Subscription posts_;
+};
+
+TEST_F(MainNavigatorTest, PageTypeChangesArePostedOnlyWhenTheTypeDiffers) {
+  for (std::int64_t type : {0, 2, 2, 5, 5, 0, 2}) navigator().setCurrentPageType(type);
+  EXPECT_EQ(posted_, (std::vector<std::int64_t>{2, 5, 0, 2}));
+
+  // A second login page replaces the first without another post.
+  navigator().showLogin();
+  auto first = window_->rootViewController();
+  navigator().showLogin();
+  EXPECT_NE(window_->rootViewController(), first);
+  EXPECT_EQ(posted_, (std::vector<std::int64_t>{2, 5, 0, 2}));
+}
+
+TEST_F(MainNavigatorTest, ShowLoginFirstDismissesAPresentedPageWithoutAnimation) {
+  auto home = std::make_shared<TabBarController>();
+  home->setViewControllers({page()});
+  setRoot(home);
+  auto covering = page();
+  home->presentViewController(covering, false);
+  run();
+  ASSERT_EQ(home->presentedViewController(), covering);
+  navigator().setCurrentPageType(kMainPageTypeHome);
+
+  navigator().showLoginWithNotice("请重新登录");
+  // Gone at once, not at the end of a dismissal animation.
+  EXPECT_FALSE(home->presentedViewController());
+  EXPECT_FALSE(covering->view()->window());
+  auto nav = std::dynamic_pointer_cast<NavigationController>(window_->rootViewController());
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(nav->isNavigationBarHidden());
+  auto login = std::dynamic_pointer_cast<LoginViewController>(nav->topViewController());
+  ASSERT_TRUE(login);
+  EXPECT_EQ(navigator().topViewController(), login);
+  EXPECT_EQ(navigator().currentPageType(), kMainPageTypeLogin);
+}
+
+TEST_F(MainNavigatorTest, TopPageWalksThroughTabsStacksAndPresentedPages) {
+  struct Case {
+    const char* name;
+    // Builds the window's tree and answers the page expected on top (none: no result).
+    std::function<PagePtr()> build;
+  };
+  const Case cases[] = {
+      {"no root", [] { return PagePtr(); }},
+      {"tab of a stack with a presented stack of two",
+       [this] {
+         auto top = page();
+         auto tabs = std::make_shared<TabBarController>();
+         tabs->setViewControllers({page(), navigation({page(), top})});
+         tabs->setSelectedIndex(1);
+         setRoot(tabs);
+         auto second = page();
+         top->presentViewController(navigation({page(), second}), false);
+         run();
+         return second;
+       }},
+      {"plain page presenting a page that presents another",
+       [this] {
+         auto root = page();
+         setRoot(root);
+         auto middle = page();
+         auto last = page();
+         root->presentViewController(middle, false);
+         run();
+         middle->presentViewController(last, false);
+         run();
+         return last;
+       }},
+      {"empty stack", [this] {
+         setRoot(std::make_shared<NavigationController>());
+         return PagePtr();
+       }},
+      {"tab bar without tabs", [this] {
+         setRoot(std::make_shared<TabBarController>());
+         return PagePtr();
+       }},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    window_->setRootViewController(nullptr);
+    run();
+    const PagePtr expected = c.build();
+    EXPECT_EQ(navigator().topViewController(), expected);
+  }
+}
+
+TEST_F(MainNavigatorTest, CoveringPagesSlideInForAThirdOfASecondAndBecomeTheRootAtTheEnd) {
+  struct Case {
+    const char* className;
+    void (MainNavigator::*show)();
+    std::int64_t type;
+  };
+  const Case cases[] = {
+      {"RegisterSuccessViewController", &MainNavigator::showRegisterSuccess, kMainPageTypeRegisterSuccess},
+      {"ApplyAuctionAuthorityCompleteViewController", &MainNavigator::showApplyAuctionCompletion,
+       kMainPageTypeApplyComplete},
+  };
+  const Rect screen{{0, 0}, {375, 667}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.className);
+    PagePtr made;
+    registerPageClass(c.className, [&made] { return made = page(); });
+    auto previousRoot = page();
+    setRoot(previousRoot);
+    navigator().setCurrentPageType(kMainPageTypeHome);
+    posted_.clear();
+
+    StartFrames frames;
+    (navigator().*c.show)();
+    ASSERT_TRUE(made);
+    auto nav = made->navigationController();
+    ASSERT_TRUE(nav);
+    EXPECT_FALSE(nav->isNavigationBarHidden());
+    // The type is set as the slide starts; the old root stays until the slide ends.
+    EXPECT_EQ(posted_, std::vector<std::int64_t>{c.type});
+    EXPECT_EQ(window_->rootViewController(), previousRoot);
+    EXPECT_EQ(nav->view()->superview().get(), window_.get());
+    EXPECT_EQ(window_->subviews().back(), nav->view());  // above everything
+    EXPECT_EQ(frames.durations, std::vector<platform::Seconds>{0.3});
+    ASSERT_FALSE(frames.framesBefore.empty());
+    EXPECT_EQ(frames.framesBefore.back().first, nav->view().get());
+    EXPECT_EQ(frames.framesBefore.back().second, (Rect{{375, 0}, {375, 667}}));  // just right of the screen
+    EXPECT_EQ(nav->view()->frame(), screen);
+
+    advance(0.29);
+    EXPECT_EQ(window_->rootViewController(), previousRoot);
+    advance(0.02);
+    EXPECT_EQ(window_->rootViewController(), nav);
+    EXPECT_EQ(nav->view()->frame(), screen);
+    int shown = 0;
+    for (auto& view : window_->subviews()) shown += view == nav->view();
+    EXPECT_EQ(shown, 1);
+    EXPECT_EQ(navigator().topViewController(), made);
+    EXPECT_EQ(posted_, std::vector<std::int64_t>{c.type});
+  }
+}
+
+}  // namespace
+}  // namespace app
