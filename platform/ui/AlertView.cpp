@@ -72,6 +72,8 @@ void ButtonSheet::showIn(const std::shared_ptr<View>& host) {
   shownSheets().push_back(self);
 }
 
+bool ButtonSheet::pointInside(Point p) const { return (visible_ && superview()) || View::pointInside(p); }
+
 void ButtonSheet::dismissWithClickedButtonIndex(int index, bool animated) {
   (void)animated;
   if (!visible_) return;

@@ -53,6 +53,10 @@ class ButtonSheet : public View {
   // A person's tap on button `index`; false when the sheet is not shown or has no such button.
   bool tapButtonAtIndex(int index);
 
+  // While shown, the sheet is modal: it takes every touch in its host, so nothing beneath it can be
+  // tapped until it is dismissed.
+  bool pointInside(Point p) const override;
+
   // Sheets shown and not yet dismissed, oldest first.
   static std::vector<std::shared_ptr<ButtonSheet>> visibleSheets();
   template <class T>

@@ -68,6 +68,25 @@ TEST_F(AlertViewTest, ATapTellsTheDelegateAndDismisses) {
   EXPECT_EQ(delegate->log.size(), 3u);
 }
 
+TEST_F(AlertViewTest, APageBeneathAShownAlertTakesNoTaps) {
+  auto pageButton = makeView<Button>(Rect::make(10, 80, 100, 40));
+  pageButton->setTitle("下一步", ControlState::Normal);
+  window->addSubview(pageButton);
+  int taps = 0;
+  pageButton->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++taps; });
+
+  auto alert = makeView<AlertView>("", "确定退出？", delegate, "取消", std::vector<std::string>{"确定"});
+  alert->show();
+  TestDriver driver(window);
+  EXPECT_FALSE(driver.tap(*pageButton));
+  EXPECT_EQ(taps, 0);
+  EXPECT_TRUE(delegate->log.empty());  // a tap beside the alert answers nothing either
+
+  ASSERT_TRUE(driver.tapText("取消"));
+  EXPECT_TRUE(driver.tap(*pageButton));
+  EXPECT_EQ(taps, 1);
+}
+
 TEST_F(AlertViewTest, DismissalFromCodeDoesNotClickAButton) {
   auto alert = makeView<AlertView>("", "m", delegate, "否", std::vector<std::string>{"是"});
   alert->show();
