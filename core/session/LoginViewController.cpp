@@ -163,7 +163,19 @@ void LoginViewController::openPage(const std::shared_ptr<platform::ViewControlle
   presentAsPushAndPopAnimation(*this, navigation);
 }
 
-void LoginViewController::clickRegisterButton() { openPage(makePageOfClass("NewRegisterViewController")); }
+void LoginViewController::clickRegisterButton() {
+  auto page = makePageOfClass("NewRegisterViewController");
+  if (auto signUp = std::dynamic_pointer_cast<RegistrationLoginHandoff>(page)) {
+    // The sign-up page may outlive this page; it must not keep it.
+    std::weak_ptr<platform::ViewController> weakPage = weak_from_this();
+    signUp->setLoginBlock([weakPage](const std::string& name, const std::string& password) {
+      if (auto self = std::static_pointer_cast<LoginViewController>(weakPage.lock())) {
+        self->startLoginWithUserName(name, password);
+      }
+    });
+  }
+  openPage(page);
+}
 
 void LoginViewController::clickFindPasswordButton() { openPage(makePageOfClass("ForgetPwdController")); }
 

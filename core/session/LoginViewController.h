@@ -14,6 +14,15 @@
 
 namespace app {
 
+// The sign-up page takes the login page's sign-in, so a dealer who has just registered is signed
+// in by the login page that opened it, under that page's overlay texts.
+class RegistrationLoginHandoff {
+ public:
+  using LoginBlock = std::function<void(const std::string& name, const std::string& password)>;
+  virtual ~RegistrationLoginHandoff() = default;
+  virtual void setLoginBlock(LoginBlock block) = 0;
+};
+
 class LoginViewController : public BaseViewController, public platform::TextFieldDelegate {
  public:
   static constexpr double kNoticeDelay = 0.2;

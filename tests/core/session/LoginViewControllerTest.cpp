@@ -5,6 +5,8 @@
 #include <memory>
 #include <string>
 
+#include "core/PageClassRegistry.h"
+#include "core/ViewControllerNav.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
@@ -30,6 +32,7 @@ class LoginViewControllerTest : public testing::ShellTest {
     page_.reset();
     UserManager::resetSharedInstance();
     TaviProgressHUD::resetForTesting();
+    resetPageClassesForTesting();
     engine_.reset();
     ShellTest::TearDown();
   }
@@ -143,6 +146,63 @@ TEST_F(LoginViewControllerTest, ToggleShowsAndHidesThePassword) {
   ASSERT_TRUE(driver_->tap(*toggle));
   EXPECT_FALSE(toggle->isSelected());
   EXPECT_TRUE(password->isSecureTextEntry());
+}
+
+TEST(LoginFormHeader, SixtyOnTheSmallestScreenElseAShareOfTheHeightCutToWholePoints) {
+  struct Case {
+    double screenHeight;
+    double header;
+  } cases[] = {{480, 60}, {568, 92}, {667, 109}, {736, 120}, {812, 132}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(LoginViewController::headerHeight(c.screenHeight), c.header) << c.screenHeight;
+  }
+}
+
+// A stand-in for the sign-up page: it keeps the login action it is given.
+class SignUpPage : public platform::ViewController, public RegistrationLoginHandoff {
+ public:
+  std::string className() const override { return "NewRegisterViewController"; }
+  void setLoginBlock(LoginBlock block) override { loginBlock = std::move(block); }
+  LoginBlock loginBlock;
+};
+
+TEST_F(LoginViewControllerTest, JustRegisteredDealerIsSignedInByTheLoginPage) {
+  std::shared_ptr<SignUpPage> signUp;
+  registerPageClass("NewRegisterViewController", [&signUp] { return signUp = std::make_shared<SignUpPage>(); });
+  show();
+  ASSERT_TRUE(driver_->tap(*page_->registerButton()));
+  advance(0.3);
+  ASSERT_TRUE(signUp);
+  ASSERT_TRUE(signUp->loginBlock);
+  auto shown = signUp->navigationController();
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(shown->presentingViewController());
+  EXPECT_TRUE(useKDMPresentAnimation(*signUp));
+
+  // The sign-up page is still on screen; the login and its overlay are the login page's.
+  const auto before = loginRequests();
+  signUp->loginBlock("new-dealer", "secret");
+  run();
+  EXPECT_EQ(loginRequests(), before + 1);
+  EXPECT_TRUE(showing("登录中..."));
+
+}
+
+TEST_F(LoginViewControllerTest, SignUpPageDoesNotKeepTheLoginPageAlive) {
+  std::shared_ptr<SignUpPage> signUp;
+  registerPageClass("NewRegisterViewController", [&signUp] { return signUp = std::make_shared<SignUpPage>(); });
+  auto other = std::make_shared<LoginViewController>();
+  other->view();
+  other->clickRegisterButton();
+  ASSERT_TRUE(signUp && signUp->loginBlock);
+  std::weak_ptr<LoginViewController> weakPage = other;
+  other.reset();
+  run();
+  EXPECT_TRUE(weakPage.expired());
+  const auto before = loginRequests();
+  signUp->loginBlock("new-dealer", "secret");  // the page is gone: nothing is sent
+  run();
+  EXPECT_EQ(loginRequests(), before);
 }
 
 }  // namespace
