@@ -149,20 +149,49 @@ TEST_F(AppShellTest, UnreadBadgeIsAppliedWhenHomeIsRebuilt) {
   EXPECT_TRUE(bar->personBadgeView()->isHidden());
 }
 
+// The smallest reply the image decoder takes for a picture: the PNG signature and its header chunk.
+std::string pngPicture(unsigned width, unsigned height) {
+  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
+  for (unsigned v : {width, height}) {
+    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
+  }
+  return png + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
+}
+
 TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
-  reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
-  client_->replyTo("http://127.0.0.1:9/start.png",
-                   platform::ScriptedReply::withBody(std::string("\x89PNG", 4)).after(1.5));
-  launch();
-  advance(1.9);
-  auto splash = SplashViewController::showingSplash();
-  ASSERT_TRUE(splash);
-  const bool pictureArrived = splash->imageButton()->backgroundImageForState(platform::ControlState::Normal).has_value();
-  advance(0.2);  // 2.1 s: without a picture the fade has begun
-  EXPECT_EQ(posted_.size(), pictureArrived ? 2u : 3u);
-  if (pictureArrived) {
-    advance(1.3);  // 3.5 s after launch
-    EXPECT_EQ(posted_.size(), 3u);
+  struct Case {
+    const char* name;
+    std::string body;         // the picture server's reply, 1.5 s after launch
+    double fadeStartsAt;      // seconds after launch
+  } cases[] = {
+      {"a picture", pngPicture(750, 1334), 3.5},
+      {"no usable picture", std::string("\x89PNG", 4), 2.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();
+    reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
+    client_->replyTo("http://127.0.0.1:9/start.png", platform::ScriptedReply::withBody(c.body).after(1.5));
+    posted_.clear();
+    launch();
+    ASSERT_EQ(posted_.size(), 2u);
+    auto splash = SplashViewController::showingSplash();
+    ASSERT_TRUE(splash);
+    advance(1.6);
+    const bool pictureShown = splash->imageButton()->backgroundImageForState(platform::ControlState::Normal).has_value();
+    EXPECT_EQ(pictureShown, c.fadeStartsAt > 2.0);
+    advance(c.fadeStartsAt - 1.6 - 0.05);
+    EXPECT_EQ(posted_.size(), 2u) << "the splash began to go too early";
+    advance(0.1);
+    EXPECT_EQ(posted_.size(), 3u) << "the splash did not begin to go on time";
+    EXPECT_TRUE(SplashViewController::showingSplash());
+    advance(0.5);
+    EXPECT_FALSE(SplashViewController::showingSplash());
+    splash.reset();
+    advance(5);
+    Application::sharedApplication().reset();
+    delegate_.reset();
+    MainNavigator::resetSharedInstance();
   }
 }
 
