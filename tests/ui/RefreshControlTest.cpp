@@ -335,6 +335,121 @@ TEST_F(RefreshControlTest, AddingAgainReplacesCallbacksAndControlAndRemoveReleas
   advance(2);
 }
 
+// A list that answers only some questions: the control's own defaults fill in the rest.
+class GeneralDelegate : public LumoRefreshControlDelegate {
+ public:
+  void beginPullDownRefreshing() override { ++reloads; }
+  void beginLoadMoreRefreshing() override { ++loadMores; }
+  std::optional<long> pullDownRefreshViewType() override { return kind; }
+  std::optional<std::string> lastUpdateTimeString() override { return time; }
+  int reloads = 0, loadMores = 0;
+  std::optional<long> kind;
+  std::optional<std::string> time;
+};
+
+class GeneralControlTest : public RefreshControlTest {
+ protected:
+  void makeGeneralList(int rows) {
+    page_ = platform::makeView<platform::View>(platform::screenBounds());
+    window_->addSubview(page_);
+    table_ = platform::makeView<TableView>(platform::screenBounds());
+    rows_ = std::make_shared<Rows>(rows);
+    table_->registerClass("row");
+    table_->setRowHeight(kRow);
+    table_->setDataSource(rows_);
+    page_->addSubview(table_);
+    delegate_ = std::make_shared<GeneralDelegate>();
+  }
+  void makeControl() {
+    general_ = LumoRefreshControl::make(table_, delegate_);
+    table_->reloadData();
+    advance(1);
+  }
+  std::shared_ptr<GeneralDelegate> delegate_;
+  std::shared_ptr<LumoRefreshControl> general_;
+};
+
+TEST_F(GeneralControlTest, HeaderLineFollowsEachStateOfAPull) {
+  struct Case {
+    const char* name;
+    std::optional<long> kind;
+    const char* idle;
+    const char* pulling;
+    const char* loading;
+  };
+  const Case cases[] = {
+      {"circle, the default", std::nullopt, "下拉刷新", "释放立即刷新", "正在加载"},
+      {"wheel", 3, "下拉刷新", "松开后刷新", "正在刷新..."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (page_) page_->removeFromSuperview();
+    makeGeneralList(20);
+    delegate_->kind = c.kind;
+    delegate_->time = "最后更新：今天 10:00";
+    makeControl();
+    auto line = [&] {
+      return c.kind ? general_->wheelContainerView()->stateLabel()->text()
+                    : general_->refreshCircleContainerView()->stateLabel()->text();
+    };
+    ASSERT_TRUE(table_->beginDragging());
+    // The finger's travel counts from the start of the drag.
+    table_->dragBy(0, 40);
+    EXPECT_EQ(general_->refreshState(), LumoRefreshStateStopped);
+    EXPECT_EQ(line(), c.idle);
+    table_->dragBy(0, 80);  // past the threshold
+    EXPECT_EQ(general_->refreshState(), LumoRefreshStatePulling);
+    EXPECT_EQ(line(), c.pulling);
+    table_->dragBy(0, 40);  // back above it: a release here would not reload
+    EXPECT_EQ(general_->refreshState(), LumoRefreshStateStopped);
+    EXPECT_EQ(line(), c.idle);
+    table_->dragBy(0, 80);
+    EXPECT_EQ(line(), c.pulling);
+    table_->endDragging();
+    EXPECT_EQ(general_->refreshState(), LumoRefreshStateLoading);
+    EXPECT_EQ(line(), c.loading);
+    EXPECT_EQ(delegate_->reloads, 1);
+    advance(1);
+    delegate_->time = "最后更新：今天 10:01";
+    general_->endPullDownRefreshing();
+    EXPECT_EQ(line(), c.idle);
+    advance(1);
+    EXPECT_EQ(general_->refreshState(), LumoRefreshStateNormal);
+    EXPECT_EQ(general_->refreshCircleContainerView()->timeLabel()->text(), "最后更新：今天 10:01");
+    table_->setContentOffset({0, 0});
+  }
+}
+
+TEST_F(GeneralControlTest, FiveLoadMoresStartByThemselvesThenTheFooterWaitsForATap) {
+  makeGeneralList(20);
+  makeControl();
+  for (int i = 1; i <= 5; ++i) {
+    pastEnd(0);  // resting at the end: between 50 and 125 points past it
+    EXPECT_EQ(delegate_->loadMores, i);
+    general_->endLoadMoreRefresing();
+    table_->setContentOffset({0, 0});
+  }
+  pastEnd(0);
+  EXPECT_EQ(delegate_->loadMores, 5);
+  EXPECT_FALSE(general_->loadMoreView()->isHidden());
+  EXPECT_EQ(general_->loadMoreView()->loadMoreButton()->currentTitle(), "显示下20条");
+  auto button = general_->loadMoreView()->loadMoreButton();
+  tap(button->convertPointToView({button->bounds().midX(), button->bounds().midY()}, nullptr));
+  EXPECT_EQ(delegate_->loadMores, 6);
+  general_->endLoadMoreRefresing();
+
+  // A reload starts the count again.
+  table_->setContentOffset({0, 0});
+  pull(90);
+  EXPECT_EQ(delegate_->reloads, 1);
+  EXPECT_EQ(general_->loadMoreRefreshedCount(), 0);
+  table_->reloadData();  // the first page's reply
+  general_->endPullDownRefreshing();
+  advance(1);
+  pastEnd(0);
+  EXPECT_EQ(delegate_->loadMores, 7);
+}
+
 TEST(RefreshIndicatorViewsTest, WheelAngleFollowsTheOffsetEitherWay) {
   KDMRefreshWheelLoadingView wheel(platform::Rect::make(0, 0, 25, 25));
   const double pi = std::numbers::pi;
