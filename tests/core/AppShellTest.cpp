@@ -138,6 +138,31 @@ TEST_F(AppShellTest, CouponCheckNeedsACityAndAPagePastTheCovers) {
   }
 }
 
+TEST_F(AppShellTest, CouponCheckFollowsTheApplicationWideNotifications) {
+  struct Case {
+    const char* notification;
+    std::int64_t typeBefore;  // the page type while the notification is posted
+    int checks;
+  } cases[] = {
+      {kCenterCitySelectionChangedNotification, kMainPageTypeHome, 1},
+      {kLoginSuccessNotification, kMainPageTypeHome, 1},
+      // The navigator leaves the welcome type first, so the check sees the page beneath.
+      {kWelcomeViewDismissNotification, kMainPageTypeWelcome, 1},
+      {kLoginGetCouponInfoFinishedNotification, kMainPageTypeHome, 0},
+      {kSplashViewDismissNotification, kMainPageTypeSplash, 0},
+  };
+  launch();
+  advance(2.5);
+  LocationManager::sharedInstance().centerCityModel().setSelectedCityNames({"北京"});
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.notification);
+    MainNavigator::sharedInstance().setCurrentPageType(c.typeBefore);
+    LoginGetCoupon::resetForTesting();
+    platform::NotificationCenter::defaultCenter().post(c.notification);
+    EXPECT_EQ(LoginGetCoupon::startedChecks(), c.checks);
+  }
+}
+
 TEST_F(AppShellTest, UnreadBadgeIsAppliedWhenHomeIsRebuilt) {
   launch();
   LocationManager::sharedInstance().centerCityModel().unReadMsgNum().set(3);  // login page is the root

@@ -93,6 +93,34 @@ TEST_F(LoginViewControllerTest, LoginButtonChecksTheFieldsBeforeAnyRequest) {
   }
 }
 
+TEST_F(LoginViewControllerTest, SuccessfulLoginRunsTheHandlerThenClosesTheOverlay) {
+  reply("Login.ashx", R"({"result":"0","data":{"userId":"1001","userName":"陈先生","sessionId":"S-1","userKey":"k3y12345"}})");
+  for (const bool withHandler : {true, false}) {
+    SCOPED_TRACE(withHandler ? "with a success handler" : "without a success handler");
+    int handled = 0;
+    bool overlayShownInHandler = false;
+    if (withHandler) {
+      page_->setSuccessHandler([&] {
+        ++handled;
+        overlayShownInHandler = showing("登录中...");
+      });
+    } else {
+      page_->setSuccessHandler(nullptr);
+    }
+    show();
+    fill("dealer", "secret");
+    ASSERT_TRUE(driver_->tap(*page_->loginButton()));
+    run();
+    advance(1);
+    EXPECT_TRUE(UserManager::sharedInstance().currentUser());
+    EXPECT_EQ(handled, withHandler ? 1 : 0);
+    EXPECT_EQ(overlayShownInHandler, withHandler);  // the handler runs before the overlay closes
+    EXPECT_FALSE(showing("登录中..."));
+    EXPECT_EQ(page_->navigationController()->topViewController(), page_);
+    UserManager::sharedInstance().setUser(nullptr);
+  }
+}
+
 TEST_F(LoginViewControllerTest, RefusedLoginShowsTheErrorAndKeepsTheFields) {
   // A refusal carries the server's text inside its "data" member.
   reply("Login.ashx", R"({"result":"3","data":"{\"data\":\"用户名或密码错误\"}"})");
