@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "account/AccountServices.h"
 #include "core/AppDelegate.h"
 #include "core/Application.h"
@@ -218,6 +220,16 @@ TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
     delegate_.reset();
     MainNavigator::resetSharedInstance();
   }
+}
+
+TEST_F(AppShellTest, SplashAsksForThePictureOfTheScreenInPixels) {
+  launch();
+  auto record = client_->lastRequest("Orther/StartBanner.ashx");
+  ASSERT_TRUE(record);
+  EXPECT_EQ(record->request.method, "POST");
+  EXPECT_EQ(record->absoluteUrl.rfind(AppDelegate::shared()->enginNet()->hostName(), 0), 0u) << record->absoluteUrl;
+  std::map<std::string, std::string> fields(record->request.fields.begin(), record->request.fields.end());
+  EXPECT_EQ(fields, (std::map<std::string, std::string>{{"width", "750.000000"}, {"height", "1334.000000"}}));
 }
 
 TEST(SplashAddress, OnlySchemeLessAddressesGetHttp) {
