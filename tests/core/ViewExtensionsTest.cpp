@@ -152,7 +152,11 @@ TEST(AttributedTextTest, ParagraphStyleOverTheWholeTextIgnoresAfterSpace) {
 platform::Image gradient(int w, int h, double scale = 1) {
   std::vector<std::uint8_t> px;
   for (int y = 0; y < h; ++y) {
-    for (int x = 0; x < w; ++x) px.insert(px.end(), {static_cast<std::uint8_t>(x * 10 + y), 0, 0, 255});
+    for (int x = 0; x < w; ++x) {
+      for (std::uint8_t c : {static_cast<std::uint8_t>(x * 10 + y), std::uint8_t{0}, std::uint8_t{0}, std::uint8_t{255}}) {
+        px.push_back(c);
+      }
+    }
   }
   return *platform::Image::withPixels(w, h, std::move(px), scale);
 }
