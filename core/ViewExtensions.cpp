@@ -13,29 +13,33 @@ using platform::Point;
 using platform::Rect;
 using platform::View;
 
+namespace {
+
+// Every frame setter changes one part of the frame and keeps the rest.
+template <class Change>
+void editFrame(View& v, Change change) {
+  Rect f = v.frame();
+  change(f);
+  v.setFrame(f);
+}
+
+}  // namespace
+
 double left(const View& v) { return v.frame().origin.x; }
 void setLeft(View& v, double x) {
-  Rect f = v.frame();
-  f.origin.x = x;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.origin.x = x; });
 }
 double top(const View& v) { return v.frame().origin.y; }
 void setTop(View& v, double y) {
-  Rect f = v.frame();
-  f.origin.y = y;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.origin.y = y; });
 }
 double right(const View& v) { return v.frame().origin.x + v.frame().size.width; }
 void setRight(View& v, double r) {
-  Rect f = v.frame();
-  f.origin.x = r - f.size.width;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.origin.x = r - f.size.width; });
 }
 double bottom(const View& v) { return v.frame().origin.y + v.frame().size.height; }
 void setBottom(View& v, double b) {
-  Rect f = v.frame();
-  f.origin.y = b - f.size.height;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.origin.y = b - f.size.height; });
 }
 double centerX(const View& v) { return v.center().x; }
 void setCenterX(View& v, double x) { v.setCenter({x, v.center().y}); }
@@ -43,27 +47,19 @@ double centerY(const View& v) { return v.center().y; }
 void setCenterY(View& v, double y) { v.setCenter({v.center().x, y}); }
 double width(const View& v) { return v.frame().size.width; }
 void setWidth(View& v, double w) {
-  Rect f = v.frame();
-  f.size.width = w;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.size.width = w; });
 }
 double height(const View& v) { return v.frame().size.height; }
 void setHeight(View& v, double h) {
-  Rect f = v.frame();
-  f.size.height = h;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.size.height = h; });
 }
 Point origin(const View& v) { return v.frame().origin; }
 void setOrigin(View& v, Point p) {
-  Rect f = v.frame();
-  f.origin = p;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.origin = p; });
 }
 platform::Size size(const View& v) { return v.frame().size; }
 void setSize(View& v, platform::Size s) {
-  Rect f = v.frame();
-  f.size = s;
-  v.setFrame(f);
+  editFrame(v, [&](Rect& f) { f.size = s; });
 }
 
 namespace {
