@@ -35,8 +35,8 @@ class Rows : public platform::TableViewDataSource {
 
 class RefreshControlTest : public UiComponentsTest {
  protected:
-  // A page view holding a full-screen list of `rows` rows with `topInset` above them.
-  void makeList(int rows = 20, double topInset = 0, bool withReload = true, bool withLoadMore = true) {
+  // A page view in the window holding a full-screen list of `rows` rows.
+  void placeList(int rows) {
     page_ = platform::makeView<platform::View>(platform::screenBounds());
     window_->addSubview(page_);
     table_ = platform::makeView<TableView>(platform::screenBounds());
@@ -45,6 +45,11 @@ class RefreshControlTest : public UiComponentsTest {
     table_->setRowHeight(kRow);
     table_->setDataSource(rows_);
     page_->addSubview(table_);
+  }
+
+  // A page view holding a full-screen list of `rows` rows with `topInset` above them.
+  void makeList(int rows = 20, double topInset = 0, bool withReload = true, bool withLoadMore = true) {
+    placeList(rows);
     table_->setContentInset({topInset, 0, 0, 0});
     table_->setContentOffset({0, -topInset});
     std::function<void()> reload, more;
@@ -350,14 +355,7 @@ class GeneralDelegate : public LumoRefreshControlDelegate {
 class GeneralControlTest : public RefreshControlTest {
  protected:
   void makeGeneralList(int rows) {
-    page_ = platform::makeView<platform::View>(platform::screenBounds());
-    window_->addSubview(page_);
-    table_ = platform::makeView<TableView>(platform::screenBounds());
-    rows_ = std::make_shared<Rows>(rows);
-    table_->registerClass("row");
-    table_->setRowHeight(kRow);
-    table_->setDataSource(rows_);
-    page_->addSubview(table_);
+    placeList(rows);
     delegate_ = std::make_shared<GeneralDelegate>();
   }
   void makeControl() {

@@ -374,6 +374,7 @@ TEST_F(RequestTest, StartingWithoutAnEngineOrSharedOwnerDoesNothing) {
   EXPECT_FALSE(api->isRequesting());
   EXPECT_FALSE(onStack.isRequesting());
   EXPECT_EQ(client_->requestCount(), 0u);
+  EXPECT_EQ(log.lines().size(), 2u);  // each refusal says why, once
 }
 
 }  // namespace
