@@ -4,25 +4,13 @@
 #include "core/Application.h"
 #include "core/PageClassRegistry.h"
 #include "core/session/UserManager.h"
+#include "core/util/AppContext.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
 
 namespace app {
 
-namespace {
-std::unique_ptr<APNsShare>& pushSlot() {
-  static std::unique_ptr<APNsShare> share;
-  return share;
-}
-}  // namespace
-
-APNsShare& APNsShare::shareAPNsInstance() {
-  auto& slot = pushSlot();
-  if (!slot) slot = std::make_unique<APNsShare>();
-  return *slot;
-}
-
-void APNsShare::resetForTesting() { pushSlot().reset(); }
+APNsShare& APNsShare::shareAPNsInstance() { return AppContext::current().shared<APNsShare>(); }
 
 void APNsShare::startWithAppkey(const std::string& appKey, const nlohmann::json& launchOptions) {
   auto& client = platform::pushClient();
@@ -55,10 +43,7 @@ void APNsShare::applicationDidReceiveRemoteNotification(const nlohmann::json& pa
   platform::pushClient().reportNotificationOpened(payload);
 }
 
-WXShareInstance& WXShareInstance::sharedInstance() {
-  static WXShareInstance instance;
-  return instance;
-}
+WXShareInstance& WXShareInstance::sharedInstance() { return AppContext::current().shared<WXShareInstance>(); }
 
 void WXShareInstance::registerWXApp() { platform::messagingShareSdk().registerApp(kdm_config::kWxAppId); }
 

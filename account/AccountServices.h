@@ -16,8 +16,8 @@ namespace app {
 
 class APNsShare {
  public:
+  // The app context's one push share.
   static APNsShare& shareAPNsInstance();
-  static void resetForTesting();
 
   // Starts the push service and registers for alert, badge and sound notifications.
   void startWithAppkey(const std::string& appKey, const nlohmann::json& launchOptions);
@@ -35,6 +35,7 @@ class APNsShare {
 
 class WXShareInstance : public platform::MessagingShareDelegate {
  public:
+  // The app context's one share instance.
   static WXShareInstance& sharedInstance();
   void registerWXApp();
   void onResponse(const platform::MessagingResponse& response) override;

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/AppDelegate.h"
+#include "core/util/ScopedAppContext.h"
 #include "core/Application.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
@@ -40,6 +41,8 @@ int main(int argc, char** argv) {
   auto scheduler = platform::ThreadedScheduler::make();
   platform::setScheduler(scheduler);
 
+  // The app's singletons live in this context and go with it, before the scheduler does.
+  app::ScopedAppContext context;
   auto delegate = std::make_shared<app::AppDelegate>();
   auto& application = app::Application::sharedApplication();
   application.setDelegate(delegate);
@@ -48,7 +51,5 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();
   });
-  const bool ok = shell.run();
-  application.reset();
-  return ok ? 0 : 1;
+  return shell.run() ? 0 : 1;
 }

@@ -1,5 +1,7 @@
 #include "core/AppDelegate.h"
 
+#include "core/net/KDMNetworkEngines.h"
+
 #include "KdmConfig.h"
 #include "account/AccountServices.h"
 #include "core/MainNavigator.h"
@@ -41,41 +43,29 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
 
 AppDelegate::~AppDelegate() = default;
 
-// ---- server authority override ----
-
-namespace {
-std::string& authorityOverride() {
-  static std::string authority;
-  return authority;
-}
-}  // namespace
-
-void AppDelegate::setServerAuthorityOverride(std::string authority) { authorityOverride() = std::move(authority); }
-
-std::string AppDelegate::hostFor(const std::string& configured) {
-  const std::string& authority = authorityOverride();
-  if (authority.empty()) return configured;
-  const auto scheme = configured.find("://");
-  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const auto end = configured.find('/', start);
-  return configured.substr(0, start) + authority + (end == std::string::npos ? "" : configured.substr(end));
+void AppDelegate::setServerAuthorityOverride(std::string authority) {
+  KDMNetworkEngines::setServerAuthorityOverride(std::move(authority));
 }
 
-// ---- end of server authority override ----
+std::string AppDelegate::hostFor(const std::string& configured) { return KDMNetworkEngines::hostFor(configured); }
 
-void AppDelegate::createEngines() {
-  enginNet_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kMainApiHost));
-  engineUnionPay_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPayHost));
-  engineCrm_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kCrmHost));
-  engineImage_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kUploadHost));
-  enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPhpHost));
-  engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kShareHost));
-  UserManager::sharedInstance().setEngine(enginNet_);
+void AppDelegate::createEngines() { KDMNetworkEngines::createEngines(); }
+
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::enginNet() const { return engine(KDMNetworkEngines::Role::Net); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engineUnionPay() const { return engine(KDMNetworkEngines::Role::UnionPay); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engineCrm() const { return engine(KDMNetworkEngines::Role::Crm); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engineImage() const { return engine(KDMNetworkEngines::Role::Image); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::enginePhp() const { return engine(KDMNetworkEngines::Role::Php); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engineWXBack() const { return engine(KDMNetworkEngines::Role::WXBack); }
+std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engine(KDMNetworkEngines::Role role) {
+  return KDMNetworkEngines::engineForRole(role);
 }
+std::string AppDelegate::socketUrl() const { return KDMNetworkEngines::channelAddress(); }
+void AppDelegate::setSocketUrl(std::string url) { KDMNetworkEngines::setChannelAddress(std::move(url)); }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   createEngines();
-  socketUrl_ = hostFor(kdm_config::kSocketUrl);
+  setSocketUrl(hostFor(kdm_config::kSocketUrl));
   configTaviProgressHUD();
   setupNavigationBarStyle();
   window_->makeKeyAndVisible();

@@ -1,5 +1,5 @@
-// The application delegate: the one long-lived owner of the request engines and the channel
-// address, and the launch sequence that styles the overlay and the bars, shows the window, starts
+// The application delegate: the launch sequence that makes the request engines (kept by role in
+// core/net's KDMNetworkEngines, where pages get them) and sets the channel address, that styles the overlay and the bars, shows the window, starts
 // the root navigator and the update check, follows the application-wide notifications and starts
 // the outside services. It answers session expiry by returning to the login page once.
 #pragma once
@@ -11,6 +11,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Application.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Window.h"
@@ -52,20 +53,20 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   static std::string hostFor(const std::string& configured);
 
   const std::shared_ptr<platform::Window>& window() const { return window_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& enginNet() const { return enginNet_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& engineUnionPay() const { return engineUnionPay_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& engineCrm() const { return engineCrm_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& engineImage() const { return engineImage_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& enginePhp() const { return enginePhp_; }
-  const std::shared_ptr<KDMNetworkAPIEngine>& engineWXBack() const { return engineWXBack_; }
-  const std::string& socketUrl() const { return socketUrl_; }
-  void setSocketUrl(std::string url) { socketUrl_ = std::move(url); }
+  // The engines by role (see KDMNetworkEngines; pages ask there, not here).
+  std::shared_ptr<KDMNetworkAPIEngine> enginNet() const;
+  std::shared_ptr<KDMNetworkAPIEngine> engineUnionPay() const;
+  std::shared_ptr<KDMNetworkAPIEngine> engineCrm() const;
+  std::shared_ptr<KDMNetworkAPIEngine> engineImage() const;
+  std::shared_ptr<KDMNetworkAPIEngine> enginePhp() const;
+  std::shared_ptr<KDMNetworkAPIEngine> engineWXBack() const;
+  std::string socketUrl() const;
+  void setSocketUrl(std::string url);
 
  private:
+  static std::shared_ptr<KDMNetworkAPIEngine> engine(KDMNetworkEngines::Role role);
+
   std::shared_ptr<platform::Window> window_;
-  std::shared_ptr<KDMNetworkAPIEngine> enginNet_, engineUnionPay_, engineCrm_, engineImage_, enginePhp_,
-      engineWXBack_;
-  std::string socketUrl_;
   std::vector<platform::Subscription> observers_;
 };
 

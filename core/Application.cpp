@@ -1,13 +1,12 @@
 #include "core/Application.h"
 
+#include "core/util/AppContext.h"
+
 #include "platform/foundation/NotificationCenter.h"
 
 namespace app {
 
-Application& Application::sharedApplication() {
-  static Application application;
-  return application;
-}
+Application& Application::sharedApplication() { return AppContext::current().shared<Application>(); }
 
 void Application::enterForeground() {
   state_ = ApplicationState::Inactive;
@@ -25,11 +24,6 @@ void Application::enterBackground() {
   if (auto d = delegate_) d->applicationWillResignActive();
   state_ = ApplicationState::Background;
   if (auto d = delegate_) d->applicationDidEnterBackground();
-}
-
-void Application::reset() {
-  delegate_.reset();
-  state_ = ApplicationState::Inactive;
 }
 
 }  // namespace app

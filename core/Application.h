@@ -25,6 +25,7 @@ enum class ApplicationState { Active, Inactive, Background };
 
 class Application {
  public:
+  // The app context's one application.
   static Application& sharedApplication();
 
   std::shared_ptr<ApplicationDelegate> delegate() const { return delegate_; }
@@ -37,9 +38,6 @@ class Application {
   void enterForeground();
   void becomeActive();
   void enterBackground();
-
-  // Drops the delegate and returns to the inactive state (tests).
-  void reset();
 
  private:
   std::shared_ptr<ApplicationDelegate> delegate_;

@@ -4,6 +4,7 @@
 #include "core/ViewControllerNav.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -29,11 +30,9 @@ void BaseTabBarController::viewDidLoad() {
   tabBar()->setHidden(true);
   customTabbar_ = CustomTabBar::loadFromLayout();
   if (!customTabbar_) return;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  customTabbar_->setSelectedIndexChangedTo([weak](int index) {
-    auto self = std::static_pointer_cast<BaseTabBarController>(weak.lock());
-    if (self && index >= 0) self->setSelectedIndex(static_cast<std::size_t>(index));
-  });
+  customTabbar_->setSelectedIndexChangedTo(platform::weakBind(this, [](BaseTabBarController& self, int index) {
+    if (index >= 0) self.setSelectedIndex(static_cast<std::size_t>(index));
+  }));
   auto container = view();
   // Pinned to the leading, trailing and bottom edges, 62 points tall.
   const auto b = container->bounds();

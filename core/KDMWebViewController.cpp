@@ -9,6 +9,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -116,10 +117,9 @@ void KDMWebViewController::viewDidLoad() {
   }
   if (auto error = networkErrorView()) {
     auto tap = std::make_shared<platform::TapGestureRecognizer>();
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    tap->addTarget(this, [weak](platform::GestureRecognizer&) {
-      if (auto self = std::static_pointer_cast<KDMWebViewController>(weak.lock())) self->tapNetworkErrorView();
-    });
+    tap->addTarget(this, platform::weakBind(this, [](KDMWebViewController& self, platform::GestureRecognizer&) {
+                     self.tapNetworkErrorView();
+                   }));
     error->addGestureRecognizer(tap);
   }
 }
@@ -169,10 +169,8 @@ void KDMWebViewController::attachCloseButton() {
   button->setBackgroundImage(Image::named("common_button_white").resizableImage(caps), ControlState::Normal);
   button->setBackgroundImage(Image::named("common_button_white_pressed").resizableImage(caps),
                              ControlState::Highlighted);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  button->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto self = std::static_pointer_cast<KDMWebViewController>(weak.lock())) self->clickCloseButton();
-  });
+  button->addTarget(this, platform::ControlEventTouchUpInside,
+                    platform::weakBind(this, [](KDMWebViewController& self, platform::Control&) { self.clickCloseButton(); }));
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(button));
 }
 
@@ -203,11 +201,9 @@ void KDMWebViewController::shareToWeiXin(const std::string& text) {
   if (!content || !content->is_object() || content->empty()) return;
   auto& handler = shareHandler();
   if (!handler) return;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  handler(1, *content, [weak] {
-    auto self = std::static_pointer_cast<KDMWebViewController>(weak.lock());
-    if (self && !self->url_.empty()) self->loadURL();
-  });
+  handler(1, *content, platform::weakBind(this, [](KDMWebViewController& self) {
+            if (!self.url_.empty()) self.loadURL();
+          }));
 }
 
 bool KDMWebViewController::shouldStartLoadWithRequest(platform::WebView& w, const platform::URLRequest& request,
@@ -250,10 +246,9 @@ void KDMWebViewController::startProgressAnimation() {
   if (!progress) return;
   progress->setProgress(0);
   progress->setHidden(false);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  progressTimer_ = platform::Timer::scheduled(kProgressInterval, true, [weak](platform::Timer&) {
-    if (auto self = std::static_pointer_cast<KDMWebViewController>(weak.lock())) self->progressTimerFired();
-  });
+  progressTimer_ = platform::Timer::scheduled(
+      kProgressInterval, true,
+      platform::weakBind(this, [](KDMWebViewController& self, platform::Timer&) { self.progressTimerFired(); }));
 }
 
 void KDMWebViewController::progressTimerFired() {

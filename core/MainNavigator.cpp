@@ -9,24 +9,15 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "core/util/AppContext.h"
 
 namespace app {
 
 namespace {
-std::unique_ptr<MainNavigator>& sharedSlot() {
-  static std::unique_ptr<MainNavigator> navigator;
-  return navigator;
-}
 constexpr double kSlideInDuration = 0.3;
 }  // namespace
 
-MainNavigator& MainNavigator::sharedInstance() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_unique<MainNavigator>();
-  return *slot;
-}
-
-void MainNavigator::resetSharedInstance() { sharedSlot().reset(); }
+MainNavigator& MainNavigator::sharedInstance() { return AppContext::current().shared<MainNavigator>(); }
 
 MainNavigator::MainNavigator() {
   auto& center = platform::NotificationCenter::defaultCenter();

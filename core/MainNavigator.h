@@ -29,8 +29,8 @@ inline constexpr std::int64_t kMainPageTypeHome = 5;
 
 class MainNavigator : public RootNavigation {
  public:
+  // The app context's one navigator.
   static MainNavigator& sharedInstance();
-  static void resetSharedInstance();
 
   MainNavigator();
   ~MainNavigator() override;

@@ -3,6 +3,8 @@
 #include <map>
 #include <mutex>
 
+#include "core/util/AppContext.h"
+
 namespace app {
 namespace {
 
@@ -11,10 +13,8 @@ struct Registry {
   std::map<std::string, PageMaker> makers;
 };
 
-Registry& registry() {
-  static Registry r;
-  return r;
-}
+// One registry per app context: each subsystem registers its pages when the app starts.
+Registry& registry() { return AppContext::current().shared<Registry>(); }
 
 }  // namespace
 
@@ -44,12 +44,6 @@ std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& cla
     maker = it->second;
   }
   return maker();  // outside the lock: a page may make others while it is made
-}
-
-void resetPageClassesForTesting() {
-  auto& r = registry();
-  std::lock_guard lock(r.mutex);
-  r.makers.clear();
 }
 
 }  // namespace app

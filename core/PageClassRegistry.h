@@ -17,7 +17,5 @@ void registerPageClass(const std::string& className, PageMaker maker);
 bool hasPageClass(const std::string& className);
 // A new page of that class; none for a name nobody registered.
 std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& className);
-// Forgets every registration (tests).
-void resetPageClassesForTesting();
 
 }  // namespace app

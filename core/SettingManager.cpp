@@ -1,4 +1,5 @@
 #include "core/SettingManager.h"
+#include "core/util/AppContext.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -64,12 +65,7 @@ void setGuessLikeSwitch(std::shared_ptr<GuessLikeSwitch> guessLike) {
 
 SettingManager::SettingManager() { setDefaultValue(); }
 
-SettingManager& SettingManager::sharedInstance() {
-  static SettingManager shared;
-  return shared;
-}
-
-void SettingManager::resetSharedInstance() { sharedInstance().setDefaultValue(); }
+SettingManager& SettingManager::sharedInstance() { return AppContext::current().shared<SettingManager>(); }
 
 void SettingManager::setDefaultValue() {
   auto& d = defaults();

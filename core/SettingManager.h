@@ -31,10 +31,8 @@ void setGuessLikeSwitch(std::shared_ptr<GuessLikeSwitch> guessLike);
 
 class SettingManager {
  public:
-  // Made on first use; its creation writes the missing defaults.
+  // The app context's one manager, made on first use; its creation writes the missing defaults.
   static SettingManager& sharedInstance();
-  // Tests: writes the missing defaults again, as the first use in a new process would.
-  static void resetSharedInstance();
 
   // Writes each default whose key is missing ("sound_status" YES, "shake_status" NO,
   // "feedback_status" YES when the major version is above 2, "memorySize" "0.00MB").
@@ -68,6 +66,7 @@ class SettingManager {
   static bool writeImageToLibrary(const platform::Data& image, const std::optional<std::string>& userId);
 
  private:
+  friend class AppContext;
   SettingManager();
   platform::Observable<bool> feedbackRedDot_;
 };

@@ -2,8 +2,8 @@
 
 #include <cctype>
 
-#include "KdmConfig.h"
-#include "core/AppDelegate.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/util/AppContext.h"
 #include "core/Application.h"
 #include "core/VersionUpdateTipsAlertView.h"
 #include "core/net/Signatures.h"
@@ -24,12 +24,7 @@ constexpr char kManifestPath[] = "ZoredUveze3/buyer.plist";
 
 // The configured update host, or the same host on the server the app delegate's engines were sent
 // to (a test's own marketplace), so the update check always asks the server the other requests ask.
-std::string updateHost() { return AppDelegate::hostFor(kdm_config::kUpdateHost); }
-
-std::unique_ptr<VersionService>& sharedSlot() {
-  static std::unique_ptr<VersionService> service;
-  return service;
-}
+std::string updateHost() { return KDMNetworkEngines::updateHost(); }
 
 std::vector<std::string> splitAtDots(const std::string& text) {
   std::vector<std::string> parts;
@@ -75,13 +70,7 @@ void KDMVersionCheckResponse::initWithDictionary(const std::optional<platform::J
   forcedUpdateVersion_ = platform::arrayForKey(*dictionary, "forcedUpdateVersion");
 }
 
-VersionService& VersionService::sharedInstance() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_unique<VersionService>();
-  return *slot;
-}
-
-void VersionService::resetSharedInstance() { sharedSlot().reset(); }
+VersionService& VersionService::sharedInstance() { return AppContext::current().shared<VersionService>(); }
 
 VersionService::VersionService() : engineVersion_(std::make_shared<KDMNetworkAPIEngine>(updateHost())) {
   foreground_ = platform::NotificationCenter::defaultCenter().addObserver(

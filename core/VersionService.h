@@ -55,9 +55,8 @@ class VersionService {
   using QuerySuccess = std::function<void(bool isNewer, const platform::Json& info)>;
   using QueryFailure = std::function<void()>;
 
+  // The app context's one service, made on first use.
   static VersionService& sharedInstance();
-  // Drops the shared service (tests); the next sharedInstance makes a new one.
-  static void resetSharedInstance();
 
   VersionService();
   ~VersionService();

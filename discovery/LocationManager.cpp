@@ -2,29 +2,17 @@
 
 #include "discovery/HomeViewController.h"
 #include "core/PageClassRegistry.h"
+#include "core/util/AppContext.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace app {
-
-namespace {
-std::unique_ptr<LocationManager>& sharedSlot() {
-  static std::unique_ptr<LocationManager> manager;
-  return manager;
-}
-}  // namespace
 
 void CenterCityModel::setSelectedCityNames(std::vector<std::string> names) {
   selectedCityNames_ = std::move(names);
   platform::NotificationCenter::defaultCenter().post(kCenterCitySelectionChangedNotification);
 }
 
-LocationManager& LocationManager::sharedInstance() {
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_unique<LocationManager>();
-  return *slot;
-}
-
-void LocationManager::resetSharedInstance() { sharedSlot().reset(); }
+LocationManager& LocationManager::sharedInstance() { return AppContext::current().shared<LocationManager>(); }
 
 std::optional<std::string> LocationManager::selectedCityName() {
   const auto& names = sharedInstance().centerCityModel().selectedCityNames();

@@ -38,8 +38,8 @@ class CenterCityModel {
 
 class LocationManager {
  public:
+  // The app context's one manager, with its centre-city model.
   static LocationManager& sharedInstance();
-  static void resetSharedInstance();
 
   CenterCityModel& centerCityModel() { return *centerCityModel_; }
 

@@ -12,7 +12,6 @@ class LoginGetCoupon {
   static void startGetCouponByLogin();
   // How many checks were started (tests and the console).
   static int startedChecks();
-  static void resetForTesting();
 };
 
 }  // namespace app

@@ -1,4 +1,5 @@
 #include "ui/KDMAlertView.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -198,14 +199,12 @@ platform::Image KDMExceptionalAlertView::buttonImageFromColor(Color color, Rect 
 
 void KDMExceptionalAlertView::viewDidLoad() {
   if (auto panel = mAlertView()) panel->layer().setCornerRadius(2);
-  std::weak_ptr<KDMExceptionalAlertView> weak = std::static_pointer_cast<KDMExceptionalAlertView>(shared_from_this());
   auto wire = [&](const std::shared_ptr<platform::Button>& b, const std::string& title, void (KDMExceptionalAlertView::*action)()) {
     if (!b) return;
     b->setBackgroundImage(buttonImageFromColor(Color::rgb(242, 242, 242), b->bounds()), ControlState::Highlighted);
     b->setTitle(title, ControlState::Normal);
-    b->addTarget(this, platform::ControlEventTouchUpInside, [weak, action](platform::Control&) {
-      if (auto self = weak.lock()) ((*self).*action)();
-    });
+    b->addTarget(this, platform::ControlEventTouchUpInside,
+                 platform::weakBind(this, [action](KDMExceptionalAlertView& self, platform::Control&) { (self.*action)(); }));
   };
   if (auto label = messageLabel()) label->setAttributedText(message_);
   wire(cancelButton(), cancleButtonTitle_, &KDMExceptionalAlertView::cancelButtonClicked);

@@ -1,4 +1,5 @@
 #include "ui/SharedViews.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -50,7 +51,6 @@ void KDMBarButtonView::layoutSubviews() {
     return;
   }
   const double segment = w / static_cast<double>(n);
-  std::weak_ptr<KDMBarButtonView> weak = std::static_pointer_cast<KDMBarButtonView>(shared_from_this());
   for (std::size_t i = 0; i < n; ++i) {
     auto b = Button::make();
     b->setFrame(Rect::make(static_cast<double>(i) * segment, 0, segment, h - 2.5));
@@ -59,9 +59,10 @@ void KDMBarButtonView::layoutSubviews() {
     b->setTitleColor(kOrange, ControlState::Selected);
     b->titleLabel()->setFont(platform::Font::system(16));
     b->setTag(kSegmentTagBase + static_cast<int>(i));
-    b->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control& sender) {
-      if (auto self = weak.lock()) self->buttonClicked(static_cast<Button&>(sender));
-    });
+    b->addTarget(this, platform::ControlEventTouchUpInside,
+                 platform::weakBind(this, [](KDMBarButtonView& self, platform::Control& sender) {
+                   self.buttonClicked(static_cast<Button&>(sender));
+                 }));
     b->setSelected(static_cast<double>(i) == defaultIndex_);
     addSubview(b);
     if (i + 1 < n) addSubview(std::make_shared<LineImageView>(Rect::make(b->frame().maxX() - 0.5, 10, 0.5, h - 20), "line-V"));

@@ -1,5 +1,7 @@
 #include "ui/TaviProgressHUD.h"
 
+#include "core/util/AppContext.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -7,6 +9,7 @@
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -31,7 +34,7 @@ Image templateImage(const char* name) {
   return Image::named(name).withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);
 }
 
-// Values every showing shares, held once for the process.
+// Values every showing shares, held once in the app context.
 struct SharedLook {
   Color boxColor = Color::white();
   Color foregroundColor = Color::black();
@@ -43,15 +46,19 @@ struct SharedLook {
   TaviProgressHUDMaskType defaultMaskType = TaviProgressHUDMaskType::None;
 };
 
-SharedLook& look() {
-  static SharedLook l;
-  return l;
-}
+// The overlay's state in the app context: its look and its one view, put down when the context
+// ends.
+struct OverlayState {
+  SharedLook look;
+  std::shared_ptr<TaviProgressHUD> view;
+  ~OverlayState() { TaviProgressHUD::putDown(view); }
+};
 
-std::shared_ptr<TaviProgressHUD>& instance() {
-  static std::shared_ptr<TaviProgressHUD> shared;
-  return shared;
-}
+OverlayState& overlayState() { return app::AppContext::current().shared<OverlayState>(); }
+
+SharedLook& look() { return overlayState().look; }
+
+std::shared_ptr<TaviProgressHUD>& instance() { return overlayState().view; }
 
 NotificationCenter& notifications() { return NotificationCenter::defaultCenter(); }
 
@@ -78,15 +85,13 @@ std::shared_ptr<TaviProgressHUD> TaviProgressHUD::sharedView() {
   return shared;
 }
 
-void TaviProgressHUD::resetForTesting() {
-  if (auto& shared = instance()) {
-    shared->setFadeOutTimer(nullptr);
-    shared->observers_.clear();
-    if (shared->overlayView_) shared->overlayView_->removeFromSuperview();
-    shared->removeFromSuperview();
-    shared.reset();
-  }
-  look() = SharedLook{};
+void TaviProgressHUD::putDown(std::shared_ptr<TaviProgressHUD>& shared) {
+  if (!shared) return;
+  shared->setFadeOutTimer(nullptr);
+  shared->observers_.clear();
+  if (shared->overlayView_) shared->overlayView_->removeFromSuperview();
+  shared->removeFromSuperview();
+  shared.reset();
 }
 
 double TaviProgressHUD::displayDurationForString(const std::string& text) {
@@ -414,12 +419,8 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
   if (indefiniteAnimatedView_) indefiniteAnimatedView_->removeFromSuperview();
 
   setTouchesForMask();
-  std::weak_ptr<TaviProgressHUD> weak = std::static_pointer_cast<TaviProgressHUD>(shared_from_this());
   setFadeOutTimer(platform::Timer::scheduled(
-      duration, false,
-      [weak](platform::Timer&) {
-        if (auto hud = weak.lock()) hud->hide();
-      },
+      duration, false, platform::weakBind(this, [](TaviProgressHUD& hud, platform::Timer&) { hud.hide(); }),
       platform::TimerModes::Common));
 }
 
@@ -505,12 +506,11 @@ void TaviProgressHUD::positionHUD(const platform::Notification* notification) {
 
 void TaviProgressHUD::registerNotifications() {
   observers_.clear();
-  std::weak_ptr<TaviProgressHUD> weak = std::static_pointer_cast<TaviProgressHUD>(shared_from_this());
   for (const char* name : {platform::kKeyboardWillShowNotification, platform::kKeyboardDidShowNotification,
                            platform::kKeyboardWillHideNotification, platform::kKeyboardDidHideNotification}) {
-    observers_.push_back(notifications().addObserver(name, nullptr, [weak](const platform::Notification& n) {
-      if (auto hud = weak.lock()) hud->positionHUD(&n);
-    }));
+    observers_.push_back(notifications().addObserver(
+        name, nullptr,
+        platform::weakBind(this, [](TaviProgressHUD& hud, const platform::Notification& n) { hud.positionHUD(&n); })));
   }
 }
 

@@ -112,9 +112,11 @@ class TaviProgressHUD : public platform::View {
   static double displayDurationForString(const std::string& text);
 
   // ---- the shared view and its parts (for the app's tests and the test driver) ----
+  // The app context's one overlay view, made on first use.
   static std::shared_ptr<TaviProgressHUD> sharedView();
-  // Puts the overlay down and every shared value back to its start (tests only).
-  static void resetForTesting();
+  // Takes `shared` off the screen, stops its timer and observers and lets it go (the end of the
+  // app context that held it).
+  static void putDown(std::shared_ptr<TaviProgressHUD>& shared);
 
   std::string className() const override { return "TaviProgressHUD"; }
   MaskType maskType() const { return maskType_; }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -157,13 +158,11 @@ void ThemedAlertView::showWithCompletion(Completion completion) {
   }
   if (!window) return;
   completion_ = std::move(completion);
-  std::weak_ptr<ThemedAlertView> weak = std::static_pointer_cast<ThemedAlertView>(shared_from_this());
   for (int i = 0; i < numberOfButtons(); ++i) {
     auto& b = buttons_[static_cast<std::size_t>(i)];
     b->removeTarget(this);
-    b->addTarget(this, platform::ControlEventTouchUpInside, [weak, i](platform::Control&) {
-      if (auto self = weak.lock()) self->buttonTapped(i);
-    });
+    b->addTarget(this, platform::ControlEventTouchUpInside,
+                 platform::weakBind(this, [i](ThemedAlertView& self, platform::Control&) { self.buttonTapped(i); }));
   }
   // The backdrop takes the touches beside the panel and does nothing with them.
   backdrop_ = platform::makeView<View>(window->bounds());

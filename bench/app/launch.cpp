@@ -13,11 +13,14 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "account/AccountServices.h"
 #include "core/AppDelegate.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/util/ScopedAppContext.h"
 #include "core/Application.h"
 #include "core/MainNavigator.h"
 #include "core/VersionService.h"
@@ -85,17 +88,15 @@ double launchToLoginLaidOut(platform::ThreadedScheduler& scheduler, std::shared_
   return laidOut ? std::chrono::duration<double>(Clock::now() - start).count() : -1;
 }
 
-void resetApp(platform::ThreadedScheduler& scheduler, std::shared_ptr<app::AppDelegate>& delegate) {
+// Ends the app of the last launch (its singletons go with their context) and opens a new
+// context, pointed at the demo marketplace, for the next one.
+void resetApp(platform::ThreadedScheduler& scheduler, std::shared_ptr<app::AppDelegate>& delegate,
+              std::optional<app::ScopedAppContext>& process, const std::string& authority) {
   scheduler.runUntil([] { return false; }, 0.05);
-  app::Application::sharedApplication().reset();
   delegate.reset();
-  app::MainNavigator::resetSharedInstance();
-  app::VersionService::resetSharedInstance();
-  app::UserManager::resetSharedInstance();
-  app::LocationManager::resetSharedInstance();
-  app::APNsShare::resetForTesting();
-  app::LoginGetCoupon::resetForTesting();
-  app::TaviProgressHUD::resetForTesting();
+  process.reset();
+  process.emplace();
+  app::KDMNetworkEngines::setServerAuthorityOverride(authority);
 }
 
 }  // namespace
@@ -112,7 +113,8 @@ int main() {
   demo::installCoreEndpoints(server);
   std::string authority = server.baseUrl().substr(server.baseUrl().find("://") + 3);
   if (auto slash = authority.find('/'); slash != std::string::npos) authority.resize(slash);
-  app::AppDelegate::setServerAuthorityOverride(authority);
+  std::optional<app::ScopedAppContext> process(std::in_place);
+  app::KDMNetworkEngines::setServerAuthorityOverride(authority);
 
   const auto folder = std::filesystem::temp_directory_path() / ("kdm-bench-launch-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);
@@ -140,11 +142,13 @@ int main() {
 
   std::vector<double> again;
   for (int i = 0; i < 20; ++i) {
-    resetApp(*scheduler, delegate);
+    resetApp(*scheduler, delegate, process, authority);
     const double t = launchToLoginLaidOut(*scheduler, delegate);
     if (t >= 0) again.push_back(t);
   }
-  resetApp(*scheduler, delegate);
+  scheduler->runUntil([] { return false; }, 0.05);
+  delegate.reset();
+  process.reset();
   if (!again.empty()) {
     std::sort(again.begin(), again.end());
     std::printf("later launches (%zu): median %.2f ms, worst %.2f ms\n", again.size(),

@@ -12,6 +12,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "ui/TaviProgressHUD.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -90,13 +91,10 @@ void LoginViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle("登录");
   setAutomaticallyAdjustsScrollViewInsets(false);
-  std::weak_ptr<platform::ViewController> weakPage = weak_from_this();
-  auto self = [weakPage] { return std::static_pointer_cast<LoginViewController>(weakPage.lock()); };
-  auto on = [self](const std::shared_ptr<platform::Button>& button, void (LoginViewController::*action)()) {
+  auto on = [this](const std::shared_ptr<platform::Button>& button, void (LoginViewController::*action)()) {
     if (!button) return;
-    button->addTarget(button.get(), platform::ControlEventTouchUpInside, [self, action](platform::Control&) {
-      if (auto page = self()) ((*page).*action)();
-    });
+    button->addTarget(button.get(), platform::ControlEventTouchUpInside,
+                      platform::weakBind(this, [action](LoginViewController& page, platform::Control&) { (page.*action)(); }));
   };
   on(loginButton(), &LoginViewController::clickLoginButton);
   on(registerButton(), &LoginViewController::clickRegisterButton);
@@ -110,9 +108,8 @@ void LoginViewController::viewDidLoad() {
   }
   if (auto field = passwordTextField()) field->setDelegate(delegate);
   pageTypeChanged_ = platform::NotificationCenter::defaultCenter().addObserver(
-      kMainPageTypeChangedNotification, nullptr, [self](const platform::Notification&) {
-        if (auto page = self()) page->mainPageChanged();
-      });
+      kMainPageTypeChangedNotification, nullptr,
+      platform::weakBind(this, [](LoginViewController& page, const platform::Notification&) { page.mainPageChanged(); }));
 }
 
 void LoginViewController::viewDidAppear(bool animated) {
@@ -167,12 +164,10 @@ void LoginViewController::clickRegisterButton() {
   auto page = makePageOfClass("NewRegisterViewController");
   if (auto signUp = std::dynamic_pointer_cast<RegistrationLoginHandoff>(page)) {
     // The sign-up page may outlive this page; it must not keep it.
-    std::weak_ptr<platform::ViewController> weakPage = weak_from_this();
-    signUp->setLoginBlock([weakPage](const std::string& name, const std::string& password) {
-      if (auto self = std::static_pointer_cast<LoginViewController>(weakPage.lock())) {
-        self->startLoginWithUserName(name, password);
-      }
-    });
+    signUp->setLoginBlock(platform::weakBind(
+        this, [](LoginViewController& self, const std::string& name, const std::string& password) {
+          self.startLoginWithUserName(name, password);
+        }));
   }
   openPage(page);
 }

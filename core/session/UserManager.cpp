@@ -1,5 +1,8 @@
 #include "core/session/UserManager.h"
 
+#include "core/net/KDMNetworkEngines.h"
+#include "core/util/AppContext.h"
+
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -19,16 +22,7 @@ UserManager::~UserManager() {
 }
 
 UserManager& UserManager::sharedInstance() {
-  static UserManager shared;
-  return shared;
-}
-
-void UserManager::resetSharedInstance() {
-  auto& shared = sharedInstance();
-  if (shared.loginApi_) shared.loginApi_->cancel();
-  shared.loginApi_.reset();
-  shared.engine_.reset();
-  shared.restoreStoredUser();
+  return AppContext::current().shared<UserManager>();
 }
 
 void UserManager::restoreStoredUser() {
@@ -55,7 +49,8 @@ void UserManager::loginWithUserName(const std::optional<std::string>& userName,
                                     const std::optional<std::string>& password, LoginCompletion completion) {
   if (loginApi_) loginApi_->cancel();
   loginApi_ = std::make_shared<KDMLoginAPI>(userName, password);
-  if (!engine_) {
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  if (!engine) {
     // Nowhere to send it: the same outcome as a request that cannot reach the server.
     setUser(nullptr);
     if (completion) completion(std::string(kLoginNetworkErrorText));
@@ -83,7 +78,7 @@ void UserManager::loginWithUserName(const std::optional<std::string>& userName,
     setUser(nullptr);
     if (completion) completion(std::string(kLoginNetworkErrorText));
   });
-  loginApi_->startInEngine(engine_);
+  loginApi_->startInEngine(engine);
 }
 
 void UserManager::loginWithCurrentUserWithCompletion(LoginCompletion completion) {

@@ -1,5 +1,5 @@
 // The one session of the app: the signed-in dealer, kept in the user defaults across launches,
-// login through the main API engine, re-login with the stored credentials, and logout.
+// login through the main API engine (KDMNetworkEngines::Role::Net), re-login with the stored credentials, and logout.
 //
 // Main queue only (the shared instance may be made from any thread). A new login cancels the
 // one in flight, whose completion then never runs. The stored user holds the typed password the
@@ -32,17 +32,11 @@ class UserManager {
   // Takes an error text, or none on success.
   using LoginCompletion = std::function<void(const std::optional<std::string>& error)>;
 
-  // Made on first use; restores the stored user.
+  // The app context's one manager, made on first use: it restores the stored user.
   static UserManager& sharedInstance();
-  // Tests: cancels a login in flight and restores the stored user again, as a new process
-  // would. References to sharedInstance() stay valid.
-  static void resetSharedInstance();
   ~UserManager();
   UserManager(const UserManager&) = delete;
   UserManager& operator=(const UserManager&) = delete;
-
-  // The engine of the main API host that logins go through (the app sets it at start).
-  void setEngine(std::shared_ptr<KDMNetworkAPIEngine> engine) { engine_ = std::move(engine); }
 
   const std::shared_ptr<KDMUser>& currentUser() const { return user_; }
   const std::shared_ptr<KDMUser>& user() const { return user_; }
@@ -64,12 +58,12 @@ class UserManager {
   void setHasReadEmissionTips(bool value);
 
  private:
+  friend class AppContext;
   UserManager();
   void restoreStoredUser();
 
   std::shared_ptr<KDMUser> user_;
   std::shared_ptr<KDMLoginAPI> loginApi_;
-  std::shared_ptr<KDMNetworkAPIEngine> engine_;
 };
 
 }  // namespace app

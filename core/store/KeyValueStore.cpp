@@ -306,21 +306,4 @@ bool KDMKeyValueStore::deleteObjectById(const std::string& objectId, const std::
   return true;
 }
 
-void KDMKeyValueStore::setReadOnlyForTesting(bool readOnly) {
-  std::lock_guard lock(mutex_);
-  readOnly_ = readOnly;
-  closeLocked();
-  openLocked();
-}
-
-void KDMKeyValueStore::setMaxPageCountForTesting(int pages) {
-  executeForTesting("PRAGMA max_page_count = " + std::to_string(pages));
-}
-
-bool KDMKeyValueStore::executeForTesting(const std::string& sql) {
-  std::lock_guard lock(mutex_);
-  if (db_ == nullptr) return false;
-  return sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, nullptr) == SQLITE_OK;
-}
-
 }  // namespace app

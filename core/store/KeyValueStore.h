@@ -26,6 +26,11 @@ struct sqlite3;
 
 namespace app {
 
+namespace test {
+class KeyValueStoreTestApi;
+}  // namespace test
+
+
 // One row as the read-all statement gives it.
 struct KDMKeyValueItem {
   std::string itemId;
@@ -77,14 +82,9 @@ class KDMKeyValueStore {
   // True also when no row had the id.
   bool deleteObjectById(const std::string& objectId, const std::string& table);
 
-  // Test hooks. A read-only store fails every write as a store on read-only media would; a
-  // page limit makes writes fail as a full disk would.
-  void setReadOnlyForTesting(bool readOnly);
-  void setMaxPageCountForTesting(int pages);
-  // Runs raw SQL on the open connection (test fixtures: a corrupt row, an old database).
-  bool executeForTesting(const std::string& sql);
-
  private:
+  friend class test::KeyValueStoreTestApi;  // read-only media, a full disk, raw rows
+
   void openLocked();
   void closeLocked();
   bool createTablesLocked();

@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "core/store/StoreModels.h"
+#include "core/util/AppContext.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 
@@ -32,12 +33,8 @@ KDMKeyValueStoreManager::KDMKeyValueStoreManager(std::filesystem::path file,
     : tables_(std::move(tables)), store_(std::move(file), namesOf(tables_)) {}
 
 KDMKeyValueStoreManager& KDMKeyValueStoreManager::sharedInstance() {
-  static KDMKeyValueStoreManager shared(sharedStoreFile(), historyTables());
-  return shared;
-}
-
-void KDMKeyValueStoreManager::resetSharedInstance() {
-  sharedInstance().store().reopen(sharedStoreFile());
+  return AppContext::current().shared<KDMKeyValueStoreManager>(
+      [] { return std::make_unique<KDMKeyValueStoreManager>(sharedStoreFile(), historyTables()); });
 }
 
 std::vector<KDMStoreTable> KDMKeyValueStoreManager::historyTables() {

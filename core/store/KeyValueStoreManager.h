@@ -32,11 +32,9 @@ class KDMKeyValueStoreManager {
   // Opens `file` and creates the tables that do not exist yet.
   KDMKeyValueStoreManager(std::filesystem::path file, std::vector<KDMStoreTable> tables);
 
-  // The histories' store at "<documents>/key_value_store.db", made on first use.
+  // The histories' store at "<documents>/key_value_store.db", made on first use in the app
+  // context (under the documents folder of that moment).
   static KDMKeyValueStoreManager& sharedInstance();
-  // Tests: opens the shared store anew under the environment's current documents folder, as a
-  // restart of the app would. References to sharedInstance() stay valid.
-  static void resetSharedInstance();
   // The three history tables with their row limits.
   static std::vector<KDMStoreTable> historyTables();
 

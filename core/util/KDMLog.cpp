@@ -9,32 +9,27 @@
 #include <system_error>
 
 #include "platform/foundation/Dates.h"
+#include "core/util/AppContext.h"
 #include "platform/foundation/Environment.h"
 
 namespace app {
 
 namespace {
 
-std::mutex& sourceMutex() {
-  static std::mutex mutex;
-  return mutex;
-}
+// Who is signed in, as the app told the logger; read from the logger's own queue too.
+struct UserIdSlot {
+  std::mutex mutex;
+  KDMLog::UserIdSource source;
+};
 
-KDMLog::UserIdSource& userIdSource() {
-  static KDMLog::UserIdSource source;
-  return source;
-}
-
-std::unique_ptr<KDMLog>& sharedSlot() {
-  static std::unique_ptr<KDMLog> log;
-  return log;
-}
+UserIdSlot& userIdSlot() { return AppContext::current().shared<UserIdSlot>(); }
 
 std::optional<std::string> signedInUserId() {
   KDMLog::UserIdSource source;
   {
-    std::lock_guard lock(sourceMutex());
-    source = userIdSource();
+    auto& slot = userIdSlot();
+    std::lock_guard lock(slot.mutex);
+    source = slot.source;
   }
   return source ? source() : std::nullopt;
 }
@@ -74,22 +69,12 @@ void appendLine(const std::filesystem::path& file, const std::string& line) {
 
 }  // namespace
 
-KDMLog& KDMLog::logManager() {
-  static std::mutex mutex;
-  std::lock_guard lock(mutex);
-  auto& slot = sharedSlot();
-  if (!slot) slot = std::make_unique<KDMLog>();
-  return *slot;
-}
-
-void KDMLog::resetForTesting() {
-  sharedSlot().reset();
-  setCurrentUserIdSource(nullptr);
-}
+KDMLog& KDMLog::logManager() { return AppContext::current().shared<KDMLog>(); }
 
 void KDMLog::setCurrentUserIdSource(UserIdSource source) {
-  std::lock_guard lock(sourceMutex());
-  userIdSource() = std::move(source);
+  auto& slot = userIdSlot();
+  std::lock_guard lock(slot.mutex);
+  slot.source = std::move(source);
 }
 
 KDMLog::KDMLog() : queue_(platform::makeSerialQueue("com.dorvantel.logqueque")) {}

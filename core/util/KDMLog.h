@@ -19,9 +19,8 @@ class KDMLog {
   using UserIdSource = std::function<std::optional<std::string>()>;
   using Callback = std::function<void()>;
 
+  // The app context's one logger.
   static KDMLog& logManager();
-  // Drops the shared logger and the user-id source (tests).
-  static void resetForTesting();
   static void setCurrentUserIdSource(UserIdSource source);
 
   KDMLog();

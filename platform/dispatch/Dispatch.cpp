@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <exception>
 #include <iterator>
+#include <utility>
 
 #include "platform/dispatch/QueueBase.h"
 #include "platform/dispatch/RunLoop.h"
@@ -48,14 +49,28 @@ const std::string& globalQueueLabel(QueuePriority priority) {
   return kLabels[index < std::size(kLabels) ? index : 1];
 }
 
+thread_local FirstExceptionScope* FirstExceptionScope::tInnermost = nullptr;
+
+FirstExceptionScope::FirstExceptionScope() : outer_(tInnermost) { tInnermost = this; }
+
+FirstExceptionScope::~FirstExceptionScope() { tInnermost = outer_; }
+
+void FirstExceptionScope::rethrowIfAny() {
+  if (!first_) return;
+  auto first = std::exchange(first_, nullptr);
+  std::rethrow_exception(first);
+}
+
 void runGuarded(const Task& task) noexcept {
   if (!task) return;
   try {
     task();
   } catch (const std::exception& e) {
     std::fprintf(stderr, "dispatch: a task threw: %s\n", e.what());
+    if (auto* scope = FirstExceptionScope::tInnermost; scope && !scope->first_) scope->first_ = std::current_exception();
   } catch (...) {
     std::fprintf(stderr, "dispatch: a task threw a non-standard exception\n");
+    if (auto* scope = FirstExceptionScope::tInnermost; scope && !scope->first_) scope->first_ = std::current_exception();
   }
 }
 

@@ -5,6 +5,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -48,8 +49,30 @@ class CurrentQueueScope {
   const Queue* saved_;
 };
 
-// Runs a task so that nothing it throws leaves the queue that runs it.
+// Runs a task so that nothing it throws leaves the queue that runs it. What it throws is logged
+// and, while a FirstExceptionScope is open on this thread, kept there.
 void runGuarded(const Task& task) noexcept;
+
+// Keeps the first exception a task run on this thread throws while the scope is open: the
+// simulated scheduler opens one around each run and rethrows what it kept, so a task that throws
+// fails the test that ran it. Scopes nest; the innermost one keeps.
+class FirstExceptionScope {
+ public:
+  FirstExceptionScope();
+  ~FirstExceptionScope();
+  FirstExceptionScope(const FirstExceptionScope&) = delete;
+  FirstExceptionScope& operator=(const FirstExceptionScope&) = delete;
+
+  // Throws the kept exception, if any, and forgets it.
+  void rethrowIfAny();
+
+ private:
+  friend void runGuarded(const Task& task) noexcept;
+  static thread_local FirstExceptionScope* tInnermost;
+
+  std::exception_ptr first_;
+  FirstExceptionScope* outer_;
+};
 
 // Posts `task` to `queue` and blocks until it has run, or until the queue has dropped it (its
 // scheduler went away), so a waiting thread is never left hanging.

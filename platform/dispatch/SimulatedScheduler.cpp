@@ -204,9 +204,15 @@ std::shared_ptr<Queue> SimulatedScheduler::makeSerialQueue(const std::string& la
 
 RunLoop& SimulatedScheduler::mainRunLoop() { return *impl_->runLoop; }
 
-std::size_t SimulatedScheduler::runUntilIdle(std::size_t limit) { return impl_->runReady(limit); }
+std::size_t SimulatedScheduler::runUntilIdle(std::size_t limit) {
+  detail::FirstExceptionScope exceptions;
+  const auto count = impl_->runReady(limit);
+  exceptions.rethrowIfAny();
+  return count;
+}
 
 void SimulatedScheduler::advance(Seconds seconds) {
+  detail::FirstExceptionScope exceptions;
   SimCore& core = *impl_->core;
   Seconds end = 0;
   {
@@ -236,7 +242,8 @@ void SimulatedScheduler::advance(Seconds seconds) {
     std::lock_guard<std::mutex> lock(core.mutex);
     if (end > core.now) core.now = end;
   }
-  runUntilIdle();
+  impl_->runReady(1000000);  // as runUntilIdle() would
+  exceptions.rethrowIfAny();
 }
 
 bool SimulatedScheduler::runNextDelayed() {
@@ -246,7 +253,7 @@ bool SimulatedScheduler::runNextDelayed() {
     const Seconds due = impl_->core->entries.firstDue();
     if (due > impl_->core->now) impl_->core->now = due;
   }
-  runUntilIdle();
+  runUntilIdle();  // rethrows what a task threw
   return true;
 }
 
@@ -257,7 +264,9 @@ bool SimulatedScheduler::step(Queue& queue) {
           entry)) {
     return false;
   }
+  detail::FirstExceptionScope exceptions;
   impl_->core->run(entry);
+  exceptions.rethrowIfAny();
   return true;
 }
 

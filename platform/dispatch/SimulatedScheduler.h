@@ -1,6 +1,9 @@
 // The test scheduler: one thread, a virtual clock. Nothing runs until the test pumps it.
 // Tasks run in the order of their due time, then of posting; each serial queue keeps its order.
 // step(queue) runs the next ready task of one queue, so a test can replay a chosen interleaving.
+// A task that throws does not stop the others: the run goes on, and the first exception thrown is
+// rethrown from the call that ran it (runUntilIdle, advance, runNextDelayed, step), so a page that
+// throws fails its test instead of only logging as the threaded scheduler does.
 #pragma once
 
 #include <memory>

@@ -321,9 +321,4 @@ bool UserDefaults::synchronize() {
   return writeLocked();
 }
 
-void UserDefaults::setFailWritesForTesting(bool fail) {
-  std::lock_guard lock(mutex_);
-  failWrites_ = fail;
-}
-
 }  // namespace platform

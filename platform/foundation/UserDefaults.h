@@ -18,6 +18,10 @@
 
 #include "platform/foundation/KeyedArchive.h"
 
+namespace app::test {
+class UserDefaultsTestApi;
+}  // namespace app::test
+
 namespace platform {
 
 class UserDefaults {
@@ -63,10 +67,9 @@ class UserDefaults {
   // Writes the file now.
   bool synchronize();
 
-  // Test hook: while on, every write fails as a full disk would.
-  void setFailWritesForTesting(bool fail);
-
  private:
+  friend class ::app::test::UserDefaultsTestApi;  // makes writes fail as a full disk would
+
   bool storeLocked(const std::string& key, std::optional<nlohmann::json> value,
                    std::optional<Data> data);
   void loadLocked();

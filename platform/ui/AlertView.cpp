@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace platform {
 
@@ -44,13 +45,11 @@ void ButtonSheet::buildContent() {
     addSubview(label);
     y += kTextHeight;
   }
-  std::weak_ptr<View> weak = weak_from_this();
   for (int i = 0; i < numberOfButtons(); ++i) {
     auto button = makeView<Button>(Rect::make(0, y, kSheetWidth, kButtonHeight));
     button->setTitle(buttons_[static_cast<std::size_t>(i)], ControlState::Normal);
-    button->addTarget(this, ControlEventTouchUpInside, [weak, i](Control&) {
-      if (auto self = std::dynamic_pointer_cast<ButtonSheet>(weak.lock())) self->tapButtonAtIndex(i);
-    });
+    button->addTarget(this, ControlEventTouchUpInside,
+                      weakBind(this, [i](ButtonSheet& self, Control&) { self.tapButtonAtIndex(i); }));
     addSubview(button);
     y += kButtonHeight;
   }

@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace platform {
 
@@ -20,14 +21,11 @@ bool isTerminal(GestureState s) {
 // Runs `task` on the main queue after `delay` while `g` lives and `serial` still matches.
 template <class G>
 void later(G& g, Seconds delay, const std::uint64_t& serialRef, std::function<void(G&)> task) {
-  std::weak_ptr<GestureRecognizer> weak = g.weak_from_this();
   const std::uint64_t serial = serialRef;
   const std::uint64_t* current = &serialRef;
-  mainQueue().after(delay, [weak, serial, current, task = std::move(task)] {
-    auto self = weak.lock();
-    if (!self || *current != serial) return;
-    task(static_cast<G&>(*self));
-  });
+  mainQueue().after(delay, weakBind(&g, [serial, current, task = std::move(task)](G& self) {
+    if (*current == serial) task(self);
+  }));
 }
 
 }  // namespace

@@ -1,4 +1,5 @@
 #include "platform/ui/ImagePicker.h"
+#include "platform/foundation/WeakBind.h"
 
 #include <map>
 
@@ -42,10 +43,7 @@ bool ImagePickerController::onScreen() const { return presentingViewController()
 void ImagePickerController::viewDidAppear(bool animated) {
   NavigationController::viewDidAppear(animated);
   if (isSourceTypeAvailable(sourceType_)) return;
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  mainQueue().async([weak] {
-    if (auto self = std::dynamic_pointer_cast<ImagePickerController>(weak.lock())) self->cancel();
-  });
+  mainQueue().async(weakBind(this, [](ImagePickerController& self) { self.cancel(); }));
 }
 
 bool ImagePickerController::pickImage(const Image& image, const std::string& mediaType) {

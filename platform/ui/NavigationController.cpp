@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ContainerView.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace platform {
 
@@ -120,13 +121,11 @@ std::shared_ptr<NavigationBar> NavigationController::navigationBar() {
 std::shared_ptr<PanGestureRecognizer> NavigationController::interactivePopGestureRecognizer() {
   if (!popGesture_) {
     popGesture_ = std::make_shared<ScreenEdgePanGestureRecognizer>();
-    std::weak_ptr<ViewController> weak = weak_from_this();
-    popGesture_->addTarget(this, [weak](GestureRecognizer& g) {
-      auto self = std::static_pointer_cast<NavigationController>(weak.lock());
-      if (!self || g.state() != GestureState::Ended) return;
+    popGesture_->addTarget(this, weakBind(this, [](NavigationController& self, GestureRecognizer& g) {
+      if (g.state() != GestureState::Ended) return;
       auto& pan = static_cast<PanGestureRecognizer&>(g);
-      if (self->stack_.size() > 1 && pan.translationInView(nullptr).x > 0) self->popViewControllerAnimated(true);
-    });
+      if (self.stack_.size() > 1 && pan.translationInView(nullptr).x > 0) self.popViewControllerAnimated(true);
+    }));
   }
   return popGesture_;
 }
@@ -135,10 +134,7 @@ void NavigationController::loadView() {
   auto container = makeView<ContainerView>(screenBounds());
   setView(container);
   container->addSubview(navigationBar());
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  container->setOnLayout([weak] {
-    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->layoutPages();
-  });
+  container->setOnLayout(weakBind(this, [](NavigationController& self) { self.layoutPages(); }));
 }
 
 void NavigationController::viewDidLoad() {
@@ -248,12 +244,10 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
   }
   for (auto& vc : added) {
     addChildViewController(vc);
-    std::weak_ptr<ViewController> weakNav = weak_from_this();
     auto* page = vc.get();
-    vc->navigationItem().setOnChange([weakNav, page] {
-      auto nav = std::static_pointer_cast<NavigationController>(weakNav.lock());
-      if (nav && nav->topViewController().get() == page) nav->updateBar();
-    });
+    vc->navigationItem().setOnChange(weakBind(this, [page](NavigationController& nav) {
+      if (nav.topViewController().get() == page) nav.updateBar();
+    }));
   }
   stack_ = std::move(stack);
   auto newTop = topViewController();
@@ -301,12 +295,10 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
     return;
   }
   pending_ = std::make_unique<Pending>(Pending{finish});
-  std::weak_ptr<ViewController> weak = weak_from_this();
   const std::uint64_t serial = serial_;
-  mainQueue().after(kNavigationTransitionDuration, [weak, serial] {
-    auto self = std::static_pointer_cast<NavigationController>(weak.lock());
-    if (self && self->serial_ == serial) self->finishPending();
-  });
+  mainQueue().after(kNavigationTransitionDuration, weakBind(this, [serial](NavigationController& self) {
+    if (self.serial_ == serial) self.finishPending();
+  }));
 }
 
 void NavigationController::updateBar() {
@@ -321,10 +313,8 @@ void NavigationController::updateBar() {
     const std::string& previous = stack_[stack_.size() - 2]->navigationItem().title();
     backTitle = previous.empty() ? std::string("Back") : previous;
   }
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  bar_->show(&top->navigationItem(), backTitle, [weak] {
-    if (auto self = std::static_pointer_cast<NavigationController>(weak.lock())) self->popViewControllerAnimated(true);
-  });
+  bar_->show(&top->navigationItem(), backTitle,
+             weakBind(this, [](NavigationController& self) { self.popViewControllerAnimated(true); }));
 }
 
 }  // namespace platform

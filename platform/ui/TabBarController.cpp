@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "platform/ui/ContainerView.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace platform {
 
@@ -22,10 +23,7 @@ void TabBarController::loadView() {
   auto container = makeView<ContainerView>(screenBounds());
   setView(container);
   container->addSubview(tabBar());
-  std::weak_ptr<ViewController> weak = weak_from_this();
-  container->setOnLayout([weak] {
-    if (auto self = std::static_pointer_cast<TabBarController>(weak.lock())) self->layoutSelected();
-  });
+  container->setOnLayout(weakBind(this, [](TabBarController& self) { self.layoutSelected(); }));
   layoutSelected();
 }
 

@@ -27,59 +27,29 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class AppEndToEndTest : public testsupport::LiveServerTest {
+class AppEndToEndTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     market_ = demo::installCoreEndpoints(server());
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kdm-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
     auto& env = platform::environment();
     env.setScreen({375, 667, 2});
     // The release the test server's update description announces, so no update form covers the
     // pages unless a test asks the server for a newer release.
     env.setInfoValue("CFBundleShortVersionString", "3.0.1");
-    env.setDataDirectory(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
-    // The shared user manager lives on from test to test; it must read this test's empty folder.
-    UserManager::resetSharedInstance();
-    AppDelegate::setServerAuthorityOverride(authority());
   }
 
   void TearDown() override {
     runMainFor(0.6);  // let the HUD's and the splash's timers end while the pages still exist
-    Application::sharedApplication().reset();
     delegate_.reset();
     driver_.reset();
-    MainNavigator::resetSharedInstance();
-    VersionService::resetSharedInstance();
-    LocationManager::resetSharedInstance();
-    APNsShare::resetForTesting();
-    LoginGetCoupon::resetForTesting();
-    TaviProgressHUD::resetForTesting();
-    AppDelegate::setServerAuthorityOverride("");
-    platform::environment().reset();
-    platform::UserDefaults::reset();
-    UserManager::resetSharedInstance();
-    LiveServerTest::TearDown();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::string authority() const {
-    const std::string base = server_->baseUrl();  // "http://127.0.0.1:PORT"
-    const auto start = base.find("://");
-    std::string rest = base.substr(start == std::string::npos ? 0 : start + 3);
-    if (auto slash = rest.find('/'); slash != std::string::npos) rest.resize(slash);
-    return rest;
+    LiveServerTestBase::TearDown();
   }
 
   // As the process entry does: the delegate launches on the main queue, then the app turns active.
@@ -138,7 +108,6 @@ class AppEndToEndTest : public testsupport::LiveServerTest {
   std::shared_ptr<demo::CoreMarket> market_;
   std::shared_ptr<AppDelegate> delegate_;
   std::unique_ptr<platform::TestDriver> driver_;
-  std::filesystem::path folder_;
   platform::ServiceStandIns services_;
 };
 
@@ -204,4 +173,4 @@ TEST_F(AppEndToEndTest, RendersTheLoginPageAndHome) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -11,17 +11,17 @@
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
 #include "money/LoginGetCoupon.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ServiceStandIns.h"
 #include "tests/core/ShellFixture.h"
 #include "ui/KDMAlertView.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class AppShellTest : public testing::ShellTest {
+class AppShellTest : public ShellTest {
  protected:
   void SetUp() override {
-    ShellTest::SetUp();
     platform::serviceCallLog().clear();
     pageTypes_ = platform::NotificationCenter::defaultCenter().addObserver(
         kMainPageTypeChangedNotification, nullptr,
@@ -30,13 +30,6 @@ class AppShellTest : public testing::ShellTest {
   void TearDown() override {
     advance(5);
     pageTypes_.cancel();
-    Application::sharedApplication().reset();
-    delegate_.reset();
-    MainNavigator::resetSharedInstance();
-    UserManager::resetSharedInstance();
-    LocationManager::resetSharedInstance();
-    APNsShare::resetForTesting();
-    LoginGetCoupon::resetForTesting();
     ShellTest::TearDown();
   }
   void launch(const nlohmann::json& options = nlohmann::json::object()) {
@@ -58,7 +51,7 @@ class AppShellTest : public testing::ShellTest {
   }
   std::int64_t pageType() { return MainNavigator::sharedInstance().currentPageType(); }
 
-  platform::ServiceStandIns services_;
+  platform::ServiceStandIns& services_ = services();
   std::shared_ptr<AppDelegate> delegate_;
   std::vector<std::int64_t> posted_;
   platform::Subscription pageTypes_;
@@ -134,9 +127,9 @@ TEST_F(AppShellTest, CouponCheckNeedsACityAndAPagePastTheCovers) {
     LocationManager::sharedInstance().centerCityModel().setSelectedCityNames(c.city ? std::vector<std::string>{"北京"}
                                                                                    : std::vector<std::string>{});
     MainNavigator::sharedInstance().setCurrentPageType(c.type);
-    LoginGetCoupon::resetForTesting();
+    const int before = LoginGetCoupon::startedChecks();
     Application::sharedApplication().becomeActive();
-    EXPECT_EQ(LoginGetCoupon::startedChecks(), c.checks) << c.city << " " << c.type;
+    EXPECT_EQ(LoginGetCoupon::startedChecks() - before, c.checks) << c.city << " " << c.type;
   }
 }
 
@@ -159,9 +152,9 @@ TEST_F(AppShellTest, CouponCheckFollowsTheApplicationWideNotifications) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notification);
     MainNavigator::sharedInstance().setCurrentPageType(c.typeBefore);
-    LoginGetCoupon::resetForTesting();
+    const int before = LoginGetCoupon::startedChecks();
     platform::NotificationCenter::defaultCenter().post(c.notification);
-    EXPECT_EQ(LoginGetCoupon::startedChecks(), c.checks);
+    EXPECT_EQ(LoginGetCoupon::startedChecks() - before, c.checks);
   }
 }
 
@@ -196,6 +189,7 @@ TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
+    ScopedAppContext process;  // each case launches a new app
     client_->clearRules();
     reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
     client_->replyTo("http://127.0.0.1:9/start.png", platform::ScriptedReply::withBody(c.body).after(1.5));
@@ -216,9 +210,7 @@ TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
     EXPECT_FALSE(SplashViewController::showingSplash());
     splash.reset();
     advance(5);
-    Application::sharedApplication().reset();
     delegate_.reset();
-    MainNavigator::resetSharedInstance();
   }
 }
 
@@ -240,4 +232,4 @@ TEST(SplashAddress, OnlySchemeLessAddressesGetHttp) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -9,11 +9,12 @@
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/core/ShellFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::NavigationController;
@@ -52,7 +53,7 @@ class StartFrames : public platform::AnimationInterceptor {
   platform::AnimationInterceptor* previous_ = nullptr;
 };
 
-class MainNavigatorTest : public testing::ShellTest {
+class MainNavigatorTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -64,10 +65,6 @@ class MainNavigatorTest : public testing::ShellTest {
   void TearDown() override {
     advance(5);
     posts_.cancel();
-    MainNavigator::resetSharedInstance();
-    UserManager::resetSharedInstance();
-    LocationManager::resetSharedInstance();
-    resetPageClassesForTesting();
     ShellTest::TearDown();
   }
   static MainNavigator& navigator() { return MainNavigator::sharedInstance(); }
@@ -218,4 +215,4 @@ TEST_F(MainNavigatorTest, CoveringPagesSlideInForAThirdOfASecondAndBecomeTheRoot
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

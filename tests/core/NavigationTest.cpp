@@ -5,7 +5,7 @@
 #include "core/ViewControllerNav.h"
 #include "tests/core/PagesFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::GestureState;
@@ -26,7 +26,7 @@ class Page : public BaseViewController {
   std::string name_;
 };
 
-class NavigationTest : public testing::PagesTest {
+class NavigationTest : public PagesTest {
  protected:
   // A navigation controller holding `pages` new pages, shown with the push-like presentation.
   std::shared_ptr<NavigationController> presentNavigation(int pages) {
@@ -246,10 +246,10 @@ TEST_F(NavigationTest, ApplicationPageIsPushedOrPresentedByWhatTheCallerHas) {
   root_->dismissViewControllerAnimated(false);
   advance(1);
 
-  resetPageClassesForTesting();
+  registerPageClass("ApplyAuctionAuthorityViewController", nullptr);
   showApplyAuctionAuthorityViewController(*root_);
   EXPECT_EQ(root_->presentedViewController(), nullptr);
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -5,7 +5,7 @@
 #include "core/ViewControllerNav.h"
 #include "tests/core/PagesFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Color;
@@ -25,7 +25,7 @@ class NamedPage : public BaseViewController {
   bool ownReports_;
 };
 
-class TabBarTest : public testing::PagesTest {
+class TabBarTest : public PagesTest {
  protected:
   std::shared_ptr<BaseTabBarController> showHome() {
     for (const char* name : {"HomeViewController", "MyCenterViewController", "MoreViewController"}) {
@@ -133,4 +133,4 @@ TEST_F(TabBarTest, BasePageContentStartsBelowAnOpaqueBar) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -6,12 +6,12 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/core/ShellFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::IndexPath;
 
-class VersionPageTest : public testing::ShellTest {
+class VersionPageTest : public ShellTest {
  protected:
   std::shared_ptr<VersionMessageController> openPage() {
     auto page = std::make_shared<VersionMessageController>();
@@ -86,4 +86,4 @@ TEST_F(VersionPageTest, UpdateButtonOpensTheInstallLink) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

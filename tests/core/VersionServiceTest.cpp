@@ -5,10 +5,10 @@
 #include "core/VersionUpdateTipsAlertView.h"
 #include "tests/core/ShellFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-using testing::ShellTest;
+
 
 TEST(VersionCompare, ServerHigherOnlyAtTheFirstDifferingPart) {
   struct Case {
@@ -197,4 +197,4 @@ TEST_F(UpdateCheckTest, VersionQueryStaysSilentOnFailuresAndOmitsTheFlagWhenNotN
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -4,7 +4,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Color;
@@ -209,4 +209,4 @@ TEST(ImageScaleCropTest, ImagesWithoutPixelsAndBadTargets) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -6,7 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "tests/core/PagesFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Json;
@@ -16,7 +16,7 @@ using platform::WebView;
 constexpr char kHelp[] = "https://m.example.com/help";
 constexpr char kNext[] = "https://m.example.com/next";
 
-class WebPageTest : public testing::PagesTest {
+class WebPageTest : public PagesTest {
  protected:
   void SetUp() override {
     PagesTest::SetUp();
@@ -204,4 +204,4 @@ TEST_F(WebPageTest, LotteryPagePostsEachTimeItGoesOffScreen) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

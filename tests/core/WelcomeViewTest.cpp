@@ -3,12 +3,12 @@
 #include "core/WelcomeView.h"
 #include "tests/core/ShellFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Rect;
 
-class WelcomeViewTest : public testing::ShellTest {
+class WelcomeViewTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
@@ -103,4 +103,4 @@ TEST_F(WelcomeViewTest, StartButtonSlidesTheCoverOffAndAnnouncesItsEndOnce) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -4,7 +4,8 @@
 #include "demo/Parsing.h"
 #include "demo/Server.h"
 
-namespace demo {
+namespace app::test {
+using namespace ::demo;
 namespace {
 
 using nlohmann::json;
@@ -77,4 +78,4 @@ TEST(RequestParsing, MultipartPartsAreReadAndBrokenBodiesGiveWhatCameBefore) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace app::test

@@ -19,7 +19,8 @@
 
 extern char** environ;
 
-namespace demo {
+namespace app::test {
+using namespace ::demo;
 namespace {
 
 namespace net = boost::asio;
@@ -184,4 +185,4 @@ TEST(DemoMarketProgram, RefusesAnUnknownSeedOrBadArguments) {
 }
 
 }  // namespace
-}  // namespace demo
+}  // namespace app::test

@@ -6,12 +6,13 @@
 
 #include "platform/foundation/UserDefaults.h"
 
-namespace testsupport {
+namespace app::test {
 
 AppTestEnvironment::AppTestEnvironment(const AppTestOptions& options)
     : resetEnvironment_(options.resetEnvironment || options.screen.has_value()) {
-  scheduler_ = platform::SimulatedScheduler::make();
-  previousScheduler_ = platform::setScheduler(scheduler_);
+  installed_ = options.scheduler;
+  if (!installed_) installed_ = scheduler_ = platform::SimulatedScheduler::make();
+  previousScheduler_ = platform::setScheduler(installed_);
   if (options.scriptedHttp) {
     http_ = std::make_shared<platform::ScriptedHttpClient>();
     previousHttp_ = platform::setHttpClient(http_);
@@ -23,11 +24,15 @@ AppTestEnvironment::AppTestEnvironment(const AppTestOptions& options)
                ::testing::UnitTest::GetInstance()->current_test_info()->name());
     std::filesystem::remove_all(folder_);
     platform::UserDefaults::reset(folder_ / "defaults.json");
+    platform::environment().setDataDirectory(folder_);
+    resetEnvironment_ = true;
   }
   if (options.screen) platform::environment().setScreen(*options.screen);
+  context_.emplace();
 }
 
 AppTestEnvironment::~AppTestEnvironment() {
+  context_.reset();
   if (resetEnvironment_) platform::environment().reset();
   if (http_) platform::setHttpClient(previousHttp_);
   platform::setScheduler(previousScheduler_);
@@ -38,4 +43,4 @@ AppTestEnvironment::~AppTestEnvironment() {
   }
 }
 
-}  // namespace testsupport
+}  // namespace app::test

@@ -9,7 +9,7 @@
 #include "platform/net/ScriptedHttpClient.h"
 #include "tests/ui/UiComponentsFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -26,7 +26,7 @@ std::string png(std::uint32_t w, std::uint32_t h) {
   return d;
 }
 
-class ImageViewCacheTest : public testing::UiComponentsTest {
+class ImageViewCacheTest : public UiComponentsTest {
  protected:
   void SetUp() override {
     UiComponentsTest::SetUp();
@@ -149,4 +149,4 @@ TEST_F(ImageViewCacheTest, ALateDownloadDoesNotReplaceANewerPicture) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -6,14 +6,14 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/ui/UiComponentsFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Color;
 using platform::ControlState;
 using platform::Rect;
 
-class KDMAlertViewTest : public testing::UiComponentsTest {
+class KDMAlertViewTest : public UiComponentsTest {
  protected:
   platform::TestDriver driver() { return platform::TestDriver(window_); }
 };
@@ -142,4 +142,4 @@ TEST_F(KDMAlertViewTest, ExceptionalAlertRunsOnlyTheCallbacksSet) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

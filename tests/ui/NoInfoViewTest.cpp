@@ -8,12 +8,12 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/ui/UiComponentsFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Rect;
 
-class NoInfoViewTest : public testing::UiComponentsTest {
+class NoInfoViewTest : public UiComponentsTest {
  protected:
   void SetUp() override {
     UiComponentsTest::SetUp();
@@ -124,4 +124,4 @@ TEST_F(NoInfoViewTest, AFreeTextUnderANamedPicture) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

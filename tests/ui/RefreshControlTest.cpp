@@ -13,7 +13,7 @@
 #include "tests/ui/UiComponentsFixture.h"
 #include "ui/ScrollViewRefresh.h"
 
-namespace app::testing {
+namespace app::test {
 namespace {
 
 using platform::ListDriver;
@@ -498,4 +498,4 @@ TEST(RefreshIndicatorViewsTest, BarIndicatorShowsBarsAsThePullGrows) {
 }
 
 }  // namespace
-}  // namespace app::testing
+}  // namespace app::test

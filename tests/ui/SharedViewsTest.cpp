@@ -5,14 +5,14 @@
 
 #include "tests/ui/UiComponentsFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Color;
 using platform::Point;
 using platform::Rect;
 
-class SharedViewsTest : public testing::UiComponentsTest {};
+class SharedViewsTest : public UiComponentsTest {};
 
 TEST_F(SharedViewsTest, BarSelectsItsDefaultAndSlidesTheUnderlineOnTap) {
   auto bar = platform::makeView<KDMBarButtonView>(Rect::make(0, 64, 300, 44));
@@ -90,4 +90,4 @@ TEST_F(SharedViewsTest, LineImageShowsItsImageUnscaledAndStopsTaps) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -6,7 +6,7 @@
 #include "platform/ui/Control.h"
 #include "tests/ui/UiComponentsFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Color;
@@ -16,7 +16,7 @@ using HUD = TaviProgressHUD;
 using Mask = TaviProgressHUDMaskType;
 using testing::NotificationLog;
 
-class TaviProgressHUDTest : public testing::UiComponentsTest {
+class TaviProgressHUDTest : public UiComponentsTest {
  protected:
   std::shared_ptr<HUD> hud() { return HUD::sharedView(); }
   // The overlay is on screen: in the window, with the box drawn.
@@ -114,7 +114,7 @@ TEST_F(TaviProgressHUDTest, AShowDuringTheHideKeepsTheOverlay) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HUD::resetForTesting();
+    ScopedAppContext fresh;  // a new overlay for each case
     HUD::showWithStatus("努力加载中...", c.hideMask);
     advance(0.5);
     HUD::dismiss();
@@ -150,7 +150,7 @@ TEST_F(TaviProgressHUDTest, MaskTypesDecideWhoTakesTheTouches) {
 
   for (const auto& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.mask));
-    HUD::resetForTesting();
+    ScopedAppContext fresh;  // a new overlay for each case
     pageTaps = 0;
     events.entries.clear();
     HUD::showWithStatus("努力加载中...", c.mask);
@@ -202,7 +202,7 @@ TEST_F(TaviProgressHUDTest, BoxGeometryFollowsTextAndIndicator) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    HUD::resetForTesting();
+    ScopedAppContext fresh;  // a new overlay for each case
     HUD::applyLaunchStyle();
     c.show();
     auto box = hud()->currentHudView();
@@ -290,4 +290,4 @@ TEST_F(TaviProgressHUDTest, WithoutAWindowNothingShowsAndNothingBreaks) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

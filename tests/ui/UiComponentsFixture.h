@@ -1,49 +1,23 @@
-// A fresh simulated clock, a 320 x 568 screen and one visible window per test, and the shared
-// overlay put back to its start before and after.
+// The page base with a 320 x 568 screen, under the names the common components' tests use, and a
+// recorder of the overlay's notifications.
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
-#include <optional>
 #include <string>
 #include <vector>
 
-#include "platform/dispatch/SimulatedScheduler.h"
-#include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/ui/Window.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/PageTestBase.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app::testing {
+namespace app::test {
 
-class UiComponentsTest : public ::testing::Test {
+class UiComponentsTest : public PageTestBase {
  protected:
-  void SetUp() override {
-    testEnvironment_.emplace(testsupport::AppTestOptions{.screen = platform::ScreenMetrics{320, 568, 2}});
-    sched_ = testEnvironment_->scheduler();
-    TaviProgressHUD::resetForTesting();
-    window_ = platform::Window::make();
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    TaviProgressHUD::resetForTesting();
-    sched_->runUntilIdle();
-    window_.reset();
-    testEnvironment_.reset();
-  }
-  void advance(platform::Seconds s) { sched_->advance(s); }
-  void tap(platform::Point p) {
-    window_->touchDown(p);
-    window_->touchUp(p);
-  }
+  void TearDown() override { runUntilIdle(); }
 
-  std::shared_ptr<platform::SimulatedScheduler> sched_;
-  std::shared_ptr<platform::Window> window_;
-
- private:
-  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
+  const std::shared_ptr<platform::SimulatedScheduler> sched_ = schedulerPtr();
+  const std::shared_ptr<platform::Window> window_ = windowPtr();
 };
 
 // Records the names (and status texts) of the notifications it listens to, in order.
@@ -65,4 +39,4 @@ class NotificationLog {
   std::vector<platform::Subscription> subs_;
 };
 
-}  // namespace app::testing
+}  // namespace app::test

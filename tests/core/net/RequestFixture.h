@@ -1,5 +1,4 @@
-// Request classes and a fixture shared by the request-layer tests: a simulated scheduler, a
-// scripted HTTP client and user defaults in a temporary folder.
+// Request classes and the app base under the names the request-layer tests use, with an engine.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -16,9 +15,9 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ScriptedHttpClient.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/AppTestBase.h"
 
-namespace app::testing {
+namespace app::test {
 
 // A main-API request with a reply class that reads one member.
 class KDMProbeAPI : public KDMNetworkAPIBase {
@@ -68,20 +67,8 @@ struct Outcome {
   int calls() const { return successes + failures; }
 };
 
-class RequestTest : public ::testing::Test {
+class RequestTest : public AppTestBase {
  protected:
-  void SetUp() override {
-    testEnvironment_.emplace(testsupport::AppTestOptions{.scriptedHttp = true, .dataFolderPrefix = "kdm-request"});
-    scheduler_ = testEnvironment_->scheduler();
-    client_ = testEnvironment_->http();
-    engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
-  }
-
-  void TearDown() override {
-    engine_.reset();
-    testEnvironment_.reset();
-  }
-
   template <class A = KDMProbeAPI>
   std::shared_ptr<A> start(Outcome& outcome) {
     auto api = std::make_shared<A>();
@@ -89,17 +76,11 @@ class RequestTest : public ::testing::Test {
     api->startInEngine(engine_);
     return api;
   }
-  void reply(const std::string& urlPart, std::string body, int status = 200) {
-    client_->replyTo(urlPart, platform::ScriptedReply::withBody(std::move(body), status));
-  }
-  void run() { scheduler_->runUntilIdle(); }
+  void run() { runUntilIdle(); }
 
-  std::shared_ptr<platform::SimulatedScheduler> scheduler_;
-  std::shared_ptr<platform::ScriptedHttpClient> client_;
-  std::shared_ptr<KDMNetworkAPIEngine> engine_;
-
- private:
-  std::optional<testsupport::AppTestEnvironment> testEnvironment_;
+  const std::shared_ptr<platform::SimulatedScheduler> scheduler_ = schedulerPtr();
+  platform::ScriptedHttpClient* const client_ = &http();
+  std::shared_ptr<KDMNetworkAPIEngine> engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
 };
 
 // Counts the session-expiry notifications while it lives, and notes them in an event list.
@@ -117,4 +98,4 @@ class SessionExpiryWatch {
   platform::Subscription subscription_;
 };
 
-}  // namespace app::testing
+}  // namespace app::test

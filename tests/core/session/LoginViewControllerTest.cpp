@@ -11,28 +11,26 @@
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "platform/services/ServiceStandIns.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/core/ShellFixture.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class LoginViewControllerTest : public testing::ShellTest {
+class LoginViewControllerTest : public ShellTest {
  protected:
   void SetUp() override {
     ShellTest::SetUp();
     engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
-    UserManager::sharedInstance().setEngine(engine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
     page_ = std::make_shared<LoginViewController>();
   }
   void TearDown() override {
     advance(5);
     window_->setRootViewController(nullptr);
     page_.reset();
-    UserManager::resetSharedInstance();
-    TaviProgressHUD::resetForTesting();
-    resetPageClassesForTesting();
     engine_.reset();
     ShellTest::TearDown();
   }
@@ -78,7 +76,8 @@ TEST_F(LoginViewControllerTest, LoginButtonChecksTheFieldsBeforeAnyRequest) {
   show();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("name '") + c.name + "' password '" + c.password + "'");
-    TaviProgressHUD::resetForTesting();
+    TaviProgressHUD::dismiss();  // the last case's message goes
+    advance(1);
     const auto before = loginRequests();
     fill(c.name, c.password);
     ASSERT_TRUE(driver_->tap(*page_->loginButton()));
@@ -144,7 +143,6 @@ TEST_F(LoginViewControllerTest, NoticeShowsAFifthOfASecondAfterEachAppearance) {
 
   // Away and back: the notice comes again.
   advance(5);
-  TaviProgressHUD::resetForTesting();
   window_->setRootViewController(nullptr);
   run();
   EXPECT_FALSE(showing("您的账号已在其他设备登录"));
@@ -234,4 +232,4 @@ TEST_F(LoginViewControllerTest, SignUpPageDoesNotKeepTheLoginPageAlive) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

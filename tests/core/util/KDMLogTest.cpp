@@ -10,8 +10,9 @@
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Environment.h"
+#include "tests/support/AppTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 namespace fs = std::filesystem;
@@ -32,13 +33,14 @@ std::size_t filesUnder(const fs::path& dir) {
   return count;
 }
 
-TEST(KDMLog, AppendsOwnerOnlyLinesPerUserAndDayOnItsQueueAndNeverLeavesTheLogFolder) {
-  auto scheduler = platform::SimulatedScheduler::make();
-  auto previous = platform::setScheduler(scheduler);
-  const fs::path home = fs::temp_directory_path() / ("kdm-log-" + std::to_string(::getpid()));
-  fs::remove_all(home);
+class KDMLogTest : public AppTestBase {
+ protected:
+  ~KDMLogTest() override { platform::resetDeviceTimeZone(); }
+};
+
+TEST_F(KDMLogTest, AppendsOwnerOnlyLinesPerUserAndDayOnItsQueueAndNeverLeavesTheLogFolder) {
+  const fs::path home = dataFolder();
   auto& env = platform::environment();
-  env.setDataDirectory(home);
   env.setNow(1462339205.25);  // 2016-05-04 13:20:05.25 at UTC+8
   platform::setDeviceTimeZoneOffset(8 * 3600);
 
@@ -57,7 +59,7 @@ TEST(KDMLog, AppendsOwnerOnlyLinesPerUserAndDayOnItsQueueAndNeverLeavesTheLogFol
   log.writeTologWithKey("bid", "出价", false);
   ASSERT_TRUE(fs::exists(file));  // made at once, written on the queue
   EXPECT_EQ(readFile(file), "");
-  scheduler->runUntilIdle();
+  runUntilIdle();
   EXPECT_EQ(readFile(file), "|u7| 2016-05-04 13:20:05.25 bid ok\n|u7| 2016-05-04 13:20:05.25 bid 出价\n");
   EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write);
 
@@ -66,23 +68,17 @@ TEST(KDMLog, AppendsOwnerOnlyLinesPerUserAndDayOnItsQueueAndNeverLeavesTheLogFol
     userId = id;
     log.writeTologWithKey("k", "v", false);
     log.start();
-    scheduler->runUntilIdle();
+    runUntilIdle();
   }
   EXPECT_FALSE(log.createLogAtFilePath(log.logDirectory(), ".."));
-  EXPECT_EQ(filesUnder(home), 1u);
+  EXPECT_EQ(filesUnder(home / "Library"), 1u);
 
   int order = 0, succeeded = 0, failed = 0;
   log.uploadAllLogDidSuccess([&] { succeeded = ++order; }, [&] { failed = ++order; });
   EXPECT_EQ(succeeded, 1);
   EXPECT_EQ(failed, 2);
   log.uploadLogWithName("x", nullptr, nullptr);  // no callbacks given: nothing to call
-
-  KDMLog::resetForTesting();
-  platform::resetDeviceTimeZone();
-  env.reset();
-  platform::setScheduler(previous);
-  fs::remove_all(home);
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

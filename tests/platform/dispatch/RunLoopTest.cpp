@@ -7,7 +7,8 @@
 #include "platform/dispatch/RunLoop.h"
 #include "tests/platform/dispatch/SimulatedFixture.h"
 
-namespace platform::test {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 using ::testing::ElementsAre;
@@ -202,4 +203,4 @@ TEST_F(RunLoopTest, SchedulerGoingAwayReleasesTimersAndPerforms) {
 }
 
 }  // namespace
-}  // namespace platform::test
+}  // namespace app::test

@@ -1,24 +1,17 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/SimulatedScheduler.h"
+#include "tests/support/AppTestBase.h"
 
-namespace platform::test {
+namespace app::test {
 
-// A fresh virtual clock per test, installed as the process-wide scheduler.
-class SimulatedTest : public ::testing::Test {
+// The app base's virtual clock, installed as the process-wide scheduler, as `sim_`.
+class SimulatedTest : public AppTestBase {
  protected:
-  void SetUp() override { previous_ = setScheduler(sim_); }
-  void TearDown() override { setScheduler(previous_); }
-
-  std::shared_ptr<SimulatedScheduler> sim_ = SimulatedScheduler::make();
-
- private:
-  std::shared_ptr<Scheduler> previous_;
+  const std::shared_ptr<platform::SimulatedScheduler> sim_ = schedulerPtr();
 };
 
-}  // namespace platform::test
+}  // namespace app::test

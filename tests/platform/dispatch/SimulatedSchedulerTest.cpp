@@ -1,13 +1,16 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
 
+#include "platform/dispatch/RunLoop.h"
 #include "tests/platform/dispatch/SimulatedFixture.h"
 
-namespace platform::test {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 using ::testing::ElementsAre;
@@ -132,14 +135,54 @@ TEST_F(SimulatedSchedulerTest, SyncToSerialQueueRunsWhatItAlreadyHoldsFirst) {
   EXPECT_EQ(sim_->pendingCount(), 0u);
 }
 
-TEST_F(SimulatedSchedulerTest, ThrowingTaskDoesNotStopTheQueue) {
+TEST_F(SimulatedSchedulerTest, ThrowingTaskDoesNotStopTheQueueButFailsTheRun) {
   int ran = 0;
   mainQueue().async([] { throw std::runtime_error("boom"); });
   mainQueue().async([] { throw 42; });
   mainQueue().async([&] { ++ran; });
-  EXPECT_NO_THROW(sim_->runUntilIdle());
+  // The run goes on to the end, then hands the first exception to the caller (the test).
+  try {
+    sim_->runUntilIdle();
+    ADD_FAILURE() << "a throwing task did not fail the run";
+  } catch (const std::runtime_error& e) {
+    EXPECT_STREQ(e.what(), "boom");
+  }
   EXPECT_EQ(ran, 1);
+  EXPECT_EQ(sim_->pendingCount(), 0u);
+  // Kept once: the next run has nothing to report.
+  EXPECT_NO_THROW(sim_->runUntilIdle());
+  // A synchronous call from the test body runs inline and only logs.
   EXPECT_NO_THROW(mainQueue().sync([] { throw std::runtime_error("inline"); }));
+}
+
+TEST_F(SimulatedSchedulerTest, EveryWayOfRunningReportsAThrowingTask) {
+  struct Case {
+    const char* name;
+    std::function<void(SimulatedScheduler&)> post;
+    std::function<void(SimulatedScheduler&)> run;
+  };
+  auto throwNow = [](SimulatedScheduler&) { mainQueue().async([] { throw std::logic_error("page"); }); };
+  auto throwLater = [](SimulatedScheduler&) { after(2, mainQueue(), [] { throw std::logic_error("page"); }); };
+  const Case cases[] = {
+      {"advance past a delayed task", throwLater, [](SimulatedScheduler& s) { s.advance(5); }},
+      {"advance by nothing", throwNow, [](SimulatedScheduler& s) { s.advance(0); }},
+      {"next delayed", throwLater, [](SimulatedScheduler& s) { s.runNextDelayed(); }},
+      {"one step of main", throwNow, [](SimulatedScheduler& s) { s.step(mainQueue()); }},
+      {"a timer on the run loop", [](SimulatedScheduler&) {
+         Timer::scheduled(1, false, [](Timer&) { throw std::logic_error("page"); });
+       },
+       [](SimulatedScheduler& s) { s.advance(1); }},
+      {"a task from a serial queue", [](SimulatedScheduler&) {
+         makeSerialQueue("worker")->async([] { throw std::logic_error("page"); });
+       },
+       [](SimulatedScheduler& s) { s.runUntilIdle(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.post(*sim_);
+    EXPECT_THROW(c.run(*sim_), std::logic_error);
+    EXPECT_NO_THROW(sim_->advance(10));
+  }
 }
 
 TEST_F(SimulatedSchedulerTest, RunUntilIdleStopsAtItsLimit) {
@@ -181,4 +224,4 @@ TEST(DefaultScheduler, IsSimulatedUntilOneIsInstalled) {
 }
 
 }  // namespace
-}  // namespace platform::test
+}  // namespace app::test

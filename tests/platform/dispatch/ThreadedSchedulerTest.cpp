@@ -12,7 +12,8 @@
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/dispatch/TimerSource.h"
 
-namespace platform::test {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // Every wait on real time in this file is bounded by this; nothing here measures speed.
@@ -239,4 +240,4 @@ TEST(ThreadedSchedulerLifetime, LastOwnerLettingGoFromAWorkerTask) {
 }
 
 }  // namespace
-}  // namespace platform::test
+}  // namespace app::test

@@ -8,7 +8,8 @@
 #include "platform/dispatch/TimerSource.h"
 #include "tests/platform/dispatch/SimulatedFixture.h"
 
-namespace platform::test {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 using ::testing::ElementsAre;
@@ -136,4 +137,4 @@ TEST_F(TimerSourceTest, TickAlreadyQueuedBeforeCancelDoesNothing) {
 }
 
 }  // namespace
-}  // namespace platform::test
+}  // namespace app::test

@@ -5,9 +5,10 @@
 #include <thread>
 
 #include "platform/net/CurlHttpClient.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // What one operation reported, with a check that every callback ran on the main queue.
@@ -29,10 +30,10 @@ struct Outcome {
   void note() { offMain = offMain || !isMainThread(); }
 };
 
-class CurlHttpTest : public testsupport::LiveServerTest {
+class CurlHttpTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     client_ = std::make_unique<CurlHttpClient>();
     server().route("*", "/echo", [](const demo::Request& r) {
       nlohmann::json fields = r.formFields;
@@ -42,7 +43,7 @@ class CurlHttpTest : public testsupport::LiveServerTest {
   }
   void TearDown() override {
     client_.reset();
-    LiveServerTest::TearDown();
+    LiveServerTestBase::TearDown();
   }
 
   std::shared_ptr<HttpOperation> start(HttpRequest request, Outcome& outcome) {
@@ -271,4 +272,4 @@ TEST_F(CurlHttpTest, DestroyingTheClientEndsItsOperationsSilently) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -3,14 +3,14 @@
 
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/net/ScriptedHttpClient.h"
+#include "tests/support/AppTestBase.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
-class ScriptedHttpTest : public ::testing::Test {
+class ScriptedHttpTest : public AppTestBase {
  protected:
-  void SetUp() override { previous_ = setScheduler(sim_); }
-  void TearDown() override { setScheduler(previous_); }
 
   // Starts a request whose every callback is written into `log`.
   std::shared_ptr<HttpOperation> startLogged(const std::string& url,
@@ -25,8 +25,7 @@ class ScriptedHttpTest : public ::testing::Test {
     return client_.start(std::move(request), std::move(callbacks));
   }
 
-  std::shared_ptr<SimulatedScheduler> sim_ = SimulatedScheduler::make();
-  std::shared_ptr<Scheduler> previous_;
+  const std::shared_ptr<SimulatedScheduler> sim_ = schedulerPtr();
   ScriptedHttpClient client_;
 };
 
@@ -208,4 +207,4 @@ TEST_F(ScriptedHttpTest, AnswerRefusesWhatIsNotPending) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

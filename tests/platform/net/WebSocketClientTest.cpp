@@ -6,9 +6,11 @@
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/net/BeastWebSocketClient.h"
 #include "platform/net/ScriptedWebSocketClient.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
+#include "tests/support/AppTestBase.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // Writes every event as a line; notes any event that arrives off the main queue.
@@ -75,7 +77,7 @@ class RecordingSocketHandler : public demo::SocketHandler {
   bool closed = false;
 };
 
-class BeastWebSocketTest : public testsupport::LiveServerTest {
+class BeastWebSocketTest : public LiveServerTestBase {
  protected:
   std::shared_ptr<BeastWebSocketClient> connect(const std::string& url) {
     auto socket = BeastWebSocketClient::make(url);
@@ -169,12 +171,9 @@ TEST_F(BeastWebSocketTest, DestroyingAnOpenClientClosesItAndReportsNothing) {
 
 // --- The scripted stand-in -------------------------------------------------------------------
 
-class ScriptedWebSocketTest : public ::testing::Test {
+class ScriptedWebSocketTest : public AppTestBase {
  protected:
-  void SetUp() override { previous_ = setScheduler(sim_); }
-  void TearDown() override { setScheduler(previous_); }
-  std::shared_ptr<SimulatedScheduler> sim_ = SimulatedScheduler::make();
-  std::shared_ptr<Scheduler> previous_;
+  const std::shared_ptr<SimulatedScheduler> sim_ = schedulerPtr();
 };
 
 TEST_F(ScriptedWebSocketTest, RecordsWhatIsAskedAndDeliversInjectedEventsOnTheMainQueue) {
@@ -213,4 +212,4 @@ TEST_F(ScriptedWebSocketTest, TheHubRestoresTheRealFactory) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -10,7 +10,8 @@
 
 #include "platform/ui/Geometry.h"
 
-namespace platform::testing {
+namespace app::test {
+using namespace ::platform;
 
 struct Pixel {
   int r = 0, g = 0, b = 0, a = 0;
@@ -72,4 +73,4 @@ inline std::filesystem::path pictureDir() {
   return dir;
 }
 
-}  // namespace platform::testing
+}  // namespace app::test

@@ -16,7 +16,8 @@
 #include "tests/platform/render/Picture.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform::testing {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 const Pixel kWhite{255, 255, 255, 255};
@@ -481,4 +482,4 @@ TEST_F(RenderTest, FailuresReturnAMessageAndWriteNothing) {
 }
 
 }  // namespace
-}  // namespace platform::testing
+}  // namespace app::test

@@ -1,26 +1,18 @@
 #pragma once
 
-#include <gtest/gtest.h>
-
 #include <memory>
 
-#include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/services/ServiceStandIns.h"
+#include "tests/support/PageTestBase.h"
 
-namespace platform::test {
+namespace app::test {
 
-// Fresh stand-ins and a virtual clock per test.
-class ServicesTest : public ::testing::Test {
+// Fresh stand-ins and a virtual clock per test, under the names the services' tests use.
+class ServicesTest : public PageTestBase {
  protected:
-  void SetUp() override { previous_ = setScheduler(sim_); }
-  void TearDown() override { setScheduler(previous_); }
-
-  std::shared_ptr<SimulatedScheduler> sim_ = SimulatedScheduler::make();
-  ServiceStandIns services_;
-
- private:
-  std::shared_ptr<Scheduler> previous_;
+  const std::shared_ptr<platform::SimulatedScheduler> sim_ = schedulerPtr();
+  platform::ServiceStandIns& services_ = services();
 };
 
-}  // namespace platform::test
+}  // namespace app::test

@@ -16,7 +16,8 @@
 #include "platform/ui/TextInput.h"
 #include "tests/platform/render/Picture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A sign-in page: a label, a phone field, a secure code field and a button whose action writes
@@ -318,11 +319,11 @@ TEST_F(ShellTest, ShotDrawsTheOverlayInFrontOfThePage) {
   });
   const std::string out = drive("shot " + shotPath + "\n");
   EXPECT_NE(screenAt(out, 0).find("~~ over the page ~~\n  加载中...\n"), std::string::npos) << out;
-  const testing::Picture pic(shotPath);
+  const Picture pic(shotPath);
   ASSERT_TRUE(pic.ok()) << out;
-  EXPECT_EQ(pic.atPoint({40, 242}, 2), (testing::Pixel{0, 0, 255, 255}));     // the button beside the overlay
-  EXPECT_PRED3(testing::near, pic.atPoint({110, 225}, 2), (testing::Pixel{0, 0, 51, 255}), 3);  // behind it
-  auto white = [](const testing::Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
+  EXPECT_EQ(pic.atPoint({40, 242}, 2), (Pixel{0, 0, 255, 255}));     // the button beside the overlay
+  EXPECT_PRED3(near, pic.atPoint({110, 225}, 2), (Pixel{0, 0, 51, 255}), 3);  // behind it
+  auto white = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   EXPECT_GT(pic.count(Rect::make(110, 260, 100, 30), 2, white), 50);  // the overlay's label
 }
 
@@ -337,4 +338,4 @@ TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -7,7 +7,8 @@
 #include "platform/ui/TestDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 struct AlertLog : AlertViewDelegate, ActionSheetDelegate {
@@ -20,7 +21,7 @@ struct AlertLog : AlertViewDelegate, ActionSheetDelegate {
   void clickedButtonAtIndex(ActionSheet&, int i) override { log.push_back("sheet clicked " + std::to_string(i)); }
 };
 
-class AlertViewTest : public testing::UiTest {
+class AlertViewTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -107,4 +108,4 @@ TEST_F(AlertViewTest, ActionSheetShowsInTheViewsWindow) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

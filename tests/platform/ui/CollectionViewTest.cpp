@@ -7,7 +7,8 @@
 #include "platform/ui/ListDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A horizontal strip of pictures, one page wide each, that settles on the page whose cell left.
@@ -29,7 +30,7 @@ struct Pictures : CollectionViewDataSource, CollectionViewDelegate {
   void didSelectItemAtIndexPath(CollectionView&, IndexPath p) override { log.push_back("select " + std::to_string(p.item())); }
 };
 
-class CollectionViewTest : public testing::UiTest {
+class CollectionViewTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -101,4 +102,4 @@ TEST_F(CollectionViewTest, FlowLayoutWrapsLinesWithSpacingAndInsets) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -9,10 +9,11 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
-class ControlsTest : public testing::UiTest {
+class ControlsTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -240,4 +241,4 @@ TEST_F(ControlsTest, ImagesFromDataReadTheirSizeAndRefuseAnythingElse) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -6,7 +6,8 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A view that logs the raw touches that reach it.
@@ -19,7 +20,7 @@ class TouchView : public View {
   void touchesCancelled(const Touch&) override { touches.push_back("cancelled"); }
 };
 
-class GestureTest : public testing::UiTest {
+class GestureTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -183,4 +184,4 @@ TEST_F(GestureTest, SimulateDrivesARecogniserWithAStateAndALocation) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

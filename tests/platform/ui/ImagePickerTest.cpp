@@ -6,7 +6,8 @@
 #include "platform/ui/ImagePicker.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A page that opens the picker and keeps what comes back, dismissing the picker itself.
@@ -22,7 +23,7 @@ struct AvatarPage : ViewController, ImagePickerControllerDelegate {
   }
 };
 
-class ImagePickerTest : public testing::UiTest {
+class ImagePickerTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -74,4 +75,4 @@ TEST_F(ImagePickerTest, ACameraThatIsMissingCancelsAndOneThatIsThereTakesPicture
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -8,7 +8,8 @@
 #include "platform/ui/ScrollView.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // Records delegate calls and observed offsets as one ordered log, each offset with the dragging
@@ -27,7 +28,7 @@ struct Recorder : ScrollViewDelegate {
   void scrollViewDidZoom(ScrollView&) override { log.push_back("didZoom"); }
 };
 
-class ScrollViewTest : public testing::UiTest {
+class ScrollViewTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -179,4 +180,4 @@ TEST_F(ScrollViewTest, TouchesDragTheContentAndScrollingOffIgnoresThem) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

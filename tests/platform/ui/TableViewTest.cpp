@@ -8,7 +8,8 @@
 #include "platform/ui/TableView.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A list of texts, one row each (44 points high), with a log of what the table asked and told.
@@ -52,7 +53,7 @@ struct MarkedCell : TableViewCell {
   }
 };
 
-class TableViewTest : public testing::UiTest {
+class TableViewTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -244,4 +245,4 @@ TEST_F(TableViewTest, ReregisteringAnIdentifierReplacesTheEarlierOne) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -6,10 +6,11 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
-class TestDriverTest : public testing::UiTest {
+class TestDriverTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -85,4 +86,4 @@ TEST_F(TestDriverTest, ShowsTheVisiblePageAndItsNavigationStack) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -4,7 +4,8 @@
 
 #include "platform/ui/Label.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 struct WidthCase {
@@ -120,4 +121,4 @@ TEST(AttributedStringTest, RangesCountUtf16UnitsAndRefuseOverruns) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

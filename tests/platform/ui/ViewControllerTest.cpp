@@ -6,7 +6,8 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 using Log = std::vector<std::string>;
@@ -28,7 +29,7 @@ class Page : public ViewController {
   Log* log_;
 };
 
-class PageTest : public testing::UiTest {
+class PageTest : public UiTest {
  protected:
   std::shared_ptr<Page> page(const std::string& name) { return std::make_shared<Page>(name, &log_); }
   // Puts `root` on screen and forgets the calls that took.
@@ -347,4 +348,4 @@ TEST_F(PageTest, CustomTransitionsPresentAndAnInteractiveDismissalCanBeCancelled
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -9,10 +9,11 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Window.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
-using testing::UiTest;
+
 
 class ViewTreeTest : public UiTest {};
 
@@ -253,4 +254,4 @@ TEST_F(ViewTreeTest, LayerAnimationEndingAfterItsViewIsGoneDoesNothing) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

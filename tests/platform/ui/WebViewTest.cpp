@@ -6,7 +6,8 @@
 #include "platform/ui/WebView.h"
 #include "tests/platform/ui/UiFixture.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // Logs every delegate call; refuses links to `blocked`.
@@ -28,7 +29,7 @@ struct Browser : WebViewDelegate {
   void didFailLoadWithError(WebView&, const WebError& e) override { log.push_back("fail " + std::to_string(e.code)); }
 };
 
-class WebViewTest : public testing::UiTest {
+class WebViewTest : public UiTest {
  protected:
   void SetUp() override {
     UiTest::SetUp();
@@ -122,4 +123,4 @@ TEST_F(WebViewTest, ANewLoadOrStopReplacesTheOneInProgress) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -1,0 +1,40 @@
+// Binds a callback to an owner it must not keep alive: the callback runs with the owner while the
+// owner lives and does nothing once it is gone. It replaces the hand-written
+//
+//   std::weak_ptr<Base> weak = weak_from_this();
+//   ... [weak] { if (auto self = std::static_pointer_cast<Page>(weak.lock())) self->refresh(); }
+//
+// with
+//
+//   ... weakBind(this, [](Page& self) { self.refresh(); })
+//
+// The callback receives the owner as its most derived known type (the one given to weakBind)
+// followed by whatever the caller passes, so it fits any std::function<void(Args...)>.
+#pragma once
+
+#include <memory>
+#include <type_traits>
+#include <utility>
+
+namespace platform {
+
+// `owner` must already be owned by a shared_ptr (it derives from enable_shared_from_this, maybe
+// through a base class).
+template <typename Owner, typename Fn>
+auto weakBind(Owner* owner, Fn fn) {
+  auto weak = owner->weak_from_this();
+  return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) {
+    if (auto locked = weak.lock()) {
+      fn(static_cast<Owner&>(*locked), std::forward<decltype(args)>(args)...);
+    }
+  };
+}
+
+template <typename Owner, typename Fn>
+auto weakBind(const std::shared_ptr<Owner>& owner, Fn fn) {
+  return [weak = std::weak_ptr<Owner>(owner), fn = std::move(fn)](auto&&... args) {
+    if (auto locked = weak.lock()) fn(*locked, std::forward<decltype(args)>(args)...);
+  };
+}
+
+}  // namespace platform
