@@ -10,6 +10,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "platform/foundation/WeakBind.h"
+#include "core/util/AppContext.h"
 
 namespace app {
 
@@ -20,10 +21,11 @@ using platform::Rect;
 
 namespace {
 
-ShareToWeiXinHandler& shareHandler() {
-  static ShareToWeiXinHandler handler;
-  return handler;
-}
+// The share handler the app installs at start, in the app context.
+struct ShareHandlerSlot {
+  ShareToWeiXinHandler handler;
+};
+ShareToWeiXinHandler& shareHandler() { return AppContext::current().shared<ShareHandlerSlot>().handler; }
 
 constexpr platform::Seconds kProgressInterval = 0.02;
 constexpr platform::Seconds kProgressEndDuration = 0.5;

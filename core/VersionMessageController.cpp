@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -90,10 +91,9 @@ void VersionMessageController::viewDidLoad() {
                                     platform::ControlState::Normal);
   updateButton_->setBackgroundImage(platform::Image::named("conformButtonOrange_pressed").resizableImage(caps),
                                     platform::ControlState::Highlighted);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  updateButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto self = std::static_pointer_cast<VersionMessageController>(weak.lock())) self->clickUpdataVersion();
-  });
+  updateButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](VersionMessageController& self, platform::Control&) { self.clickUpdataVersion(); }));
 
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
   mainTableView_->setTableFooterView(footView_);
@@ -125,7 +125,7 @@ void VersionMessageController::getNewVersionMessageRequest() {
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   auto refresh = [weak] {
     platform::mainQueue().async([weak] {
-      if (auto self = std::static_pointer_cast<VersionMessageController>(weak.lock())) self->updataConfigUI();
+      if (auto self = weak.lock()) static_cast<VersionMessageController&>(*self).updataConfigUI();
     });
   };
   VersionService::sharedInstance().ishasNewVersionwhenSuccess(

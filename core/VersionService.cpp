@@ -6,6 +6,7 @@
 #include "core/util/AppContext.h"
 #include "core/Application.h"
 #include "core/VersionUpdateTipsAlertView.h"
+#include "core/net/ServerAuthority.h"
 #include "core/net/Signatures.h"
 #include "core/util/AppTools.h"
 #include "platform/dispatch/Dispatch.h"

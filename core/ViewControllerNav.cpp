@@ -2,11 +2,10 @@
 
 #include <map>
 
-#include "core/PageClassRegistry.h"
 #include "core/PresentTransitioningDelegate.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Control.h"
+#include "core/util/AppContext.h"
 
 namespace app {
 
@@ -65,20 +64,14 @@ AttachedValues<View, bool>& barTouchRule() {
   return values;
 }
 
-bool& navigationBarStyleSet() {
-  static bool set = false;
-  return set;
-}
-
-CityButtonMaker& cityButtonMaker() {
-  static CityButtonMaker maker;
-  return maker;
-}
-
-RootNavigation*& rootNavigation() {
-  static RootNavigation* navigation = nullptr;
-  return navigation;
-}
+// What the app sets up at start for every page's bar, in the app context.
+struct BarSetup {
+  bool styleSet = false;
+  CityButtonMaker cityButtonMaker;
+};
+BarSetup& barSetup() { return AppContext::current().shared<BarSetup>(); }
+bool& navigationBarStyleSet() { return barSetup().styleSet; }
+CityButtonMaker& cityButtonMaker() { return barSetup().cityButtonMaker; }
 
 void markPresented(ViewController& page) {
   if (auto* extras = pageExtras().findOrMake(page)) extras->presentMark = true;
@@ -223,35 +216,6 @@ void dismissAsPushAndPopAnimation(ViewController& page) {
   if (!target) target = page.weak_from_this().lock();
   if (!target) return;
   if (auto presenting = target->presentingViewController()) presenting->dismissViewControllerAnimated(true);
-}
-
-// ---- short-cuts ---------------------------------------------------------------------------------
-
-void setRootNavigation(RootNavigation* navigation) { rootNavigation() = navigation; }
-
-void showLoginViewController() {
-  if (auto* n = rootNavigation()) n->showLogin();
-}
-
-void showLoginViewController(const std::string& notice) {
-  if (auto* n = rootNavigation()) n->showLoginWithNotice(notice);
-}
-
-void showBaseTabBarViewContrller() {
-  if (auto* n = rootNavigation()) n->showHome();
-}
-
-void showApplyAuctionAuthorityViewController(ViewController& page) {
-  auto apply = makePageOfClass("ApplyAuctionAuthorityViewController");
-  if (!apply) {
-    platform::logWarning("the auction-authority application page is not available");
-    return;
-  }
-  if (auto nav = page.navigationController()) {
-    nav->pushViewController(apply, true);
-  } else {
-    presentAsPushAndPopAnimation(page, apply);
-  }
 }
 
 // ---- navigation bar touch rule ------------------------------------------------------------------

@@ -18,11 +18,12 @@
 #include <vector>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/util/ScopedAppContext.h"
 #include "core/Application.h"
-#include "core/MainNavigator.h"
+#include "core/net/ServerAuthority.h"
+#include "app/MainNavigator.h"
 #include "core/VersionService.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
@@ -96,7 +97,7 @@ void resetApp(platform::ThreadedScheduler& scheduler, std::shared_ptr<app::AppDe
   delegate.reset();
   process.reset();
   process.emplace();
-  app::KDMNetworkEngines::setServerAuthorityOverride(authority);
+  app::setServerAuthorityOverride(authority);
 }
 
 }  // namespace
@@ -114,7 +115,7 @@ int main() {
   std::string authority = server.baseUrl().substr(server.baseUrl().find("://") + 3);
   if (auto slash = authority.find('/'); slash != std::string::npos) authority.resize(slash);
   std::optional<app::ScopedAppContext> process(std::in_place);
-  app::KDMNetworkEngines::setServerAuthorityOverride(authority);
+  app::setServerAuthorityOverride(authority);
 
   const auto folder = std::filesystem::temp_directory_path() / ("kdm-bench-launch-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "KdmConfig.h"
+#include "core/net/ServerAuthority.h"
 #include "core/util/AppContext.h"
 
 namespace app {
@@ -15,7 +16,6 @@ constexpr std::size_t kRoleCount = 6;
 struct EngineSlots {
   std::array<std::optional<std::shared_ptr<KDMNetworkAPIEngine>>, kRoleCount> engines;
   std::optional<std::string> channelAddress;
-  std::string authorityOverride;
 };
 
 EngineSlots& slots() { return AppContext::current().shared<EngineSlots>(); }
@@ -67,18 +67,5 @@ std::string KDMNetworkEngines::channelAddress() {
 }
 
 void KDMNetworkEngines::setChannelAddress(std::string address) { slots().channelAddress = std::move(address); }
-
-void KDMNetworkEngines::setServerAuthorityOverride(std::string authority) {
-  slots().authorityOverride = std::move(authority);
-}
-
-std::string KDMNetworkEngines::hostFor(const std::string& configured) {
-  const std::string& authority = slots().authorityOverride;
-  if (authority.empty()) return configured;
-  const auto scheme = configured.find("://");
-  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const auto end = configured.find('/', start);
-  return configured.substr(0, start) + authority + (end == std::string::npos ? "" : configured.substr(end));
-}
 
 }  // namespace app

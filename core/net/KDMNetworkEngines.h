@@ -32,7 +32,8 @@ class KDMNetworkEngines {
   // A new engine for every role, from the configured hosts (launch step 1).
   static void createEngines();
 
-  // The configured host of a role, after the authority override.
+  // The configured host of a role, after the authority override (ServerAuthority.h; engines made
+  // before an override keep their host, so set it before the launch).
   static std::string hostForRole(Role role);
   // The version-check host (its engine belongs to the version service).
   static std::string updateHost();
@@ -40,14 +41,6 @@ class KDMNetworkEngines {
   // The channel's address: the configured one until the start-up reply names another.
   static std::string channelAddress();
   static void setChannelAddress(std::string address);
-
-  // Sends every engine, the update check and the channel to `authority` ("127.0.0.1:PORT")
-  // instead of the one built in, keeping each host's scheme and path; "" restores the built-in
-  // hosts. For running the whole app against a marketplace started on another port. Engines
-  // made before keep their host: set it before the launch.
-  static void setServerAuthorityOverride(std::string authority);
-  // `configured` with its authority replaced by the override, or unchanged when there is none.
-  static std::string hostFor(const std::string& configured);
 };
 
 }  // namespace app

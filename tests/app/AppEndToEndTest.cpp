@@ -9,12 +9,13 @@
 #include <string>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"
-#include "core/MainNavigator.h"
-#include "core/SplashViewController.h"
+#include "app/MainNavigator.h"
+#include "app/SplashViewController.h"
 #include "core/VersionService.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"

@@ -1,6 +1,7 @@
 #include "tests/support/LiveServerTestBase.h"
 
 #include "core/net/KDMNetworkEngines.h"
+#include "core/net/ServerAuthority.h"
 
 namespace app::test {
 
@@ -8,7 +9,7 @@ LiveServerTestBase::LiveServerTestBase()
     : scheduler_(platform::ThreadedScheduler::make(2)),
       environment_(AppTestOptions{.scheduler = scheduler_, .dataFolderPrefix = "kdm-live", .resetEnvironment = true}),
       server_(std::make_unique<demo::Server>()) {
-  KDMNetworkEngines::setServerAuthorityOverride(authority());
+  setServerAuthorityOverride(authority());
 }
 
 void LiveServerTestBase::SetUp() { ASSERT_TRUE(server_->isListening()) << server_->listenError(); }

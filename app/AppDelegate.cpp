@@ -1,14 +1,15 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "core/net/KDMNetworkEngines.h"
 
 #include "KdmConfig.h"
 #include "account/AccountServices.h"
-#include "core/MainNavigator.h"
+#include "app/MainNavigator.h"
 #include "core/VersionService.h"
 #include "core/ViewControllerNav.h"
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 #include "core/net/NetworkResponseBase.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
@@ -43,12 +44,6 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
 
 AppDelegate::~AppDelegate() = default;
 
-void AppDelegate::setServerAuthorityOverride(std::string authority) {
-  KDMNetworkEngines::setServerAuthorityOverride(std::move(authority));
-}
-
-std::string AppDelegate::hostFor(const std::string& configured) { return KDMNetworkEngines::hostFor(configured); }
-
 void AppDelegate::createEngines() { KDMNetworkEngines::createEngines(); }
 
 std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::enginNet() const { return engine(KDMNetworkEngines::Role::Net); }
@@ -62,6 +57,15 @@ std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engine(KDMNetworkEngines::Role
 }
 std::string AppDelegate::socketUrl() const { return KDMNetworkEngines::channelAddress(); }
 void AppDelegate::setSocketUrl(std::string url) { KDMNetworkEngines::setChannelAddress(std::move(url)); }
+
+void AppDelegate::addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant) {
+  if (participant) participants_.push_back(std::move(participant));
+}
+
+void AppDelegate::eachParticipant(const std::function<void(LaunchParticipant&)>& call) {
+  const auto participants = participants_;  // a participant may add another while it is called
+  for (const auto& participant : participants) call(*participant);
+}
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   createEngines();
@@ -106,6 +110,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
       push.applicationDidReceiveRemoteNotification(*payload);
     }
   }
+  eachParticipant([&](LaunchParticipant& p) { p.applicationDidFinishLaunching(launchOptions); });
   return true;
 }
 
@@ -118,7 +123,10 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
   return handleOpenURL(url);
 }
 
-void AppDelegate::applicationDidBecomeActive() { getCoupon(); }
+void AppDelegate::applicationDidBecomeActive() {
+  getCoupon();
+  eachParticipant([](LaunchParticipant& p) { p.applicationDidBecomeActive(); });
+}
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
   APNsShare::shareAPNsInstance().registerDeviceToken(token);
@@ -144,6 +152,7 @@ void AppDelegate::operateSessionInvalid() {
   if (type == kMainPageTypeSplash || type == kMainPageTypeWelcome || type == kMainPageTypeLogin) return;
   UserManager::sharedInstance().logoutCurrentSellerWithCompletion(nullptr);
   navigator.showLogin();
+  eachParticipant([](LaunchParticipant& p) { p.sessionDidExpire(); });
   if (auto alert = KDMAlertView::initWithTitle("", "您的账号已在其他设备登录", {}, "重新登录", "")) {
     alert->showWithCompletion([](ThemedAlertView&, int) {});
   }

@@ -1,14 +1,16 @@
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 
 #include <cstdio>
 
-#include "core/AppDelegate.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
+#include "core/util/AppContext.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -16,10 +18,11 @@ KDM_REGISTER_RESPONSE_CLASS(KDMSplashImageResponse);
 
 namespace {
 
-std::shared_ptr<SplashViewController>& showingSlot() {
-  static std::shared_ptr<SplashViewController> splash;
-  return splash;
-}
+// The splash on screen, one per app context.
+struct ShowingSplash {
+  std::shared_ptr<SplashViewController> splash;
+};
+std::shared_ptr<SplashViewController>& showingSlot() { return AppContext::current().shared<ShowingSplash>().splash; }
 
 std::string pixelText(double value) {
   char buffer[64];
@@ -91,26 +94,23 @@ void SplashViewController::viewDidLoad() {
 }
 
 void SplashViewController::scheduleDismiss() {
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  platform::mainRunLoop().performAfterDelay(dismissTarget_, "dismissSplash", kShowDuration, [weak] {
-    if (auto self = std::static_pointer_cast<SplashViewController>(weak.lock())) self->dismissSplash();
-  });
+  platform::mainRunLoop().performAfterDelay(
+      dismissTarget_, "dismissSplash", kShowDuration,
+      platform::weakBind(this, [](SplashViewController& self) { self.dismissSplash(); }));
 }
 
 void SplashViewController::requestSplashData() {
   if (api_ && api_->isRequesting()) return;
-  auto delegate = AppDelegate::shared();
-  if (!delegate || !delegate->enginNet()) return;  // nowhere to ask: the built-in picture stays
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  if (!engine) return;  // nowhere to ask: the built-in picture stays
   api_ = std::make_shared<KDMSplashImageAPI>();
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  api_->setSuccessBlock([weak](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
-    if (!self) return;
-    auto response = std::dynamic_pointer_cast<KDMSplashImageResponse>(base);
-    self->fetchPicture(pictureAddress(response ? response->imageURL() : std::nullopt));
-  });
+  api_->setSuccessBlock(platform::weakBind(
+      this, [](SplashViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& base) {
+        auto response = std::dynamic_pointer_cast<KDMSplashImageResponse>(base);
+        self.fetchPicture(pictureAddress(response ? response->imageURL() : std::nullopt));
+      }));
   api_->setFailBlock([](const std::optional<platform::HttpError>&) {});
-  api_->startInEngine(delegate->enginNet());
+  api_->startInEngine(engine);
 }
 
 void SplashViewController::fetchPicture(const std::string& address) {

@@ -4,6 +4,7 @@
 // the outside services. It answers session expiry by returning to the login page once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -12,6 +13,7 @@
 
 #include "core/Application.h"
 #include "core/net/KDMNetworkEngines.h"
+#include "core/LaunchParticipant.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Window.h"
@@ -44,13 +46,9 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   // Launch step 1, on its own so a page can be tested against the engines.
   void createEngines();
 
-  // Sends every engine, the update check and the channel to `authority` ("127.0.0.1:PORT")
-  // instead of the one built in, keeping each host's scheme and path; "" restores the built-in
-  // hosts. For running the whole
-  // app against a marketplace started on another port (an end-to-end test's own server).
-  static void setServerAuthorityOverride(std::string authority);
-  // `configured` with its authority replaced by the override, or unchanged when there is none.
-  static std::string hostFor(const std::string& configured);
+  // A subsystem's part in the launch, the session expiry and becoming active; participants are
+  // called in the order they were added, after the delegate's own steps.
+  void addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant);
 
   const std::shared_ptr<platform::Window>& window() const { return window_; }
   // The engines by role (see KDMNetworkEngines; pages ask there, not here).
@@ -65,9 +63,11 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
 
  private:
   static std::shared_ptr<KDMNetworkAPIEngine> engine(KDMNetworkEngines::Role role);
+  void eachParticipant(const std::function<void(LaunchParticipant&)>& call);
 
   std::shared_ptr<platform::Window> window_;
   std::vector<platform::Subscription> observers_;
+  std::vector<std::shared_ptr<LaunchParticipant>> participants_;
 };
 
 }  // namespace app

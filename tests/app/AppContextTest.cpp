@@ -9,10 +9,11 @@
 #include <vector>
 
 #include "core/Application.h"
-#include "core/MainNavigator.h"
+#include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/SettingManager.h"
 #include "core/net/KDMNetworkEngines.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
 #include "core/util/ScopedAppContext.h"
@@ -39,7 +40,7 @@ std::vector<Singleton> singletons() {
       {"settings", [] { SettingManager::sharedInstance().setIsAbleSound(false); },
        [] { return SettingManager::sharedInstance().isAbleSound(); }},
       {"engines and server", [] {
-         KDMNetworkEngines::setServerAuthorityOverride("10.0.0.9:1");
+         setServerAuthorityOverride("10.0.0.9:1");
          KDMNetworkEngines::setChannelAddress("ws://10.0.0.9:1/socket");
          KDMNetworkEngines::setEngineForRole(Role::Crm, nullptr);
        },

@@ -1,4 +1,4 @@
-#include "core/WelcomeView.h"
+#include "app/WelcomeView.h"
 
 #include <algorithm>
 
@@ -6,15 +6,18 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "core/util/AppContext.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
 namespace {
 
-std::shared_ptr<WelcomeViewController>& showingSlot() {
-  static std::shared_ptr<WelcomeViewController> welcome;
-  return welcome;
-}
+// The welcome pages on screen, one per app context.
+struct ShowingWelcome {
+  std::shared_ptr<WelcomeViewController> welcome;
+};
+std::shared_ptr<WelcomeViewController>& showingSlot() { return AppContext::current().shared<ShowingWelcome>().welcome; }
 
 platform::Rect screenRect() {
   const auto screen = platform::environment().screen();
@@ -123,9 +126,7 @@ void WelcomeViewController::viewDidLoad() {
   page2_ = firstObjectOfClass<WelcomePage2>();
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
   if (page2_) {
-    page2_->setStartHandler([weak] {
-      if (auto self = std::static_pointer_cast<WelcomeViewController>(weak.lock())) self->dismissWelcome();
-    });
+    page2_->setStartHandler(platform::weakBind(this, [](WelcomeViewController& self) { self.dismissWelcome(); }));
   }
   if (auto scroll = scrollView()) {
     scroll->setDelaysContentTouches(false);  // the start button reacts at once
