@@ -1,8 +1,6 @@
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 
-#include "KdmConfig.h"
 #include "core/Application.h"
-#include "core/PageClassRegistry.h"
 #include "core/session/UserManager.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/PushClient.h"
@@ -53,30 +51,6 @@ void APNsShare::registerDeviceToken(const std::vector<std::uint8_t>& token) {
 void APNsShare::applicationDidReceiveRemoteNotification(const nlohmann::json& payload) {
   if (Application::sharedApplication().applicationState() == ApplicationState::Active) return;
   platform::pushClient().reportNotificationOpened(payload);
-}
-
-WXShareInstance& WXShareInstance::sharedInstance() {
-  static WXShareInstance instance;
-  return instance;
-}
-
-void WXShareInstance::registerWXApp() { platform::messagingShareSdk().registerApp(kdm_config::kWxAppId); }
-
-void WXShareInstance::onResponse(const platform::MessagingResponse& response) { (void)response; }
-
-void MyCenterViewController::viewDidLoad() {
-  BaseViewController::viewDidLoad();
-  setTitle("个人中心");
-}
-
-void MoreViewController::viewDidLoad() {
-  BaseViewController::viewDidLoad();
-  setTitle("更多");
-}
-
-void registerAccountPages() {
-  registerPageClass("MyCenterViewController", [] { return std::make_shared<MyCenterViewController>(); });
-  registerPageClass("MoreViewController", [] { return std::make_shared<MoreViewController>(); });
 }
 
 }  // namespace app

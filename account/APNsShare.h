@@ -1,5 +1,5 @@
-// The push-service and messaging-app wrappers and the personal-centre and more pages, as far as
-// start-up and the home tab bar need them now.
+// The push-service wrapper: starts the push client at launch, keeps its tags and alias in step with
+// login and logout, and reports a tapped notification.
 #pragma once
 
 #include <memory>
@@ -8,9 +8,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "core/BaseViewController.h"
 #include "platform/foundation/Observable.h"
-#include "platform/services/MessagingShareSdk.h"
 
 namespace app {
 
@@ -32,27 +30,5 @@ class APNsShare {
   platform::Subscription login_;
   platform::Subscription logout_;
 };
-
-class WXShareInstance : public platform::MessagingShareDelegate {
- public:
-  static WXShareInstance& sharedInstance();
-  void registerWXApp();
-  void onResponse(const platform::MessagingResponse& response) override;
-};
-
-class MyCenterViewController : public BaseViewController {
- public:
-  std::string className() const override { return "MyCenterViewController"; }
-  void viewDidLoad() override;
-};
-
-class MoreViewController : public BaseViewController {
- public:
-  std::string className() const override { return "MoreViewController"; }
-  void viewDidLoad() override;
-};
-
-// Makes the personal-centre and more pages known by class name.
-void registerAccountPages();
 
 }  // namespace app
