@@ -1,4 +1,5 @@
 #include "demo/CoreEndpoints.h"
+#include "demo/PictureEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -7,6 +8,7 @@ bool applySeed(Server& server, const std::string& name) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
   installCoreEndpoints(server);
+  installPictureEndpoints(server);
   return true;
 }
 
