@@ -61,7 +61,6 @@ void CustomTabBar::registerLayout() {
     std::array<std::shared_ptr<ImageView>, kTabCount> badges;
     for (int i = 0; i < kTabCount; ++i) {
       auto item = platform::makeView<BaseTabbarItem>(Rect::make(itemWidth * i, 0, itemWidth, kHeight));
-    item->setAccessibilityTraits(platform::AccessibilityTraitButton);
       auto icon = platform::makeView<ImageView>(Rect::make(itemWidth / 2 - 13, 8, 26, 26));
       icon->setUserInteractionEnabled(false);
       auto label = platform::makeView<Label>(Rect::make(0, 38, itemWidth, 16));
@@ -141,10 +140,7 @@ void CustomTabBar::updateTabBarViews() {
     const bool selected = i == selectedIndex_;
     if (auto icon = imageView(i)) icon->setImage(Image::named(selected ? kTabs[i].selectedIcon : kTabs[i].icon));
     if (auto text = label(i)) text->setTextColor(selected ? selectedLabelColor() : plainLabelColor());
-    if (auto cell = item(i)) {
-      cell->setAccessibilityTraits(platform::AccessibilityTraitButton |
-                                   (selected ? platform::AccessibilityTraitSelected : platform::AccessibilityTraitNone));
-    }
+    if (auto cell = item(i)) cell->setSelected(selected);
   }
 }
 

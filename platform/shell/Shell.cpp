@@ -219,15 +219,13 @@ class ScreenWriter {
       line(depth, "progress " + std::to_string(static_cast<int>(std::lround(p->progress() * 100))) + "%");
       return;
     }
-    const unsigned traits = v->accessibilityTraits();
-    if (takesTaps(*v) || (traits & AccessibilityTraitButton)) {
+    if (takesTaps(*v)) {
       std::string t;
       collectTexts(*v, t);
       if (auto iv = std::dynamic_pointer_cast<ImageView>(v); t.empty() && iv && iv->displayedImage()) {
         t = "image " + iv->displayedImage()->name();
       }
-      line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")" +
-                      ((traits & AccessibilityTraitSelected) ? " selected" : ""));
+      line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")");
       return;
     }
     children(depth);
@@ -256,7 +254,8 @@ class ScreenWriter {
     if (auto c = std::dynamic_pointer_cast<Control>(v)) {
       std::string t;
       collectTexts(*c, t);
-      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")");
+      // Other controls (a drawn tab bar's cells among them) show their texts and selection.
+      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")" + (c->isSelected() ? " selected" : ""));
       return true;
     }
     return false;

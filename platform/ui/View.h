@@ -135,15 +135,6 @@ enum AutoresizingMask : unsigned {
   AutoresizingFlexibleBottomMargin = 1 << 5,
 };
 
-// What a view tells assistive tools (and the text console) it is. A view that handles its own
-// touches, rather than through a control or a gesture, marks itself a button so it can be found
-// and tapped like one.
-enum AccessibilityTraits : unsigned {
-  AccessibilityTraitNone = 0,
-  AccessibilityTraitButton = 1 << 0,
-  AccessibilityTraitSelected = 1 << 1,
-};
-
 enum AnimationOptions : unsigned {
   AnimationNone = 0,
   AnimationLayoutSubviews = 1 << 0,
@@ -217,8 +208,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   void setUserInteractionEnabled(bool e) { userInteractionEnabled_ = e; }
   unsigned autoresizingMask() const { return autoresizingMask_; }
   void setAutoresizingMask(unsigned m) { autoresizingMask_ = m; }
-  unsigned accessibilityTraits() const { return accessibilityTraits_; }
-  void setAccessibilityTraits(unsigned t) { accessibilityTraits_ = t; }
   bool autoresizesSubviews() const { return autoresizesSubviews_; }
   void setAutoresizesSubviews(bool a) { autoresizesSubviews_ = a; }
   ContentMode contentMode() const { return contentMode_; }
@@ -337,7 +326,6 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   std::optional<Color> tintColor_;
   bool userInteractionEnabled_ = true;
   unsigned autoresizingMask_ = AutoresizingNone;
-  unsigned accessibilityTraits_ = AccessibilityTraitNone;
   bool autoresizesSubviews_ = true;
   ContentMode contentMode_ = ContentMode::ScaleToFill;
   bool needsLayout_ = true;

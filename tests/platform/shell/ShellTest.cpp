@@ -386,12 +386,12 @@ TEST_F(ShellTest, TypeReplacesTheFieldsText) {
   }
 }
 
-// A cell of a drawn tab bar: a plain view that handles its own touches and says it is a button.
-class TabCell : public View {
+// A cell of a drawn tab bar: a control that handles its own touches.
+class TabCell : public Control {
  public:
   TabCell(Rect frame, const std::string& title, bool selected, std::vector<std::string>& taps)
-      : View(frame), title_(title), taps_(taps) {
-    setAccessibilityTraits(AccessibilityTraitButton | (selected ? AccessibilityTraitSelected : 0u));
+      : Control(frame), title_(title), taps_(taps) {
+    setSelected(selected);
     auto label = makeView<Label>(Rect::make(0, 30, frame.width(), 16));
     label->setText(title);
     label->setUserInteractionEnabled(false);
