@@ -74,16 +74,9 @@ bool ScriptedCodeScanner::injectCodes(std::vector<std::string> codes) {
   return true;
 }
 
-namespace {
-detail::ServiceSlot<CodeScanner, ScriptedCodeScanner>& slot() {
-  static detail::ServiceSlot<CodeScanner, ScriptedCodeScanner> s;
-  return s;
-}
-}  // namespace
-
-CodeScanner& codeScanner() { return slot().get(); }
+CodeScanner& codeScanner() { return detail::serviceSlot<CodeScanner, ScriptedCodeScanner>().get(); }
 std::shared_ptr<CodeScanner> setCodeScanner(std::shared_ptr<CodeScanner> scanner) {
-  return slot().set(std::move(scanner));
+  return detail::serviceSlot<CodeScanner, ScriptedCodeScanner>().set(std::move(scanner));
 }
 
 }  // namespace platform

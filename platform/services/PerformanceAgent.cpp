@@ -12,16 +12,9 @@ void RecordingPerformanceAgent::start(const std::string& appId) {
   record("start", nlohmann::json::array({appId}));
 }
 
-namespace {
-detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent>& slot() {
-  static detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent> s;
-  return s;
-}
-}  // namespace
-
-PerformanceAgent& performanceAgent() { return slot().get(); }
+PerformanceAgent& performanceAgent() { return detail::serviceSlot<PerformanceAgent, RecordingPerformanceAgent>().get(); }
 std::shared_ptr<PerformanceAgent> setPerformanceAgent(std::shared_ptr<PerformanceAgent> agent) {
-  return slot().set(std::move(agent));
+  return detail::serviceSlot<PerformanceAgent, RecordingPerformanceAgent>().set(std::move(agent));
 }
 
 }  // namespace platform

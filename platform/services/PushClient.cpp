@@ -87,16 +87,9 @@ void RecordingPushClient::reportNotificationOpened(const json& payload) {
   record("reportNotificationOpened", json::array({payload}));
 }
 
-namespace {
-detail::ServiceSlot<PushClient, RecordingPushClient>& slot() {
-  static detail::ServiceSlot<PushClient, RecordingPushClient> s;
-  return s;
-}
-}  // namespace
-
-PushClient& pushClient() { return slot().get(); }
+PushClient& pushClient() { return detail::serviceSlot<PushClient, RecordingPushClient>().get(); }
 std::shared_ptr<PushClient> setPushClient(std::shared_ptr<PushClient> client) {
-  return slot().set(std::move(client));
+  return detail::serviceSlot<PushClient, RecordingPushClient>().set(std::move(client));
 }
 
 }  // namespace platform

@@ -8,16 +8,9 @@ void RecordingSoundPlayer::play(const std::string& name) {
   record("play", nlohmann::json::array({name}));
 }
 
-namespace {
-detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer>& slot() {
-  static detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer> s;
-  return s;
-}
-}  // namespace
-
-SoundPlayer& soundPlayer() { return slot().get(); }
+SoundPlayer& soundPlayer() { return detail::serviceSlot<SoundPlayer, RecordingSoundPlayer>().get(); }
 std::shared_ptr<SoundPlayer> setSoundPlayer(std::shared_ptr<SoundPlayer> player) {
-  return slot().set(std::move(player));
+  return detail::serviceSlot<SoundPlayer, RecordingSoundPlayer>().set(std::move(player));
 }
 
 }  // namespace platform

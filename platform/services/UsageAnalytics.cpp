@@ -27,16 +27,9 @@ void RecordingUsageAnalytics::endLogPageView(const std::string& pageName) {
   record("endLogPageView", json::array({pageName}));
 }
 
-namespace {
-detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics>& slot() {
-  static detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics> s;
-  return s;
-}
-}  // namespace
-
-UsageAnalytics& usageAnalytics() { return slot().get(); }
+UsageAnalytics& usageAnalytics() { return detail::serviceSlot<UsageAnalytics, RecordingUsageAnalytics>().get(); }
 std::shared_ptr<UsageAnalytics> setUsageAnalytics(std::shared_ptr<UsageAnalytics> analytics) {
-  return slot().set(std::move(analytics));
+  return detail::serviceSlot<UsageAnalytics, RecordingUsageAnalytics>().set(std::move(analytics));
 }
 
 }  // namespace platform

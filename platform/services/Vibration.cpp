@@ -6,16 +6,9 @@ namespace platform {
 
 void RecordingVibration::vibrate() { record("vibrate"); }
 
-namespace {
-detail::ServiceSlot<Vibration, RecordingVibration>& slot() {
-  static detail::ServiceSlot<Vibration, RecordingVibration> s;
-  return s;
-}
-}  // namespace
-
-Vibration& vibration() { return slot().get(); }
+Vibration& vibration() { return detail::serviceSlot<Vibration, RecordingVibration>().get(); }
 std::shared_ptr<Vibration> setVibration(std::shared_ptr<Vibration> replacement) {
-  return slot().set(std::move(replacement));
+  return detail::serviceSlot<Vibration, RecordingVibration>().set(std::move(replacement));
 }
 
 }  // namespace platform
