@@ -38,9 +38,16 @@ std::shared_ptr<ViewController> ScriptedCardPaymentPlugin::lastPresentingPage() 
   return lastPage_.lock();
 }
 
-CardPaymentPlugin& cardPaymentPlugin() { return detail::serviceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>().get(); }
+namespace {
+detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>& slot() {
+  static detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin> s;
+  return s;
+}
+}  // namespace
+
+CardPaymentPlugin& cardPaymentPlugin() { return slot().get(); }
 std::shared_ptr<CardPaymentPlugin> setCardPaymentPlugin(std::shared_ptr<CardPaymentPlugin> plugin) {
-  return detail::serviceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>().set(std::move(plugin));
+  return slot().set(std::move(plugin));
 }
 
 }  // namespace platform

@@ -74,9 +74,16 @@ bool ScriptedCodeScanner::injectCodes(std::vector<std::string> codes) {
   return true;
 }
 
-CodeScanner& codeScanner() { return detail::serviceSlot<CodeScanner, ScriptedCodeScanner>().get(); }
+namespace {
+detail::ServiceSlot<CodeScanner, ScriptedCodeScanner>& slot() {
+  static detail::ServiceSlot<CodeScanner, ScriptedCodeScanner> s;
+  return s;
+}
+}  // namespace
+
+CodeScanner& codeScanner() { return slot().get(); }
 std::shared_ptr<CodeScanner> setCodeScanner(std::shared_ptr<CodeScanner> scanner) {
-  return detail::serviceSlot<CodeScanner, ScriptedCodeScanner>().set(std::move(scanner));
+  return slot().set(std::move(scanner));
 }
 
 }  // namespace platform

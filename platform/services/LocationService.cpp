@@ -140,9 +140,16 @@ bool ScriptedLocationService::isUpdating() const {
   return state_->updating;
 }
 
-LocationService& locationService() { return detail::serviceSlot<LocationService, ScriptedLocationService>().get(); }
+namespace {
+detail::ServiceSlot<LocationService, ScriptedLocationService>& slot() {
+  static detail::ServiceSlot<LocationService, ScriptedLocationService> s;
+  return s;
+}
+}  // namespace
+
+LocationService& locationService() { return slot().get(); }
 std::shared_ptr<LocationService> setLocationService(std::shared_ptr<LocationService> service) {
-  return detail::serviceSlot<LocationService, ScriptedLocationService>().set(std::move(service));
+  return slot().set(std::move(service));
 }
 
 }  // namespace platform

@@ -17,9 +17,16 @@ void ScriptedMapManager::setStartResult(bool started) {
   startResult_ = started;
 }
 
-MapManager& mapManager() { return detail::serviceSlot<MapManager, ScriptedMapManager>().get(); }
+namespace {
+detail::ServiceSlot<MapManager, ScriptedMapManager>& slot() {
+  static detail::ServiceSlot<MapManager, ScriptedMapManager> s;
+  return s;
+}
+}  // namespace
+
+MapManager& mapManager() { return slot().get(); }
 std::shared_ptr<MapManager> setMapManager(std::shared_ptr<MapManager> manager) {
-  return detail::serviceSlot<MapManager, ScriptedMapManager>().set(std::move(manager));
+  return slot().set(std::move(manager));
 }
 
 void MapView::addAnnotation(std::shared_ptr<PointAnnotation> annotation) {

@@ -56,9 +56,16 @@ void ScriptedMessagingShareSdk::scriptOpenURL(OpenURLAnswer answer) {
   openURLAnswers_.push_back(std::move(answer));
 }
 
-MessagingShareSdk& messagingShareSdk() { return detail::serviceSlot<MessagingShareSdk, ScriptedMessagingShareSdk>().get(); }
+namespace {
+detail::ServiceSlot<MessagingShareSdk, ScriptedMessagingShareSdk>& slot() {
+  static detail::ServiceSlot<MessagingShareSdk, ScriptedMessagingShareSdk> s;
+  return s;
+}
+}  // namespace
+
+MessagingShareSdk& messagingShareSdk() { return slot().get(); }
 std::shared_ptr<MessagingShareSdk> setMessagingShareSdk(std::shared_ptr<MessagingShareSdk> sdk) {
-  return detail::serviceSlot<MessagingShareSdk, ScriptedMessagingShareSdk>().set(std::move(sdk));
+  return slot().set(std::move(sdk));
 }
 
 }  // namespace platform

@@ -12,9 +12,16 @@ void RecordingPerformanceAgent::start(const std::string& appId) {
   record("start", nlohmann::json::array({appId}));
 }
 
-PerformanceAgent& performanceAgent() { return detail::serviceSlot<PerformanceAgent, RecordingPerformanceAgent>().get(); }
+namespace {
+detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent>& slot() {
+  static detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent> s;
+  return s;
+}
+}  // namespace
+
+PerformanceAgent& performanceAgent() { return slot().get(); }
 std::shared_ptr<PerformanceAgent> setPerformanceAgent(std::shared_ptr<PerformanceAgent> agent) {
-  return detail::serviceSlot<PerformanceAgent, RecordingPerformanceAgent>().set(std::move(agent));
+  return slot().set(std::move(agent));
 }
 
 }  // namespace platform

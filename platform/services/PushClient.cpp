@@ -87,9 +87,16 @@ void RecordingPushClient::reportNotificationOpened(const json& payload) {
   record("reportNotificationOpened", json::array({payload}));
 }
 
-PushClient& pushClient() { return detail::serviceSlot<PushClient, RecordingPushClient>().get(); }
+namespace {
+detail::ServiceSlot<PushClient, RecordingPushClient>& slot() {
+  static detail::ServiceSlot<PushClient, RecordingPushClient> s;
+  return s;
+}
+}  // namespace
+
+PushClient& pushClient() { return slot().get(); }
 std::shared_ptr<PushClient> setPushClient(std::shared_ptr<PushClient> client) {
-  return detail::serviceSlot<PushClient, RecordingPushClient>().set(std::move(client));
+  return slot().set(std::move(client));
 }
 
 }  // namespace platform

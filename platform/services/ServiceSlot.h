@@ -28,11 +28,4 @@ class ServiceSlot {
   std::shared_ptr<Interface> instance_;
 };
 
-// The one slot of `Interface` in the process, made on first use.
-template <class Interface, class StandIn>
-ServiceSlot<Interface, StandIn>& serviceSlot() {
-  static ServiceSlot<Interface, StandIn> slot;
-  return slot;
-}
-
 }  // namespace platform::detail

@@ -8,9 +8,16 @@ void RecordingSoundPlayer::play(const std::string& name) {
   record("play", nlohmann::json::array({name}));
 }
 
-SoundPlayer& soundPlayer() { return detail::serviceSlot<SoundPlayer, RecordingSoundPlayer>().get(); }
+namespace {
+detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer>& slot() {
+  static detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer> s;
+  return s;
+}
+}  // namespace
+
+SoundPlayer& soundPlayer() { return slot().get(); }
 std::shared_ptr<SoundPlayer> setSoundPlayer(std::shared_ptr<SoundPlayer> player) {
-  return detail::serviceSlot<SoundPlayer, RecordingSoundPlayer>().set(std::move(player));
+  return slot().set(std::move(player));
 }
 
 }  // namespace platform

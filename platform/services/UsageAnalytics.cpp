@@ -27,9 +27,16 @@ void RecordingUsageAnalytics::endLogPageView(const std::string& pageName) {
   record("endLogPageView", json::array({pageName}));
 }
 
-UsageAnalytics& usageAnalytics() { return detail::serviceSlot<UsageAnalytics, RecordingUsageAnalytics>().get(); }
+namespace {
+detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics>& slot() {
+  static detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics> s;
+  return s;
+}
+}  // namespace
+
+UsageAnalytics& usageAnalytics() { return slot().get(); }
 std::shared_ptr<UsageAnalytics> setUsageAnalytics(std::shared_ptr<UsageAnalytics> analytics) {
-  return detail::serviceSlot<UsageAnalytics, RecordingUsageAnalytics>().set(std::move(analytics));
+  return slot().set(std::move(analytics));
 }
 
 }  // namespace platform

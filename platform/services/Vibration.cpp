@@ -6,9 +6,16 @@ namespace platform {
 
 void RecordingVibration::vibrate() { record("vibrate"); }
 
-Vibration& vibration() { return detail::serviceSlot<Vibration, RecordingVibration>().get(); }
+namespace {
+detail::ServiceSlot<Vibration, RecordingVibration>& slot() {
+  static detail::ServiceSlot<Vibration, RecordingVibration> s;
+  return s;
+}
+}  // namespace
+
+Vibration& vibration() { return slot().get(); }
 std::shared_ptr<Vibration> setVibration(std::shared_ptr<Vibration> replacement) {
-  return detail::serviceSlot<Vibration, RecordingVibration>().set(std::move(replacement));
+  return slot().set(std::move(replacement));
 }
 
 }  // namespace platform
