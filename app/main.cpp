@@ -8,6 +8,7 @@
 
 #include "app/AppDelegate.h"
 #include "core/Application.h"
+#include "core/PageClassRegistry.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -44,6 +45,8 @@ int main(int argc, char** argv) {
   auto& application = app::Application::sharedApplication();
   application.setDelegate(delegate);
   platform::Shell shell(delegate->window(), std::cin, std::cout);
+  shell.setPageMaker(app::makePageOfClass);
+  shell.setPushReceiver([delegate](const nlohmann::json& payload) { delegate->didReceiveRemoteNotification(payload); });
   scheduler->mainQueue()->async([delegate, &application] {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();
