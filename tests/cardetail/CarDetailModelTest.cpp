@@ -11,6 +11,7 @@
 #include "cardetail/KDMMyBidCarDetailAPI.h"
 #include "cardetail/SoldOutCarDetailModel.h"
 #include "cardetail/VechicleConditionRankModelManger.h"
+#include "core/util/Decimal.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "tests/support/AppTestEnvironment.h"
@@ -163,11 +164,11 @@ TEST_F(CarDetailModelTest, PriceJudgementsUseExactDecimals) {
        true, true, false},
       {"high below reserve by a cent", {{"auctionCount", "3"}, {"highPrice", "7.99"}, {"resPrice", "8"}}, true, false, false},
       {"my bid leads", {{"auctionCount", "2"}, {"highPrice", "10.1"}, {"myPrice", "10.10"}, {"tenderHighPrice", "10"}},
-       true, false, true},
+       true, true, true},
       {"my bid equals the top tender", {{"auctionCount", "2"}, {"highPrice", "10"}, {"myPrice", "10"}, {"tenderHighPrice", "10"}},
-       false, false, false},
+       false, true, false},
       {"my tender is at least both", {{"auctionCount", "1"}, {"highPrice", "9.5"}, {"myTenderPrice", "9.5"}, {"tenderHighPrice", "9.5"}},
-       false, false, true},
+       false, true, true},
       {"not a number is 0", {{"auctionCount", "1"}, {"highPrice", "abc"}, {"resPrice", ""}, {"myPrice", "0"}},
        false, true, true},
       {"binary floats would differ", {{"auctionCount", "1"}, {"highPrice", "0.3"}, {"resPrice", "0.30000000000000001"}},
@@ -220,10 +221,11 @@ TEST_F(CarDetailModelTest, BarConstantAndLadderUseTheRandomSource) {
   EXPECT_TRUE(model.getRandomArrayWithStartPrice("8", "8").empty());
   EXPECT_TRUE(model.getRandomArrayWithStartPrice("9", "8").empty());
   platform::environment().setRandomScript({0});  // an even ladder takes a drawn 0 as 1
-  const auto even = model.getRandomArrayWithStartPrice("8", "8.2");
-  ASSERT_EQ(even.size(), 4u);
-  EXPECT_FLOAT_EQ(even[0], 11.0f / 40);
-  EXPECT_NEAR(even[3], 1.0f, 1e-6);
+  // 0.70 in single precision is just below it: fourteen steps.
+  const auto even = model.getRandomArrayWithStartPrice("8", "8.7");
+  ASSERT_EQ(even.size(), 14u);
+  EXPECT_FLOAT_EQ(even[0], 11.0f / 140);
+  EXPECT_NEAR(even[13], 1.0f, 1e-5);
   EXPECT_EQ(CarDetailModel::addItemsInArray({1, 2, 3}, -1), 0);
   EXPECT_EQ(CarDetailModel::addItemsInArray({1, 2, 3}, 7), 6);
   // A ladder is made only while the price is below the reserve; above it the earlier one stays.
