@@ -1,6 +1,7 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/PictureEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -12,6 +13,7 @@ bool applySeed(Server& server, const std::string& name) {
   // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
+  installPictureEndpoints(server);
   return true;
 }
 

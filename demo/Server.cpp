@@ -15,6 +15,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "demo/Parsing.h"
@@ -64,17 +65,34 @@ struct Server::Impl {
     return socketHandler;
   }
 
-  // Runs the route's handler and looks up the path's fault.
+  // The registered path that serves the request: the path itself, else the longest prefix route
+  // ("/images/*") it falls under, else the path (which then has no route). Caller holds `mutex`.
+  std::string routeKeyFor(const Request& request) const {
+    if (routes.count({request.method, request.path}) || routes.count({"*", request.path})) return request.path;
+    std::string best;
+    for (const auto& [route, handler] : routes) {
+      const std::string& path = route.second;
+      if (path.empty() || path.back() != '*' || (route.first != request.method && route.first != "*")) continue;
+      const std::string_view prefix(path.data(), path.size() - 1);
+      if (request.path.starts_with(prefix) && path.size() > best.size()) best = path;
+    }
+    return best.empty() ? request.path : best;
+  }
+
+  // Runs the route's handler and looks up the fault of the path, or else of its prefix route.
   std::pair<Response, std::optional<Fault>> answer(const Request& request) {
     Handler handler;
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
       log.push_back(request);
-      auto it = routes.find({request.method, request.path});
-      if (it == routes.end()) it = routes.find({"*", request.path});
+      const std::string key = routeKeyFor(request);
+      auto it = routes.find({request.method, key});
+      if (it == routes.end()) it = routes.find({"*", key});
       if (it != routes.end()) handler = it->second;
-      if (auto f = faults.find(request.path); f != faults.end()) fault = f->second;
+      auto f = faults.find(request.path);
+      if (f == faults.end()) f = faults.find(key);
+      if (f != faults.end()) fault = f->second;
     }
     if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
     try {

@@ -129,9 +129,13 @@ class Server {
   std::string baseUrl() const;    // "http://127.0.0.1:<port>"
   std::string socketUrl() const;  // "ws://127.0.0.1:<port>/socket"
 
-  // Method "GET", "POST", or "*" for any. A later registration replaces an earlier one.
+  // Method "GET", "POST", or "*" for any. A later registration replaces an earlier one. A path
+  // ending in "*" serves every path that begins with what comes before it, unless a longer
+  // prefix route or the exact path is registered too.
   void route(const std::string& method, const std::string& path, Handler handler);
 
+  // A fault for one path, or for a prefix route ("/images/*": every path it serves). The exact
+  // path's fault wins over its prefix route's.
   void setFault(const std::string& path, Fault fault);
   void clearFault(const std::string& path);
   void clearFaults();
