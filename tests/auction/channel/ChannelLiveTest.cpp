@@ -3,6 +3,9 @@
 // Also run under ThreadSanitizer (the records cross from the main queue to the delivery queue).
 #include <gtest/gtest.h>
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
+
 #include <mutex>
 
 #include "auction/channel/BidFinishDealModel.h"
@@ -11,6 +14,7 @@
 #include "auction/channel/KDMSocketConnection.h"
 #include "core/util/Decimal.h"
 #include "platform/dispatch/RunLoop.h"
+#include "platform/net/HttpClient.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "tests/support/LiveServerTest.h"
@@ -271,6 +275,71 @@ TEST_F(ChannelLiveTest, TheLookupAsksTheDemoAndFallsBackWhenTheHostIsDown) {
   manager.requestForSockedPort();
   ASSERT_TRUE(runMainUntil([&] { return manager.socketUrl() == "ws://127.0.0.1:8001/socket"; }))
       << "got " << manager.socketUrl();
+}
+
+// The control endpoint's answers, and what each step does to the car.
+TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply) {
+  struct Case {
+    platform::HttpFields form;
+    int status;
+    const char* phase;  // of the car afterwards; nullptr: not checked
+  };
+  const Case cases[] = {
+      {{{"action", "bid"}, {"publishId", kCar}}, 400, "waiting"},
+      {{{"action", "start"}, {"publishId", "nope"}}, 400, nullptr},
+      {{{"action", "start"}, {"publishId", kCar}}, 200, "bidding"},
+      {{{"action", "seconds"}, {"publishId", kCar}, {"seconds", "abc"}}, 400, "bidding"},
+      {{{"action", "seconds"}, {"publishId", kCar}, {"seconds", "30"}}, 200, "bidding"},
+      {{{"action", "bid"}, {"publishId", kCar}}, 200, "bidding"},
+      {{{"action", "bid"}, {"publishId", kCar}, {"vendorId", kVendor}}, 200, "bidding"},
+      {{{"action", "fault"}, {"fault", "no-echo"}}, 200, nullptr},
+      {{{"action", "fault"}, {"fault", "echo"}}, 200, nullptr},
+      {{{"action", "fault"}, {"fault", "fire"}}, 400, nullptr},
+      {{{"action", "fault"}, {"fault", "drop"}}, 400, nullptr},  // no connection to drop
+      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "maybe"}}, 400, "bidding"},
+      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "waiting"}}, 200, "ended"},
+      {{{"action", "end"}, {"publishId", kCar}}, 400, "ended"},
+      {{{"action", "load"}, {"publishId", "nope"}}, 400, nullptr},
+      {{{"action", "dance"}}, 400, nullptr},
+  };
+  for (const auto& c : cases) {
+    platform::HttpRequest request;
+    request.url = url("/demo/live-auction");
+    request.fields = c.form;
+    int status = -1;
+    platform::HttpCallbacks callbacks;
+    callbacks.completion = [&](const platform::HttpResponse& r) { status = r.status; };
+    callbacks.error = [&](const platform::HttpError& e) { status = e.kind == platform::HttpError::Kind::HttpStatus ? e.code : 0; };
+    platform::httpClient().start(request, callbacks);
+    ASSERT_TRUE(runMainUntil([&] { return status != -1; }));
+    const std::string label = c.form.front().second + (c.form.size() > 1 ? " " + c.form.back().second : "");
+    EXPECT_EQ(status, c.status) << label;
+    if (c.phase) EXPECT_EQ(engine_->lot(kCar)->phase, c.phase) << label;
+  }
+  const auto car = engine_->lot(kCar);
+  EXPECT_EQ(car->bidCount, 2);
+  EXPECT_EQ(car->price, "10.10");
+  EXPECT_EQ(car->finalVendorId, kVendor);
+}
+
+TEST(DemoChannelPort, AServerAlsoListensOnTheChannelsOwnPort) {
+  unsigned short free = 0;
+  {
+    demo::Server probe;
+    free = probe.port();
+  }
+  demo::Server server(demo::Server::Options{0, {free}});
+  ASSERT_TRUE(server.isListening()) << server.listenError();
+  EXPECT_NE(server.port(), free);
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::socket socket(io);
+  boost::system::error_code ec;
+  socket.connect({boost::asio::ip::make_address_v4("127.0.0.1"), free}, ec);
+  EXPECT_FALSE(ec) << ec.message();
+  // A port that is taken is a listening error that names it.
+  demo::Server taken(demo::Server::Options{0, {free}});
+  EXPECT_FALSE(taken.isListening());
+  EXPECT_NE(taken.listenError().find(std::to_string(free)), std::string::npos) << taken.listenError();
 }
 
 }  // namespace
