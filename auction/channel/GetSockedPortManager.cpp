@@ -1,13 +1,13 @@
 #include "auction/channel/GetSockedPortManager.h"
 
 #include "KdmConfig.h"
-#include "core/AppDelegate.h"
+#include "core/net/ServerAuthority.h"
 
 namespace app {
 
 GetSockedPortManager& GetSockedPortManager::sharedInstance() {
-  static GetSockedPortManager instance(AppDelegate::hostFor(kdm_config::kChannelLookupHost),
-                                       AppDelegate::hostFor(kdm_config::kSocketUrl));
+  static GetSockedPortManager instance(hostFor(kdm_config::kChannelLookupHost),
+                                       hostFor(kdm_config::kSocketUrl));
   return instance;
 }
 

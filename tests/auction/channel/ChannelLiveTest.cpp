@@ -314,7 +314,9 @@ TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply
     ASSERT_TRUE(runMainUntil([&] { return status != -1; }));
     const std::string label = c.form.front().second + (c.form.size() > 1 ? " " + c.form.back().second : "");
     EXPECT_EQ(status, c.status) << label;
-    if (c.phase) EXPECT_EQ(engine_->lot(kCar)->phase, c.phase) << label;
+    if (c.phase) {
+      EXPECT_EQ(engine_->lot(kCar)->phase, c.phase) << label;
+    }
   }
   const auto car = engine_->lot(kCar);
   EXPECT_EQ(car->bidCount, 2);
