@@ -1,3 +1,5 @@
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/Server.h"
@@ -8,6 +10,9 @@ bool applySeed(Server& server, const std::string& name) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
   auto market = installCoreEndpoints(server);
+  // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
+  auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
+  installCarDetailEndpoints(server, market, cars);
   installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
   return true;
 }
