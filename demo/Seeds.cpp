@@ -2,6 +2,7 @@
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/PictureEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -14,6 +15,7 @@ bool applySeed(Server& server, const std::string& name) {
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
   installPictureEndpoints(server);
+  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
   return true;
 }
 

@@ -44,6 +44,7 @@ class EchoHandler : public SocketHandler {
 struct Server::Impl {
   net::io_context io;
   tcp::acceptor acceptor{io};
+  std::vector<std::unique_ptr<tcp::acceptor>> alsoAcceptors;
   std::thread thread;
   std::string listenError;
   unsigned short port = 0;
@@ -57,7 +58,7 @@ struct Server::Impl {
   std::atomic<std::size_t> socketCount{0};
   std::uint64_t nextSocketId = 1;
 
-  void accept();
+  void accept(tcp::acceptor& on);
 
   std::shared_ptr<SocketHandler> currentSocketHandler() {
     std::lock_guard lock(mutex);
@@ -292,11 +293,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 }  // namespace
 
-void Server::Impl::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+void Server::Impl::accept(tcp::acceptor& on) {
+  on.async_accept([this, &on](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->readRequest();
-    accept();
+    accept(on);
   });
 }
 
@@ -415,19 +416,29 @@ Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
   beast::error_code ec;
-  tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), options.port);
-  impl_->acceptor.open(endpoint.protocol(), ec);
-  if (!ec) impl_->acceptor.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) impl_->acceptor.bind(endpoint, ec);
-  if (!ec) impl_->acceptor.listen(net::socket_base::max_listen_connections, ec);
+  auto listen = [&ec](tcp::acceptor& acceptor, unsigned short port) {
+    tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  };
+  listen(impl_->acceptor, options.port);
+  for (unsigned short port : options.alsoPorts) {
+    if (ec) break;
+    impl_->alsoAcceptors.push_back(std::make_unique<tcp::acceptor>(impl_->io));
+    listen(*impl_->alsoAcceptors.back(), port);
+    if (ec) impl_->listenError = "port " + std::to_string(port) + ": ";
+  }
   if (ec) {
-    impl_->listenError = ec.message();
+    impl_->listenError += ec.message();
     return;
   }
   impl_->port = impl_->acceptor.local_endpoint().port();
   // The channel address lookup answers with the whole channel URL as plain text.
   route("POST", "/GetSocketPort.ashx", [url = socketUrl()](const Request&) { return Response::text(url); });
-  impl_->accept();
+  impl_->accept(impl_->acceptor);
+  for (auto& also : impl_->alsoAcceptors) impl_->accept(*also);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 

@@ -116,6 +116,8 @@ class Server {
  public:
   struct Options {
     unsigned short port = 0;  // 0: a free port
+    // More ports that serve the same routes and channel (the channel's own well-known port).
+    std::vector<unsigned short> alsoPorts;
   };
   Server();
   explicit Server(Options options);
