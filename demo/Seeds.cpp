@@ -1,4 +1,5 @@
 #include "demo/CoreEndpoints.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -6,7 +7,8 @@ namespace demo {
 bool applySeed(Server& server, const std::string& name) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
-  installCoreEndpoints(server);
+  auto core = installCoreEndpoints(server);
+  installMoneyEndpoints(server, core);
   return true;
 }
 
