@@ -6,11 +6,13 @@
 #include <iostream>
 #include <string>
 
+#include "KdmConfig.h"
 #include "core/AppDelegate.h"
 #include "core/Application.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/shell/Shell.h"
 
 int main(int argc, char** argv) {
@@ -36,6 +38,9 @@ int main(int argc, char** argv) {
   if (!platform::environment().infoValue("CFBundleShortVersionString")) {
     platform::environment().setInfoValue("CFBundleShortVersionString", "2.1");
   }
+
+  // The card-payment plugin shows its sheet over the top-up page; the person pays or cancels there.
+  platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(kdm_config::kCardNetworkUrl));
 
   auto scheduler = platform::ThreadedScheduler::make();
   platform::setScheduler(scheduler);

@@ -12,6 +12,8 @@ set(KDM_SHARE_HOST      "http://127.0.0.1:8100/share/" CACHE STRING "share callb
 set(KDM_MOBILE_WEB_HOST "http://127.0.0.1:8100/m/" CACHE STRING "mobile web pages host (static pages under HtmlPage/)")
 set(KDM_UPDATE_HOST     "http://127.0.0.1:8100/" CACHE STRING "update host")
 set(KDM_SOCKET_URL      "ws://127.0.0.1:8100/socket" CACHE STRING "default auction channel address")
+set(KDM_CARD_NETWORK_URL "http://127.0.0.1:8100/pay/demo/cardnetwork/pay" CACHE STRING
+    "where the card-payment plugin stand-in has an order paid (the demo marketplace plays the card network)")
 set(KDM_ANALYTICS_KEY   "demo-analytics-key" CACHE STRING "usage analytics application key")
 set(KDM_PERF_AGENT_ID   "demo-perf-agent" CACHE STRING "performance agent application id")
 set(KDM_WX_APP_ID       "wxdemo000000000000" CACHE STRING "messaging-app application id")
