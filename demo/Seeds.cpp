@@ -1,3 +1,5 @@
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
@@ -7,8 +9,11 @@ namespace demo {
 bool applySeed(Server& server, const std::string& name) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
-  auto core = installCoreEndpoints(server);
-  installMoneyEndpoints(server, core);
+  auto market = installCoreEndpoints(server);
+  // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
+  auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
+  installCarDetailEndpoints(server, market, cars);
+  installMoneyEndpoints(server, market);
   return true;
 }
 

@@ -1,9 +1,9 @@
 #include "money/DepositViewController.h"
 
 #include "KdmConfig.h"
-#include "core/AppDelegate.h"
 #include "core/KDMWebViewController.h"
 #include "core/ViewControllerNav.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
@@ -182,7 +182,7 @@ void DepositViewController::didSelectRowAtIndexPath(platform::TableView& table, 
   if (path.row == 0) {
     if (auto nav = navigationController()) nav->pushViewController(std::make_shared<DepositRecordController>(), true);
   } else if (path.row == 1) {
-    openURL(*this, AppDelegate::hostFor(kdm_config::kMobileWebHost) + "HtmlPage/CommonProblemsMargin.html",
+    openURL(*this, hostFor(kdm_config::kMobileWebHost) + "HtmlPage/CommonProblemsMargin.html",
             platform::Json{{kKDMWebViewParamsTitleKey, "常见问题"}});
   }
 }

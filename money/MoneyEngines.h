@@ -1,5 +1,5 @@
 // The request engines the money pages start their requests in: the main API host and the
-// card-payment host. By default the application's engines; tests put engines of their own.
+// card-payment host, each made once for the host its role goes to; tests put engines of their own.
 #pragma once
 
 #include <memory>

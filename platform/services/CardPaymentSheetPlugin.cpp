@@ -2,7 +2,6 @@
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Json.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/ViewController.h"
@@ -31,11 +30,11 @@ class Answer {
 // as the plugin's own screens would be.
 class PaymentSheet : public View {
  public:
-  PaymentSheet(std::string tn, std::string mode, std::string networkUrl, std::shared_ptr<Answer> answer)
+  PaymentSheet(std::string tn, std::string mode, CardNetwork network, std::shared_ptr<Answer> answer)
       : View(screenBounds()),
         tn_(std::move(tn)),
         mode_(std::move(mode)),
-        networkUrl_(std::move(networkUrl)),
+        network_(std::move(network)),
         answer_(std::move(answer)) {}
   std::string className() const override { return "CardPaymentSheet"; }
 
@@ -87,21 +86,14 @@ class PaymentSheet : public View {
     paying_ = true;
     pay_->setEnabled(false);
     cancel_->setEnabled(false);
-    HttpRequest request;
-    request.method = "POST";
-    request.url = networkUrl_;
-    request.fields = {{"tn", tn_}};
     std::weak_ptr<PaymentSheet> weak = std::static_pointer_cast<PaymentSheet>(shared_from_this());
-    HttpCallbacks callbacks;
-    callbacks.completion = [weak](const HttpResponse& response) {
-      auto reply = parseJsonValue(response.body);
-      const bool paid = reply && stringForKey(*reply, "result") == std::optional<std::string>("0");
+    if (!network_) {
+      close("fail");
+      return;
+    }
+    network_(tn_, [weak](bool paid) {
       if (auto sheet = weak.lock()) sheet->close(paid ? "success" : "fail");
-    };
-    callbacks.error = [weak](const HttpError&) {
-      if (auto sheet = weak.lock()) sheet->close("fail");
-    };
-    operation_ = httpClient().start(std::move(request), std::move(callbacks));
+    });
   }
 
   void close(const std::string& word) {
@@ -113,18 +105,17 @@ class PaymentSheet : public View {
 
   std::string tn_;
   std::string mode_;
-  std::string networkUrl_;
+  CardNetwork network_;
   std::shared_ptr<Answer> answer_;
   std::shared_ptr<Button> pay_;
   std::shared_ptr<Button> cancel_;
-  std::shared_ptr<HttpOperation> operation_;
   bool paying_ = false;
 };
 
 }  // namespace
 
-CardPaymentSheetPlugin::CardPaymentSheetPlugin(std::string cardNetworkUrl)
-    : CallRecorder("payment"), cardNetworkUrl_(std::move(cardNetworkUrl)) {}
+CardPaymentSheetPlugin::CardPaymentSheetPlugin(CardNetwork cardNetwork)
+    : CallRecorder("payment"), cardNetwork_(std::move(cardNetwork)) {}
 
 void CardPaymentSheetPlugin::startPay(const std::string& tn, const std::string& mode,
                                       std::weak_ptr<ViewController> presentingPage, CardPaymentCallback callback) {
@@ -132,7 +123,7 @@ void CardPaymentSheetPlugin::startPay(const std::string& tn, const std::string& 
   auto answer = std::make_shared<Answer>(std::move(callback));
   auto page = presentingPage.lock();
   if (!page) return;  // nowhere to show the sheet: the answer is "cancel"
-  auto sheet = std::make_shared<PaymentSheet>(tn, mode, cardNetworkUrl_, answer);
+  auto sheet = std::make_shared<PaymentSheet>(tn, mode, cardNetwork_, answer);
   sheet->build();
   // On the page's window, on the next turn of the main queue: the page stays on screen beneath
   // and is not told that it disappears.

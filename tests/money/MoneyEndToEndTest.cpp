@@ -11,11 +11,12 @@
 #include <string>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"
-#include "core/MainNavigator.h"
-#include "core/SplashViewController.h"
+#include "app/MainNavigator.h"
+#include "app/SplashViewController.h"
+#include "core/net/ServerAuthority.h"
 #include "core/VersionService.h"
 #include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"
@@ -63,9 +64,13 @@ class MoneyEndToEndTest : public testsupport::LiveServerTest {
     env.setDataDirectory(folder_);
     platform::UserDefaults::reset(folder_ / "defaults.json");
     UserManager::resetSharedInstance();
-    AppDelegate::setServerAuthorityOverride(authority());
-    platform::setCardPaymentPlugin(
-        std::make_shared<platform::CardPaymentSheetPlugin>(url("/pay/demo/cardnetwork/pay")));
+    setServerAuthorityOverride(authority());
+    // The card network, as the client's entry reaches it: here straight at the test's marketplace.
+    platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
+        [money = money_](const std::string& tn, std::function<void(bool)> done) {
+          const bool paid = money->payOrder(tn);
+          platform::mainQueue().async([done, paid] { done(paid); });
+        }));
   }
 
   void TearDown() override {
@@ -81,7 +86,7 @@ class MoneyEndToEndTest : public testsupport::LiveServerTest {
     APNsShare::resetForTesting();
     LoginGetCoupon::resetForTesting();
     TaviProgressHUD::resetForTesting();
-    AppDelegate::setServerAuthorityOverride("");
+    setServerAuthorityOverride("");
     platform::environment().reset();
     platform::UserDefaults::reset();
     UserManager::resetSharedInstance();
