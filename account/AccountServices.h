@@ -44,6 +44,10 @@ class MyCenterViewController : public BaseViewController {
  public:
   std::string className() const override { return "MyCenterViewController"; }
   void viewDidLoad() override;
+  // Shows `page` as the root of a new navigation stack, sliding in like a push.
+  void customPushController(const std::shared_ptr<platform::ViewController>& page);
+  // The deposit button: a new deposit page.
+  void clickDepositButton();
 };
 
 class MoreViewController : public BaseViewController {

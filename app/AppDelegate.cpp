@@ -12,6 +12,7 @@
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
 #include "money/LoginGetCoupon.h"
+#include "money/MoneyCells.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Map.h"
@@ -32,6 +33,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  registerMoneyPages();
   // The file logger sits below the session layer and learns the signed-in user from here.
   KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
     auto user = UserManager::sharedInstance().currentUser();

@@ -3,6 +3,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -16,6 +17,7 @@ bool applySeed(Server& server, const std::string& name) {
   installCarDetailEndpoints(server, market, cars);
   installPictureEndpoints(server);
   installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
+  installMoneyEndpoints(server, market);
   return true;
 }
 
