@@ -19,6 +19,7 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "valuation/ValuationPages.h"
 
 namespace app {
 
@@ -31,6 +32,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  registerValuationPages();
   // The file logger sits below the session layer and learns the signed-in user from here.
   KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
     auto user = UserManager::sharedInstance().currentUser();
