@@ -6,7 +6,7 @@
 #include <iostream>
 #include <string>
 
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"

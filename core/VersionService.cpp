@@ -3,9 +3,9 @@
 #include <cctype>
 
 #include "KdmConfig.h"
-#include "core/AppDelegate.h"
 #include "core/Application.h"
 #include "core/VersionUpdateTipsAlertView.h"
+#include "core/net/ServerAuthority.h"
 #include "core/net/Signatures.h"
 #include "core/util/AppTools.h"
 #include "platform/dispatch/Dispatch.h"
@@ -24,7 +24,7 @@ constexpr char kManifestPath[] = "ZoredUveze3/buyer.plist";
 
 // The configured update host, or the same host on the server the app delegate's engines were sent
 // to (a test's own marketplace), so the update check always asks the server the other requests ask.
-std::string updateHost() { return AppDelegate::hostFor(kdm_config::kUpdateHost); }
+std::string updateHost() { return hostFor(kdm_config::kUpdateHost); }
 
 std::unique_ptr<VersionService>& sharedSlot() {
   static std::unique_ptr<VersionService> service;

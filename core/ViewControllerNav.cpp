@@ -2,10 +2,8 @@
 
 #include <map>
 
-#include "core/PageClassRegistry.h"
 #include "core/PresentTransitioningDelegate.h"
 #include "platform/dispatch/Dispatch.h"
-#include "platform/foundation/Log.h"
 #include "platform/ui/Control.h"
 
 namespace app {
@@ -73,11 +71,6 @@ bool& navigationBarStyleSet() {
 CityButtonMaker& cityButtonMaker() {
   static CityButtonMaker maker;
   return maker;
-}
-
-RootNavigation*& rootNavigation() {
-  static RootNavigation* navigation = nullptr;
-  return navigation;
 }
 
 void markPresented(ViewController& page) {
@@ -223,35 +216,6 @@ void dismissAsPushAndPopAnimation(ViewController& page) {
   if (!target) target = page.weak_from_this().lock();
   if (!target) return;
   if (auto presenting = target->presentingViewController()) presenting->dismissViewControllerAnimated(true);
-}
-
-// ---- short-cuts ---------------------------------------------------------------------------------
-
-void setRootNavigation(RootNavigation* navigation) { rootNavigation() = navigation; }
-
-void showLoginViewController() {
-  if (auto* n = rootNavigation()) n->showLogin();
-}
-
-void showLoginViewController(const std::string& notice) {
-  if (auto* n = rootNavigation()) n->showLoginWithNotice(notice);
-}
-
-void showBaseTabBarViewContrller() {
-  if (auto* n = rootNavigation()) n->showHome();
-}
-
-void showApplyAuctionAuthorityViewController(ViewController& page) {
-  auto apply = makePageOfClass("ApplyAuctionAuthorityViewController");
-  if (!apply) {
-    platform::logWarning("the auction-authority application page is not available");
-    return;
-  }
-  if (auto nav = page.navigationController()) {
-    nav->pushViewController(apply, true);
-  } else {
-    presentAsPushAndPopAnimation(page, apply);
-  }
 }
 
 // ---- navigation bar touch rule ------------------------------------------------------------------

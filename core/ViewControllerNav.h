@@ -1,7 +1,7 @@
 // What every page of the app has beyond the platform's view controller: the app's own title
 // label, the back and city buttons, the layout rule under the navigation bar, the push-like
 // presentation (a modal presentation that looks like a push, so a page can cover the home tab
-// bar), short-cuts to the root navigator, and the navigation bar's touch rule.
+// bar), and the navigation bar's touch rule.
 //
 // The extra values of a page (title label, presentation mark, presentation delegate) are kept
 // with the page: they live as long as the page does and are dropped with it.
@@ -88,26 +88,6 @@ void presentAsPushAndPopAnimation(platform::ViewController& presenter,
                                   const std::shared_ptr<platform::ViewController>& shown);
 // Slides out the page's navigation controller (or the page itself when it has none).
 void dismissAsPushAndPopAnimation(platform::ViewController& page);
-
-// ---- short-cuts to the root navigator --------------------------------------------------------
-
-// What the short-cuts ask of the root navigator, which installs itself here.
-class RootNavigation {
- public:
-  virtual ~RootNavigation() = default;
-  virtual void showLogin() = 0;
-  virtual void showLoginWithNotice(const std::string& notice) = 0;
-  virtual void showHome() = 0;
-};
-// Not owned; the root navigator lives for the whole process. nullptr uninstalls.
-void setRootNavigation(RootNavigation* navigation);
-
-void showLoginViewController();
-void showLoginViewController(const std::string& notice);
-void showBaseTabBarViewContrller();
-// Pushes a new "ApplyAuctionAuthorityViewController" when the page has a navigation controller,
-// otherwise presents it with the push-like presentation. Nothing when that page is not known.
-void showApplyAuctionAuthorityViewController(platform::ViewController& page);
 
 // ---- navigation bar touch rule -----------------------------------------------------------------
 

@@ -1,6 +1,6 @@
 #include "discovery/HomeViewController.h"
 
-#include "core/MainNavigator.h"
+#include "core/RootNavigation.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace app {
@@ -16,7 +16,7 @@ void HomeViewController::viewDidLoad() {
 }
 
 bool HomeViewController::prefersStatusBarHidden() const {
-  return MainNavigator::sharedInstance().currentPageType() != kMainPageTypeHome;
+  return currentMainPageType() != kMainPageTypeHome;
 }
 
 }  // namespace app

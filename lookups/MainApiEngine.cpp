@@ -1,7 +1,5 @@
 #include "lookups/MainApiEngine.h"
 
-#include "core/AppDelegate.h"
-
 namespace app {
 
 namespace {
@@ -11,12 +9,8 @@ std::shared_ptr<KDMNetworkAPIEngine>& installed() {
 }
 }  // namespace
 
-std::shared_ptr<KDMNetworkAPIEngine> mainApiEngine() {
-  if (installed()) return installed();
-  auto delegate = AppDelegate::shared();
-  return delegate ? delegate->enginNet() : nullptr;
-}
+std::shared_ptr<KDMNetworkAPIEngine> mainApiEngine() { return installed(); }
 
-void setMainApiEngineForTesting(std::shared_ptr<KDMNetworkAPIEngine> engine) { installed() = std::move(engine); }
+void setMainApiEngine(std::shared_ptr<KDMNetworkAPIEngine> engine) { installed() = std::move(engine); }
 
 }  // namespace app

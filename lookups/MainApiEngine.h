@@ -1,5 +1,5 @@
-// The engine of the main API host, for the lookups' and the valuation's requests: the app
-// delegate's, or the one a test installed; none before the app has made its engines.
+// The engine of the main API host for the lookups' and the valuation's requests. The app shell
+// installs its engine when it makes its engines (tests install their own); none before that.
 #pragma once
 
 #include <memory>
@@ -9,7 +9,6 @@
 namespace app {
 
 std::shared_ptr<KDMNetworkAPIEngine> mainApiEngine();
-// Tests: an engine that wins over the app delegate's; none goes back to the delegate's.
-void setMainApiEngineForTesting(std::shared_ptr<KDMNetworkAPIEngine> engine);
+void setMainApiEngine(std::shared_ptr<KDMNetworkAPIEngine> engine);
 
 }  // namespace app

@@ -17,9 +17,10 @@
 #include <vector>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
-#include "core/MainNavigator.h"
+#include "core/net/ServerAuthority.h"
+#include "app/MainNavigator.h"
 #include "core/VersionService.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
@@ -112,7 +113,7 @@ int main() {
   demo::installCoreEndpoints(server);
   std::string authority = server.baseUrl().substr(server.baseUrl().find("://") + 3);
   if (auto slash = authority.find('/'); slash != std::string::npos) authority.resize(slash);
-  app::AppDelegate::setServerAuthorityOverride(authority);
+  app::setServerAuthorityOverride(authority);
 
   const auto folder = std::filesystem::temp_directory_path() / ("kdm-bench-launch-" + std::to_string(::getpid()));
   std::filesystem::create_directories(folder);

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/MainNavigator.h"
+#include "core/RootNavigation.h"
 #include "core/PageClassRegistry.h"
 #include "core/ViewControllerNav.h"
 #include "core/session/UserManager.h"
@@ -123,7 +123,7 @@ void LoginViewController::viewDidAppear(bool animated) {
 }
 
 bool LoginViewController::prefersStatusBarHidden() const {
-  return MainNavigator::sharedInstance().currentPageType() != kMainPageTypeLogin;
+  return currentMainPageType() != kMainPageTypeLogin;
 }
 
 void LoginViewController::mainPageChanged() { setNeedsStatusBarAppearanceUpdate(); }

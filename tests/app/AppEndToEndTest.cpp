@@ -9,12 +9,13 @@
 #include <string>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"
-#include "core/MainNavigator.h"
-#include "core/SplashViewController.h"
+#include "app/MainNavigator.h"
+#include "app/SplashViewController.h"
 #include "core/VersionService.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"
@@ -52,7 +53,7 @@ class AppEndToEndTest : public testsupport::LiveServerTest {
     platform::UserDefaults::reset(folder_ / "defaults.json");
     // The shared user manager lives on from test to test; it must read this test's empty folder.
     UserManager::resetSharedInstance();
-    AppDelegate::setServerAuthorityOverride(authority());
+    setServerAuthorityOverride(authority());
   }
 
   void TearDown() override {
@@ -66,7 +67,7 @@ class AppEndToEndTest : public testsupport::LiveServerTest {
     APNsShare::resetForTesting();
     LoginGetCoupon::resetForTesting();
     TaviProgressHUD::resetForTesting();
-    AppDelegate::setServerAuthorityOverride("");
+    setServerAuthorityOverride("");
     platform::environment().reset();
     platform::UserDefaults::reset();
     UserManager::resetSharedInstance();

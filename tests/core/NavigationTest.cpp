@@ -2,6 +2,7 @@
 
 #include "core/BaseViewController.h"
 #include "core/PresentTransitioningDelegate.h"
+#include "core/RootNavigation.h"
 #include "core/ViewControllerNav.h"
 #include "tests/core/PagesFixture.h"
 

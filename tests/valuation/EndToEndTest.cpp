@@ -11,11 +11,12 @@
 #include <string>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
-#include "core/MainNavigator.h"
+#include "core/net/ServerAuthority.h"
+#include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 #include "core/VersionService.h"
 #include "core/ViewControllerNav.h"
 #include "core/session/UserManager.h"
@@ -66,7 +67,7 @@ class ValuationEndToEndTest : public testsupport::LiveServerTest {
     UserManager::resetSharedInstance();
     KDMKeyValueStoreManager::resetSharedInstance();
     std::string authority = server().baseUrl().substr(std::string("http://").size());
-    AppDelegate::setServerAuthorityOverride(authority);
+    setServerAuthorityOverride(authority);
     pictures_ = std::filesystem::current_path() / "valuation-pictures";
     std::filesystem::create_directories(pictures_);
   }
@@ -83,7 +84,7 @@ class ValuationEndToEndTest : public testsupport::LiveServerTest {
     APNsShare::resetForTesting();
     LoginGetCoupon::resetForTesting();
     TaviProgressHUD::resetForTesting();
-    AppDelegate::setServerAuthorityOverride("");
+    setServerAuthorityOverride("");
     platform::environment().reset();
     platform::UserDefaults::reset();
     UserManager::resetSharedInstance();

@@ -37,7 +37,7 @@ class ValuationTest : public ::testing::Test {
     user->sessionId = "session-1";
     UserManager::sharedInstance().setUser(user);
     engine_ = std::make_shared<KDMNetworkAPIEngine>("api.test");
-    setMainApiEngineForTesting(engine_);
+    setMainApiEngine(engine_);
     services_ = std::make_unique<platform::ServiceStandIns>();
     window_ = platform::Window::make();
     root_ = std::make_shared<platform::ViewController>();
@@ -54,7 +54,7 @@ class ValuationTest : public ::testing::Test {
     window_.reset();
     services_.reset();
     TaviProgressHUD::resetForTesting();
-    setMainApiEngineForTesting(nullptr);
+    setMainApiEngine(nullptr);
     engine_.reset();
     UserManager::sharedInstance().setUser(nullptr);
     env_.reset();

@@ -9,23 +9,12 @@
 #include <string>
 
 #include "core/BaseTabBarController.h"
-#include "core/ViewControllerNav.h"
+#include "core/RootNavigation.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
 namespace app {
-
-inline constexpr char kMainPageTypeChangedNotification[] = "kMainPageTypeChangedNotification";
-inline constexpr char kResgisterSuccessViewDismissNotification[] = "ResgisterSuccessViewDismissNotification";
-inline constexpr char kApplyAuctionCompleteViewDismissNotification[] = "ApplyAuctionCompleteViewDismissNotification";
-
-inline constexpr std::int64_t kMainPageTypeSplash = 0;
-inline constexpr std::int64_t kMainPageTypeWelcome = 1;
-inline constexpr std::int64_t kMainPageTypeLogin = 2;
-inline constexpr std::int64_t kMainPageTypeRegisterSuccess = 3;
-inline constexpr std::int64_t kMainPageTypeApplyComplete = 4;
-inline constexpr std::int64_t kMainPageTypeHome = 5;
 
 class MainNavigator : public RootNavigation {
  public:
@@ -46,12 +35,12 @@ class MainNavigator : public RootNavigation {
   void showHome() override;
   void showRegisterSuccess();
   void showApplyAuctionCompletion();
-  void pushViewController(const std::shared_ptr<platform::ViewController>& page);
-  void presentViewController(const std::shared_ptr<platform::ViewController>& page);
-  std::shared_ptr<platform::ViewController> topViewController() const;
+  void pushViewController(const std::shared_ptr<platform::ViewController>& page) override;
+  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override;
+  std::shared_ptr<platform::ViewController> topViewController() const override;
   std::shared_ptr<BaseTabBarController> mainTabbarController() const;
 
-  std::int64_t currentPageType() const { return currentPageType_; }
+  std::int64_t currentPageType() const override { return currentPageType_; }
   void setCurrentPageType(std::int64_t type);
   bool isShowedWelcome() const { return isShowedWelcome_; }
   void setIsShowedWelcome(bool shown) { isShowedWelcome_ = shown; }

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "core/MainNavigator.h"
+#include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"

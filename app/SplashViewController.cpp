@@ -1,8 +1,8 @@
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 
 #include <cstdio>
 
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Environment.h"

@@ -1,12 +1,13 @@
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 
 #include "KdmConfig.h"
 #include "account/AccountServices.h"
-#include "core/MainNavigator.h"
+#include "app/MainNavigator.h"
 #include "core/VersionService.h"
 #include "core/ViewControllerNav.h"
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 #include "core/net/NetworkResponseBase.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
@@ -19,6 +20,7 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "lookups/MainApiEngine.h"
 #include "valuation/ValuationPages.h"
 
 namespace app {
@@ -43,28 +45,6 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
 
 AppDelegate::~AppDelegate() = default;
 
-// ---- server authority override ----
-
-namespace {
-std::string& authorityOverride() {
-  static std::string authority;
-  return authority;
-}
-}  // namespace
-
-void AppDelegate::setServerAuthorityOverride(std::string authority) { authorityOverride() = std::move(authority); }
-
-std::string AppDelegate::hostFor(const std::string& configured) {
-  const std::string& authority = authorityOverride();
-  if (authority.empty()) return configured;
-  const auto scheme = configured.find("://");
-  const std::size_t start = scheme == std::string::npos ? 0 : scheme + 3;
-  const auto end = configured.find('/', start);
-  return configured.substr(0, start) + authority + (end == std::string::npos ? "" : configured.substr(end));
-}
-
-// ---- end of server authority override ----
-
 void AppDelegate::createEngines() {
   enginNet_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kMainApiHost));
   engineUnionPay_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPayHost));
@@ -73,6 +53,16 @@ void AppDelegate::createEngines() {
   enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPhpHost));
   engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kShareHost));
   UserManager::sharedInstance().setEngine(enginNet_);
+  setMainApiEngine(enginNet_);
+}
+
+void AppDelegate::addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant) {
+  if (participant) participants_.push_back(std::move(participant));
+}
+
+void AppDelegate::eachParticipant(const std::function<void(LaunchParticipant&)>& call) {
+  const auto participants = participants_;  // a participant may add another while it is called
+  for (const auto& participant : participants) call(*participant);
 }
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
@@ -118,6 +108,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
       push.applicationDidReceiveRemoteNotification(*payload);
     }
   }
+  eachParticipant([&](LaunchParticipant& p) { p.applicationDidFinishLaunching(launchOptions); });
   return true;
 }
 
@@ -130,7 +121,10 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
   return handleOpenURL(url);
 }
 
-void AppDelegate::applicationDidBecomeActive() { getCoupon(); }
+void AppDelegate::applicationDidBecomeActive() {
+  getCoupon();
+  eachParticipant([](LaunchParticipant& p) { p.applicationDidBecomeActive(); });
+}
 
 void AppDelegate::didRegisterForRemoteNotificationsWithDeviceToken(const std::vector<std::uint8_t>& token) {
   APNsShare::shareAPNsInstance().registerDeviceToken(token);
@@ -156,6 +150,7 @@ void AppDelegate::operateSessionInvalid() {
   if (type == kMainPageTypeSplash || type == kMainPageTypeWelcome || type == kMainPageTypeLogin) return;
   UserManager::sharedInstance().logoutCurrentSellerWithCompletion(nullptr);
   navigator.showLogin();
+  eachParticipant([](LaunchParticipant& p) { p.sessionDidExpire(); });
   if (auto alert = KDMAlertView::initWithTitle("", "您的账号已在其他设备登录", {}, "重新登录", "")) {
     alert->showWithCompletion([](ThemedAlertView&, int) {});
   }

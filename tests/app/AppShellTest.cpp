@@ -3,10 +3,11 @@
 #include <map>
 
 #include "account/AccountServices.h"
-#include "core/AppDelegate.h"
+#include "app/AppDelegate.h"
 #include "core/Application.h"
-#include "core/MainNavigator.h"
-#include "core/SplashViewController.h"
+#include "core/LaunchParticipant.h"
+#include "app/MainNavigator.h"
+#include "app/SplashViewController.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
@@ -121,6 +122,39 @@ TEST_F(AppShellTest, SessionExpiryAnswersOnlyOnPagesPastTheLogin) {
     }
     for (auto& a : alerts) a->removeFromSuperview();
   }
+}
+
+// A subsystem's participant hears the launch after the delegate's own steps, a session expiry only
+// when the shell acts on it (once for repeated posts), and each return to the active state.
+TEST_F(AppShellTest, LaunchParticipantsHearTheShellsMoments) {
+  struct Recorder : LaunchParticipant {
+    std::vector<std::string>* heard;
+    explicit Recorder(std::vector<std::string>* h) : heard(h) {}
+    void applicationDidFinishLaunching(const nlohmann::json& options) override {
+      heard->push_back("launch " + options.value("k", std::string()));
+    }
+    void sessionDidExpire() override { heard->push_back("expired"); }
+    void applicationDidBecomeActive() override { heard->push_back("active"); }
+  };
+  std::vector<std::string> heard, second;
+  storeUser();
+  delegate_ = std::make_shared<AppDelegate>(window_);
+  delegate_->addLaunchParticipant(std::make_shared<Recorder>(&heard));
+  delegate_->addLaunchParticipant(nullptr);
+  delegate_->addLaunchParticipant(std::make_shared<Recorder>(&second));
+  Application::sharedApplication().setDelegate(delegate_);
+  delegate_->didFinishLaunchingWithOptions({{"k", "v"}});
+  EXPECT_FALSE(serviceCalls().empty());  // the delegate's own services started first
+  // Still on the splash: the expiry is not acted on, so nobody hears it.
+  platform::NotificationCenter::defaultCenter().post(KDMNetworkSessionInvalidNotification);
+  advance(2.5);
+  ASSERT_EQ(pageType(), kMainPageTypeHome);
+  for (int i = 0; i < 3; ++i) platform::NotificationCenter::defaultCenter().post(KDMNetworkSessionInvalidNotification);
+  Application::sharedApplication().becomeActive();
+  const std::vector<std::string> expected{"launch v", "expired", "active"};
+  EXPECT_EQ(heard, expected);
+  EXPECT_EQ(second, expected);
+  for (auto& a : driver_->findAll<KDMAlertView>()) a->removeFromSuperview();
 }
 
 TEST_F(AppShellTest, CouponCheckNeedsACityAndAPagePastTheCovers) {

@@ -1,4 +1,4 @@
-#include "core/WelcomeView.h"
+#include "app/WelcomeView.h"
 
 #include <algorithm>
 

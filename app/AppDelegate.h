@@ -4,6 +4,7 @@
 // the outside services. It answers session expiry by returning to the login page once.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -11,6 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "core/Application.h"
+#include "core/LaunchParticipant.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Window.h"
@@ -43,13 +45,9 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   // Launch step 1, on its own so a page can be tested against the engines.
   void createEngines();
 
-  // Sends every engine, the update check and the channel to `authority` ("127.0.0.1:PORT")
-  // instead of the one built in, keeping each host's scheme and path; "" restores the built-in
-  // hosts. For running the whole
-  // app against a marketplace started on another port (an end-to-end test's own server).
-  static void setServerAuthorityOverride(std::string authority);
-  // `configured` with its authority replaced by the override, or unchanged when there is none.
-  static std::string hostFor(const std::string& configured);
+  // A subsystem's part in the launch, the session expiry and becoming active; participants are
+  // called in the order they were added, after the delegate's own steps.
+  void addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant);
 
   const std::shared_ptr<platform::Window>& window() const { return window_; }
   const std::shared_ptr<KDMNetworkAPIEngine>& enginNet() const { return enginNet_; }
@@ -62,11 +60,14 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   void setSocketUrl(std::string url) { socketUrl_ = std::move(url); }
 
  private:
+  void eachParticipant(const std::function<void(LaunchParticipant&)>& call);
+
   std::shared_ptr<platform::Window> window_;
   std::shared_ptr<KDMNetworkAPIEngine> enginNet_, engineUnionPay_, engineCrm_, engineImage_, enginePhp_,
       engineWXBack_;
   std::string socketUrl_;
   std::vector<platform::Subscription> observers_;
+  std::vector<std::shared_ptr<LaunchParticipant>> participants_;
 };
 
 }  // namespace app

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "core/WelcomeView.h"
+#include "app/WelcomeView.h"
 #include "tests/core/ShellFixture.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <functional>
 #include <memory>
 
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/ScrollView.h"

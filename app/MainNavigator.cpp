@@ -1,8 +1,8 @@
-#include "core/MainNavigator.h"
+#include "app/MainNavigator.h"
 
 #include "core/PageClassRegistry.h"
 #include "core/SettingManager.h"
-#include "core/SplashViewController.h"
+#include "app/SplashViewController.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
