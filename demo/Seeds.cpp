@@ -5,6 +5,7 @@
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
+#include "demo/ValuationEndpoints.h"
 
 namespace demo {
 
@@ -18,6 +19,7 @@ bool applySeed(Server& server, const std::string& name) {
   installPictureEndpoints(server);
   installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
   installMoneyEndpoints(server, market);
+  installValuationEndpoints(server, market);
   return true;
 }
 

@@ -12,6 +12,7 @@
 #include <atomic>
 #include <chrono>
 #include <algorithm>
+#include <sstream>
 #include <deque>
 #include <future>
 #include <mutex>
@@ -249,6 +250,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void reply(Response response, const std::optional<Fault>& fault) {
     if (fault && fault->kind == Fault::Kind::Drop) return closeConnection();
+    if (!response.pieces.empty()) {
+      return sendStreamed(std::move(response), fault && fault->kind == Fault::Kind::CutShort);
+    }
     if (fault) response = applyFault(*fault, std::move(response));
     if (fault && fault->kind == Fault::Kind::CutShort) return sendCutShort(response);
 
@@ -274,6 +278,46 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
         "\r\nContent-Length: " + std::to_string(response.body.size() + 100) + "\r\n\r\n" + sent);
     net::async_write(stream_.socket(), net::buffer(*raw), [self = shared_from_this(), raw](beast::error_code, std::size_t) {
       self->closeConnection();
+    });
+  }
+
+  // The head, then one chunk per piece after its pause; `cut`: half the pieces, then a hang-up.
+  void sendStreamed(Response response, bool cut) {
+    auto pieces = std::make_shared<std::deque<Response::Piece>>(response.pieces.begin(), response.pieces.end());
+    if (cut) pieces->resize(std::min(pieces->size(), response.cutShortAfter ? response.cutShortAfter : pieces->size() / 2));
+    auto head = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(response.status) +
+                                              " OK\r\nServer: demo-market\r\nContent-Type: " + response.contentType +
+                                              "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    net::async_write(stream_.socket(), net::buffer(*head),
+                     [self = shared_from_this(), head, pieces, cut](beast::error_code ec, std::size_t) {
+                       if (ec) return self->closeConnection();
+                       self->sendNextPiece(pieces, cut);
+                     });
+  }
+
+  void sendNextPiece(std::shared_ptr<std::deque<Response::Piece>> pieces, bool cut) {
+    if (pieces->empty()) {
+      if (cut) return closeConnection();
+      auto end = std::make_shared<std::string>("0\r\n\r\n");
+      net::async_write(stream_.socket(), net::buffer(*end),
+                       [self = shared_from_this(), end](beast::error_code, std::size_t) { self->closeConnection(); });
+      return;
+    }
+    timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(pieces->front().pause)));
+    timer_.async_wait([self = shared_from_this(), pieces, cut](beast::error_code ec) {
+      if (ec) return self->closeConnection();
+      Response::Piece piece = std::move(pieces->front());
+      pieces->pop_front();
+      if (piece.text.empty()) return self->sendNextPiece(pieces, cut);
+      std::ostringstream size;
+      size << std::hex << piece.text.size();
+      auto chunk = std::make_shared<std::string>(size.str() + "\r\n" + piece.text + "\r\n");
+      net::async_write(self->stream_.socket(), net::buffer(*chunk),
+                       [self, chunk, pieces, cut](beast::error_code wrote, std::size_t) {
+                         if (wrote) return self->closeConnection();
+                         self->sendNextPiece(pieces, cut);
+                       });
     });
   }
 

@@ -50,6 +50,16 @@ struct Response {
   int status = 200;
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
+  // A reply written while it is made: the head at once, then each piece after its pause, in
+  // chunks, and the connection closed at the end. When there are pieces, `body` is not sent. The
+  // CutShort fault sends the first `cutShortAfter` pieces (half of them when 0) and hangs up
+  // without ending the reply.
+  struct Piece {
+    double pause = 0;  // seconds before the piece
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  std::size_t cutShortAfter = 0;
 
   static Response json(const nlohmann::json& value, int status = 200);
   static Response text(std::string body, int status = 200);
