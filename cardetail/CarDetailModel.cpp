@@ -46,6 +46,36 @@ std::vector<std::string> textItems(const std::optional<platform::Json>& array) {
   return items;
 }
 
+// Every detail request answers the same way at the edges: a failed exchange or a reply of another
+// type is the caller's failure; `onReply` handles the typed reply.
+template <typename Response, typename OnReply>
+void handleReplies(KDMCarDetailAPI& api, const std::function<void()>& failure, OnReply onReply) {
+  api.setSuccessBlock([failure, onReply](const std::shared_ptr<KDMNetworkResponseBase>& base) {
+    auto response = std::dynamic_pointer_cast<Response>(base);
+    if (!response) {
+      if (failure) failure();
+      return;
+    }
+    onReply(response);
+  });
+  api.setFailBlock([failure](const std::optional<platform::HttpError>&) {
+    if (failure) failure();
+  });
+}
+
+// The my-cars modes: a refusal shows its message under the mode's mask; an accepted reply fills
+// the model. Returns whether the reply was accepted.
+template <typename Response>
+bool acceptModeReply(CarDetailModel& model, const Response& response,
+                     std::optional<TaviProgressHUDMaskType> maskType) {
+  if (response.result() != 0) {
+    showRefusal(response, maskType);
+    return false;
+  }
+  if (response.originalDetailModel()) model.processServerOriginalModelForShowWith(*response.originalDetailModel());
+  return true;
+}
+
 }  // namespace
 
 // ---- requests ------------------------------------------------------------------------------------
@@ -68,21 +98,13 @@ void CarDetailModel::requestCarDetailWithAuctionId(const std::optional<std::stri
                                                    std::function<void(int)> success, Failure failure) {
   auto api = std::make_shared<KDMCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  api->setSuccessBlock([self, success, failure](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto response = std::dynamic_pointer_cast<KDMCarDetailResponse>(base);
-    if (!response) {
-      if (failure) failure();
-      return;
-    }
+  handleReplies<KDMCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMCarDetailResponse>& response) {
     if (response->result() == 0) {
       if (response->originalDetailModel()) self->processServerOriginalModelForShowWith(*response->originalDetailModel());
       if (success) success(0);
     } else if (success) {
       success(4);
     }
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
   });
   start(api, failure);
 }
@@ -92,21 +114,9 @@ void CarDetailModel::requestMyBidCarDetailWithAuctionId(
     Failure failure) {
   auto api = std::make_shared<KDMMyBidCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  api->setSuccessBlock([self, success, failure](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto response = std::dynamic_pointer_cast<KDMMyBidCarDetailResponse>(base);
-    if (!response) {
-      if (failure) failure();
-      return;
-    }
-    if (response->result() != 0) {
-      showRefusal(*response, TaviProgressHUDMaskType::None);
-      return;
-    }
-    if (response->originalDetailModel()) self->processServerOriginalModelForShowWith(*response->originalDetailModel());
+  handleReplies<KDMMyBidCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMMyBidCarDetailResponse>& response) {
+    if (!acceptModeReply(*self, *response, TaviProgressHUDMaskType::None)) return;
     if (success) success(response);
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
   });
   start(api, failure);
 }
@@ -115,23 +125,11 @@ void CarDetailModel::requestMyBoughtCarDetailWithAuctionId(const std::optional<s
                                                            std::function<void()> success, Failure failure) {
   auto api = std::make_shared<KDMMyBoughtCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  api->setSuccessBlock([self, success, failure](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto response = std::dynamic_pointer_cast<KDMMyBoughtCarDetailResponse>(base);
-    if (!response) {
-      if (failure) failure();
-      return;
-    }
-    if (response->result() != 0) {
-      showRefusal(*response, TaviProgressHUDMaskType::None);
-      return;
-    }
-    if (response->originalDetailModel()) self->processServerOriginalModelForShowWith(*response->originalDetailModel());
+  handleReplies<KDMMyBoughtCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMMyBoughtCarDetailResponse>& response) {
+    if (!acceptModeReply(*self, *response, TaviProgressHUDMaskType::None)) return;
     self->boughtCarModel =
         std::make_shared<BoughtCarDetailModel>(response->originalDict().value_or(platform::Json::object()));
     if (success) success();
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
   });
   start(api, failure);
 }
@@ -140,23 +138,11 @@ void CarDetailModel::requestMySoldCarDetailWithAuctionId(const std::optional<std
                                                          std::function<void()> success, Failure failure) {
   auto api = std::make_shared<KDMMySoldCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  api->setSuccessBlock([self, success, failure](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto response = std::dynamic_pointer_cast<KDMMySoldCarDetailResponse>(base);
-    if (!response) {
-      if (failure) failure();
-      return;
-    }
-    if (response->result() != 0) {
-      showRefusal(*response, std::nullopt);
-      return;
-    }
-    if (response->originalDetailModel()) self->processServerOriginalModelForShowWith(*response->originalDetailModel());
+  handleReplies<KDMMySoldCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMMySoldCarDetailResponse>& response) {
+    if (!acceptModeReply(*self, *response, std::nullopt)) return;
     self->soldOutCarModel =
         std::make_shared<SoldOutCarDetailModel>(response->originalDict().value_or(platform::Json::object()));
     if (success) success();
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
   });
   start(api, failure);
 }
