@@ -39,7 +39,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveAppTest.h"
 #include "ui/LumoRefreshControl.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
@@ -47,24 +47,12 @@
 namespace app {
 namespace {
 
-class MoneyEndToEndTest : public testsupport::LiveServerTest {
+class MoneyEndToEndTest : public testsupport::LiveAppTest {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveAppTest::SetUp();
     core_ = demo::installCoreEndpoints(server());
     money_ = demo::installMoneyEndpoints(server(), core_);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kdm-money-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    auto& env = platform::environment();
-    env.setScreen({375, 667, 2});
-    env.setInfoValue("CFBundleShortVersionString", "3.0.1");
-    env.setDataDirectory(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
-    UserManager::resetSharedInstance();
-    setServerAuthorityOverride(authority());
     // The card network, as the client's entry reaches it: here straight at the test's marketplace.
     platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
         [money = money_](const std::string& tn, std::function<void(bool)> done) {
@@ -73,57 +61,9 @@ class MoneyEndToEndTest : public testsupport::LiveServerTest {
         }));
   }
 
-  void TearDown() override {
-    runMainFor(0.6);
-    Application::sharedApplication().reset();
-    delegate_.reset();
-    driver_.reset();
+  void resetSubsystems() override {
     KDMPay::resetSharedInstance();
     MoneyEngines::setEngines(nullptr, nullptr);
-    MainNavigator::resetSharedInstance();
-    VersionService::resetSharedInstance();
-    LocationManager::resetSharedInstance();
-    APNsShare::resetForTesting();
-    LoginGetCoupon::resetForTesting();
-    TaviProgressHUD::resetForTesting();
-    setServerAuthorityOverride("");
-    platform::environment().reset();
-    platform::UserDefaults::reset();
-    UserManager::resetSharedInstance();
-    LiveServerTest::TearDown();
-    std::filesystem::remove_all(folder_);
-  }
-
-  std::string authority() const {
-    std::string rest = server_->baseUrl().substr(std::string("http://").size());
-    if (auto slash = rest.find('/'); slash != std::string::npos) rest.resize(slash);
-    return rest;
-  }
-
-  void launchAndSignIn() {
-    delegate_ = std::make_shared<AppDelegate>();
-    Application::sharedApplication().setDelegate(delegate_);
-    driver_ = std::make_unique<platform::TestDriver>(delegate_->window());
-    scheduler_->mainQueue()->async([delegate = delegate_] {
-      delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
-      Application::sharedApplication().becomeActive();
-    });
-    ASSERT_TRUE(runMainUntil(
-        [] {
-          return !SplashViewController::showingSplash() &&
-                 MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin;
-        },
-        SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 5));
-    auto fields = driver_->findAll<platform::TextField>();
-    ASSERT_EQ(fields.size(), 2u);
-    auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
-    auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
-    driver_->clear(*name);
-    ASSERT_TRUE(driver_->type(*name, demo::kDemoDealerLogin));
-    ASSERT_TRUE(driver_->type(*password, demo::kDemoDealerPassword));
-    ASSERT_TRUE(tapButton("登录"));
-    ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }));
-    ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
   }
 
   bool tapButton(const std::string& title) {
@@ -157,9 +97,6 @@ class MoneyEndToEndTest : public testsupport::LiveServerTest {
 
   std::shared_ptr<demo::CoreMarket> core_;
   std::shared_ptr<demo::MoneyMarket> money_;
-  std::shared_ptr<AppDelegate> delegate_;
-  std::unique_ptr<platform::TestDriver> driver_;
-  std::filesystem::path folder_;
   platform::ServiceStandIns services_;
 };
 

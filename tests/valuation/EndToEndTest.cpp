@@ -34,7 +34,7 @@
 #include "platform/services/ServiceStandIns.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveAppTest.h"
 #include "ui/TaviProgressHUD.h"
 #include "valuation/AsynCheckPriceHandle.h"
 #include "valuation/CarValuationController.h"
@@ -48,76 +48,17 @@
 namespace app {
 namespace {
 
-class ValuationEndToEndTest : public testsupport::LiveServerTest {
+class ValuationEndToEndTest : public testsupport::LiveAppTest {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveAppTest::SetUp();
     auto market = demo::installCoreEndpoints(server());
     demo::installValuationEndpoints(server(), market);
-    folder_ = std::filesystem::temp_directory_path() /
-              ("kdm-valuation-e2e-" + std::to_string(::getpid()) + "-" +
-               ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    std::filesystem::remove_all(folder_);
-    std::filesystem::create_directories(folder_);
-    auto& env = platform::environment();
-    env.setScreen({375, 667, 2});
-    env.setInfoValue("CFBundleShortVersionString", "3.0.1");
-    env.setDataDirectory(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
-    UserManager::resetSharedInstance();
-    KDMKeyValueStoreManager::resetSharedInstance();
-    std::string authority = server().baseUrl().substr(std::string("http://").size());
-    setServerAuthorityOverride(authority);
     pictures_ = std::filesystem::current_path() / "valuation-pictures";
     std::filesystem::create_directories(pictures_);
   }
 
-  void TearDown() override {
-    runMainFor(0.6);
-    AsynCheckPriceHandle::sharedInstance().cancelRequest();
-    Application::sharedApplication().reset();
-    delegate_.reset();
-    driver_.reset();
-    MainNavigator::resetSharedInstance();
-    VersionService::resetSharedInstance();
-    LocationManager::resetSharedInstance();
-    APNsShare::resetForTesting();
-    LoginGetCoupon::resetForTesting();
-    TaviProgressHUD::resetForTesting();
-    setServerAuthorityOverride("");
-    platform::environment().reset();
-    platform::UserDefaults::reset();
-    UserManager::resetSharedInstance();
-    KDMKeyValueStoreManager::resetSharedInstance();
-    LiveServerTest::TearDown();
-    std::filesystem::remove_all(folder_);
-  }
-
-  void launchAndSignIn() {
-    delegate_ = std::make_shared<AppDelegate>();
-    Application::sharedApplication().setDelegate(delegate_);
-    driver_ = std::make_unique<platform::TestDriver>(delegate_->window());
-    scheduler_->mainQueue()->async([delegate = delegate_] {
-      delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
-      Application::sharedApplication().becomeActive();
-    });
-    ASSERT_TRUE(runMainUntil(
-        [] {
-          return !SplashViewController::showingSplash() &&
-                 MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin;
-        },
-        SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 5));
-    auto fields = driver_->findAll<platform::TextField>();
-    ASSERT_EQ(fields.size(), 2u);
-    auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
-    auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
-    driver_->clear(*name);
-    ASSERT_TRUE(driver_->type(*name, demo::kDemoDealerLogin));
-    ASSERT_TRUE(driver_->type(*password, demo::kDemoDealerPassword));
-    ASSERT_TRUE(driver_->tapText("登录"));
-    ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
-    ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
-  }
+  void resetSubsystems() override { AsynCheckPriceHandle::sharedInstance().cancelRequest(); }
 
   template <class Page>
   std::shared_ptr<Page> waitForTop(double seconds = 5) {
@@ -148,9 +89,7 @@ class ValuationEndToEndTest : public testsupport::LiveServerTest {
     return KDMKeyValueStoreManager::sharedInstance().getAllItemsFromTable(kCheckCarValuationTable, false)->size();
   }
 
-  std::shared_ptr<AppDelegate> delegate_;
-  std::unique_ptr<platform::TestDriver> driver_;
-  std::filesystem::path folder_, pictures_;
+  std::filesystem::path pictures_;
   platform::ServiceStandIns services_;
 };
 
