@@ -12,6 +12,7 @@
 #include "money/ChargeRuleTipCell.h"
 #include "money/ChargeRulesTranferFeeHandleModel.h"
 #include "money/LineModel.h"
+#include "money/MoneyCells.h"
 #include "money/MoneyEngines.h"
 #include "platform/ui/Window.h"
 
@@ -27,18 +28,13 @@ ChargeRulesAndTranferInstructionController::~ChargeRulesAndTranferInstructionCon
 
 void ChargeRulesAndTranferInstructionController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
-    platform::LayoutObjects objects;
+    std::shared_ptr<platform::TableView> table;
+    auto objects = tablePageLayout("maintableView", table);
     const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
     table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    view->addSubview(table);
     auto foot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, 20});
-    objects.outlets["view"] = view;
-    objects.outlets["maintableView"] = table;
     objects.outlets["footView"] = foot;
-    objects.topLevel = {view, foot};
+    objects.topLevel.push_back(foot);
     return objects;
   });
 }

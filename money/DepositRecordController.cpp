@@ -3,6 +3,7 @@
 #include "core/ViewControllerNav.h"
 #include "core/session/UserManager.h"
 #include "money/DepositRecordGridsCell.h"
+#include "money/MoneyCells.h"
 #include "money/MoneyEngines.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"
@@ -27,18 +28,13 @@ DepositRecordController::~DepositRecordController() {
 
 void DepositRecordController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
-    platform::LayoutObjects objects;
+    std::shared_ptr<platform::TableView> table;
+    auto objects = tablePageLayout("mainTableView", table);
     const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
     table->setSeparatorColor(platform::Color::rgb(222, 222, 222));
-    view->addSubview(table);
     auto foot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, 0});
-    objects.outlets["view"] = view;
-    objects.outlets["mainTableView"] = table;
     objects.outlets["footView"] = foot;
-    objects.topLevel = {view, foot};
+    objects.topLevel.push_back(foot);
     return objects;
   });
 }

@@ -8,6 +8,7 @@
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
+#include "money/MoneyCells.h"
 #include "money/MoneyEngines.h"
 #include "money/PayMarginViewController.h"
 #include "platform/ui/NavigationController.h"
@@ -32,12 +33,9 @@ DepositViewController::DepositViewController() : BaseViewController(kLayoutName)
 
 void DepositViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
-    platform::LayoutObjects objects;
+    std::shared_ptr<platform::TableView> table;
+    auto objects = tablePageLayout("mainTableView", table);
     const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    view->addSubview(table);
     auto sectionFoot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, kSectionFooterHeight});
     sectionFoot->setBackgroundColor(platform::Color::clear());
     auto foot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, kFooterHeight});
@@ -47,12 +45,11 @@ void DepositViewController::registerLayout() {
     recharge->setTitle("充值", platform::ControlState::Normal);
     recharge->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
     foot->addSubview(recharge);
-    objects.outlets["view"] = view;
-    objects.outlets["mainTableView"] = table;
     objects.outlets["sectionFootView"] = sectionFoot;
     objects.outlets["footView"] = foot;
     objects.outlets["rechargeDepositeButton"] = recharge;
-    objects.topLevel = {view, sectionFoot, foot};
+    objects.topLevel.push_back(sectionFoot);
+    objects.topLevel.push_back(foot);
     return objects;
   });
 }

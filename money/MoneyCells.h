@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 namespace app {
@@ -19,6 +20,10 @@ void registerCellLayout(const std::string& name) {
     return objects;
   });
 }
+
+// The start of every money list page's layout: a screen-sized "view" holding a full-size,
+// resizing table under `tableOutlet`, both in the objects; the page adds its footers and styling.
+platform::LayoutObjects tablePageLayout(const std::string& tableOutlet, std::shared_ptr<platform::TableView>& table);
 
 // The layouts of every money page and row, and the pages nobody else opens yet by class name
 // (for the console's open command).

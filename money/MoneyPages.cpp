@@ -15,6 +15,19 @@
 
 namespace app {
 
+platform::LayoutObjects tablePageLayout(const std::string& tableOutlet, std::shared_ptr<platform::TableView>& table) {
+  platform::LayoutObjects objects;
+  const platform::Rect screen = platform::screenBounds();
+  auto view = platform::makeView<platform::View>(screen);
+  table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
+  table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  view->addSubview(table);
+  objects.outlets["view"] = view;
+  objects.outlets[tableOutlet] = table;
+  objects.topLevel = {view};
+  return objects;
+}
+
 void registerMoneyPages() {
   DepositViewController::registerLayout();
   PayMarginViewController::registerLayout();
