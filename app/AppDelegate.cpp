@@ -14,6 +14,7 @@
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
 #include "money/LoginGetCoupon.h"
+#include "money/MoneyCells.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Map.h"
@@ -22,6 +23,8 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "lookups/MainApiEngine.h"
+#include "valuation/ValuationPages.h"
 
 namespace app {
 
@@ -34,6 +37,8 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  registerMoneyPages();
+  registerValuationPages();
   // The file logger sits below the session layer and learns the signed-in user from here.
   KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
     auto user = UserManager::sharedInstance().currentUser();
@@ -52,6 +57,7 @@ void AppDelegate::createEngines() {
   enginePhp_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kPhpHost));
   engineWXBack_ = std::make_shared<KDMNetworkAPIEngine>(hostFor(kdm_config::kShareHost));
   UserManager::sharedInstance().setEngine(enginNet_);
+  setMainApiEngine(enginNet_);
 }
 
 void AppDelegate::addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant) {

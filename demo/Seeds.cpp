@@ -1,7 +1,11 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/PictureEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
+#include "demo/ValuationEndpoints.h"
 
 namespace demo {
 
@@ -12,6 +16,10 @@ bool applySeed(Server& server, const std::string& name) {
   // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
+  installPictureEndpoints(server);
+  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
+  installMoneyEndpoints(server, market);
+  installValuationEndpoints(server, market);
   return true;
 }
 
