@@ -3,10 +3,12 @@
 #include "core/net/KDMNetworkEngines.h"
 
 #include "KdmConfig.h"
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
+#include "account/AccountPages.h"
+#include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
 #include "core/VersionService.h"
-#include "core/ViewControllerNav.h"
+#include "core/NavigationBarStyle.h"
 #include "app/SplashViewController.h"
 #include "core/net/NetworkResponseBase.h"
 #include "core/net/ServerAuthority.h"
@@ -14,6 +16,7 @@
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
 #include "money/LoginGetCoupon.h"
+#include "money/MoneyCells.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/Map.h"
@@ -22,6 +25,8 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "lookups/MainApiEngine.h"
+#include "valuation/ValuationPages.h"
 
 namespace app {
 
@@ -34,6 +39,8 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  registerMoneyPages();
+  registerValuationPages();
   // The file logger sits below the session layer and learns the signed-in user from here.
   KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
     auto user = UserManager::sharedInstance().currentUser();

@@ -2,16 +2,23 @@
 // the application with the app delegate, and runs the console front end until the user quits.
 #include <cstdio>
 #include <cstring>
+#include <functional>
+#include <optional>
 #include <filesystem>
 #include <iostream>
 #include <string>
 
+#include "KdmConfig.h"
 #include "app/AppDelegate.h"
 #include "core/util/ScopedAppContext.h"
 #include "core/Application.h"
+#include "core/PageClassRegistry.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/Json.h"
+#include "platform/net/HttpClient.h"
+#include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/shell/Shell.h"
 
 int main(int argc, char** argv) {
@@ -38,6 +45,23 @@ int main(int argc, char** argv) {
     platform::environment().setInfoValue("CFBundleShortVersionString", "2.1");
   }
 
+  // The card-payment plugin shows its sheet over the top-up page; the person pays or cancels there.
+  platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
+      [](const std::string& tn, std::function<void(bool paid)> done) {
+        // The card network pays the order when asked at its address with the order's number.
+        platform::HttpRequest request;
+        request.method = "POST";
+        request.url = kdm_config::kCardNetworkUrl;
+        request.fields = {{"tn", tn}};
+        platform::HttpCallbacks callbacks;
+        callbacks.completion = [done](const platform::HttpResponse& response) {
+          auto reply = platform::parseJsonValue(response.body);
+          done(reply && platform::stringForKey(*reply, "result") == std::optional<std::string>("0"));
+        };
+        callbacks.error = [done](const platform::HttpError&) { done(false); };
+        platform::httpClient().start(std::move(request), std::move(callbacks));
+      }));
+
   auto scheduler = platform::ThreadedScheduler::make();
   platform::setScheduler(scheduler);
 
@@ -47,6 +71,8 @@ int main(int argc, char** argv) {
   auto& application = app::Application::sharedApplication();
   application.setDelegate(delegate);
   platform::Shell shell(delegate->window(), std::cin, std::cout);
+  shell.setPageMaker(app::makePageOfClass);
+  shell.setPushReceiver([delegate](const nlohmann::json& payload) { delegate->didReceiveRemoteNotification(payload); });
   scheduler->mainQueue()->async([delegate, &application] {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();

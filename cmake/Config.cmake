@@ -1,6 +1,4 @@
 # Server hosts, the channel address and the outside services' keys are fixed at build time.
-# The demo marketplace serves HTTP and the auction channel on one port, so the default channel
-# address uses the main API port too.
 # The defaults point every role at the demo marketplace on the loopback address; a build for a
 # real marketplace sets these cache variables.
 set(KDM_MAIN_API_HOST   "http://127.0.0.1:8100/" CACHE STRING "main API host (may carry a path)")
@@ -9,8 +7,13 @@ set(KDM_CRM_HOST        "http://127.0.0.1:8100/crm/" CACHE STRING "CRM host")
 set(KDM_UPLOAD_HOST     "http://127.0.0.1:8100/upload/" CACHE STRING "image upload host")
 set(KDM_PHP_HOST        "http://127.0.0.1:8100/php/" CACHE STRING "PHP API host")
 set(KDM_SHARE_HOST      "http://127.0.0.1:8100/share/" CACHE STRING "share callback host")
+set(KDM_MOBILE_WEB_HOST "http://127.0.0.1:8100/m/" CACHE STRING "mobile web pages host (static pages under HtmlPage/)")
 set(KDM_UPDATE_HOST     "http://127.0.0.1:8100/" CACHE STRING "update host")
-set(KDM_SOCKET_URL      "ws://127.0.0.1:8100/socket" CACHE STRING "default auction channel address")
+# The channel host: its address lookup is "http://<host>:8100/GetSocketPort.ashx" and the
+# channel's default address "ws://<host>:8001/socket"; only the host's name is configuration.
+set(KDM_CHANNEL_HOST    "127.0.0.1" CACHE STRING "auction channel host name")
+set(KDM_CARD_NETWORK_URL "http://127.0.0.1:8100/pay/demo/cardnetwork/pay" CACHE STRING
+    "where the card-payment plugin stand-in has an order paid (the demo marketplace plays the card network)")
 set(KDM_ANALYTICS_KEY   "demo-analytics-key" CACHE STRING "usage analytics application key")
 set(KDM_PERF_AGENT_ID   "demo-perf-agent" CACHE STRING "performance agent application id")
 set(KDM_WX_APP_ID       "wxdemo000000000000" CACHE STRING "messaging-app application id")

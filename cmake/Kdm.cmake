@@ -1,3 +1,77 @@
+# Build cost per line. Nearly every file includes nlohmann/json.hpp (through the foundation
+# headers) and every test file GoogleTest and gmock: parsing them again in each file is most of a
+# clean build. With KDM_PCH they are precompiled once per build tree, in two small host targets
+# whose compile flags every library and test binary shares, and reused from there. With KDM_UNITY
+# a folder's files compile a few at a time, so the inline code of those headers is generated once
+# per batch instead of once per file; a file that cannot share a batch (a name that clashes at file
+# scope with another file of its folder) sets SKIP_UNITY_BUILD_INCLUSION in its folder's
+# CMakeLists.txt. Both stay off until every folder builds and tests green with them.
+option(KDM_PCH "Precompile the heavy headers (JSON, GoogleTest) once and reuse them" OFF)
+option(KDM_UNITY "Compile each folder's files in batches (unity build)" OFF)
+set(KDM_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
+
+if(KDM_PCH)
+  # A precompiled header is only used when every flag that can change its meaning matches.
+  # -pthread (which cairo's and pango's flags bring to some targets) defines _REENTRANT, which the
+  # C library headers read, so every target gets it.
+  add_compile_options(-pthread)
+  add_link_options(-pthread)
+  # ccache caches files built on a precompiled header only when told that the header's macros and
+  # times may be trusted (the header is rebuilt whenever what it includes changes).
+  find_program(ENV_PROGRAM env)
+  if(CCACHE_PROGRAM AND ENV_PROGRAM)
+    set(launcher ${ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
+        ${CCACHE_PROGRAM})
+    set(CMAKE_C_COMPILER_LAUNCHER ${launcher})
+    set(CMAKE_CXX_COMPILER_LAUNCHER ${launcher})
+  endif()
+endif()
+
+set(KDM_PCH_HEADERS
+  <algorithm> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
+  <string> <string_view> <unordered_map> <utility> <vector>
+  <nlohmann/json.hpp>)
+set(KDM_TEST_PCH_HEADERS ${KDM_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
+
+# A host: an object library of one empty file.
+function(kdm_pch_host host)
+  set(src ${CMAKE_BINARY_DIR}/generated/${host}.cpp)
+  if(NOT EXISTS ${src})
+    file(WRITE ${src} "// Holds the precompiled headers the libraries and tests reuse.\n")
+  endif()
+  add_library(${host} OBJECT ${src})
+  target_include_directories(${host} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
+  target_compile_options(${host} PRIVATE ${KDM_WARNINGS})
+  if(host STREQUAL "kdm_test_pch")
+    find_package(GTest REQUIRED)
+    target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
+    target_precompile_headers(${host} PRIVATE ${KDM_TEST_PCH_HEADERS})
+  else()
+    target_precompile_headers(${host} PRIVATE ${KDM_PCH_HEADERS})
+  endif()
+endfunction()
+
+# Made here, in the top folder, so no folder's own settings reach them.
+if(KDM_PCH)
+  kdm_pch_host(kdm_pch)
+  kdm_pch_host(kdm_test_pch)
+endif()
+
+# Precompiled headers and unity batches for one library or test binary.
+function(kdm_build_speed name host)
+  if(KDM_PCH)
+    target_precompile_headers(${name} REUSE_FROM ${host})
+  endif()
+  if(KDM_UNITY)
+    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${KDM_UNITY_BATCH_SIZE})
+    # In a batch each .cpp counts as an included file, so GCC reads a class of one file that holds
+    # a type from that file's anonymous namespace as a header's fault; it is not one.
+    if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
+  endif()
+endfunction()
+
 # kdm_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
 #   One static library per source folder. Headers are included from the repository root
 #   ("platform/dispatch/Dispatch.h"), so every target gets the root as include directory.
@@ -7,6 +81,7 @@ function(kdm_library name)
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${KDM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
+  kdm_build_speed(${name} kdm_pch)
 endfunction()
 
 # kdm_test(NAME SOURCES ... DEPS ...)
@@ -18,6 +93,7 @@ function(kdm_test name)
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${KDM_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
+  kdm_build_speed(${name} kdm_test_pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
   set_tests_properties(${name} PROPERTIES TIMEOUT 600
     ENVIRONMENT "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")

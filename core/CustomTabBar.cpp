@@ -140,6 +140,7 @@ void CustomTabBar::updateTabBarViews() {
     const bool selected = i == selectedIndex_;
     if (auto icon = imageView(i)) icon->setImage(Image::named(selected ? kTabs[i].selectedIcon : kTabs[i].icon));
     if (auto text = label(i)) text->setTextColor(selected ? selectedLabelColor() : plainLabelColor());
+    if (auto cell = item(i)) cell->setSelected(selected);
   }
 }
 

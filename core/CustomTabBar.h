@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
@@ -12,10 +13,11 @@
 namespace app {
 
 // One tappable cell of the bar: a touch that ends on it runs clickHandler; nothing happens on
-// touch begin or move and nothing is highlighted.
-class BaseTabbarItem : public platform::View {
+// touch begin or move and nothing is highlighted. A control (selected while its tab is), so the
+// console lists it and taps it like any other; it tracks no touches of its own.
+class BaseTabbarItem : public platform::Control {
  public:
-  using platform::View::View;
+  using platform::Control::Control;
   std::string className() const override { return "BaseTabbarItem"; }
   void setClickHandler(std::function<void()> handler) { clickHandler_ = std::move(handler); }
   const std::function<void()>& clickHandler() const { return clickHandler_; }

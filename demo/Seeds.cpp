@@ -1,12 +1,25 @@
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/PictureEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
+#include "demo/ValuationEndpoints.h"
 
 namespace demo {
 
 bool applySeed(Server& server, const std::string& name) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
-  installCoreEndpoints(server);
+  auto market = installCoreEndpoints(server);
+  // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
+  auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
+  installCarDetailEndpoints(server, market, cars);
+  installPictureEndpoints(server);
+  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
+  installMoneyEndpoints(server, market);
+  installValuationEndpoints(server, market);
   return true;
 }
 

@@ -12,9 +12,11 @@
 #include <atomic>
 #include <chrono>
 #include <algorithm>
+#include <sstream>
 #include <deque>
 #include <future>
 #include <mutex>
+#include <string_view>
 #include <thread>
 
 #include "demo/Parsing.h"
@@ -43,6 +45,7 @@ class EchoHandler : public SocketHandler {
 struct Server::Impl {
   net::io_context io;
   tcp::acceptor acceptor{io};
+  std::vector<std::unique_ptr<tcp::acceptor>> alsoAcceptors;
   std::thread thread;
   std::string listenError;
   unsigned short port = 0;
@@ -56,7 +59,7 @@ struct Server::Impl {
   std::atomic<std::size_t> socketCount{0};
   std::uint64_t nextSocketId = 1;
 
-  void accept();
+  void accept(tcp::acceptor& on);
 
   std::shared_ptr<SocketHandler> currentSocketHandler() {
     std::lock_guard lock(mutex);
@@ -64,17 +67,34 @@ struct Server::Impl {
     return socketHandler;
   }
 
-  // Runs the route's handler and looks up the path's fault.
+  // The registered path that serves the request: the path itself, else the longest prefix route
+  // ("/images/*") it falls under, else the path (which then has no route). Caller holds `mutex`.
+  std::string routeKeyFor(const Request& request) const {
+    if (routes.count({request.method, request.path}) || routes.count({"*", request.path})) return request.path;
+    std::string best;
+    for (const auto& [route, handler] : routes) {
+      const std::string& path = route.second;
+      if (path.empty() || path.back() != '*' || (route.first != request.method && route.first != "*")) continue;
+      const std::string_view prefix(path.data(), path.size() - 1);
+      if (request.path.starts_with(prefix) && path.size() > best.size()) best = path;
+    }
+    return best.empty() ? request.path : best;
+  }
+
+  // Runs the route's handler and looks up the fault of the path, or else of its prefix route.
   std::pair<Response, std::optional<Fault>> answer(const Request& request) {
     Handler handler;
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
       log.push_back(request);
-      auto it = routes.find({request.method, request.path});
-      if (it == routes.end()) it = routes.find({"*", request.path});
+      const std::string key = routeKeyFor(request);
+      auto it = routes.find({request.method, key});
+      if (it == routes.end()) it = routes.find({"*", key});
       if (it != routes.end()) handler = it->second;
-      if (auto f = faults.find(request.path); f != faults.end()) fault = f->second;
+      auto f = faults.find(request.path);
+      if (f == faults.end()) f = faults.find(key);
+      if (f != faults.end()) fault = f->second;
     }
     if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
     try {
@@ -230,6 +250,9 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void reply(Response response, const std::optional<Fault>& fault) {
     if (fault && fault->kind == Fault::Kind::Drop) return closeConnection();
+    if (!response.pieces.empty()) {
+      return sendStreamed(std::move(response), fault && fault->kind == Fault::Kind::CutShort);
+    }
     if (fault) response = applyFault(*fault, std::move(response));
     if (fault && fault->kind == Fault::Kind::CutShort) return sendCutShort(response);
 
@@ -258,6 +281,46 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     });
   }
 
+  // The head, then one chunk per piece after its pause; `cut`: half the pieces, then a hang-up.
+  void sendStreamed(Response response, bool cut) {
+    auto pieces = std::make_shared<std::deque<Response::Piece>>(response.pieces.begin(), response.pieces.end());
+    if (cut) pieces->resize(std::min(pieces->size(), response.cutShortAfter ? response.cutShortAfter : pieces->size() / 2));
+    auto head = std::make_shared<std::string>("HTTP/1.1 " + std::to_string(response.status) +
+                                              " OK\r\nServer: demo-market\r\nContent-Type: " + response.contentType +
+                                              "\r\nTransfer-Encoding: chunked\r\nConnection: close\r\n\r\n");
+    net::async_write(stream_.socket(), net::buffer(*head),
+                     [self = shared_from_this(), head, pieces, cut](beast::error_code ec, std::size_t) {
+                       if (ec) return self->closeConnection();
+                       self->sendNextPiece(pieces, cut);
+                     });
+  }
+
+  void sendNextPiece(std::shared_ptr<std::deque<Response::Piece>> pieces, bool cut) {
+    if (pieces->empty()) {
+      if (cut) return closeConnection();
+      auto end = std::make_shared<std::string>("0\r\n\r\n");
+      net::async_write(stream_.socket(), net::buffer(*end),
+                       [self = shared_from_this(), end](beast::error_code, std::size_t) { self->closeConnection(); });
+      return;
+    }
+    timer_.expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(pieces->front().pause)));
+    timer_.async_wait([self = shared_from_this(), pieces, cut](beast::error_code ec) {
+      if (ec) return self->closeConnection();
+      Response::Piece piece = std::move(pieces->front());
+      pieces->pop_front();
+      if (piece.text.empty()) return self->sendNextPiece(pieces, cut);
+      std::ostringstream size;
+      size << std::hex << piece.text.size();
+      auto chunk = std::make_shared<std::string>(size.str() + "\r\n" + piece.text + "\r\n");
+      net::async_write(self->stream_.socket(), net::buffer(*chunk),
+                       [self, chunk, pieces, cut](beast::error_code wrote, std::size_t) {
+                         if (wrote) return self->closeConnection();
+                         self->sendNextPiece(pieces, cut);
+                       });
+    });
+  }
+
   void closeConnection() {
     beast::error_code ignored;
     stream_.socket().shutdown(tcp::socket::shutdown_both, ignored);
@@ -274,11 +337,11 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
 }  // namespace
 
-void Server::Impl::accept() {
-  acceptor.async_accept([this](beast::error_code ec, tcp::socket socket) {
+void Server::Impl::accept(tcp::acceptor& on) {
+  on.async_accept([this, &on](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
     if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->readRequest();
-    accept();
+    accept(on);
   });
 }
 
@@ -397,19 +460,29 @@ Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
   beast::error_code ec;
-  tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), options.port);
-  impl_->acceptor.open(endpoint.protocol(), ec);
-  if (!ec) impl_->acceptor.set_option(net::socket_base::reuse_address(true), ec);
-  if (!ec) impl_->acceptor.bind(endpoint, ec);
-  if (!ec) impl_->acceptor.listen(net::socket_base::max_listen_connections, ec);
+  auto listen = [&ec](tcp::acceptor& acceptor, unsigned short port) {
+    tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), port);
+    acceptor.open(endpoint.protocol(), ec);
+    if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
+    if (!ec) acceptor.bind(endpoint, ec);
+    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
+  };
+  listen(impl_->acceptor, options.port);
+  for (unsigned short port : options.alsoPorts) {
+    if (ec) break;
+    impl_->alsoAcceptors.push_back(std::make_unique<tcp::acceptor>(impl_->io));
+    listen(*impl_->alsoAcceptors.back(), port);
+    if (ec) impl_->listenError = "port " + std::to_string(port) + ": ";
+  }
   if (ec) {
-    impl_->listenError = ec.message();
+    impl_->listenError += ec.message();
     return;
   }
   impl_->port = impl_->acceptor.local_endpoint().port();
   // The channel address lookup answers with the whole channel URL as plain text.
   route("POST", "/GetSocketPort.ashx", [url = socketUrl()](const Request&) { return Response::text(url); });
-  impl_->accept();
+  impl_->accept(impl_->acceptor);
+  for (auto& also : impl_->alsoAcceptors) impl_->accept(*also);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
 }
 

@@ -50,6 +50,16 @@ struct Response {
   int status = 200;
   std::string body;
   std::string contentType = "application/json; charset=utf-8";
+  // A reply written while it is made: the head at once, then each piece after its pause, in
+  // chunks, and the connection closed at the end. When there are pieces, `body` is not sent. The
+  // CutShort fault sends the first `cutShortAfter` pieces (half of them when 0) and hangs up
+  // without ending the reply.
+  struct Piece {
+    double pause = 0;  // seconds before the piece
+    std::string text;
+  };
+  std::vector<Piece> pieces;
+  std::size_t cutShortAfter = 0;
 
   static Response json(const nlohmann::json& value, int status = 200);
   static Response text(std::string body, int status = 200);
@@ -116,6 +126,8 @@ class Server {
  public:
   struct Options {
     unsigned short port = 0;  // 0: a free port
+    // More ports that serve the same routes and channel (the channel's own well-known port).
+    std::vector<unsigned short> alsoPorts;
   };
   Server();
   explicit Server(Options options);
@@ -129,9 +141,13 @@ class Server {
   std::string baseUrl() const;    // "http://127.0.0.1:<port>"
   std::string socketUrl() const;  // "ws://127.0.0.1:<port>/socket"
 
-  // Method "GET", "POST", or "*" for any. A later registration replaces an earlier one.
+  // Method "GET", "POST", or "*" for any. A later registration replaces an earlier one. A path
+  // ending in "*" serves every path that begins with what comes before it, unless a longer
+  // prefix route or the exact path is registered too.
   void route(const std::string& method, const std::string& path, Handler handler);
 
+  // A fault for one path, or for a prefix route ("/images/*": every path it serves). The exact
+  // path's fault wins over its prefix route's.
   void setFault(const std::string& path, Fault fault);
   void clearFault(const std::string& path);
   void clearFaults();

@@ -17,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/util/ScopedAppContext.h"

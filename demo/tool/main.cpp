@@ -1,5 +1,7 @@
-// demo-market --port N --seed NAME: serves the demo marketplace on 127.0.0.1 until it gets
-// SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on the first line.
+// demo-market --port N --seed NAME [--channel-port M]: serves the demo marketplace on 127.0.0.1
+// until it gets SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on the first
+// line. --channel-port also serves everything (the auction channel above all) on port M, the
+// channel's default address when the address lookup fails.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -12,7 +14,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: demo-market [--port N] [--seed NAME]\n";
+  std::cerr << "usage: demo-market [--port N] [--seed NAME] [--channel-port M]\n";
   return 2;
 }
 
@@ -20,18 +22,20 @@ int usage() {
 
 int main(int argc, char** argv) {
   unsigned long port = 8100;
+  unsigned long channelPort = 0;
   std::string seed = "default";
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--port" || arg == "--seed") && i + 1 < argc) {
+    if ((arg == "--port" || arg == "--seed" || arg == "--channel-port") && i + 1 < argc) {
       std::string value = argv[++i];
       if (arg == "--seed") {
         seed = value;
         continue;
       }
       char* end = nullptr;
-      port = std::strtoul(value.c_str(), &end, 10);
-      if (value.empty() || *end != '\0' || port > 65535) return usage();
+      unsigned long& target = arg == "--port" ? port : channelPort;
+      target = std::strtoul(value.c_str(), &end, 10);
+      if (value.empty() || *end != '\0' || target > 65535) return usage();
     } else {
       return usage();
     }
@@ -47,9 +51,12 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
-  demo::Server server(demo::Server::Options{static_cast<unsigned short>(port)});
+  demo::Server::Options options{static_cast<unsigned short>(port), {}};
+  if (channelPort != 0) options.alsoPorts.push_back(static_cast<unsigned short>(channelPort));
+  demo::Server server(options);
   if (!server.isListening()) {
-    std::cerr << "demo-market: cannot listen on 127.0.0.1:" << port << ": " << server.listenError() << "\n";
+    std::cerr << "demo-market: cannot listen on 127.0.0.1:" << port << (channelPort ? " and " + std::to_string(channelPort) : "")
+              << ": " << server.listenError() << "\n";
     return 1;
   }
   if (!demo::applySeed(server, seed)) {
@@ -61,6 +68,8 @@ int main(int argc, char** argv) {
     std::cout << "demo dealer: login \"" << demo::kDemoDealerLogin << "\", password \""
               << demo::kDemoDealerPassword << "\"" << std::endl;
     std::cout << "update form: POST " << server.baseUrl() << "/demo/update-form with form=none|optional|forced"
+              << std::endl;
+    std::cout << "live auctions: GET " << server.baseUrl() << "/demo/live-auction; POST there with action=start|seconds|bid|end|fault|load"
               << std::endl;
   }
 

@@ -79,6 +79,7 @@ struct Transfer {
   char errorText[CURL_ERROR_SIZE] = {};
   double lastUpload = -1;
   double lastDownload = -1;
+  bool headPosted = false;  // the final reply's head went to the main queue
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -90,7 +91,9 @@ struct Transfer {
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
-    static_cast<Transfer*>(self)->response.body.append(data, size * count);
+    auto* t = static_cast<Transfer*>(self);
+    t->response.body.append(data, size * count);
+    if (t->headPosted) t->operation->postBodyPiece(std::string(data, size * count));
     return size * count;
   }
 
@@ -100,12 +103,28 @@ struct Transfer {
     while (!line.empty() && (line.back() == '\r' || line.back() == '\n')) line.pop_back();
     if (line.rfind("HTTP/", 0) == 0) {
       t->response.headers.clear();  // a new reply (after a redirect or an interim status)
+    } else if (line.empty()) {
+      t->headEnded();
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
       std::string value = line.substr(colon + 1);
       value.erase(0, value.find_first_not_of(" \t"));
       t->response.headers.emplace_back(line.substr(0, colon), value);
     }
     return size * count;
+  }
+
+  // The end of a head: the final reply's (not an interim status, not a redirect that is followed)
+  // goes to the caller once.
+  void headEnded() {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const bool followed = status >= 300 && status < 400 && !response.header("Location").empty();
+    if (headPosted || status < 200 || followed) return;
+    headPosted = true;
+    HttpResponse head;
+    head.status = static_cast<int>(status);
+    head.headers = response.headers;
+    operation->postResponseHead(std::move(head));
   }
 
   static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,

@@ -72,7 +72,9 @@ HttpOperation::HttpOperation(HttpRequest request, HttpCallbacks callbacks,
     : request_(std::move(request)),
       absoluteUrl_(absoluteUrlFor(request_)),
       mainQueue_(std::move(mainQueue)),
-      callbacks_(std::move(callbacks)) {}
+      callbacks_(std::move(callbacks)),
+      wantsResponseHead_(static_cast<bool>(callbacks_.responseHead)),
+      wantsBodyPieces_(static_cast<bool>(callbacks_.bodyPiece)) {}
 
 void HttpOperation::cancel() {
   std::function<void()> hook;
@@ -133,6 +135,37 @@ void HttpOperation::postError(HttpError error, Seconds delay) {
   mainQueue_->after(delay, [this, keep = shared_from_this(), e = std::move(error)] {
     deliverError(e);
   });
+}
+
+void HttpOperation::postResponseHead(HttpResponse head, Seconds delay) {
+  if (!wantsResponseHead_) return;
+  head.body.clear();
+  mainQueue_->after(delay, [this, keep = shared_from_this(), h = std::move(head)] { deliverHead(h); });
+}
+
+void HttpOperation::postBodyPiece(std::string piece, Seconds delay) {
+  if (!wantsBodyPieces_ || piece.empty()) return;
+  mainQueue_->after(delay, [this, keep = shared_from_this(), p = std::move(piece)] { deliverPiece(p); });
+}
+
+void HttpOperation::deliverHead(const HttpResponse& head) {
+  std::function<void(const HttpResponse&)> callback;
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_ || finished_) return;
+    callback = callbacks_.responseHead;
+  }
+  if (callback) callback(head);
+}
+
+void HttpOperation::deliverPiece(const std::string& piece) {
+  std::function<void(const std::string&)> callback;
+  {
+    std::lock_guard lock(mutex_);
+    if (cancelled_ || finished_) return;
+    callback = callbacks_.bodyPiece;
+  }
+  if (callback) callback(piece);
 }
 
 void HttpOperation::deliverProgress(Progress which, double fraction) {

@@ -74,6 +74,11 @@ struct HttpCallbacks {
   std::function<void(double fraction)> downloadProgress;
   std::function<void(const HttpResponse&)> completion;
   std::function<void(const HttpError&)> error;
+  // A reply read as it arrives: the head of the final reply (its status and headers, no body) as
+  // soon as it is in, then each piece of its body in order, all before the completion or error
+  // (the completion still carries the whole body). Without bodyPiece no pieces are handed over.
+  std::function<void(const HttpResponse& head)> responseHead;
+  std::function<void(const std::string& piece)> bodyPiece;
 };
 
 // Percent-encodes UTF-8 text, leaving only A-Z a-z 0-9 - _ . ~ as they are.
@@ -107,6 +112,14 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   // Status 200..299 goes to completion, anything else to error (Kind::HttpStatus).
   void postResponse(HttpResponse response, Seconds delay = 0);
   void postError(HttpError error, Seconds delay = 0);
+  // The head of the final reply, then body pieces (see HttpCallbacks); a transport posts each head
+  // once, before its pieces and before the end.
+  void postResponseHead(HttpResponse head, Seconds delay = 0);
+  void postBodyPiece(std::string piece, Seconds delay = 0);
+  // Whether the caller reads the head, and the body in pieces (fixed at creation); a transport
+  // need not post what nobody reads.
+  bool wantsResponseHead() const { return wantsResponseHead_; }
+  bool wantsBodyPieces() const { return wantsBodyPieces_; }
   // Called (on the cancelling thread) when the operation is cancelled, so the transport can
   // stop its work early. Set by the transport before the operation can be cancelled by others.
   void setCancelHook(std::function<void()> hook);
@@ -116,6 +129,8 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   void deliverProgress(Progress which, double fraction);
   void deliverResponse(const HttpResponse& response);
   void deliverError(const HttpError& error);
+  void deliverHead(const HttpResponse& head);
+  void deliverPiece(const std::string& piece);
   // Takes the callbacks out for the final call; empty when cancelled or already finished.
   std::optional<HttpCallbacks> finish();
 
@@ -127,6 +142,8 @@ class HttpOperation : public std::enable_shared_from_this<HttpOperation> {
   std::function<void()> cancelHook_;
   bool cancelled_ = false;
   bool finished_ = false;
+  const bool wantsResponseHead_;
+  const bool wantsBodyPieces_;
 };
 
 class HttpClient {

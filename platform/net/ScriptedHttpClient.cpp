@@ -106,6 +106,12 @@ void ScriptedHttpClient::play(const std::shared_ptr<HttpOperation>& operation,
   response.status = reply.status;
   response.headers = reply.headers;
   response.body = reply.body;
+  operation->postResponseHead(response, reply.delay);
+  if (reply.pieces.empty()) {
+    operation->postBodyPiece(reply.body, reply.delay);
+  } else {
+    for (const auto& piece : reply.pieces) operation->postBodyPiece(piece, reply.delay);
+  }
   operation->postResponse(std::move(response), reply.delay);
 }
 

@@ -23,6 +23,9 @@ struct ScriptedReply {
   Seconds delay = 0;                        // on the scheduler's clock
   std::vector<double> uploadProgress;       // fractions reported before the end
   std::vector<double> downloadProgress;
+  // For callers that read the body in pieces: the pieces, in order (empty: the body as one
+  // piece). They follow the head, which arrives first, on the same delay.
+  std::vector<std::string> pieces;
 
   static ScriptedReply withBody(std::string body, int status = 200);
   static ScriptedReply failure(HttpError::Kind kind, int code = 0, std::string text = "scripted failure");

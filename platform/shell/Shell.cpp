@@ -3,7 +3,9 @@
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
+#include <fstream>
 #include <functional>
+#include <iterator>
 #include <istream>
 #include <map>
 #include <mutex>
@@ -12,11 +14,15 @@
 #include <sstream>
 #include <thread>
 
+#include <nlohmann/json.hpp>
+
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/render/Render.h"
+#include "platform/services/CodeScanner.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/ListDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
@@ -35,10 +41,14 @@ constexpr double kPageScroll = 0.8;  // of the visible height
 
 const char* kHelp =
     "commands:\n"
-    "  tap HANDLE              tap a button, switch, field or row\n"
-    "  type HANDLE TEXT        type TEXT into a text field\n"
+    "  tap HANDLE              tap a button, tab, switch, field or row\n"
+    "  type HANDLE TEXT        replace a text field's text with TEXT\n"
     "  scroll HANDLE up|down|N scroll a table or scroll view (N points down, -N up)\n"
     "  back                    close the top page\n"
+    "  open CLASS              open a new page of that class\n"
+    "  pick [FILE]             give the image picker a sample picture (or a PNG/JPEG file)\n"
+    "  scan TEXT               show the camera a code holding TEXT\n"
+    "  push JSON               deliver a push message with that payload\n"
     "  wait SECONDS            let the app run\n"
     "  shot FILE.png           save a picture of the screen\n"
     "  screen                  print the screen again\n"
@@ -71,6 +81,22 @@ bool takesTaps(const View& v) {
     if (dynamic_cast<const TapGestureRecognizer*>(g.get()) && g->isEnabled()) return true;
   }
   return false;
+}
+
+// The picture `pick` hands over without a file: 640 x 480, a diagonal blend of two colours, so it
+// has pixels a page can scale, crop or upload.
+Image samplePicture() {
+  constexpr int kWidth = 640, kHeight = 480;
+  std::vector<std::uint8_t> rgba;
+  rgba.reserve(std::size_t{kWidth} * kHeight * 4);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) {
+      const int t = (x + y) * 255 / (kWidth + kHeight - 2);
+      rgba.insert(rgba.end(), {static_cast<std::uint8_t>(40 + t * 3 / 4), static_cast<std::uint8_t>(90),
+                               static_cast<std::uint8_t>(230 - t * 3 / 4), std::uint8_t{255}});
+    }
+  }
+  return *Image::withPixels(kWidth, kHeight, std::move(rgba));
 }
 
 // Writes the visible part of a window as lines, giving each element a person can act on a handle.
@@ -228,7 +254,8 @@ class ScreenWriter {
     if (auto c = std::dynamic_pointer_cast<Control>(v)) {
       std::string t;
       collectTexts(*c, t);
-      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")");
+      // Other controls (a drawn tab bar's cells among them) show their texts and selection.
+      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")" + (c->isSelected() ? " selected" : ""));
       return true;
     }
     return false;
@@ -293,6 +320,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::shared_ptr<Reader> reader;
   std::map<std::string, std::weak_ptr<View>> handles;
   bool done = false;
+  Shell::PageMaker pageMaker;
+  Shell::PushReceiver pushReceiver;
 
   Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o) : window(std::move(w)), in(i), out(o) {}
 
@@ -379,6 +408,10 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "tap") return tap(rest) ? settleThenShow() : askForLine();
     if (command == "type") return type(rest) ? settleThenShow() : askForLine();
     if (command == "scroll") return scroll(rest) ? settleThenShow() : askForLine();
+    if (command == "open") return open(rest) ? settleThenShow() : askForLine();
+    if (command == "pick") return pick(rest) ? settleThenShow() : askForLine();
+    if (command == "scan") return scan(rest) ? settleThenShow() : askForLine();
+    if (command == "push") return push(rest) ? settleThenShow() : askForLine();
     out << "unknown command '" << command << "' (type 'help')\n";
     askForLine();
   }
@@ -410,6 +443,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   bool back() {
     auto top = window->topPresentedViewController();
     if (top && top != window->rootViewController()) {
+      // The picker's page that opened it waits for its answer: back is its cancel button.
+      if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(top); picker && picker->cancel()) return true;
       top->dismissViewControllerAnimated(true);
       return true;
     }
@@ -452,15 +487,110 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     auto v = lookup(name);
     if (!v) return false;
     const std::string text = args.substr(space + 1);
-    TestDriver driver(window);
-    bool accepted = false;
-    if (auto f = std::dynamic_pointer_cast<TextField>(v)) accepted = driver.type(*f, text);
-    else if (auto t = std::dynamic_pointer_cast<TextView>(v)) accepted = driver.type(*t, text);
-    else {
+    auto f = std::dynamic_pointer_cast<TextField>(v);
+    auto t = std::dynamic_pointer_cast<TextView>(v);
+    if (!f && !t) {
       out << name << " is not a text field\n";
       return false;
     }
-    if (!accepted) out << "(the field did not take all of the text)\n";
+    // As a person would: into the field, delete what it holds, then type the new text.
+    TestDriver driver(window);
+    auto replace = [&](auto& input) {
+      if (!input.becomeFirstResponder()) return false;
+      while (!input.text().empty()) {
+        if (!input.deleteBackward()) {
+          out << "(the field kept some of its text)\n";
+          break;
+        }
+      }
+      return driver.type(input, text);
+    };
+    if (!(f ? replace(*f) : replace(*t))) out << "(the field did not take all of the text)\n";
+    return true;
+  }
+
+  // Pushes a new page of `className` on the navigation stack on screen; with none, presents it in
+  // a navigation controller of its own over the top page.
+  bool open(const std::string& className) {
+    if (className.empty() || className.find(' ') != std::string::npos) {
+      out << "usage: open CLASS\n";
+      return false;
+    }
+    if (!pageMaker) {
+      out << "this console cannot open pages by class\n";
+      return false;
+    }
+    auto page = pageMaker(className);
+    if (!page) {
+      out << "no page class " << className << " is registered\n";
+      return false;
+    }
+    auto visible = TestDriver(window).visiblePage();
+    if (auto nav = visible ? visible->navigationController() : nullptr) {
+      nav->pushViewController(page, true);
+      return true;
+    }
+    auto top = window->topPresentedViewController();
+    if (!top) {
+      out << "there is no page to open " << className << " from\n";
+      return false;
+    }
+    top->presentViewController(NavigationController::make(page), true);
+    return true;
+  }
+
+  bool pick(const std::string& path) {
+    auto picker = std::dynamic_pointer_cast<ImagePickerController>(window->topPresentedViewController());
+    if (!picker) {
+      out << "no image picker is open\n";
+      return false;
+    }
+    std::optional<Image> image;
+    if (path.empty()) {
+      image = samplePicture();
+    } else {
+      std::ifstream file(path, std::ios::binary);
+      if (!file) {
+        out << "cannot read " << path << "\n";
+        return false;
+      }
+      image = Image::fromData(std::string(std::istreambuf_iterator<char>(file), {}));
+      if (!image) {
+        out << path << " is not a PNG or JPEG picture\n";
+        return false;
+      }
+    }
+    if (!picker->pickImage(*image)) {
+      out << "the image picker is not on the screen yet\n";
+      return false;
+    }
+    return true;
+  }
+
+  bool scan(const std::string& text) {
+    if (text.empty()) {
+      out << "usage: scan TEXT\n";
+      return false;
+    }
+    auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner());
+    if (!scanner || !scanner->injectCode(text)) {
+      out << "no page is reading codes\n";
+      return false;
+    }
+    return true;
+  }
+
+  bool push(const std::string& text) {
+    if (!pushReceiver) {
+      out << "this console cannot deliver push messages\n";
+      return false;
+    }
+    auto payload = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    if (!payload.is_object()) {
+      out << "usage: push JSON (an object, e.g. push {\"aps\":{\"alert\":\"...\"}})\n";
+      return false;
+    }
+    pushReceiver(payload);
     return true;
   }
 
@@ -506,6 +636,10 @@ Shell::Shell(std::shared_ptr<Window> window, std::istream& in, std::ostream& out
 
 Shell::~Shell() { impl_->done = true; }
 
+void Shell::setPageMaker(PageMaker maker) { impl_->pageMaker = std::move(maker); }
+
+void Shell::setPushReceiver(PushReceiver receiver) { impl_->pushReceiver = std::move(receiver); }
+
 void Shell::setSettleTime(Seconds s) { impl_->settle = std::isfinite(s) && s >= 0 ? s : impl_->settle; }
 
 std::string Shell::screen() { return impl_->screen(); }
@@ -522,6 +656,10 @@ bool Shell::run() {
   }
   Impl& self = *impl_;
   self.scheduler = threaded;
+  // The console is the camera.
+  if (auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner())) scanner->setCameraAvailable(true);
+  const bool hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
+  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
   self.done = false;
   self.reader = std::make_shared<Reader>();
   self.reader->in = &self.in;
@@ -556,6 +694,7 @@ bool Shell::run() {
     input.join();
   }
   self.scheduler = nullptr;
+  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, hadCamera);
   return true;
 }
 

@@ -1,19 +1,31 @@
 // The text console: a person (or a test) uses the app through it. It prints what the key window
 // shows as lines of text, each element a person can act on marked with a short handle, and reads
 // commands:
-//   tap HANDLE            tap a button, switch, field or table row
-//   type HANDLE TEXT      focus a text input and type TEXT into it, one character at a time
+//   tap HANDLE            tap a button, tab, switch, field or table row
+//   type HANDLE TEXT      focus a text input and replace its text with TEXT, deleting what it held
+//                         and typing TEXT one character at a time
 //   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up)
-//   back                  dismiss the top presented page, else pop the visible navigation stack
+//   back                  dismiss the top presented page (an image picker is cancelled), else pop
+//                         the visible navigation stack
+//   open CLASS            push a new page of a registered class (through the page maker the app
+//                         lends), for pages nothing on the screen opens
+//   pick [FILE]           hand the image picker on screen a picture: a sample one, or a PNG or
+//                         JPEG file
+//   scan TEXT             the camera sees a code holding TEXT (the code scanner's report)
+//   push JSON             a push message arrives with the payload JSON (an object), handed to the
+//                         push receiver the app lends
 //   wait SECONDS          let the app run (timers, replies, animations) for that long
 //   shot FILE.png         draw the window to a picture
 //   screen                print the screen again
 //   help                  list the commands
 //   quit                  leave (so does the end of the input)
-// Handles: [b1] buttons and other controls, [f1] text inputs, [s1] switches, [r1] table rows,
+// Handles: [b1] buttons, tab bar items and other controls, [f1] text inputs, [s1] switches, [r1] table rows,
 // [t1] tables and scroll views. They are numbered afresh at every print. What stands over the
 // pages (an alert, an action sheet, any other view added straight to the window) follows the page
 // under a heading of its own, indented; its buttons are tapped like any other.
+//
+// While it runs, the console is the device's camera: the stand-in code scanner has one, and the
+// image picker offers it as a source.
 //
 // The console runs the app on the ThreadedScheduler: the main queue runs on the thread that calls
 // run(), and keeps running between commands and while waiting. Input is read on a thread of its
@@ -21,15 +33,19 @@
 // queue.
 #pragma once
 
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
+
+#include <nlohmann/json_fwd.hpp>
 
 #include "platform/ui/Window.h"
 
 namespace platform {
 
 class ThreadedScheduler;
+class ViewController;
 
 class Shell {
  public:
@@ -37,6 +53,15 @@ class Shell {
   ~Shell();
   Shell(const Shell&) = delete;
   Shell& operator=(const Shell&) = delete;
+
+  // A new page of a class name, or none for a name nobody registered.
+  using PageMaker = std::function<std::shared_ptr<ViewController>(const std::string& className)>;
+  // What the application does with a push message's payload when it arrives.
+  using PushReceiver = std::function<void(const nlohmann::json& payload)>;
+  // The app lends these; platform code knows no page class and no application delegate. Without
+  // them `open` and `push` say they are not available.
+  void setPageMaker(PageMaker maker);
+  void setPushReceiver(PushReceiver receiver);
 
   // Time the app gets to settle after a tap, typing, scroll or back before the screen is printed
   // again (page transitions last up to 0.4 seconds). Default 0.45.

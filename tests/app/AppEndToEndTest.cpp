@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"
@@ -28,71 +28,17 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
-#include "tests/support/LiveServerTestBase.h"
+#include "tests/support/LiveAppTest.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app::test {
+namespace app {
 namespace {
 
-class AppEndToEndTest : public LiveServerTestBase {
+class AppEndToEndTest : public testsupport::LiveAppTest {
  protected:
   void SetUp() override {
-    LiveServerTestBase::SetUp();
+    LiveAppTest::SetUp();
     market_ = demo::installCoreEndpoints(server());
-    auto& env = platform::environment();
-    env.setScreen({375, 667, 2});
-    // The release the test server's update description announces, so no update form covers the
-    // pages unless a test asks the server for a newer release.
-    env.setInfoValue("CFBundleShortVersionString", "3.0.1");
-  }
-
-  void TearDown() override {
-    runMainFor(0.6);  // let the HUD's and the splash's timers end while the pages still exist
-    delegate_.reset();
-    driver_.reset();
-    LiveServerTestBase::TearDown();
-  }
-
-  // As the process entry does: the delegate launches on the main queue, then the app turns active.
-  void launch() {
-    delegate_ = std::make_shared<AppDelegate>();
-    Application::sharedApplication().setDelegate(delegate_);
-    driver_ = std::make_unique<platform::TestDriver>(delegate_->window());
-    scheduler_->mainQueue()->async([delegate = delegate_] {
-      delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
-      Application::sharedApplication().becomeActive();
-    });
-  }
-
-  bool waitOutSplash() {
-    return runMainUntil(
-        [] {
-          return !SplashViewController::showingSplash() &&
-                 MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin;
-        },
-        SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 5);
-  }
-
-  std::shared_ptr<platform::Button> button(const std::string& title) const {
-    for (auto& view : driver_->findAllByText(title)) {
-      if (auto b = std::dynamic_pointer_cast<platform::Button>(view)) return b;
-    }
-    return nullptr;
-  }
-
-  // Fills the login page's two fields and taps its login button, as a dealer would.
-  void signIn(const std::string& name, const std::string& password) {
-    auto fields = driver_->findAll<platform::TextField>();
-    ASSERT_EQ(fields.size(), 2u);
-    auto nameField = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
-    auto passwordField = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
-    ASSERT_TRUE(passwordField->isSecureTextEntry());
-    driver_->clear(*nameField);
-    ASSERT_TRUE(driver_->type(*nameField, name));
-    ASSERT_TRUE(driver_->type(*passwordField, password));
-    auto login = button("登录");
-    ASSERT_TRUE(login);
-    ASSERT_TRUE(driver_->tap(*login));
   }
 
   bool homeShowing() const {
@@ -107,8 +53,6 @@ class AppEndToEndTest : public LiveServerTestBase {
   }
 
   std::shared_ptr<demo::CoreMarket> market_;
-  std::shared_ptr<AppDelegate> delegate_;
-  std::unique_ptr<platform::TestDriver> driver_;
   platform::ServiceStandIns services_;
 };
 
@@ -174,4 +118,4 @@ TEST_F(AppEndToEndTest, RendersTheLoginPageAndHome) {
 }
 
 }  // namespace
-}  // namespace app::test
+}  // namespace app

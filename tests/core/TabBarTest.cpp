@@ -2,7 +2,7 @@
 
 #include "core/BaseTabBarController.h"
 #include "core/BaseViewController.h"
-#include "core/ViewControllerNav.h"
+#include "core/NavigationBarStyle.h"
 #include "tests/core/PagesFixture.h"
 
 namespace app::test {
@@ -47,6 +47,7 @@ void expectTabLook(const CustomTabBar& bar, int selected) {
     const bool on = i == selected;
     EXPECT_EQ(bar.imageView(i)->image()->name(), std::string(icons[i]) + (on ? "_pressed" : ""));
     EXPECT_EQ(bar.label(i)->textColor(), on ? Color::rgb(255, 132, 0) : Color::rgb(102, 102, 102));
+    EXPECT_EQ(bar.item(i)->isSelected(), on);  // what the console marks
   }
 }
 

@@ -108,6 +108,39 @@ TEST(DemoServer, AFaultHoldsForItsPathUntilCleared) {
   EXPECT_EQ(call(server.port(), http::verb::post, "/x").body, R"({"result":"0"})");
 }
 
+TEST(DemoServer, PrefixRoutesServeTheirPathsAndTakeFaultsAsAWholeOrPerPath) {
+  Server server;
+  server.route("GET", "/img/*", [](const Request& r) { return Response::text("any " + r.path); });
+  server.route("GET", "/img/logo/*", [](const Request& r) { return Response::text("logo " + r.path); });
+  server.route("GET", "/img/fixed", [](const Request&) { return Response::text("fixed"); });
+  struct Case {
+    std::string target;
+    int status;
+    std::string body;
+  };
+  const Case plain[] = {
+      {"/img/a.jpg?x=1", 200, "any /img/a.jpg"},
+      {"/img/logo/b.png", 200, "logo /img/logo/b.png"},
+      {"/img/fixed", 200, "fixed"},
+      {"/img", 404, "no endpoint /img"},
+      {"/other/img/a.jpg", 404, "no endpoint /other/img/a.jpg"},
+  };
+  for (const auto& c : plain) {
+    Reply reply = call(server.port(), http::verb::get, c.target);
+    EXPECT_EQ(reply.status, c.status) << c.target;
+    EXPECT_EQ(reply.body, c.body) << c.target;
+  }
+  EXPECT_EQ(call(server.port(), http::verb::post, "/img/a.jpg").status, 404);  // the route is GET only
+
+  server.setFault("/img/*", Fault::of(Fault::Kind::Http500));
+  server.setFault("/img/ok.jpg", Fault::of(Fault::Kind::NotJson));
+  EXPECT_EQ(call(server.port(), http::verb::get, "/img/a.jpg").status, 500);
+  EXPECT_EQ(call(server.port(), http::verb::get, "/img/ok.jpg").contentType, "text/html; charset=utf-8");
+  EXPECT_EQ(call(server.port(), http::verb::get, "/img/logo/b.png").status, 200);  // its own route, no fault
+  server.clearFault("/img/*");
+  EXPECT_EQ(call(server.port(), http::verb::get, "/img/a.jpg").status, 200);
+}
+
 TEST(DemoServer, ATakenPortIsReportedAndStoppingWithOpenConnectionsIsClean) {
   auto first = std::make_unique<Server>();
   Server second(Server::Options{first->port()});

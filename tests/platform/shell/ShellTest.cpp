@@ -3,14 +3,19 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <sstream>
+
+#include <nlohmann/json.hpp>
 
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
+#include "platform/services/ServiceStandIns.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -76,11 +81,13 @@ class ShellTest : public ::testing::Test {
     setScheduler(previous_);
   }
   // Runs the console over `input` and returns what it printed.
-  std::string drive(const std::string& input, Seconds settle = 0.02) {
+  std::string drive(const std::string& input, Seconds settle = 0.02,
+                    const std::function<void(Shell&)>& lend = {}) {
     std::istringstream in(input);
     std::ostringstream out;
     Shell shell(window_, in, out);
     shell.setSettleTime(settle);
+    if (lend) lend(shell);
     EXPECT_TRUE(shell.run());
     return out.str();
   }
@@ -137,6 +144,12 @@ TEST_F(ShellTest, MistakesPrintAMessageAndTheLoopGoesOn) {
       {"back", "there is no page to go back from"},
       {"shot /nonexistent-dir/x.png", "could not save the picture"},
       {"shot", "usage: shot FILE.png"},
+      {"open", "usage: open CLASS"},
+      {"open CarDetailViewController", "this console cannot open pages by class"},
+      {"pick", "no image picker is open"},
+      {"scan", "usage: scan TEXT"},
+      {"scan KDM0001", "no page is reading codes"},
+      {"push {\"type\":\"1\"}", "this console cannot deliver push messages"},
   };
   std::string input;
   for (const auto& c : cases) input += std::string(c.command) + "\n";
@@ -325,6 +338,202 @@ TEST_F(ShellTest, ShotDrawsTheOverlayInFrontOfThePage) {
   EXPECT_PRED3(near, pic.atPoint({110, 225}, 2), (Pixel{0, 0, 51, 255}), 3);  // behind it
   auto white = [](const Pixel& p) { return p.r > 200 && p.g > 200 && p.b > 200; };
   EXPECT_GT(pic.count(Rect::make(110, 260, 100, 30), 2, white), 50);  // the overlay's label
+}
+
+// `type` replaces what a field holds, deleting it one character at a time as a person would, so
+// a delegate that refuses a deletion keeps its text and the console says so.
+class KeepsPrefix : public TextFieldDelegate, public TextViewDelegate {
+ public:
+  // Refuses any change that would shorten the text below the prefix "+86".
+  static bool allowed(const std::string& text, TextRange range) { return range.location >= 3 || text.size() < 3; }
+  bool shouldChangeCharactersInRange(TextField& f, TextRange range, const std::string&) override {
+    return allowed(f.text(), range);
+  }
+  bool shouldChangeTextInRange(TextView& v, TextRange range, const std::string&) override {
+    return allowed(v.text(), range);
+  }
+};
+
+TEST_F(ShellTest, TypeReplacesTheFieldsText) {
+  auto keeper = std::make_shared<KeepsPrefix>();
+  auto note = makeView<TextView>(Rect::make(20, 340, 280, 80));
+  struct Case {
+    const char* name;
+    std::string before;
+    bool guarded;
+    std::string command;
+    std::string after;
+    const char* message;  // or empty
+  };
+  const Case cases[] = {
+      {"field with text", "13800138000", false, "type f1 13912345678", "13912345678", ""},
+      {"empty field", "", false, "type f1 139", "139", ""},
+      {"field keeps a prefix", "+8613800138000", true, "type f1 139", "+86139", "(the field kept some of its text)"},
+      {"text view", "旧的备注", false, "type f3 新的备注", "新的备注", ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      if (!note->superview()) page_->view()->addSubview(note);
+      page_->phone->setText(c.before);
+      page_->phone->setDelegate(c.guarded ? std::weak_ptr<TextFieldDelegate>(keeper) : std::weak_ptr<TextFieldDelegate>());
+      note->setText(c.before);
+    }
+    const std::string out = drive(c.command + "\n");
+    const std::string text = c.command.rfind("type f3", 0) == 0 ? note->text() : page_->phone->text();
+    EXPECT_EQ(text, c.after) << out;
+    if (*c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    else EXPECT_EQ(out.find("(the field"), std::string::npos) << out;
+  }
+}
+
+// A cell of a drawn tab bar: a control that handles its own touches.
+class TabCell : public Control {
+ public:
+  TabCell(Rect frame, const std::string& title, bool selected, std::vector<std::string>& taps)
+      : Control(frame), title_(title), taps_(taps) {
+    setSelected(selected);
+    auto label = makeView<Label>(Rect::make(0, 30, frame.width(), 16));
+    label->setText(title);
+    label->setUserInteractionEnabled(false);
+    addSubview(label);
+  }
+  void touchesBegan(const Touch&) override {}
+  void touchesEnded(const Touch&) override { taps_.push_back(title_); }
+
+ private:
+  std::string title_;
+  std::vector<std::string>& taps_;
+};
+
+TEST_F(ShellTest, TabBarItemsGetHandlesAndTakeTaps) {
+  std::vector<std::string> taps;
+  {
+    auto bar = makeView<View>(Rect::make(0, 506, 320, 62));
+    bar->addSubview(makeView<TabCell>(Rect::make(0, 0, 106, 62), "首页", true, taps));
+    bar->addSubview(makeView<TabCell>(Rect::make(106, 0, 106, 62), "个人中心", false, taps));
+    page_->view()->addSubview(bar);
+  }
+  const std::string out = drive("tap b4\n");
+  const std::string first = screenAt(out, 0);
+  EXPECT_NE(first.find("[b3] (首页) selected\n"), std::string::npos) << first;
+  EXPECT_NE(first.find("[b4] (个人中心)\n"), std::string::npos) << first;
+  EXPECT_EQ(taps, std::vector<std::string>{"个人中心"});
+}
+
+TEST_F(ShellTest, OpenPushesAPageOfARegisteredClass) {
+  std::vector<std::string> asked;
+  auto maker = [&](const std::string& name) -> std::shared_ptr<ViewController> {
+    asked.push_back(name);
+    if (name != "DealListViewController") return nullptr;
+    auto page = std::make_shared<ViewController>();
+    page->setTitle("成交记录");
+    return page;
+  };
+  const std::string out = drive("open NoSuchViewController\nopen DealListViewController\nwait 0.5\n", 0.02,
+                                [&](Shell& shell) { shell.setPageMaker(maker); });
+  EXPECT_NE(out.find("no page class NoSuchViewController is registered"), std::string::npos) << out;
+  EXPECT_EQ(asked, (std::vector<std::string>{"NoSuchViewController", "DealListViewController"}));
+  EXPECT_NE(screenAt(out, 2).find("== 成交记录 =="), std::string::npos) << out;
+  auto nav = page_->navigationController();
+  ASSERT_EQ(nav->viewControllers().size(), 2u);
+  EXPECT_EQ(nav->viewControllers().back()->title(), "成交记录");
+
+  // With no navigation stack on screen the page comes in one of its own, over the top page.
+  auto plain = std::make_shared<ViewController>();
+  window_->setRootViewController(plain);
+  drive("open DealListViewController\nwait 0.5\n", 0.02, [&](Shell& shell) { shell.setPageMaker(maker); });
+  auto presented = std::dynamic_pointer_cast<NavigationController>(plain->presentedViewController());
+  ASSERT_NE(presented, nullptr);
+  EXPECT_EQ(presented->topViewController()->title(), "成交记录");
+}
+
+class PickerAnswers : public ImagePickerControllerDelegate {
+ public:
+  void didFinishPickingMediaWithInfo(ImagePickerController& picker, const PickedMediaInfo& info) override {
+    picked.push_back(info);
+    picker.dismissViewControllerAnimated(false);
+  }
+  void imagePickerControllerDidCancel(ImagePickerController& picker) override {
+    ++cancels;
+    picker.dismissViewControllerAnimated(false);
+  }
+  std::vector<PickedMediaInfo> picked;
+  int cancels = 0;
+};
+
+TEST_F(ShellTest, PickHandsTheImagePickerAPicture) {
+  auto answers = std::make_shared<PickerAnswers>();
+  const auto dir = std::filesystem::temp_directory_path();
+  const std::string shotPath = (dir / "kdm-shell-pick.png").string();
+  const std::string notPicture = (dir / "kdm-shell-pick.txt").string();
+  std::ofstream(notPicture) << "not a picture";
+  // Opened once the console runs, as a page would.
+  auto openPicker = [&](ImagePickerSourceType source) {
+    mainQueue().async([&, source] {
+      auto picker = std::make_shared<ImagePickerController>();
+      picker->setSourceType(source);
+      picker->setDelegate(answers);
+      page_->presentViewController(picker, false);
+    });
+  };
+  // A sample picture from the album; the camera is there while the console runs.
+  openPicker(ImagePickerSourceType::PhotoLibrary);
+  drive("pick\n");
+  openPicker(ImagePickerSourceType::Camera);
+  const std::string out = drive("shot " + shotPath + "\npick /nonexistent-dir/x.png\npick " + notPicture +
+                                "\npick " + shotPath + "\n");
+  EXPECT_NE(out.find("cannot read /nonexistent-dir/x.png"), std::string::npos) << out;
+  EXPECT_NE(out.find(notPicture + " is not a PNG or JPEG picture"), std::string::npos) << out;
+  ASSERT_EQ(answers->picked.size(), 2u) << out;
+  const auto& sample = *answers->picked[0].originalImage;
+  EXPECT_TRUE(sample.hasPixels());
+  EXPECT_EQ(sample.size(), (Size{640, 480}));
+  const auto& file = *answers->picked[1].originalImage;
+  ASSERT_NE(file.data(), nullptr);
+  EXPECT_EQ(file.pixelWidth(), 640);  // the window's shot at twice its size
+  EXPECT_EQ(answers->picked[1].mediaType, kMediaTypeImage);
+  EXPECT_EQ(page_->presentedViewController(), nullptr);
+
+  // Back on a picker is its cancel button: the page that opened it hears about it.
+  openPicker(ImagePickerSourceType::PhotoLibrary);
+  drive("back\n");
+  EXPECT_EQ(answers->cancels, 1);
+  EXPECT_EQ(page_->presentedViewController(), nullptr);
+  std::filesystem::remove(shotPath);
+  std::filesystem::remove(notPicture);
+}
+
+TEST_F(ShellTest, ScanShowsTheCameraACodeWhileAPageReadsThem) {
+  ServiceStandIns services;
+  std::vector<std::vector<std::string>> reports;
+  bool started = false;
+  // The page starts reading once the console runs: the console lends the camera.
+  mainQueue().async([&] {
+    started = codeScanner().startSession();
+    codeScanner().setReportHandler([&](const std::vector<std::string>& codes) { reports.push_back(codes); });
+  });
+  drive("scan KDM-CAR-0042\n");
+  EXPECT_TRUE(started);
+  EXPECT_EQ(reports, (std::vector<std::vector<std::string>>{{"KDM-CAR-0042"}}));
+
+  codeScanner().stopSession();
+  const std::string out = drive("scan KDM-CAR-0043\n");
+  EXPECT_NE(out.find("no page is reading codes"), std::string::npos) << out;
+  EXPECT_EQ(reports.size(), 1u);
+}
+
+TEST_F(ShellTest, PushDeliversAPayloadObject) {
+  std::vector<nlohmann::json> received;
+  const std::string out = drive(
+      "push {\"aps\":{\"alert\":\"您关注的车辆开拍了\"},\"type\":\"1\"}\npush not json\npush [1,2]\npush\n", 0.02,
+      [&](Shell& shell) { shell.setPushReceiver([&](const nlohmann::json& p) { received.push_back(p); }); });
+  ASSERT_EQ(received.size(), 1u) << out;
+  EXPECT_EQ(received[0]["aps"]["alert"], "您关注的车辆开拍了");
+  EXPECT_EQ(received[0]["type"], "1");
+  std::size_t usages = 0;
+  for (auto at = out.find("usage: push JSON"); at != std::string::npos; at = out.find("usage: push JSON", at + 1)) ++usages;
+  EXPECT_EQ(usages, 3u) << out;
 }
 
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {

@@ -1,0 +1,199 @@
+#include "cardetail/CarReportOriginalResponseModel.h"
+
+namespace app {
+
+namespace {
+
+using platform::Json;
+
+std::vector<Json> listOf(const Json& dict, const char* key) {
+  std::vector<Json> out;
+  if (auto array = platform::arrayForKey(dict, key))
+    for (const auto& element : *array) out.push_back(element);
+  return out;
+}
+
+// The elements of a list that are texts (numbers as their text); `keepPlaces` puts "" where an
+// element is of another kind, so positions stay.
+std::vector<std::string> textsOf(const Json& dict, const char* key, bool keepPlaces) {
+  std::vector<std::string> out;
+  for (const auto& element : listOf(dict, key)) {
+    auto text = element.is_string() ? std::optional<std::string>(element.get<std::string>()) : platform::numberText(element);
+    if (text) {
+      out.push_back(*text);
+    } else if (keepPlaces) {
+      out.push_back("");
+    }
+  }
+  return out;
+}
+
+// A photo object's text key; "" when it has none, so address and caption lists stay parallel to
+// the photo lists.
+std::string photoText(const Json& photo, const char* key) { return platform::stringForKey(photo, key).value_or(""); }
+
+bool isOtherDamage(const Json& photo) { return platform::integerForKey(photo, "FileType") == 0; }
+
+}  // namespace
+
+CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d) : KDMNetworkModelBase(d) {
+  summary = textsOf(d, "summary", false);
+  parkingNumber = platform::stringForKey(d, "parkingNumber");
+  isNewCar = platform::stringForKey(d, "isNewCar");
+  isLost = platform::stringForKey(d, "isLost");
+  const Json detail = platform::dictionaryForKey(d, "detail").value_or(Json::object());
+  carName = platform::stringForKey(detail, "carName");
+  mileage = platform::stringForKey(detail, "mileage");
+  carCity = platform::stringForKey(detail, "carCity");
+  registDate = platform::stringForKey(detail, "registDate");
+  licenseDate = platform::stringForKey(detail, "licenseDate");
+  carUseType = platform::stringForKey(detail, "carUseType");
+  carOwner = platform::stringForKey(detail, "carOwner");
+  carWarranty_new = platform::stringForKey(detail, "newCarWarranty");
+  annualDetectionDate = platform::stringForKey(detail, "annualDetectionDate");
+  comInsurance = platform::stringForKey(detail, "comInsurance");
+  foInsuranceDate = platform::stringForKey(detail, "foInsuranceDate");
+  isFirstHand = platform::stringForKey(detail, "isFirstHand");
+  maintainRecord = platform::stringForKey(detail, "maintainRecord");
+  carShipTaxExpireDate = platform::stringForKey(detail, "carShipTaxExpireDate");
+  fuelType = platform::stringForKey(detail, "fuelType");
+  engineNum = platform::stringForKey(detail, "engineNum");
+  carIdentityNumber = platform::stringForKey(detail, "carIdentityNumber");
+  effluentYellow = platform::stringForKey(detail, "effluentYellow");
+  licenseNumber = platform::stringForKey(detail, "licenseNumber");
+  carOriginalColor = platform::stringForKey(detail, "carOriginalColor");
+  efitContent = platform::stringForKey(detail, "efitContent");
+  vehicleType = platform::stringForKey(detail, "vehicleType");
+  carConfigInfo = platform::stringForKey(detail, "carConfigInfo");
+  personalityInfo = platform::stringForKey(detail, "personalityInfo");
+  isHaveCard = platform::stringForKey(detail, "isHaveCard");
+  register_cer = platform::stringForKey(detail, "register");
+  drivingCertification = platform::stringForKey(detail, "drivingCertification");
+  oldCarDate = platform::stringForKey(detail, "oldCarDate");
+  transferInvoice = platform::stringForKey(detail, "transferInvoice");
+  purchaseTax = platform::stringForKey(detail, "purchaseTax");
+  carKeys = platform::stringForKey(detail, "carKeys");
+  explainBook = platform::stringForKey(detail, "explainBook");
+  formalitiesSide = platform::stringForKey(detail, "formalitiesSide");
+  additionDesc = platform::stringForKey(detail, "additionDesc");
+  starter = platform::stringForKey(detail, "starter");
+  bodyLamps = platform::stringForKey(detail, "bodyLamps");
+  engine = platform::stringForKey(detail, "engine");
+  toolStatus = platform::stringForKey(detail, "toolStatus");
+  transmission = platform::stringForKey(detail, "transmission");
+  spareTireState = platform::stringForKey(detail, "spareTireState");
+  shockAbsorbers = platform::stringForKey(detail, "shockAbsorbers");
+  tode = platform::stringForKey(detail, "tode");
+  chassis = platform::stringForKey(detail, "chassis");
+  cKeys = platform::stringForKey(detail, "cKeys");
+  brake = platform::stringForKey(detail, "brake");
+  exhaustSystem = platform::stringForKey(detail, "exhaustSystem");
+  electricalSystem = platform::stringForKey(detail, "electricalSystem");
+  conditionsRemark = platform::stringForKey(detail, "conditionsRemark");
+  attachmentRemark = platform::stringForKey(detail, "attachmentRemark");
+  topImageArray = listOf(d, "carFile");
+  fiveImageArray = textsOf(d, "detectFivePic", true);
+  const Json detect = platform::dictionaryForKey(d, "detectInfo").value_or(Json::object());
+  importantDetectArray = listOf(detect, "importantDetect");
+  generalDetectArray = listOf(detect, "generalDetect");
+  slightDetectArray = listOf(detect, "slightDetect");
+  skeleDetectArray = listOf(detect, "skeleDetect");
+  outerDetectArray = listOf(detect, "outerDetect");
+  innerDetectArray = listOf(detect, "innerDetect");
+  specialNote = platform::stringForKey(detect, "specialNote");
+}
+
+CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3Tag) : KDMNetworkModelBase(d) {
+  // 1. The summary lines joined with no separator.
+  if (platform::arrayForKey(d, "Summary")) {
+    std::string joined;
+    for (const auto& line : textsOf(d, "Summary", false)) joined += line;
+    v3Summary = joined;
+  }
+  // 2. The remarks.
+  const Json detail = platform::dictionaryForKey(d, "Detail").value_or(Json::object());
+  v3FormalitiesSide = platform::stringForKey(detail, "FormalitiesSide");
+  v3ObeyRuleDes = platform::stringForKey(detail, "obeyRuleDes");
+  v3PaintRepair = platform::stringForKey(detail, "PaintRepair");
+  v3OtherConfig = platform::stringForKey(detail, "CarConfigInfo");
+  v3CarDescription = platform::stringForKey(detail, "ConditionsRemark");
+  v3IsWaterCar = platform::stringForKey(detail, "isWaterCar");
+  v3EngineOilRemark = platform::stringForKey(detail, "EngineOilRemark");
+  v3AntifreezeRemark = platform::stringForKey(detail, "AntifreezeRemark");
+  v3Starter = platform::stringForKey(detail, "Starter");
+  v3Engine = platform::stringForKey(detail, "Engine");
+  v3SteeringAssistRemark = platform::stringForKey(detail, "SteeringAssistRemark");
+  v3SmokeCheckRemark = platform::stringForKey(detail, "SmokeCheckRemark");
+  v3CarIdentityNumber = platform::stringForKey(detail, "CarIdentityNumber");
+  v3WorkCheckRemark = platform::stringForKey(detail, "WorkCheckRemark");
+  v3AbnormalSoundRemark = platform::stringForKey(detail, "AbnormalSoundRemark");
+  v3ZuoGongCheckRemark = platform::stringForKey(detail, "ZuoGongCheckRemark");
+  v3Transmission = platform::stringForKey(detail, "Transmission");
+  v3ElectricalSystem = platform::stringForKey(detail, "ElectricalSystem");
+  v3EfitContent = platform::stringForKey(detail, "EfitContent");
+  v3CarKeys = platform::stringForKey(detail, "CarKeys");
+  v3SpareTireState = platform::stringForKey(detail, "SpareTireState");
+  v3ToolStatus = platform::stringForKey(detail, "ToolStatus");
+  v3RoadTest = platform::stringForKey(detail, "RoadTest");
+  if (!v3ObeyRuleDes || v3ObeyRuleDes->empty()) v3ObeyRuleDes = "无";
+  v3RoadTest = v3RoadTest == "1" ? "是" : "否";
+
+  // 3.-9. The photo groups (the lists start empty).
+  const std::vector<Json> procedures = listOf(d, "carProcedurePicsInfo");
+  const std::vector<Json> conditions = listOf(d, "carConditionPicInfo");
+  const std::vector<Json> configs = listOf(d, "carConfigPicsInfo");
+  auto other = [this](const Json& photo, const std::shared_ptr<DamageImageModel>& model) {
+    v3OtherPicArray.push_back(model);
+    v3OtherDamageArray.push_back(photoText(photo, "FileName"));
+  };
+  for (auto it = procedures.rbegin(); it != procedures.rend(); ++it) {
+    v3ProcedureAndConditionArray.push_back(std::make_shared<DamageImageModel>(*it));
+    v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
+  }
+  std::vector<std::shared_ptr<DamageImageModel>> procedureModels;
+  for (const auto& photo : procedures) {
+    auto model = std::make_shared<DamageImageModel>(photo);
+    procedureModels.push_back(model);
+    v3ProcedurePicArray.push_back(model);
+    v3ProcedurePicUrlArray.push_back(photoText(photo, "FileName"));
+    v3ProcedurePicDetailArray.push_back(photoText(photo, "PicDes"));
+  }
+  v3MainPicModel = std::make_shared<DamageImageModel>(platform::dictionaryForKey(d, "defaultPic"));
+  v3ProcedureAndConditionArray.push_back(v3MainPicModel);
+  v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
+  v3ConfigPicArray.push_back(v3MainPicModel);
+  for (const auto& photo : conditions) {
+    auto model = std::make_shared<DamageImageModel>(photo);
+    if (isOtherDamage(photo)) {
+      other(photo, model);
+      continue;
+    }
+    v3ConditionPicArray.push_back(model);
+    v3ProcedureAndConditionArray.push_back(model);
+    // The first two condition photos show no damage points; from the third on they do.
+    v3ProcedureAndConditionCloseWordFlagArray.push_back(v3ConditionPicArray.size() <= 2 ? "hidden" : "close");
+  }
+  for (const auto& photo : configs) {
+    auto model = std::make_shared<DamageImageModel>(photo);
+    v3ConfigPicArray.push_back(model);
+    v3ConfigPicUrlArray.push_back(photoText(photo, "FileName"));
+    v3ConfigPicDetailArray.push_back(photoText(photo, "PicDes"));
+    if (isOtherDamage(photo)) other(photo, model);
+  }
+  for (std::size_t i = 0; i < procedures.size(); ++i)
+    if (isOtherDamage(procedures[i])) other(procedures[i], procedureModels[i]);
+
+  // 10. Numbered captions.
+  v3ProcedurePicDetailArrayWithNum = numberedCaptions(v3ProcedurePicDetailArray);
+  v3ConfigPicDetailArrayWithNum = numberedCaptions(v3ConfigPicDetailArray);
+}
+
+std::vector<std::string> CarReportOriginalResponseModel::numberedCaptions(const std::vector<std::string>& captions) {
+  std::vector<std::string> out;
+  const std::string count = std::to_string(captions.size());
+  for (std::size_t i = 0; i < captions.size(); ++i)
+    out.push_back(captions[i] + "(" + std::to_string(i + 1) + "/" + count + ")");
+  return out;
+}
+
+}  // namespace app

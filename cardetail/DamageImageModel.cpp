@@ -1,0 +1,78 @@
+#include "cardetail/DamageImageModel.h"
+
+#include <cmath>
+#include <cstdlib>
+
+#include "platform/foundation/Text.h"
+
+namespace app {
+
+namespace {
+
+// A whole decimal number, nothing before or after it.
+std::optional<double> number(const std::string& text) {
+  if (text.empty()) return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value)) return std::nullopt;
+  return value;
+}
+
+}  // namespace
+
+DamageImageModel::DamageImageModel(const std::optional<platform::Json>& dictionary) {
+  const platform::Json photo = dictionary && dictionary->is_object() ? *dictionary : platform::Json::object();
+  const auto description = platform::stringForKey(photo, "PicDes");
+  imageUrl = platform::stringForKey(photo, "FileName").value_or("");
+  imageDetail = processImageDetailWithString(description);
+  pointColorArray = processColorWithString(platform::stringForKey(photo, "color"));
+  pointDirectionArray = processColorWithString(platform::stringForKey(photo, "tag"));
+  pointDetailArray = processDetailWithString(description);
+  pointPositionArray = processPositionWithString(platform::stringForKey(photo, "Point"));
+}
+
+std::string DamageImageModel::processImageDetailWithString(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return "";
+  return text->substr(0, text->find('-'));
+}
+
+std::vector<std::string> DamageImageModel::processDetailWithString(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return {};
+  const auto parts = platform::split(*text, "-");
+  if (parts.size() != 2 || parts[1].empty()) return {};
+  return platform::split(parts[1], ",");
+}
+
+std::vector<std::string> DamageImageModel::processColorWithString(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return {};
+  return platform::split(*text, ",");
+}
+
+std::vector<std::vector<std::string>> DamageImageModel::processPositionWithString(
+    const std::optional<std::string>& text) {
+  std::vector<std::vector<std::string>> positions;
+  if (!text || text->empty()) return positions;
+  for (const auto& piece : platform::split(*text, "|")) positions.push_back(platform::split(piece, ","));
+  return positions;
+}
+
+std::optional<DamageImageModel::Position> DamageImageModel::pointAt(std::size_t i) const {
+  if (i >= pointPositionArray.size() || pointPositionArray[i].size() != 2) return std::nullopt;
+  const auto x = number(pointPositionArray[i][0]), y = number(pointPositionArray[i][1]);
+  if (!x || !y) return std::nullopt;
+  return Position{*x, *y};
+}
+
+bool DamageImageModel::isImportantPointAt(std::size_t i) const {
+  return i < pointColorArray.size() && pointColorArray[i] == "1";
+}
+
+std::string DamageImageModel::pointDetailAt(std::size_t i) const {
+  return i < pointDetailArray.size() ? pointDetailArray[i] : "后台异常空数据";
+}
+
+std::string DamageImageModel::pointDirectionAt(std::size_t i) const {
+  return i < pointDirectionArray.size() ? pointDirectionArray[i] : "L";
+}
+
+}  // namespace app

@@ -1,0 +1,403 @@
+#include "demo/CarCatalogue.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+
+namespace demo {
+
+namespace {
+
+struct City {
+  const char* id;
+  const char* name;
+  const char* plate;  // plate province character
+  const char* market;
+  const char* address;
+  const char* lng;
+  const char* lat;
+  const char* channelType;
+};
+
+// The eight centre cities the client knows before it has asked for them, with the market where
+// each city's cars stand.
+constexpr City kCities[] = {
+    {"201", "北京", "京", "北京花乡二手车交易市场", "北京市丰台区花乡四合庄路6号", "116.276512", "39.828437", "2"},
+    {"2401", "上海", "沪", "上海二手车交易中心", "上海市闵行区虹梅南路1755号", "121.405318", "31.118027", "0"},
+    {"2601", "天津", "津", "天津机动车交易市场", "天津市河西区解放南路420号", "117.231044", "39.084512", "0"},
+    {"3001", "杭州", "浙", "杭州二手车交易市场", "杭州市江干区石桥路278号", "120.188317", "30.314206", "0"},
+    {"2501", "成都", "川", "成都西部汽车城", "成都市金牛区蜀汉路198号", "104.033712", "30.693548", "0"},
+    {"501", "广州", "粤", "广州华南二手车市场", "广州市白云区机场路1168号", "113.272741", "23.175618", "0"},
+    {"1201", "武汉", "鄂", "武汉二手车交易中心", "武汉市江汉区常青路120号", "114.237306", "30.619102", "0"},
+    {"502", "深圳", "粤", "深圳二手车交易市场", "深圳市福田区笋岗西路3008号", "114.070425", "22.559931", "3"},
+};
+
+// One seeded car. Prices in units of 100 yuan (0.01 of ten thousand). State: 'T' tender period,
+// 'W' waiting for the bidding, 'B' bidding, 'E' ended. Marks: n new car, o start price labelled as
+// the reserve, p partner circle, l lottery, c centre-city listing; what the demo dealer did: a
+// follows, m tendered or bid (and leads), x bid and lost, b bought, f bought but the trade failed,
+// s sold it.
+struct Row {
+  const char* brand;
+  const char* series;
+  const char* model;
+  int city;
+  const char* plate;  // "N", or "未上" for a car without plates
+  const char* color;
+  const char* mile;
+  const char* regist;
+  const char* grade;
+  const char* small;
+  int start;
+  int reserve;
+  char state;
+  int report;
+  const char* marks;
+};
+
+constexpr Row kRows[] = {
+    {"大众", "帕萨特", "2012款 1.8TSI DSG尊荣版", 0, "N", "黑色", "8.62", "2012-05-18", "B级", "+级", 980, 1120, 'B', 3, "ma"},
+    {"丰田", "凯美瑞", "2013款 2.5G 豪华导航版", 0, "Q", "白色", "6.35", "2013-09-02", "A级", "++级", 1350, 1480, 'B', 3, "la"},
+    {"本田", "雅阁", "2011款 2.4L EX Navi", 0, "P", "银色", "11.20", "2011-03-15", "C级", "+级", 760, 880, 'T', 2, ""},
+    {"宝马", "3系", "2014款 320Li 时尚型", 0, "A", "白色", "4.80", "2014-07-21", "A级", "+级", 2380, 2600, 'W', 3, "c"},
+    {"奥迪", "A6L", "2012款 TFSI 舒适型", 0, "E", "黑色", "9.76", "2012-11-08", "B级", "-级", 2050, 2280, 'E', 3, "b"},
+    {"别克", "英朗", "2015款 15N 自动精英型", 0, "未上", "白色", "0.01", "", "需看车", "--", 1120, 1160, 'T', 3, "n"},
+    {"日产", "轩逸", "2012款 1.6XL CVT豪华版", 0, "L", "灰色", "7.40", "2012-02-10", "B级", "+级", 590, 690, 'E', 2, "s"},
+    {"现代", "朗动", "2013款 1.6L 自动尊贵型", 0, "H", "红色", "5.10", "2013-06-30", "需看车", "--", 620, 700, 'W', 2, ""},
+    {"大众", "途观", "2013款 1.8TSI 自动两驱舒适版", 1, "C", "白色", "7.85", "2013-04-12", "B级", "+级", 1460, 1620, 'B', 3, "m"},
+    {"奔驰", "C级", "2013款 C260 时尚型", 1, "A", "黑色", "5.92", "2013-08-19", "A级", "++级", 2480, 2750, 'T', 3, "ma"},
+    {"别克", "君威", "2014款 2.0L 领先型", 1, "B", "棕色", "4.30", "2014-01-06", "A级", "+级", 1320, 1450, 'W', 2, "p"},
+    {"雪佛兰", "科鲁兹", "2012款 1.6L SL天地版 AT", 1, "D", "蓝色", "9.10", "2012-06-25", "C级", "-级", 480, 560, 'E', 2, "x"},
+    {"荣威", "550", "2013款 1.8L 自动启逸版", 1, "E", "银色", "6.05", "2013-02-14", "B级", "+级", 520, 600, 'B', 2, "o"},
+    {"斯柯达", "明锐", "2014款 1.6L 自动逸杰版", 1, "未上", "灰色", "0.02", "", "A级", "++级", 1090, 1150, 'T', 3, "n"},
+    {"奥迪", "Q5", "2012款 2.0TFSI 技术型", 1, "A", "白色", "8.90", "2012-10-30", "B级", "+级", 2660, 2980, 'E', 3, "bl"},
+    {"丰田", "卡罗拉", "2011款 1.6L 自动GL", 2, "A", "白色", "9.80", "2011-09-09", "B级", "+级", 560, 640, 'B', 2, ""},
+    {"马自达", "6", "2012款 2.0L 自动时尚型", 2, "B", "红色", "7.20", "2012-12-01", "B级", "-级", 590, 660, 'T', 2, "l"},
+    {"起亚", "K5", "2014款 2.0L 自动GLS", 2, "C", "黑色", "3.85", "2014-03-28", "A级", "+级", 1050, 1160, 'W', 3, ""},
+    {"哈弗", "H6", "2013款 升级版 1.5T 手动两驱精英型", 2, "A", "白色", "6.70", "2013-05-16", "需看车", "--", 650, 720, 'E', 2, "s"},
+    {"福特", "福克斯", "2012款 两厢 1.6L 自动舒适型", 2, "D", "银色", "8.15", "2012-08-08", "C级", "+级", 470, 540, 'T', 2, ""},
+    {"吉利", "帝豪EC7", "2013款 1.8L CVT精英型", 3, "A", "白色", "5.60", "2013-07-07", "B级", "+级", 450, 520, 'B', 3, ""},
+    {"本田", "CR-V", "2013款 2.4L 四驱豪华版", 3, "A", "灰色", "6.80", "2013-03-22", "A级", "++级", 1780, 1960, 'T', 3, "mc"},
+    {"大众", "速腾", "2012款 1.6L 自动舒适型", 3, "B", "黑色", "10.30", "2012-01-19", "C级", "-级", 620, 700, 'W', 2, ""},
+    {"沃尔沃", "S60L", "2015款 T5 智驭版", 3, "未上", "白色", "0.01", "", "需看车", "无评级", 2980, 3060, 'W', 3, "n"},
+    {"标致", "408", "2013款 1.8L 自动豪华版", 3, "C", "白色", "7.45", "2013-10-11", "B级", "+级", 560, 630, 'E', 2, "f"},
+    {"三菱", "帕杰罗·劲畅", "2013款 3.0L 四驱豪华版", 3, "A", "黑色", "9.20", "2013-06-01", "B级", "+级", 2150, 2380, 'B', 3, "o"},
+    {"大众", "朗逸", "2013款 1.6L 自动舒适版", 4, "A", "白色", "6.90", "2013-04-02", "B级", "+级", 690, 770, 'B', 2, "l"},
+    {"长安", "CS35", "2014款 1.6L 自动豪华型", 4, "A", "红色", "2.90", "2014-05-18", "A级", "++级", 640, 700, 'T', 3, ""},
+    {"奇瑞", "瑞虎3", "2014款 1.6L CVT智尚版", 4, "未上", "白色", "0.01", "", "A级", "++级", 720, 760, 'W', 3, "n"},
+    {"雪铁龙", "世嘉", "2012款 三厢 1.6L 自动品享型", 4, "B", "银色", "8.40", "2012-03-09", "C级", "-级", 380, 440, 'E', 2, "b"},
+    {"丰田", "汉兰达", "2012款 2.7L 两驱7座紫金版", 4, "A", "黑色", "9.60", "2012-09-27", "B级", "+级", 2460, 2700, 'T', 3, "a"},
+    {"本田", "飞度", "2013款 1.5L EXLI CVT领先型", 5, "A", "黄色", "4.20", "2013-11-15", "A级", "+级", 620, 690, 'B', 3, ""},
+    {"日产", "天籁", "2013款 2.0L XL舒适版", 5, "A", "白色", "6.10", "2013-05-05", "B级", "+级", 1260, 1380, 'W', 2, "p"},
+    {"广汽传祺", "GS5", "2013款 2.0L 自动两驱精英版", 5, "A", "灰色", "5.30", "2013-08-23", "需看车", "--", 890, 980, 'T', 2, ""},
+    {"比亚迪", "S6", "2012款 2.4L 自动尊贵型", 5, "E", "黑色", "9.90", "2012-07-12", "C级", "-级", 420, 500, 'E', 2, "s"},
+    {"马自达", "CX-5", "2014款 2.5L 自动四驱豪华型", 5, "未上", "白色", "0.02", "", "A级", "++级", 1820, 1900, 'B', 3, "n"},
+    {"东风标致", "3008", "2013款 2.0L 自动至尚版", 6, "A", "白色", "5.75", "2013-09-14", "B级", "+级", 1030, 1140, 'B', 2, ""},
+    {"雪铁龙", "C5", "2013款 2.3L 自动尊享型", 6, "A", "黑色", "7.05", "2013-01-28", "B级", "-级", 1070, 1200, 'T', 3, "l"},
+    {"本田", "思域", "2012款 1.8L 自动经典版", 6, "A", "银色", "8.80", "2012-04-18", "C级", "+级", 690, 780, 'E', 2, "x"},
+    {"现代", "ix35", "2013款 2.0L 自动两驱舒适型GLS", 6, "B", "棕色", "6.45", "2013-12-20", "A级", "+级", 1090, 1200, 'W', 3, ""},
+    {"宝马", "X1", "2013款 sDrive18i 领先型", 7, "B", "白色", "5.20", "2013-06-08", "A级", "++级", 2180, 2400, 'B', 3, "c"},
+    {"奔驰", "E级", "2012款 E260L CGI优雅型", 7, "B", "黑色", "8.30", "2012-08-30", "B级", "+级", 3150, 3450, 'T', 3, "ma"},
+    {"大众", "高尔夫", "2014款 1.4TSI 自动舒适型", 7, "B", "红色", "3.10", "2014-02-12", "A级", "+级", 1180, 1280, 'W', 2, ""},
+    {"丰田", "锐志", "2010款 2.5V 风度菁英版", 7, "B", "灰色", "12.60", "2010-10-10", "D级", "-级", 610, 720, 'E', 2, "s"},
+    {"英菲尼迪", "Q50", "2014款 2.0T 舒适版", 7, "未上", "黑色", "0.01", "", "需看车", "无评级", 2860, 2960, 'T', 3, "n"},
+};
+
+std::string price(int hundreds) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%d.%02d", hundreds / 100, hundreds % 100);
+  return text;
+}
+
+bool marked(const Row& row, char mark) { return std::string(row.marks).find(mark) != std::string::npos; }
+
+// A buyer's trade commission in yuan for a price in units of 100 yuan.
+int tradeFee(int hundreds) {
+  if (hundreds < 500) return 800;
+  if (hundreds < 1000) return 1200;
+  if (hundreds < 2000) return 1500;
+  return 2000;
+}
+
+// Parses "12.34" into units of 100 yuan; 0 for anything else.
+int hundredsOf(const std::string& text) {
+  int whole = 0, cents = 0;
+  char tail = 0;
+  int read = std::sscanf(text.c_str(), "%d.%2d%c", &whole, &cents, &tail);
+  if (read == 2 && text.size() >= 2 && text[text.size() - 2] == '.') cents *= 10;  // "9.8" is 9.80
+  if (read < 1 || read > 2) return 0;
+  return whole * 100 + (read == 2 ? cents : 0);
+}
+
+const char* kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
+
+std::string pick(unsigned seed, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out += kLetters[(seed >> 16) % 34];
+  }
+  return out;
+}
+
+std::string digits(unsigned seed, int count) {
+  std::string out;
+  for (int i = 0; i < count; ++i) {
+    seed = seed * 1103515245u + 12345u;
+    out += static_cast<char>('0' + (seed >> 16) % 10);
+  }
+  return out;
+}
+
+CatalogueCar carFromRow(const Row& row, int index) {
+  const City& city = kCities[row.city];
+  CatalogueCar car;
+  const unsigned seed = 7919u * static_cast<unsigned>(index + 1);
+  car.publishId = std::to_string(31001 + index);
+  car.carSourceId = std::to_string(52001 + index * 3);
+  car.tvaid = marked(row, 's') ? kDemoDealerVendorId : std::to_string(4100 + row.city * 10 + index % 7);
+  car.brandName = row.brand;
+  car.seriesName = row.series;
+  car.auctionName = std::string(row.brand) + row.series + " " + row.model;
+  car.color = row.color;
+  car.mile = row.mile;
+  car.registDate = row.regist;
+  car.newCar = marked(row, 'n');
+  car.carPlaceCity = car.newCar ? "未上" : std::string(city.plate) + row.plate;
+  car.licenseNumber = car.newCar ? "" : car.carPlaceCity + pick(seed, 5);
+  car.conditionGrade = row.grade;
+  car.conditionGradeSmall = row.small;
+  car.carUseType = "非营运";
+  car.seatsNumber = std::string(row.model).find("7座") != std::string::npos ? "7" : "5";
+  car.vin = "LV" + pick(seed + 1, 7) + digits(seed + 2, 8);
+  car.engineNumber = pick(seed + 3, 3) + digits(seed + 4, 6);
+  car.fuelType = "汽油";
+  car.effluent = std::string(row.regist) >= "2014" || car.newCar ? "国五" : "国四";
+  car.reportVersion = row.report;
+  // A version 3 report shows its documents, the main photo, the condition and the equipment
+  // photos (about forty); a version 2 report the 18 fixed shots, or only 4 for older listings.
+  car.photoCount = row.report == 3 ? 30 + index % 12 : (index % 5 == 4 ? 4 : 18);
+
+  car.cityId = city.id;
+  car.cityName = city.name;
+  car.marketName = city.market;
+  car.placeAddress = city.address;
+  car.lng = city.lng;
+  car.lat = city.lat;
+  car.parkingNumber = std::string(1, static_cast<char>('A' + index % 4)) + "-" + std::to_string(10 + index * 7 % 80);
+  car.chanelId = std::to_string(70 + row.city);
+  car.channelName = std::string(city.name) + "精品专场";
+  car.channelType = city.channelType;
+
+  int high = row.start;
+  int count = 0;
+  int tenderHigh = 0;
+  switch (row.state) {
+    case 'T':
+      car.state = "0";
+      car.tenderSeconds = 1800 + index * 120;
+      break;
+    case 'W':
+      car.state = "1";
+      tenderHigh = row.start + 20;
+      break;
+    case 'B':
+      car.state = "3";
+      count = 3 + index % 7;
+      high = index % 3 == 0 ? row.reserve + 10 : row.start + count * 5;
+      tenderHigh = row.start + 20;
+      car.bidSeconds = 120 + index * 15;
+      break;
+    default:
+      car.state = "2";
+      count = 6 + index % 5;
+      high = marked(row, 's') || marked(row, 'b') || marked(row, 'f') ? row.reserve + 20 : row.start + count * 5;
+      tenderHigh = row.start + 20;
+      break;
+  }
+  car.startPrice = price(row.start);
+  car.resPrice = price(row.reserve);
+  car.highPrice = price(high);
+  car.tenderHighPrice = tenderHigh ? price(tenderHigh) : "";
+  car.auctionCount = count;
+  car.priceStartTime = "2026-12-12 15:30:00";
+  car.priceStopTime = "2026-12-12 17:30:00";
+  car.auctionPriceStartTime = "今日15:30";
+
+  car.isOut = marked(row, 'o');
+  car.isPartner = marked(row, 'p');
+  car.isLottery = marked(row, 'l');
+  car.centre = marked(row, 'c');
+  car.agentTransfer = index % 3 != 1;
+  car.canCostRule = true;
+  car.promotionFee = index % 4 == 1 ? "500" : "0";
+  car.buyerAgentFee = car.agentTransfer ? "300" : "0";
+  car.buyerTradeFee = std::to_string(tradeFee(high));
+  car.carSourceType = index % 2 ? "1" : "2";
+  car.isRelocation = row.city == 0 ? "3" : (index % 3 == 0 ? "1" : "2");
+  car.transferType = index % 2 ? "1" : "2";
+  car.transferAdr = std::string(city.name) + "市车辆管理所";
+  car.documentProvided = std::to_string(index % 8);
+  car.payTypeSelect = "48";
+  car.carDemand = "72";
+  car.expectTransferExpired = index % 4 == 0 ? "0" : "15";
+  if (index % 5 == 0) car.specialItems.push_back("车辆有一次小额出险记录");
+  if (index % 7 == 2) car.specialItems.push_back("需本人到场办理过户手续");
+
+  DealerStake demo;
+  if (marked(row, 'a')) demo.attention = true;
+  if (marked(row, 'm')) {
+    demo.attention = true;
+    if (row.state == 'T' || row.state == 'W') {
+      demo.myTenderPrice = price(row.start + 20);
+      car.tenderHighPrice = demo.myTenderPrice;
+    } else {
+      demo.myPrice = car.highPrice;
+    }
+  }
+  if (marked(row, 'x')) demo.myPrice = price(high - 5);
+  if (marked(row, 'b') || marked(row, 'f')) {
+    demo.attention = true;
+    demo.myPrice = car.highPrice;
+    CarOrder order;
+    order.buyerUserId = kDemoDealerUserId;
+    order.orderSerial = "DD20261203" + digits(seed + 5, 5);
+    order.carPrice = car.highPrice;
+    order.tradeServiceFee = car.buyerTradeFee;
+    order.serviceDeliveryFee = "300";
+    order.voucherFee = index % 2 ? "200" : "0";
+    const int fees = tradeFee(high) + 300;
+    order.copePayTotal = price(high + fees / 100);
+    order.dealTime = "2026-12-0" + std::to_string(3 + index % 6) + " 16:2" + std::to_string(index % 10) + ":08";
+    order.isTradeServiceFee = index % 2 ? "1" : "0";
+    order.isAbrStatus = "0";
+    order.isArbCar = "0";
+    order.arbitrationBargainAmount = "0";
+    order.lotteryAmount = "0";
+    order.canLottery = "0";
+    if (marked(row, 'f')) {
+      order.tstBuyerResult = "3";
+      order.publishStatus = "1";
+      order.payTotal = "0";
+      order.isArbCar = "1";
+      order.isAbrStatus = "1";
+      order.arbitrationBargainAmount = "1500";
+    } else {
+      order.tstBuyerResult = "1";
+      // The orders are in each stage: waiting for payment, waiting for collection, done.
+      order.publishStatus = std::to_string(1 + index % 3);
+      order.payTotal = order.publishStatus == "1" ? "0" : price(high + fees / 100 - std::stoi(order.voucherFee) / 100);
+      if (marked(row, 'l')) {
+        order.canLottery = "2";
+        order.lotteryAmount = "288";
+      } else if (order.publishStatus == "3") {
+        order.canLottery = "1";
+      }
+    }
+    car.order = order;
+  }
+  if (marked(row, 's')) {
+    CarSale sale;
+    sale.sellerUserId = kDemoDealerUserId;
+    sale.sellPrice = car.highPrice;
+    sale.payTotal = price(high + (tradeFee(high) + 300) / 100);
+    sale.sellTime = "2026-11-2" + std::to_string(index % 10) + " 16:05:41";
+    sale.publishStatus = "3";
+    car.sale = sale;
+  }
+  if (demo.attention || !demo.myPrice.empty() || !demo.myTenderPrice.empty()) car.stakes[kDemoDealerUserId] = demo;
+  return car;
+}
+
+}  // namespace
+
+std::vector<CatalogueCar> CarCatalogue::seededCars() {
+  std::vector<CatalogueCar> cars;
+  int index = 0;
+  for (const Row& row : kRows) cars.push_back(carFromRow(row, index++));
+  // Place each car in its city's session: position, count and the neighbours' publish ids.
+  for (const City& city : kCities) {
+    std::vector<CatalogueCar*> session;
+    for (auto& car : cars)
+      if (car.cityId == city.id) session.push_back(&car);
+    for (std::size_t i = 0; i < session.size(); ++i) {
+      session[i]->currentIndex = std::to_string(i + 1);
+      session[i]->channelCount = std::to_string(session.size());
+      session[i]->priPublishID = i > 0 ? session[i - 1]->publishId : "0";
+      session[i]->nextPublishID = i + 1 < session.size() ? session[i + 1]->publishId : "0";
+    }
+  }
+  return cars;
+}
+
+CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), seededCars()) {}
+
+CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
+    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {}
+
+std::vector<CatalogueCar> CarCatalogue::cars() const {
+  std::lock_guard lock(mutex_);
+  return cars_;
+}
+
+std::optional<CatalogueCar> CarCatalogue::byPublishId(const std::string& publishId) const {
+  std::lock_guard lock(mutex_);
+  auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
+  if (publishId.empty() || found == cars_.end()) return std::nullopt;
+  return *found;
+}
+
+std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSourceId) const {
+  std::lock_guard lock(mutex_);
+  auto found =
+      std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.carSourceId == carSourceId; });
+  if (carSourceId.empty() || found == cars_.end()) return std::nullopt;
+  return *found;
+}
+
+void CarCatalogue::put(CatalogueCar car) {
+  std::lock_guard lock(mutex_);
+  auto found =
+      std::find_if(cars_.begin(), cars_.end(), [&](const auto& held) { return held.publishId == car.publishId; });
+  if (found != cars_.end()) {
+    *found = std::move(car);
+  } else {
+    cars_.push_back(std::move(car));
+  }
+}
+
+bool CarCatalogue::update(const std::string& publishId, const std::function<void(CatalogueCar&)>& change) {
+  std::lock_guard lock(mutex_);
+  auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
+  if (found == cars_.end()) return false;
+  change(*found);
+  return true;
+}
+
+std::string CarCatalogue::photoUrl(const CatalogueCar& car, int n) const {
+  return baseUrl_ + "/images/car-" + car.carSourceId + "-" + std::to_string(n) + ".jpg";
+}
+
+std::vector<std::string> CarCatalogue::photoUrls(const CatalogueCar& car) const {
+  std::vector<std::string> urls;
+  for (int n = 1; n <= car.photoCount; ++n) urls.push_back(photoUrl(car, n));
+  return urls;
+}
+
+std::string CarCatalogue::buyerTotalFee(const CatalogueCar& car) {
+  int fees = 0;
+  for (const std::string* fee : {&car.buyerAgentFee, &car.buyerTradeFee}) {
+    if (!fee->empty()) fees += std::atoi(fee->c_str());
+  }
+  return price(hundredsOf(car.highPrice) + fees / 100);
+}
+
+int CarCatalogue::hundreds(const std::string& text) { return hundredsOf(text); }
+
+std::string CarCatalogue::priceText(int hundreds) { return price(hundreds); }
+
+std::string CarCatalogue::tradeFeeForPrice(const std::string& priceText) {
+  return std::to_string(tradeFee(hundredsOf(priceText)));
+}
+
+}  // namespace demo

@@ -1,0 +1,181 @@
+// The demo marketplace's cars: one catalogue that every car endpoint reads (detail, reports, car
+// lists, my cars, the live auction), so that a car looks the same wherever the client meets it.
+//
+// A car is one listing (publish) of one car source. Prices are texts in ten-thousand yuan with two
+// decimals, fees whole yuan. The catalogue is shared between the server's handlers and whoever runs
+// the live sales, so every read hands out a copy and every change goes through update(), under one
+// lock.
+//
+// Photos live on the demo's own host: "<base>/images/car-<carSourceId>-<n>.jpg", n from 1 to
+// photoCount; the picture route serves a small generated picture for any such name.
+#pragma once
+
+#include <functional>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace demo {
+
+// The user id of the default demo dealer ("demo"), whose bids, purchases and sales are seeded.
+inline constexpr char kDemoDealerUserId[] = "10086";
+inline constexpr char kDemoDealerVendorId[] = "2001";
+
+// What one dealer has done on a listing.
+struct DealerStake {
+  std::string myPrice;        // last live bid, "" when none
+  std::string myTenderPrice;  // sealed tender, "" when none
+  bool attention = false;     // follows the car
+};
+
+// The order of a car a dealer bought (the my-bought detail's order keys, as served).
+struct CarOrder {
+  std::string buyerUserId;
+  std::string orderSerial;
+  std::string copePayTotal;  // ten-thousand yuan
+  std::string payTotal;      // ten-thousand yuan
+  std::string carPrice;      // ten-thousand yuan
+  std::string tradeServiceFee;     // yuan
+  std::string serviceDeliveryFee;  // yuan
+  std::string dealTime;
+  std::string voucherFee;     // yuan
+  std::string lotteryAmount;  // yuan
+  std::string canLottery;     // "0" none, "1" may draw, "2" drawn
+  std::string lotteryAddress;
+  std::string publishStatus;  // "1" waiting for payment, "2" waiting for collection, "3" done
+  std::string tstBuyerResult; // "3" the trade failed
+  std::string isTradeServiceFee;
+  std::string isAbrStatus;
+  std::string isArbCar;
+  std::string arbitrationBargainAmount;  // yuan
+  std::string arbAddress;
+  std::string sellPrice;  // resale price, "" when not resold
+};
+
+// The sale of a car a dealer sold.
+struct CarSale {
+  std::string sellerUserId;
+  std::string payTotal;   // ten-thousand yuan
+  std::string sellPrice;  // ten-thousand yuan
+  std::string sellTime;
+  std::string publishStatus;
+};
+
+struct CatalogueCar {
+  // Identity.
+  std::string publishId;
+  std::string carSourceId;
+  std::string tvaid;  // the selling dealer's account
+  // The car.
+  std::string brandName;
+  std::string seriesName;
+  std::string auctionName;  // brand, series and model as one title
+  std::string color;
+  std::string mile;        // ten thousand kilometres
+  std::string registDate;  // "2012-05-01"; "" for a new car
+  std::string carPlaceCity;  // plate area, "京A"; "未上" for a car without plates
+  std::string conditionGrade;       // "A级", ... or "需看车"
+  std::string conditionGradeSmall;  // "+级", ... or "--"
+  std::string carUseType;   // "非营运", "营运"
+  std::string seatsNumber;  // "5", "7"
+  std::string licenseNumber;
+  std::string vin;
+  std::string engineNumber;
+  std::string fuelType;
+  std::string effluent;  // emission standard
+  bool newCar = false;
+  int reportVersion = 2;  // 2 or 3
+  int photoCount = 0;
+  // Where it is sold and viewed.
+  std::string cityId;
+  std::string cityName;
+  std::string marketName;
+  std::string placeAddress;
+  std::string lng;
+  std::string lat;
+  std::string parkingNumber;
+  // The sale session it belongs to.
+  std::string chanelId;
+  std::string channelName;
+  std::string channelType;  // "0" online, "2" on site, "3" quick
+  std::string currentIndex;
+  std::string channelCount;
+  std::string priPublishID;
+  std::string nextPublishID;  // "0" for the last of its session
+  // Prices and the state of the sale.
+  std::string state;  // "0" tender period, "1" waiting for bidding, "3" bidding, "2" ended
+  std::string startPrice;
+  std::string resPrice;
+  std::string highPrice;
+  std::string tenderHighPrice;
+  int auctionCount = 0;
+  int tenderSeconds = 0;  // left of the tender period
+  int bidSeconds = 0;     // left of the price bidding
+  std::string priceStartTime;
+  std::string priceStopTime;
+  std::string auctionPriceStartTime;
+  bool isOut = false;     // start price labelled as the reserve
+  bool isPartner = false;
+  bool isLottery = false;
+  bool centre = false;    // a centre-city listing (product type "4")
+  bool agentTransfer = false;
+  bool canCostRule = true;
+  std::string promotionFee = "0";  // yuan
+  std::string buyerAgentFee;       // yuan
+  std::string buyerTradeFee;       // yuan
+  std::string carSourceType;
+  std::string isRelocation;
+  std::string transferType;
+  std::string transferAdr;
+  std::string documentProvided;
+  std::string payTypeSelect;
+  std::string carDemand;
+  std::string expectTransferExpired;
+  std::vector<std::string> specialItems;
+  // Dealers' own dealings, by user id.
+  std::map<std::string, DealerStake> stakes;
+  std::optional<CarOrder> order;
+  std::optional<CarSale> sale;
+};
+
+class CarCatalogue {
+ public:
+  // `baseUrl` is the demo's own address ("http://127.0.0.1:<port>"), used for photo addresses.
+  explicit CarCatalogue(std::string baseUrl);
+  CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars);
+
+  // The default seed: cars of the eight centre cities, used and new, in every state of a sale.
+  static std::vector<CatalogueCar> seededCars();
+
+  const std::string& baseUrl() const { return baseUrl_; }
+
+  std::vector<CatalogueCar> cars() const;
+  std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
+  std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
+
+  // Adds a car, or replaces the one with the same publish id.
+  void put(CatalogueCar car);
+  // Changes the car with this publish id under the catalogue's lock; false when there is none.
+  bool update(const std::string& publishId, const std::function<void(CatalogueCar&)>& change);
+
+  // "<base>/images/car-<carSourceId>-<n>.jpg", n counted from 1.
+  std::string photoUrl(const CatalogueCar& car, int n) const;
+  std::vector<std::string> photoUrls(const CatalogueCar& car) const;
+
+  // What a buyer pays at the car's current high price with its fees, in ten-thousand yuan.
+  static std::string buyerTotalFee(const CatalogueCar& car);
+  // Prices as units of 100 yuan and back: "9.80" <-> 980; a text that is not such a price is 0.
+  static int hundreds(const std::string& price);
+  static std::string priceText(int hundreds);
+  // The buyer's trade commission in yuan at a price in ten-thousand yuan.
+  static std::string tradeFeeForPrice(const std::string& price);
+
+ private:
+  const std::string baseUrl_;
+  mutable std::mutex mutex_;
+  std::vector<CatalogueCar> cars_;
+};
+
+}  // namespace demo

@@ -1,0 +1,37 @@
+// The car endpoints of the demo marketplace: one car's detail in the four modes of the car page
+// (live, my bid, my bought, my sold) and its inspection report in both layouts, all read from the
+// shared car catalogue.
+//
+// Every request needs a live session ("sessionId"); the detail requests carry the publish id as
+// plain text in "req", the report requests a JSON "req" with "userId", "auctionId" (and
+// "carSourceID" for the version 3 layout), whose user must be the session's dealer.
+#pragma once
+
+#include <memory>
+
+#include <nlohmann/json.hpp>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// The detail object of a car as the dealer with `userId` sees it (the dealer's own prices and
+// follow flag), without the order keys of the my-bought and my-sold replies.
+nlohmann::json carDetailJson(const CatalogueCar& car, const std::string& userId);
+// The data objects of the two report layouts.
+nlohmann::json carReportV2Json(const CarCatalogue& catalogue, const CatalogueCar& car);
+nlohmann::json carReportV3Json(const CarCatalogue& catalogue, const CatalogueCar& car);
+
+// Registers:
+//   POST "/ChannelData/GetAuctionDetail.ashx"      live detail (a car whose sale has ended is refused)
+//   POST "/ChannelData/GetMyBidCarDetail.ashx"     a car the dealer bid on, with "returnType"
+//   POST "/ChannelData/GetEndAuctionDetail.ashx"   a car the dealer bought, with its order
+//   POST "/MyBookmarked/GetSellerDetail.ashx"      a car the dealer sold, with its sale
+//   POST "/AuctionBid/GetPubInfo.ashx"             version 2 report
+//   POST "/AuctionBid/GetPubInfoFor3Report.ashx"   version 3 report
+void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
+                               std::shared_ptr<CarCatalogue> catalogue);
+
+}  // namespace demo

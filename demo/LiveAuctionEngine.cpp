@@ -1,0 +1,557 @@
+#include "demo/LiveAuctionEngine.h"
+
+#include <algorithm>
+#include <cmath>
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kStepHundreds = 5;           // one bid: 500 yuan, 0.05 in ten-thousand yuan
+constexpr int kAgentFeeYuan = 500;         // the buyer's agent fee
+constexpr int kDeliveryFeeYuan = 300;      // the delivery service fee of a deal
+constexpr char kNotJsonFrame[] = "<html><body>502 Bad Gateway</body></html>";
+
+// "12.35" from 1235 hundreds of yuan.
+std::string priceText(int hundreds) {
+  const int whole = hundreds / 100;
+  const int cents = std::abs(hundreds % 100);
+  return std::to_string(whole) + "." + (cents < 10 ? "0" : "") + std::to_string(cents);
+}
+
+// Whole yuan as ten-thousand yuan, exactly, with at least two decimals: 350 -> "0.035".
+std::string yuanAsTenThousands(long long yuan) {
+  std::string digits = std::to_string(yuan % 10000);
+  digits.insert(0, 4 - digits.size(), '0');
+  while (digits.size() > 2 && digits.back() == '0') digits.pop_back();
+  return std::to_string(yuan / 10000) + "." + digits;
+}
+
+// The buyer's trade commission at a price: 1 %, at least 300 and at most 3000 yuan.
+int tradeFeeYuan(int priceHundreds) { return std::clamp(priceHundreds, 300, 3000); }
+
+bool startsWith(const std::string& text, const char* prefix, std::string& rest) {
+  const std::string p(prefix);
+  if (text.compare(0, p.size(), p) != 0) return false;
+  rest = text.substr(p.size());
+  return true;
+}
+
+}  // namespace
+
+std::vector<LiveLotSeed> defaultLiveSales() {
+  // Three centre-city sales of four cars each; within a sale a car starts bidding every three
+  // minutes, and a sale comes round again every fifteen minutes.
+  struct Sale {
+    const char* city;
+    const char* name;
+    double offset;
+    std::vector<std::array<int, 3>> cars;  // start, reserve, highest tender (hundreds of yuan)
+  };
+  const std::vector<Sale> sales = {
+      {"北京", "北京中心拍卖会", 20, {{980, 1050, 990}, {1535, 1600, 0}, {620, 640, 630}, {2450, 2600, 2480}}},
+      {"上海", "上海中心拍卖会", 80, {{1120, 1180, 1130}, {455, 470, 0}, {3380, 3500, 3400}, {760, 800, 765}}},
+      {"广州", "广州中心拍卖会", 140, {{890, 920, 0}, {1275, 1350, 1290}, {530, 560, 540}, {1890, 1990, 1900}}},
+  };
+  std::vector<LiveLotSeed> lots;
+  int serial = 880001;
+  for (const auto& sale : sales) {
+    for (std::size_t i = 0; i < sale.cars.size(); ++i) {
+      LiveLotSeed lot;
+      lot.publishId = std::to_string(serial++);
+      lot.cityName = sale.city;
+      lot.saleName = sale.name;
+      lot.startHundreds = sale.cars[i][0];
+      lot.reserveHundreds = sale.cars[i][1];
+      lot.highTenderHundreds = sale.cars[i][2];
+      lot.promotionFeeYuan = i == 1 ? 500 : 0;
+      lot.firstStart = sale.offset + 180.0 * static_cast<double>(i);
+      lot.biddingSeconds = 90;
+      lot.roundSeconds = 900;
+      lots.push_back(lot);
+    }
+  }
+  return lots;
+}
+
+struct LiveAuctionEngine::Lot {
+  LiveLotSeed seed;
+  enum class Phase { Waiting, Bidding, Ended } phase = Phase::Waiting;
+  double startsAt = 0;  // of the next (or current) round
+  double endsAt = 0;
+  int priceHundreds = 0;
+  int bidCount = 0;
+  std::string finalVendorId;
+  std::map<std::string, int> bestByVendor;
+  double nextRivalAt = 0;
+  int rivalLimitHundreds = 0;
+
+  int secondsLeft(double now) const {
+    if (phase != Phase::Bidding) return 0;
+    return std::max(0, static_cast<int>(std::ceil(endsAt - now - 1e-9)));
+  }
+};
+
+struct LiveAuctionEngine::Connection {
+  SocketSession* session = nullptr;
+  std::string sessionId;  // of a successful login
+  bool loggedIn = false;
+  bool toldSessionEnded = false;
+  std::string publishId;  // the car followed
+  std::string vendorId;   // as the subscription gave it
+};
+
+const std::vector<std::string>& LiveAuctionEngine::rivalVendorIds() {
+  static const std::vector<std::string> ids = {"3101", "3102", "3103", "3104", "3105"};
+  return ids;
+}
+
+LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots,
+                                     Options options)
+    : market_(std::move(market)), options_(options), epoch_(std::chrono::steady_clock::now()), random_(options.seed) {
+  for (auto& seed : lots) {
+    Lot lot;
+    lot.startsAt = seed.firstStart;
+    lot.priceHundreds = seed.startHundreds;
+    lot.seed = std::move(seed);
+    lots_.push_back(std::move(lot));
+  }
+  if (options_.ticking) {
+    ticker_ = std::thread([this] {
+      std::unique_lock lock(stopMutex_);
+      while (!stopSignal_.wait_for(lock, std::chrono::duration<double>(options_.tickSeconds), [this] { return stopping_; })) {
+        lock.unlock();
+        tick();
+        lock.lock();
+      }
+    });
+  }
+}
+
+LiveAuctionEngine::~LiveAuctionEngine() { stop(); }
+
+void LiveAuctionEngine::stop() {
+  {
+    std::lock_guard lock(stopMutex_);
+    stopping_ = true;
+  }
+  stopSignal_.notify_all();
+  if (ticker_.joinable()) ticker_.join();
+  if (loader_.joinable()) loader_.join();
+}
+
+double LiveAuctionEngine::clock() const {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
+  for (auto& lot : lots_)
+    if (lot.seed.publishId == publishId) return &lot;
+  return nullptr;
+}
+
+// ---- the channel -------------------------------------------------------------------------------
+
+void LiveAuctionEngine::onOpen(SocketSession& session) {
+  std::lock_guard lock(mutex_);
+  connections_[&session].session = &session;
+}
+
+void LiveAuctionEngine::onClose(SocketSession& session) {
+  std::lock_guard lock(mutex_);
+  connections_.erase(&session);
+}
+
+void LiveAuctionEngine::onMessage(SocketSession& session, const std::string& text) {
+  std::lock_guard lock(mutex_);
+  auto& connection = connections_[&session];
+  connection.session = &session;
+  std::string rest;
+  if (text == "SynchroData&iOS") {
+    if (!faults_.noHeartbeatEcho) session.send("iOS");
+  } else if (startsWith(text, "Login&", rest)) {
+    Request probe;
+    probe.formFields["sessionId"] = rest;
+    const bool valid = !rest.empty() && market_ && market_->sessionDealer(probe).has_value();
+    connection.loggedIn = valid;
+    connection.sessionId = valid ? rest : "";
+    connection.toldSessionEnded = false;
+    session.send(json{{"result", valid ? "0" : "1"}, {"message", valid ? "登录成功" : "登录失败"}}.dump());
+  } else if (startsWith(text, "AuctionDetail&", rest)) {
+    // A connection follows one car at a time: the next car's subscription replaces the last.
+    if (!connection.loggedIn) return;
+    const auto bar = rest.find('|');
+    connection.publishId = rest.substr(0, bar);
+    connection.vendorId = bar == std::string::npos ? "" : rest.substr(bar + 1);
+  } else if (startsWith(text, "LeaveAuctionDetail&", rest)) {
+    if (connection.publishId == rest) connection.publishId.clear();
+  }
+}
+
+void LiveAuctionEngine::pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text) {
+  for (auto& [session, connection] : connections_) {
+    if (connection.loggedIn && connection.publishId == lot.seed.publishId) session->send(text(connection));
+  }
+}
+
+std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, double now) const {
+  const int price = lot.priceHundreds;
+  const int tender = lot.seed.highTenderHundreds;
+  const int tradeFee = tradeFeeYuan(price);
+  const long long total = price * 100LL + kAgentFeeYuan + tradeFee - lot.seed.promotionFeeYuan;
+  return json{
+      {"result", "0"},
+      {"uType", kind},
+      {"publishID", lot.seed.publishId},
+      {"currPrice", priceText(price)},
+      {"dealTvaid", lot.finalVendorId},
+      {"highTenderPrice", tender > 0 ? priceText(tender) : ""},
+      {"isOverHighTenderPrice", tender > 0 && price > tender ? "1" : "0"},
+      {"isOverReservationPrice", price >= lot.seed.reserveHundreds ? "1" : "0"},
+      {"resPrice", std::to_string(lot.seed.reserveHundreds * 100)},
+      {"restTime", std::to_string(lot.secondsLeft(now))},
+      {"state", "3"},
+      {"totalBidCount", std::to_string(lot.bidCount)},
+      {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
+      {"finalTvaId", lot.finalVendorId},
+      {"buyerAgentFee", yuanAsTenThousands(kAgentFeeYuan)},
+      {"buyerTradeFee", yuanAsTenThousands(tradeFee)},
+      {"buyerTotalFee", yuanAsTenThousands(total)},
+  }
+      .dump();
+}
+
+DealOutcome LiveAuctionEngine::naturalOutcome(const Lot& lot) {
+  if (lot.bidCount == 0) return DealOutcome::Unsold;
+  return lot.priceHundreds >= lot.seed.reserveHundreds ? DealOutcome::Deal : DealOutcome::Waiting;
+}
+
+std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const {
+  const bool bidOn = lot.bidCount > 0;
+  const int high = bidOn || lot.seed.highTenderHundreds == 0 ? lot.priceHundreds : lot.seed.highTenderHundreds;
+  const auto mine = lot.bestByVendor.find(follower.vendorId);
+  const bool isHighest = bidOn && !follower.vendorId.empty() && lot.finalVendorId == follower.vendorId;
+  // The wire swaps 1 and 2: "2" unsold, "1" waiting for the seller; "3" a deal for its buyer,
+  // "4" a deal seen by the others.
+  const char* returnType = outcome == DealOutcome::Unsold    ? "2"
+                           : outcome == DealOutcome::Waiting ? "1"
+                           : isHighest                       ? "3"
+                                                             : "4";
+  json deal{
+      {"result", "0"},
+      {"uType", "deal"},
+      {"publishId", lot.seed.publishId},
+      {"dealTvaid", lot.finalVendorId},
+      {"highPrice", priceText(high)},
+      {"highPriceType", "1"},
+      {"highPriceSource", bidOn ? "2" : "1"},
+      {"tradeServiceFee", std::to_string(tradeFeeYuan(high))},
+      {"serviceDeliveryFee", std::to_string(kDeliveryFeeYuan)},
+      {"isHighPrice", isHighest ? "1" : "0"},
+      {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
+      {"returnType", returnType},
+  };
+  if (mine != lot.bestByVendor.end()) {
+    deal["myHighPrice"] = priceText(mine->second);
+    deal["myHighPriceType"] = "1";
+    deal["myHighPriceSource"] = "2";
+  } else {
+    deal["myHighPrice"] = "";
+    deal["myHighPriceType"] = "0";
+  }
+  return deal.dump();
+}
+
+// ---- the clock ---------------------------------------------------------------------------------
+
+void LiveAuctionEngine::startLocked(Lot& lot, double now) {
+  lot.phase = Lot::Phase::Bidding;
+  lot.startsAt = now;
+  lot.endsAt = now + lot.seed.biddingSeconds;
+  lot.priceHundreds = lot.seed.startHundreds;
+  lot.bidCount = 0;
+  lot.finalVendorId.clear();
+  lot.bestByVendor.clear();
+  // Rivals stop somewhere around the reserve price, so some cars sell, some wait for the seller
+  // and a few go unsold.
+  lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * std::uniform_int_distribution<int>(-4, 6)(random_);
+  lot.nextRivalAt = now + std::uniform_real_distribution<double>(3, 9)(random_);
+  pushLocked(lot, [&](const Connection&) { return updateText(lot, "add", now); });
+}
+
+void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double now) {
+  lot.priceHundreds += kStepHundreds;
+  ++lot.bidCount;
+  lot.finalVendorId = vendorId;
+  lot.bestByVendor[vendorId] = lot.priceHundreds;
+  pushLocked(lot, [&](const Connection&) { return updateText(lot, "update", now); });
+}
+
+void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now) {
+  lot.phase = Lot::Phase::Ended;
+  lot.endsAt = now;
+  const DealOutcome result = outcome.value_or(naturalOutcome(lot));
+  pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
+  double next = lot.startsAt + period;
+  if (next < now + 30) next = now + 30;
+  lot.startsAt = next;
+}
+
+void LiveAuctionEngine::checkSessionsLocked() {
+  if (!market_) return;
+  for (auto& [session, connection] : connections_) {
+    if (!connection.loggedIn || connection.toldSessionEnded) continue;
+    Request probe;
+    probe.formFields["sessionId"] = connection.sessionId;
+    if (market_->sessionDealer(probe)) continue;
+    connection.toldSessionEnded = true;
+    session->send(json{{"result", "1"}, {"uType", "update"}, {"publishID", connection.publishId},
+                       {"message", "您的账号已在其他设备登录"}}
+                      .dump());
+  }
+}
+
+void LiveAuctionEngine::tickLocked(double now) {
+  for (auto& lot : lots_) {
+    if (lot.phase != Lot::Phase::Bidding) {
+      if (now >= lot.startsAt) startLocked(lot, now);
+      continue;
+    }
+    if (now >= lot.endsAt) {
+      endLocked(lot, std::nullopt, now);
+      continue;
+    }
+    if (now >= lot.nextRivalAt) {
+      if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
+        const auto& rivals = rivalVendorIds();
+        std::string rival = rivals[std::uniform_int_distribution<std::size_t>(0, rivals.size() - 1)(random_)];
+        if (rival == lot.finalVendorId) rival = rivals[(&rival - &rivals[0] + 1) % rivals.size()];
+        bidLocked(lot, rival, now);
+      }
+      lot.nextRivalAt = now + std::uniform_real_distribution<double>(2, 8)(random_);
+    }
+  }
+  checkSessionsLocked();
+}
+
+void LiveAuctionEngine::tick() {
+  std::lock_guard lock(mutex_);
+  tickLocked(clock());
+}
+
+// ---- control -----------------------------------------------------------------------------------
+
+bool LiveAuctionEngine::startBidding(const std::string& publishId) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot) return false;
+  startLocked(*lot, clock());
+  return true;
+}
+
+bool LiveAuctionEngine::setSeconds(const std::string& publishId, int seconds) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || lot->phase != Lot::Phase::Bidding || seconds < 0) return false;
+  const double now = clock();
+  lot->endsAt = now + seconds;
+  // Rivals keep quiet for the rest of a shortened countdown, so what happens is what was asked.
+  lot->nextRivalAt = lot->endsAt + 1;
+  pushLocked(*lot, [&](const Connection&) { return updateText(*lot, "update", now); });
+  return true;
+}
+
+bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string& vendorId) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || lot->phase != Lot::Phase::Bidding) return false;
+  std::string bidder = vendorId;
+  if (bidder.empty()) {
+    const auto& rivals = rivalVendorIds();
+    bidder = rivals[static_cast<std::size_t>(lot->bidCount) % rivals.size()];
+  }
+  bidLocked(*lot, bidder, clock());
+  return true;
+}
+
+bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutcome> outcome) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || lot->phase != Lot::Phase::Bidding) return false;
+  endLocked(*lot, outcome, clock());
+  return true;
+}
+
+void LiveAuctionEngine::setFaults(ChannelFaults faults) {
+  std::lock_guard lock(mutex_);
+  faults_ = faults;
+}
+
+std::size_t LiveAuctionEngine::dropConnections() {
+  std::lock_guard lock(mutex_);
+  for (auto& [session, connection] : connections_) session->drop();
+  return connections_.size();
+}
+
+std::size_t LiveAuctionEngine::sendNotJson() {
+  std::lock_guard lock(mutex_);
+  std::size_t count = 0;
+  for (auto& [session, connection] : connections_) {
+    if (connection.publishId.empty()) continue;
+    session->send(kNotJsonFrame);
+    ++count;
+  }
+  return count;
+}
+
+std::size_t LiveAuctionEngine::pushForAnotherCar(const std::string& publishId) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot) return 0;
+  const Lot* other = nullptr;
+  for (const auto& candidate : lots_)
+    if (candidate.seed.publishId != publishId) other = &candidate;
+  if (!other) return 0;
+  const std::string text = updateText(*other, "update", clock());
+  std::size_t count = 0;
+  pushLocked(*lot, [&](const Connection&) {
+    ++count;
+    return text;
+  });
+  return count;
+}
+
+bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, int count) {
+  if (perSecond <= 0 || count <= 0 || loadRunning_.exchange(true)) return false;
+  {
+    std::lock_guard lock(mutex_);
+    Lot* lot = findLocked(publishId);
+    if (!lot) {
+      loadRunning_ = false;
+      return false;
+    }
+    if (lot->phase != Lot::Phase::Bidding) startLocked(*lot, clock());
+    // Long enough for the whole run, and no rivals in between.
+    lot->endsAt = clock() + static_cast<double>(count) / perSecond + 3600;
+    lot->nextRivalAt = lot->endsAt + 1;
+  }
+  if (loader_.joinable()) loader_.join();
+  loader_ = std::thread([this, publishId, perSecond, count] {
+    const auto start = std::chrono::steady_clock::now();
+    for (int i = 0; i < count; ++i) {
+      const auto due = start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+                                   std::chrono::duration<double>(static_cast<double>(i) / perSecond));
+      {
+        std::unique_lock lock(stopMutex_);
+        if (stopSignal_.wait_until(lock, due, [this] { return stopping_; })) break;
+      }
+      std::lock_guard lock(mutex_);
+      Lot* lot = findLocked(publishId);
+      if (!lot) break;
+      lot->priceHundreds += kStepHundreds;
+      ++lot->bidCount;
+      lot->finalVendorId = rivalVendorIds()[static_cast<std::size_t>(i) % rivalVendorIds().size()];
+      const double now = clock();
+      pushLocked(*lot, [&](const Connection&) {
+        auto push = json::parse(updateText(*lot, "update", now));
+        push["sentAt"] = std::chrono::duration_cast<std::chrono::microseconds>(
+                             std::chrono::steady_clock::now().time_since_epoch())
+                             .count();
+        return push.dump();
+      });
+    }
+    loadRunning_ = false;
+  });
+  return true;
+}
+
+// ---- what tests read ---------------------------------------------------------------------------
+
+std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
+  std::lock_guard lock(mutex_);
+  const double now = clock();
+  std::vector<LotView> views;
+  for (const auto& lot : lots_) {
+    const char* phase = lot.phase == Lot::Phase::Bidding ? "bidding" : lot.phase == Lot::Phase::Ended ? "ended" : "waiting";
+    views.push_back({lot.seed.publishId, phase, priceText(lot.priceHundreds), lot.bidCount, lot.secondsLeft(now),
+                     lot.finalVendorId});
+  }
+  return views;
+}
+
+std::optional<LiveAuctionEngine::LotView> LiveAuctionEngine::lot(const std::string& publishId) const {
+  for (auto& view : lots())
+    if (view.publishId == publishId) return view;
+  return std::nullopt;
+}
+
+std::size_t LiveAuctionEngine::connectionCount() const {
+  std::lock_guard lock(mutex_);
+  return connections_.size();
+}
+
+std::size_t LiveAuctionEngine::subscriberCount(const std::string& publishId) const {
+  std::lock_guard lock(mutex_);
+  return static_cast<std::size_t>(std::count_if(connections_.begin(), connections_.end(), [&](const auto& entry) {
+    return entry.second.loggedIn && entry.second.publishId == publishId;
+  }));
+}
+
+// ---- the control endpoint ----------------------------------------------------------------------
+
+void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine) {
+  server.setSocketHandler(engine);
+  server.route("GET", "/demo/live-auction", [engine](const Request&) {
+    json cars = json::array();
+    for (const auto& lot : engine->lots()) {
+      cars.push_back({{"publishId", lot.publishId}, {"phase", lot.phase}, {"price", lot.price},
+                      {"bidCount", lot.bidCount}, {"secondsLeft", lot.secondsLeft}, {"finalTvaId", lot.finalVendorId}});
+    }
+    return Response::json({{"result", "0"}, {"cars", cars}, {"connections", engine->connectionCount()}});
+  });
+  server.route("POST", "/demo/live-auction", [engine](const Request& r) {
+    const std::string action = r.field("action");
+    const std::string publishId = r.field("publishId");
+    auto done = [](bool ok, const std::string& refusal) {
+      return ok ? Response::json({{"result", "0"}}) : Response::text(refusal, 400);
+    };
+    auto number = [&](const char* key, int fallback) {
+      const std::string text = r.field(key);
+      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 7) return fallback;
+      return std::stoi(text);
+    };
+    if (action == "start") return done(engine->startBidding(publishId), "unknown car");
+    if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
+    if (action == "bid") return done(engine->placeBid(publishId, r.field("vendorId")), "not bidding");
+    if (action == "end") {
+      const std::string outcome = r.field("outcome");
+      std::optional<DealOutcome> chosen;
+      if (outcome == "deal") chosen = DealOutcome::Deal;
+      else if (outcome == "waiting") chosen = DealOutcome::Waiting;
+      else if (outcome == "unsold") chosen = DealOutcome::Unsold;
+      else if (!outcome.empty()) return done(false, "outcome must be deal, waiting or unsold");
+      return done(engine->end(publishId, chosen), "not bidding");
+    }
+    if (action == "fault") {
+      const std::string fault = r.field("fault");
+      if (fault == "drop") return done(engine->dropConnections() > 0, "no connection");
+      if (fault == "no-echo" || fault == "echo") {
+        engine->setFaults({fault == "no-echo"});
+        return done(true, "");
+      }
+      if (fault == "not-json") return done(engine->sendNotJson() > 0, "no subscribed connection");
+      if (fault == "other-car") return done(engine->pushForAnotherCar(publishId) > 0, "no follower of that car");
+      return done(false, "fault must be drop, no-echo, echo, not-json or other-car");
+    }
+    if (action == "load") {
+      return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
+                  "unknown car, or a load already runs");
+    }
+    return done(false, "action must be start, seconds, bid, end, fault or load");
+  });
+}
+
+}  // namespace demo

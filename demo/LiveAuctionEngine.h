@@ -1,0 +1,165 @@
+// The demo marketplace's live auctions and the auction channel ("/socket") that follows them.
+//
+// Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart,
+// in repeating rounds, so a dealer who comes late still meets a live car. While a car is bidding,
+// rival dealers bid on a seeded schedule; at the end of its countdown the car is settled (a deal
+// when the reserve price was reached, waiting for the seller when it was bid on below it, unsold
+// without bids) and every subscriber gets its own "deal" push. Then the car waits for its next
+// round.
+//
+// Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
+// ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid.
+//
+// The channel: "Login&<session id>" is checked against the marketplace's sessions;
+// "AuctionDetail&<publish id>|<vendor id>" subscribes the connection to one car;
+// "LeaveAuctionDetail&<publish id>" leaves it; "SynchroData&iOS" is echoed with "iOS". A
+// connection whose dealer's session ends elsewhere gets a push with "result" "1".
+//
+// Threads: the server's thread calls the socket handler, a ticker thread of the engine runs the
+// clock, tests and the control endpoint call from theirs; one lock guards the state.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// One car of a live sale as the engine starts it.
+struct LiveLotSeed {
+  std::string publishId;
+  std::string cityName;
+  std::string saleName;
+  int startHundreds = 0;        // start price, in hundreds of yuan
+  int reserveHundreds = 0;      // the seller's reserve price
+  int highTenderHundreds = 0;   // the highest sealed tender; 0 when none
+  int promotionFeeYuan = 0;
+  double firstStart = 0;        // seconds after the engine starts when the first round bids
+  double biddingSeconds = 90;
+  double roundSeconds = 900;    // from one round's start to the next
+};
+
+// Where the engine's cars come from; the default seed is a few sales of its own.
+std::vector<LiveLotSeed> defaultLiveSales();
+
+enum class DealOutcome { Deal, Waiting, Unsold };
+
+// Faults of the channel, switched on for every connection.
+struct ChannelFaults {
+  bool noHeartbeatEcho = false;  // "SynchroData&iOS" goes unanswered
+};
+
+class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_this<LiveAuctionEngine> {
+ public:
+  struct Options {
+    bool ticking = true;        // false: nothing happens on its own (tests drive every step)
+    double tickSeconds = 0.05;
+    unsigned seed = 2016;       // the rivals' schedule
+  };
+
+  LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options);
+  ~LiveAuctionEngine() override;
+  // Stops the clock (and a running load); call before the servers that use the engine go.
+  void stop();
+
+  // --- SocketHandler, on the server's thread.
+  void onOpen(SocketSession& session) override;
+  void onMessage(SocketSession& session, const std::string& text) override;
+  void onClose(SocketSession& session) override;
+
+  // --- Control (any thread). Each returns false for an unknown car or a step that does not apply.
+  bool startBidding(const std::string& publishId);
+  bool setSeconds(const std::string& publishId, int seconds);
+  // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.
+  bool placeBid(const std::string& publishId, const std::string& vendorId = "");
+  bool end(const std::string& publishId, std::optional<DealOutcome> outcome = std::nullopt);
+  // Runs every timed step that is due (the ticker calls it; tests with ticking off call it).
+  void tick();
+
+  // Faults.
+  void setFaults(ChannelFaults faults);
+  // Drops every connection (no close frame); returns how many.
+  std::size_t dropConnections();
+  // Sends a text frame that is not JSON to every subscribed connection.
+  std::size_t sendNotJson();
+  // Sends the followers of `publishId` an "update" about another car.
+  std::size_t pushForAnotherCar(const std::string& publishId);
+  // Load mode: `count` "update" pushes for `publishId`, `perSecond` of them a second, to its
+  // followers; each carries "sentAt" (microseconds of the steady clock at its send). Runs on a
+  // thread of its own; returns at once.
+  bool startLoad(const std::string& publishId, int perSecond, int count);
+  bool loadRunning() const { return loadRunning_; }
+
+  // --- What tests read.
+  struct LotView {
+    std::string publishId;
+    std::string phase;  // "waiting", "bidding", "ended"
+    std::string price;  // ten-thousand yuan, two decimals
+    int bidCount = 0;
+    int secondsLeft = 0;
+    std::string finalVendorId;
+  };
+  std::vector<LotView> lots() const;
+  std::optional<LotView> lot(const std::string& publishId) const;
+  std::size_t connectionCount() const;
+  std::size_t subscriberCount(const std::string& publishId) const;
+
+  // The rivals' vendor ids.
+  static const std::vector<std::string>& rivalVendorIds();
+
+ private:
+  struct Lot;
+  struct Connection;
+
+  void tickLocked(double now);
+  void startLocked(Lot& lot, double now);
+  void bidLocked(Lot& lot, const std::string& vendorId, double now);
+  void endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now);
+  void checkSessionsLocked();
+  void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
+  std::string updateText(const Lot& lot, const char* kind, double now) const;
+  std::string dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
+  static DealOutcome naturalOutcome(const Lot& lot);
+  Lot* findLocked(const std::string& publishId);
+  double clock() const;
+
+  const std::shared_ptr<CoreMarket> market_;
+  const Options options_;
+  const std::chrono::steady_clock::time_point epoch_;
+
+  mutable std::mutex mutex_;
+  std::vector<Lot> lots_;
+  std::map<SocketSession*, Connection> connections_;
+  ChannelFaults faults_;
+  std::mt19937 random_;
+
+  std::mutex stopMutex_;
+  std::condition_variable stopSignal_;
+  bool stopping_ = false;
+  std::thread ticker_;
+  std::thread loader_;
+  std::atomic<bool> loadRunning_{false};
+};
+
+// Registers the engine as the channel of `server` and its control endpoint:
+//   POST "/demo/live-auction"  action=start|seconds|bid|end|fault|load, publishId=..., and
+//     seconds=N (seconds), vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold
+//     (end; by the price when absent), fault=drop|no-echo|echo|not-json|other-car (fault),
+//     rate=N&count=N (load).
+//   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
+void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);
+
+}  // namespace demo

@@ -1,0 +1,335 @@
+#include "demo/MoneyEndpoints.h"
+
+#include <algorithm>
+#include <cctype>
+
+#include "platform/foundation/Crypto.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr int kRecordPageLimit = 50;
+
+Response refusal(const std::string& text, const std::string& result = "3") {
+  return Response::json({{"result", result}, {"message", text}});
+}
+
+Response accepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
+
+std::optional<json> jsonObject(const std::string& text) {
+  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
+  return parsed;
+}
+
+std::optional<std::string> textMember(const json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+// Whole positive numbers written plainly ("1000"), at most 12 digits.
+std::optional<int64_t> positiveInteger(const std::string& text) {
+  if (text.empty() || text.size() > 12 || text[0] == '0') return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
+  return std::stoll(text);
+}
+
+// "20000" or "20000.5" from a profile's "fund" (a text or a number) into fen; 0 when unreadable.
+int64_t fenFromYuan(const json& value) {
+  std::string text = value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
+  std::size_t point = text.find('.');
+  std::string whole = text.substr(0, point);
+  std::string fraction = point == std::string::npos ? "" : text.substr(point + 1);
+  fraction = (fraction + "00").substr(0, 2);
+  auto digits = [](const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  if (whole.empty() || !digits(whole) || !digits(fraction) || whole.size() > 12) {
+    return 0;
+  }
+  return std::stoll(whole) * 100 + std::stoll(fraction);
+}
+
+// The dealer's signed text, or none when "sign" is not the dealer's key's encryption of a text.
+std::optional<std::string> decryptSign(const Dealer& dealer, const Request& request) {
+  const std::string key = dealer.profile.value("userKey", std::string());
+  return platform::decryptWithKey(request.field("sign"), key);
+}
+
+// Dozens of movements of every kind, newest first, as the records endpoint serves them.
+std::vector<json> seededRecords(std::uint64_t& counter) {
+  static const char* details[] = {"", "车辆：2013款 大众朗逸 1.6L 自动舒适版", "银联在线充值",
+                                  "成交车辆 京N·3K2** 交易服务费", "系统自动仲裁：车况与检测报告不符",
+                                  "代金券抵扣", "客户经理月度打赏"};
+  std::vector<json> records;
+  for (int i = 0; i < 46; ++i) {
+    const int kind = i % 16 + 1;
+    const int amount = (i % 5 + 1) * 100;
+    json record = {
+        {"id", std::to_string(++counter)},
+        {"billAmount", (kind == 1 || kind == 3 || kind == 6 || kind == 10 || kind == 13 || kind == 15 ? "" : "-") +
+                           std::to_string(amount) + ".00"},
+        {"billDetail", details[i % 7]},
+        {"createTime", "2016-11-" + std::string(28 - i / 2 < 10 ? "0" : "") + std::to_string(28 - i / 2) + " 1" +
+                           std::to_string(i % 10) + ":2" + std::to_string(i % 6) + ":05"},
+        {"currActiveBalance", std::to_string(20000 - i * 50) + ".00"},
+        {"guaFundBillType", kind},
+        {"rechargeType", i % 4},
+        {"paymentType", i % 3 == 0 ? 11 : i % 3 == 1 ? 9 : 0},
+    };
+    records.push_back(std::move(record));
+  }
+  return records;
+}
+
+json feeRule(int bargin, int charge, int mainCity, double lower, double high, const std::string& fee,
+             double rate = 0) {
+  return {{"barginFeeType", bargin}, {"chargeFeeType", charge}, {"mainCityType", mainCity},
+          {"lowerNumber", lower},    {"highNumber", high},      {"transferFee", fee},
+          {"premiumRate", rate}};
+}
+
+std::optional<json> costRule(const std::string& publishId) {
+  const std::string attention = "注意：以上费用在车辆成交后收取，成交后因买方原因取消交易的，所收费用不予退还。";
+  json rule = {{"feeRuleAttention", attention}, {"transferInstr", "买家需在成交后|个工作日内完成过户，押金"},
+               {"transferMoney", "3000"},       {"tvaid", "T" + publishId},
+               {"deliveryType", "1"},           {"transferDeposit", "3000"},
+               {"tradeType", "1"},              {"isIntroSeller", "0"}};
+  json list = json::array();
+  if (publishId == kCostRuleCarBeijing) {
+    rule["sellerCityName"] = "北京";
+    rule["sellerCityID"] = "110100";
+    list = {feeRule(1, 2, 1, 0, 9990000, "500"), feeRule(2, 2, 1, 0, 9990000, "300"),
+            feeRule(2, 3, 1, 0, 9990000, "300.0")};
+  } else if (publishId == kCostRuleCarShanghai) {
+    rule["sellerCityName"] = "上海";
+    rule["sellerCityID"] = "310100";
+    list = {feeRule(1, 2, 1, 0, 50000, "300"), feeRule(1, 2, 1, 50000, 100000, "500"),
+            feeRule(1, 2, 1, 100000, 9990000, "800"), feeRule(2, 2, 1, 0, 9990000, "500"),
+            feeRule(2, 3, 1, 0, 9990000, "300")};
+  } else if (publishId == kCostRuleCarTianjin) {
+    rule["sellerCityName"] = "天津";
+    rule["sellerCityID"] = "120100";
+    list = {feeRule(1, 2, 1, 0, 9990000, "400"), feeRule(1, 3, 1, 0, 9990000, "400"),
+            feeRule(2, 2, 1, 0, 100000, "200"), feeRule(2, 2, 1, 100000, 500000, "400"),
+            feeRule(2, 2, 1, 500000, 9990000, "600")};
+  } else if (publishId == kCostRuleCarHangzhou) {
+    rule["sellerCityName"] = "杭州";
+    rule["sellerCityID"] = "330100";
+    list = {feeRule(1, 2, 1, 0, 9990000, "600"), feeRule(2, 2, 9, 0, 9990000, "300", 0.015),
+            feeRule(2, 3, 9, 0, 9990000, "200"), feeRule(2, 2, 1, 0, 9990000, "900")};
+  } else if (publishId == kCostRuleCarXian) {
+    rule["sellerCityName"] = "西安";
+    rule["sellerCityID"] = "610100";
+    list = {feeRule(1, 2, 1, 0, 9990000, "450"), feeRule(2, 2, 1, 0, 9990000, "350")};
+  } else if (publishId == kCostRuleCarNoRule) {
+    rule["sellerCityName"] = "北京";
+    rule["sellerCityID"] = "110100";
+  } else {
+    return std::nullopt;
+  }
+  rule["auctionFeeRuleList"] = list;
+  return rule;
+}
+
+Response depositDetail(MoneyMarket& market, const Request& request) {
+  auto dealer = market.core().sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  const int64_t available = market.availableFen(dealer->login).value_or(0);
+  const int64_t frozen = market.frozenFen(dealer->login);
+  json amounts = json::array();
+  for (int yuan : kDemoChargeAmounts) amounts.push_back(yuan);
+  return accepted({{"currActiveBalance", MoneyMarket::yuanText(available)},
+                   {"currFreezeBalance", MoneyMarket::yuanText(frozen)},
+                   {"currTotalBalance", MoneyMarket::yuanText(available + frozen)},
+                   {"totalPunish", "0"},
+                   {"isMobileRegist", 0},
+                   {"chargeMoney", amounts}});
+}
+
+Response usedRecords(MoneyMarket& market, const Request& request) {
+  auto dealer = market.core().sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  auto req = jsonObject(request.field("req"));
+  if (!req) return refusal("请求参数错误");
+  auto page = textMember(*req, "currentPage");
+  auto size = textMember(*req, "pageSize");
+  auto cursor = textMember(*req, "splitPoint");
+  if (!page || !size || !cursor || !positiveInteger(*page) || !positiveInteger(*size)) {
+    return refusal("请求参数错误");
+  }
+  const auto pageSize = static_cast<std::size_t>(std::min<int64_t>(*positiveInteger(*size), kRecordPageLimit));
+  auto records = market.records(dealer->login);
+  std::size_t start = 0;
+  if (!cursor->empty()) {
+    auto at = std::find_if(records.begin(), records.end(),
+                           [&](const json& r) { return r.value("id", std::string()) == *cursor; });
+    if (at == records.end()) return refusal("分页参数错误");
+    start = static_cast<std::size_t>(at - records.begin()) + 1;
+  }
+  json page_ = json::array();
+  for (std::size_t i = start; i < records.size() && page_.size() < pageSize; ++i) page_.push_back(records[i]);
+  const std::string next = page_.empty() ? *cursor : page_.back().value("id", std::string());
+  return accepted({{"count", std::to_string(records.size())}, {"splitPoint", next}, {"record", page_}});
+}
+
+Response costRules(MoneyMarket& market, const Request& request) {
+  if (!market.core().sessionDealer(request)) return CoreMarket::sessionInvalidReply();
+  auto req = jsonObject(request.field("req"));
+  if (!req) return refusal("请求参数错误");
+  auto publishId = textMember(*req, "publishid");
+  if (!publishId || !textMember(*req, "tvaid")) return refusal("请求参数错误");
+  auto rule = costRule(*publishId);
+  if (!rule) return refusal("未找到该车辆的收费规则");
+  return accepted(*rule);
+}
+
+Response appConsume(MoneyMarket& market, const Request& request) {
+  auto dealer = market.core().sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  auto amount = positiveInteger(request.field("amt"));
+  if (!amount) return refusal("充值金额错误");
+  auto signed_ = decryptSign(*dealer, request);
+  if (!signed_ || *signed_ != "amt=" + request.field("amt") + "&sessionId=" + request.field("sessionId")) {
+    return refusal("签名错误");
+  }
+  const std::string tn = market.openOrder(dealer->login, *amount);
+  return accepted({{"tn", tn}, {"mode", "01"}});
+}
+
+Response frontQuery(MoneyMarket& market, const Request& request) {
+  auto dealer = market.core().sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  auto signed_ = decryptSign(*dealer, request);
+  const std::string prefix = "amt=";
+  const std::size_t split = signed_ ? signed_->find("&tn=") : std::string::npos;
+  if (!signed_ || !signed_->starts_with(prefix) || split == std::string::npos) return refusal("签名错误");
+  auto amount = positiveInteger(signed_->substr(prefix.size(), split - prefix.size()));
+  auto order = market.order(signed_->substr(split + 4));
+  if (!amount || !order || order->login != dealer->login || order->amountFen != *amount) {
+    return refusal("订单不存在");
+  }
+  if (!order->paid) return refusal("订单未支付", "5");
+  return Response::json({{"result", "9"}, {"message", "支付成功"}});
+}
+
+}  // namespace
+
+MoneyMarket::MoneyMarket(std::shared_ptr<CoreMarket> core) : core_(std::move(core)) {}
+
+MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
+  Ledger& entry = ledgers_[login];
+  if (!entry.loaded) {
+    entry.loaded = true;
+    if (auto dealer = core_->dealerForLogin(login)) {
+      entry.availableFen = fenFromYuan(dealer->profile.value("fund", json("0")));
+      entry.frozenFen = 300000;
+      entry.records = seededRecords(recordCounter_);
+    }
+  }
+  return entry;
+}
+
+std::optional<int64_t> MoneyMarket::availableFen(const std::string& login) {
+  if (!core_->dealerForLogin(login)) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  return ledger(login).availableFen;
+}
+
+int64_t MoneyMarket::frozenFen(const std::string& login) {
+  std::lock_guard lock(mutex_);
+  return ledger(login).frozenFen;
+}
+
+std::vector<json> MoneyMarket::records(const std::string& login) {
+  std::lock_guard lock(mutex_);
+  return ledger(login).records;
+}
+
+void MoneyMarket::setRecords(const std::string& login, std::vector<json> records) {
+  std::lock_guard lock(mutex_);
+  ledger(login).records = std::move(records);
+}
+
+std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) {
+  std::lock_guard lock(mutex_);
+  std::string tn = "20161212" + std::to_string(100000 + ++orderCounter_);
+  orders_[tn] = Order{login, amountFen, false};
+  return tn;
+}
+
+bool MoneyMarket::payOrder(const std::string& tn) {
+  std::optional<Dealer> dealer;
+  {
+    std::lock_guard lock(mutex_);
+    auto found = orders_.find(tn);
+    if (found == orders_.end()) return false;
+    Order& order = found->second;
+    if (order.paid) return true;
+    order.paid = true;
+    Ledger& entry = ledger(order.login);
+    entry.availableFen += order.amountFen;
+    entry.records.insert(entry.records.begin(), json{{"id", std::to_string(++recordCounter_)},
+                                                     {"billAmount", yuanText(order.amountFen)},
+                                                     {"billDetail", "银联在线充值，流水号" + tn},
+                                                     {"createTime", "2016-12-12 14:00:00"},
+                                                     {"currActiveBalance", yuanText(entry.availableFen)},
+                                                     {"guaFundBillType", 1},
+                                                     {"rechargeType", 1},
+                                                     {"paymentType", 0}});
+    dealer = core_->dealerForLogin(order.login);
+    if (dealer) dealer->profile["fund"] = yuanText(entry.availableFen);
+  }
+  // Later logins report the new balance.
+  if (dealer) core_->addDealer(std::move(*dealer));
+  return true;
+}
+
+std::optional<MoneyMarket::Order> MoneyMarket::order(const std::string& tn) const {
+  std::lock_guard lock(mutex_);
+  auto found = orders_.find(tn);
+  if (found == orders_.end()) return std::nullopt;
+  return found->second;
+}
+
+std::string MoneyMarket::yuanText(int64_t fen) {
+  const bool negative = fen < 0;
+  const int64_t magnitude = negative ? -fen : fen;
+  std::string text = std::to_string(magnitude / 100);
+  const int64_t cents = magnitude % 100;
+  if (cents != 0) {
+    text += "." + std::to_string(cents / 10);
+    if (cents % 10 != 0) text += std::to_string(cents % 10);
+  }
+  return negative ? "-" + text : text;
+}
+
+std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
+  auto market = std::make_shared<MoneyMarket>(std::move(core));
+  server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); });
+  server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); });
+  server.route("POST", "/ChannelData/GetCostRule.ashx", [market](const Request& r) { return costRules(*market, r); });
+  server.route("POST", "/pay/UnionPay/AppConsume.ashx", [market](const Request& r) { return appConsume(*market, r); });
+  server.route("POST", "/pay/UnionPay/MobileFrontQuery.ashx",
+               [market](const Request& r) { return frontQuery(*market, r); });
+  server.route("POST", "/pay/demo/cardnetwork/pay", [market](const Request& r) {
+    if (!market->payOrder(r.field("tn"))) return refusal("交易不存在");
+    return Response::json({{"result", "0"}, {"message", "支付成功"}});
+  });
+  server.route("GET", "/m/HtmlPage/CommonProblemsMargin.html", [](const Request&) {
+    Response page = Response::text(
+        "<html><head><title>常见问题</title></head><body><h3>保证金有什么用？</h3>"
+        "<p>保证金用于参与竞价，可用保证金不足2000元时无法出价。</p>"
+        "<h3>如何充值？</h3><p>在保证金页点击充值，选择金额后通过银联在线支付。</p></body></html>");
+    page.contentType = "text/html; charset=utf-8";
+    return page;
+  });
+  return market;
+}
+
+}  // namespace demo

@@ -1,0 +1,90 @@
+// The demo marketplace's deposit endpoints and the card-payment host.
+//
+// Each dealer's deposit is kept in whole fen (exact), starting from the dealer's "fund"; a
+// top-up that the card network pays is credited once, written as a new record, and becomes the
+// dealer's "fund" of later logins, so every figure of the client shows the one balance.
+//
+// The card-payment host checks "sign" as the real one does: it is decrypted with the dealer's
+// key and must read exactly the texts the client signs; anything else is refused.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// The top-up amounts offered, in yuan.
+inline const std::vector<int> kDemoChargeAmounts = {500, 1000, 2000, 5000};
+
+class MoneyMarket {
+ public:
+  explicit MoneyMarket(std::shared_ptr<CoreMarket> core);
+
+  // The dealer's available deposit in fen (none for an unknown dealer).
+  std::optional<int64_t> availableFen(const std::string& login);
+  int64_t frozenFen(const std::string& login);
+  // The dealer's records, newest first.
+  std::vector<nlohmann::json> records(const std::string& login);
+  void setRecords(const std::string& login, std::vector<nlohmann::json> records);
+
+  // A new order of `amountFen` for the dealer; its transaction number.
+  std::string openOrder(const std::string& login, int64_t amountFen);
+  // The card network paid the order: credits it once. False for an unknown order; true again
+  // (crediting nothing) for an order already paid.
+  bool payOrder(const std::string& tn);
+  struct Order {
+    std::string login;
+    int64_t amountFen = 0;
+    bool paid = false;
+  };
+  std::optional<Order> order(const std::string& tn) const;
+
+  // "20000", "1234.5" written as the server writes yuan: no trailing zeros.
+  static std::string yuanText(int64_t fen);
+
+  CoreMarket& core() { return *core_; }
+
+ private:
+  struct Ledger {
+    int64_t availableFen = 0;
+    int64_t frozenFen = 0;
+    std::vector<nlohmann::json> records;  // newest first
+    bool loaded = false;
+  };
+  Ledger& ledger(const std::string& login);  // mutex_ held
+
+  std::shared_ptr<CoreMarket> core_;
+  mutable std::mutex mutex_;
+  std::map<std::string, Ledger> ledgers_;
+  std::map<std::string, Order> orders_;
+  std::uint64_t orderCounter_ = 0;
+  std::uint64_t recordCounter_ = 0;
+};
+
+// Registers:
+//   POST "/Deposit/Detail.ashx"                    the deposit and the top-up amounts
+//   POST "/Deposit/UsedRecord.ashx"                the records, 20 a page after a cursor
+//   POST "/ChannelData/GetCostRule.ashx"           a car's charge rules
+//   POST "/pay/UnionPay/AppConsume.ashx"           an order and its transaction number
+//   POST "/pay/UnionPay/MobileFrontQuery.ashx"     whether an order was paid ("result" "9")
+//   POST "/pay/demo/cardnetwork/pay"               demo only: the card network pays order "tn"
+//   GET  "/m/HtmlPage/CommonProblemsMargin.html"   the deposit's common questions
+std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core);
+
+// The charge-rule cars: publish id -> seller city ("" none). Ids outside the table have no rule.
+inline constexpr char kCostRuleCarBeijing[] = "30001";
+inline constexpr char kCostRuleCarShanghai[] = "30002";
+inline constexpr char kCostRuleCarTianjin[] = "30003";
+inline constexpr char kCostRuleCarHangzhou[] = "30004";
+inline constexpr char kCostRuleCarXian[] = "30005";
+inline constexpr char kCostRuleCarNoRule[] = "30006";
+
+}  // namespace demo

@@ -1,0 +1,409 @@
+#include "demo/ValuationEndpoints.h"
+
+#include <cmath>
+#include <cstdio>
+#include <ctime>
+#include <map>
+#include <vector>
+
+#include "platform/foundation/Crypto.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+// The salt the marketplace's increment services check tokens with.
+constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
+constexpr char kSeparator[] = "**<br>**";
+
+// A 40 x 28 blue tile standing in for logos.
+constexpr char kLogoPng[] =
+    "\x89\x50\x4e\x47\x0d\x0a\x1a\x0a\x00\x00\x00\x0d\x49\x48\x44\x52\x00\x00\x00\x28\x00\x00\x00\x1c\x08\x02\x00"
+    "\x00\x00\x9c\x77\x6a\x81\x00\x00\x00\x2a\x49\x44\x41\x54\x78\xda\xed\xcd\x41\x09\x00\x00\x08\x04\xb0\x4b\x67"
+    "\x1c\x83\x99\xd2\x18\x22\x0c\xf6\x5f\xaa\xe7\x44\xc4\x62\xb1\x58\x2c\x16\x8b\xc5\x62\xb1\xf8\x4f\xbc\x3a\xf7"
+    "\xfb\x8c\x81\x02\xed\xab\x00\x00\x00\x00\x49\x45\x4e\x44\xae\x42\x60\x82";
+
+std::string token(const std::string& values) { return platform::md5Lower(std::string(kTokenSalt) + values); }
+
+// Brands by index letter; each "maker:series,series;maker:series" with the new price of each
+// series in 10,000 yuan after "=".
+struct BrandSeed {
+  const char* letter;
+  const char* name;
+  const char* series;
+};
+
+const std::vector<BrandSeed>& brandSeeds() {
+  static const std::vector<BrandSeed> seeds = {
+      {"A", "奥迪", "一汽-奥迪:A4L=32,A6L=45,Q5=40;奥迪(进口):A8L=90,Q7=75"},
+      {"A", "阿尔法·罗密欧", "阿尔法·罗密欧:Giulia=38,Stelvio=42"},
+      {"A", "阿斯顿·马丁", "阿斯顿·马丁:DB11=250,Vantage=180"},
+      {"B", "宝马", "华晨宝马:3系=33,5系=48,X1=30;宝马(进口):X5=80,7系=110"},
+      {"B", "奔驰", "北京奔驰:C级=34,E级=50,GLC=42;奔驰(进口):S级=120"},
+      {"B", "本田", "广汽本田:雅阁=20,飞度=9;东风本田:思域=13,CR-V=20"},
+      {"B", "别克", "上汽通用别克:英朗=12,君威=19,GL8=28"},
+      {"B", "比亚迪", "比亚迪:秦=15,唐=25,宋=14"},
+      {"B", "标致", "东风标致:308=11,408=14,4008=19"},
+      {"B", "保时捷", "保时捷:Cayenne=100,Macan=60,Panamera=130"},
+      {"B", "宝骏", "上汽通用五菱:宝骏730=8,宝骏560=7"},
+      {"B", "北京", "北京汽车:绅宝D50=8,BJ40=16"},
+      {"C", "长安", "长安汽车:逸动=8,CS75=11,CS35=8"},
+      {"C", "长城", "长城汽车:风骏5=8,C30=6"},
+      {"C", "传祺", "广汽乘用车:GS4=12,GS8=20"},
+      {"D", "大众", "一汽-大众:速腾=15,迈腾=22,高尔夫=14;上汽大众:帕萨特=21,朗逸=12,途观=23"},
+      {"D", "东风", "东风风神:AX7=12,A60=9"},
+      {"D", "道奇", "道奇(进口):酷威=25"},
+      {"F", "丰田", "一汽丰田:卡罗拉=13,皇冠=28,RAV4=20;广汽丰田:凯美瑞=22,汉兰达=28"},
+      {"F", "福特", "长安福特:福克斯=12,蒙迪欧=20,翼虎=19"},
+      {"F", "法拉利", "法拉利:488=330,California=280"},
+      {"G", "广汽", "广汽乘用车:传祺GA6=13"},
+      {"H", "哈弗", "长城汽车:哈弗H6=12,哈弗H2=9"},
+      {"H", "海马", "海马汽车:S5=8,M3=6"},
+      {"H", "红旗", "一汽轿车:H7=30,L5=500"},
+      {"J", "吉利", "吉利汽车:帝豪=8,博越=12,远景=6"},
+      {"J", "江淮", "江淮汽车:瑞风S3=7,和悦=7"},
+      {"J", "Jeep", "广汽菲克:自由光=22,指南者=18;Jeep(进口):牧马人=40"},
+      {"J", "捷豹", "奇瑞捷豹路虎:XFL=42,XEL=33"},
+      {"K", "凯迪拉克", "上汽通用凯迪拉克:ATS-L=30,XT5=38"},
+      {"L", "雷克萨斯", "雷克萨斯:ES=35,RX=50,NX=33"},
+      {"L", "路虎", "奇瑞捷豹路虎:发现神行=38;路虎(进口):揽胜=150"},
+      {"L", "铃木", "长安铃木:雨燕=6,维特拉=11"},
+      {"L", "林肯", "林肯:MKZ=30,MKX=45"},
+      {"M", "马自达", "长安马自达:昂克赛拉=12,CX-5=19;一汽马自达:阿特兹=20"},
+      {"M", "名爵", "上汽集团:MG6=11,锐腾=12"},
+      {"Q", "奇瑞", "奇瑞汽车:艾瑞泽5=7,瑞虎7=10"},
+      {"Q", "起亚", "东风悦达起亚:K3=11,K5=18,智跑=16"},
+      {"R", "日产", "东风日产:轩逸=12,天籁=20,奇骏=22"},
+      {"R", "荣威", "上汽集团:荣威360=8,荣威RX5=13"},
+      {"S", "斯柯达", "上汽斯柯达:明锐=12,速派=19,昊锐=15"},
+      {"S", "三菱", "广汽三菱:欧蓝德=19,劲炫=14"},
+      {"T", "特斯拉", "特斯拉:Model S=80,Model X=100"},
+      {"W", "沃尔沃", "沃尔沃亚太:S60L=30,XC60=40"},
+      {"W", "五菱", "上汽通用五菱:五菱宏光=5,五菱之光=4"},
+      {"X", "现代", "北京现代:朗动=10,索纳塔=18,途胜=18"},
+      {"X", "雪佛兰", "上汽通用雪佛兰:科鲁兹=11,迈锐宝=17"},
+      {"X", "雪铁龙", "东风雪铁龙:C5=19,世嘉=10"},
+      {"Y", "英菲尼迪", "东风英菲尼迪:Q50L=30,QX50=35"},
+  };
+  return seeds;
+}
+
+struct Series {
+  std::string id, name, maker, brandId, brand;
+  double newPrice = 0;
+};
+
+struct Trim {
+  std::string id, name, year, seriesId;
+  double newPrice = 0;
+};
+
+struct Catalogue {
+  std::vector<Series> series;
+  std::map<std::string, Trim> trims;  // by id
+};
+
+std::vector<std::string> splitText(const std::string& text, char separator) {
+  std::vector<std::string> out;
+  std::string current;
+  for (char c : text) {
+    if (c == separator) {
+      out.push_back(current);
+      current.clear();
+    } else {
+      current += c;
+    }
+  }
+  out.push_back(current);
+  return out;
+}
+
+const Catalogue& catalogue() {
+  static const Catalogue built = [] {
+    Catalogue c;
+    int brandNumber = 100;
+    int seriesNumber = 1000;
+    for (const auto& seed : brandSeeds()) {
+      const std::string brandId = std::to_string(++brandNumber);
+      for (const auto& makerPart : splitText(seed.series, ';')) {
+        const auto colon = makerPart.find(':');
+        const std::string maker = makerPart.substr(0, colon);
+        for (const auto& entry : splitText(makerPart.substr(colon + 1), ',')) {
+          const auto equals = entry.find('=');
+          Series s{std::to_string(++seriesNumber), entry.substr(0, equals), maker, brandId, seed.name,
+                   std::atof(entry.substr(equals + 1).c_str())};
+          const char* grades[] = {"1.6L 手动舒适型", "1.6L 自动舒适型", "2.0T 自动豪华型"};
+          int trimNumber = 0;
+          for (int year : {2016, 2015, 2014}) {
+            for (int g = 0; g < 3; ++g) {
+              Trim t;
+              t.id = s.id + std::to_string(++trimNumber);
+              t.name = s.name + " " + std::to_string(year) + "款 " + grades[g];
+              t.year = std::to_string(year) + "款";
+              t.seriesId = s.id;
+              t.newPrice = s.newPrice * (1.0 + 0.12 * g) * (1.0 - 0.03 * (2016 - year));
+              c.trims[t.id] = t;
+            }
+          }
+          c.series.push_back(std::move(s));
+        }
+      }
+    }
+    return c;
+  }();
+  return built;
+}
+
+Response increment(json data) { return Response::json({{"code", "1"}, {"message", "成功"}, {"data", std::move(data)}}); }
+
+Response tokenRefused() { return Response::json({{"code", "0"}, {"message", "token错误"}, {"data", json::array()}}); }
+
+Response brands(const std::string& baseUrl, const Request& r) {
+  if (r.field("token") != token("")) return tokenRefused();
+  json groups = json::array();
+  int number = 100;
+  for (const auto& seed : brandSeeds()) {
+    json brand = {{"brandImg", baseUrl + "/Images/brands/logo.png?id=" + std::to_string(++number)},
+                  {"modelname", seed.name},
+                  {"py", seed.letter},
+                  {"modelid", number},
+                  {"order", number - 100},
+                  {"kdm_status", 1}};
+    if (groups.empty() || groups.back()["letter"] != seed.letter) {
+      groups.push_back({{"letter", seed.letter}, {"content", json::array()}});
+    }
+    groups.back()["content"].push_back(std::move(brand));
+  }
+  return increment(std::move(groups));
+}
+
+Response seriesOf(const Request& r) {
+  const std::string brand = r.field("modelname");
+  if (r.field("token") != token(brand)) return tokenRefused();
+  json groups = json::array();
+  for (const auto& s : catalogue().series) {
+    if (s.brand != brand) continue;
+    if (groups.empty() || groups.back()["modelname"] != s.maker) {
+      groups.push_back({{"modelname", s.maker}, {"content", json::array()}});
+    }
+    groups.back()["content"].push_back({{"serialid", s.id},
+                                        {"serialname", s.name},
+                                        {"fld_type", "轿车"},
+                                        {"fld_makeid", s.brandId},
+                                        {"modelname", s.brand},
+                                        {"kdm_status", 1},
+                                        {"modelid", s.brandId},
+                                        {"order", 1},
+                                        {"fld_make", s.maker},
+                                        {"carmodelid", std::stoi(s.id) + 5000}});
+  }
+  return increment(std::move(groups));
+}
+
+Response trimsOf(const Request& r) {
+  const std::string serialId = r.field("serialid");
+  if (r.field("token") != token(serialId)) return tokenRefused();
+  json groups = json::array();
+  for (const auto& [id, t] : catalogue().trims) {
+    (void)id;
+    if (t.seriesId != serialId) continue;
+    json* group = nullptr;
+    for (auto& g : groups)
+      if (g["year"] == t.year) group = &g;
+    if (!group) {
+      groups.push_back({{"year", t.year}, {"content", json::array()}});
+      group = &groups.back();
+    }
+    char price[32];
+    std::snprintf(price, sizeof price, "%.2f", t.newPrice);
+    (*group)["content"].push_back({{"fld_trimid", t.id},
+                                   {"fld_trim", t.name},
+                                   {"fld_ccsj", t.year.substr(0, 4) + "-03"},
+                                   {"fld_cxnk", t.year.substr(0, 4)},
+                                   {"fld_redcode", price},
+                                   {"fld_makeid", serialId},
+                                   {"fld_modelid", serialId}});
+  }
+  std::sort(groups.begin(), groups.end(), [](const json& a, const json& b) { return a["year"] > b["year"]; });
+  return increment(std::move(groups));
+}
+
+// Provinces with their cities; the lookups' list adds whether a city needs the identification
+// ("classa") and engine ("engine") numbers. 北京 has one city of its own name; 台湾 none.
+struct CitySeed {
+  const char* code;
+  const char* name;
+  bool needsVin, needsEngine;
+};
+struct ProvinceSeed {
+  const char* code;
+  const char* name;
+  std::vector<CitySeed> cities;
+};
+
+const std::vector<ProvinceSeed>& provinceSeeds() {
+  static const std::vector<ProvinceSeed> seeds = {
+      {"11", "北京", {{"110100", "北京", false, true}}},
+      {"31", "上海", {{"310100", "上海", true, true}}},
+      {"44", "广东", {{"440100", "广州", false, true}, {"440300", "深圳", true, false}, {"440600", "佛山", false, false}}},
+      {"32", "江苏", {{"320100", "南京", false, true}, {"320500", "苏州", true, true}, {"320200", "无锡", false, false}}},
+      {"33", "浙江", {{"330100", "杭州", false, true}, {"330200", "宁波", false, false}, {"330300", "温州", true, false}}},
+      {"51", "四川", {{"510100", "成都", false, true}, {"510700", "绵阳", false, false}}},
+      {"37", "山东", {{"370100", "济南", false, true}, {"370200", "青岛", true, true}}},
+      {"42", "湖北", {{"420100", "武汉", false, true}, {"420500", "宜昌", false, false}}},
+      {"71", "台湾", {}},
+  };
+  return seeds;
+}
+
+json cityList(bool withNeeds) {
+  json provinces = json::array();
+  for (const auto& p : provinceSeeds()) {
+    json cities = json::array();
+    for (const auto& c : p.cities) {
+      json city = {{"city_code", c.code}, {"city_name", c.name}};
+      if (withNeeds) {
+        city.update({{"classa", c.needsVin ? "1" : "0"},
+                     {"classno", c.needsVin ? 6 : 0},
+                     {"engine", c.needsEngine ? "1" : "0"},
+                     {"engineno", c.needsEngine ? 6 : 0},
+                     {"regist", "0"},
+                     {"registno", 0}});
+      }
+      cities.push_back(std::move(city));
+    }
+    provinces.push_back({{"proince_code", p.code}, {"proince_name", p.name}, {"series", std::move(cities)}});
+  }
+  return provinces;
+}
+
+// The counts of the seeded dealers by vendor id; other dealers have none yet.
+json carCounts(const std::string& dealerId) {
+  if (dealerId == "2001") {
+    return {{"attention_cnt", 12}, {"bid_cnt", 7}, {"selled_cnt", 2}, {"selling_cnt", 1}, {"bought_cnt", 5}};
+  }
+  if (dealerId == "2002") {
+    return {{"attention_cnt", "3"}, {"bid_cnt", "1"}, {"selled_cnt", "0"}, {"selling_cnt", "0"}, {"bought_cnt", "0"}};
+  }
+  return {{"attention_cnt", 0}, {"bid_cnt", 0}, {"selled_cnt", 0}, {"selling_cnt", 0}, {"bought_cnt", 0}};
+}
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  return parts.tm_year + 1900;
+}
+
+struct Source {
+  const char* name;
+  const char* picture;
+  const char* site;
+  double factor;
+};
+
+const Source kSources[] = {
+    {"车300", "che300", "http://www.che300.com/pinggu", 1.0},
+    {"精真估", "jingzhengu", "http://www.jingzhengu.com/guzhi", 0.98},
+    {"公平价", "gongpingjia", "http://www.gongpingjia.com/price", 1.02},
+};
+
+std::string priceText(double value) {
+  char text[32];
+  std::snprintf(text, sizeof text, "%.2f", value);
+  return text;
+}
+
+Response priceList(const std::string& baseUrl, const Request& r) {
+  const std::string trim = r.field("cartrimid");
+  const std::string date = r.field("buycardate");
+  const std::string mileage = r.field("mileage");
+  Response reply;
+  reply.contentType = "text/plain; charset=utf-8";
+  const int band = std::atoi(mileage.c_str());
+  if (r.field("token") != token(trim + date + mileage) || band < 1 || band > 6) {
+    reply.body = json{{"msgtype", 5}, {"msg", "参数错误"}, {"data", json::object()}}.dump();
+    return reply;
+  }
+  const int year = std::atoi(date.c_str());
+  const std::string cityId = r.field("cityid");
+  for (const auto& source : kSources) {
+    auto value = demoValuation(trim, year, currentYear(), band, cityId, source.factor);
+    json message;
+    if (!value) {
+      message = {{"msgtype", 5}, {"msg", "没有数据"}, {"data", json::object()}};
+    } else {
+      message = {{"msgtype", 1},
+                 {"msg", "成功"},
+                 {"data",
+                  {{"b2c", priceText(*value * 1.05)},
+                   {"b2b", priceText(*value * 0.95)},
+                   {"c2b", *value * 0.9 < 0.01 ? 0.0 : std::round(*value * 90) / 100},
+                   {"logo", baseUrl + "/Images/valuation/" + source.picture + ".png"},
+                   {"name", source.name},
+                   {"displayurl", std::string(source.site) + "?trim=" + trim}}}};
+    }
+    const std::string text = message.dump(-1, ' ', false, json::error_handler_t::replace) + kSeparator;
+    const std::size_t half = text.size() / 2;
+    // Cut at a byte that begins a character, so each piece is whole UTF-8 (as a real writer
+    // flushing its buffer would not promise, but the client must not need).
+    std::size_t cut = half;
+    while (cut < text.size() && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80) ++cut;
+    reply.pieces.push_back({0.35, text.substr(0, cut)});
+    reply.pieces.push_back({0.3, text.substr(cut)});
+  }
+  reply.cutShortAfter = 4;  // two whole messages
+  return reply;
+}
+
+Response picture() {
+  Response png;
+  png.body.assign(kLogoPng, sizeof(kLogoPng) - 1);
+  png.contentType = "image/png";
+  return png;
+}
+
+}  // namespace
+
+std::optional<double> demoValuation(const std::string& trimId, int registrationYear, int valuationYear, int band,
+                                    const std::string& cityId, double sourceFactor) {
+  auto found = catalogue().trims.find(trimId);
+  if (found == catalogue().trims.end()) return std::nullopt;
+  const int age = std::max(0, valuationYear - registrationYear);
+  static const double bandFactor[] = {1.0, 0.97, 0.93, 0.88, 0.8, 0.7};
+  const double city = cityId == "110100" || cityId == "310100" || cityId == "440300" ? 1.03 : 1.0;
+  const double value = found->second.newPrice * 0.82 * std::pow(0.88, age) *
+                       bandFactor[std::clamp(band, 1, 6) - 1] * city * sourceFactor;
+  return std::round(value * 100) / 100;
+}
+
+void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market) {
+  const std::string baseUrl = market->baseUrl();
+  server.route("POST", "/increment/getmodels.ashx", [baseUrl](const Request& r) { return brands(baseUrl, r); });
+  server.route("POST", "/increment/getmodelserials.ashx", [](const Request& r) { return seriesOf(r); });
+  server.route("POST", "/increment/getserialtrims.ashx", [](const Request& r) { return trimsOf(r); });
+  server.route("POST", "/increment/partner_car/get_area_list.ashx", [market](const Request& r) {
+    if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
+    return Response::json({{"code", "1"}, {"cityList", cityList(false)}});
+  });
+  server.route("POST", "/queryservices/getcitys.ashx", [market](const Request& r) {
+    if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
+    return Response::json({{"code", "1"}, {"cityList", cityList(true)}});
+  });
+  server.route("POST", "/increment/GetCarCount.ashx", [](const Request& r) {
+    const std::string dealer = r.field("dealer_id");
+    if (dealer.empty() || r.field("token") != token(dealer)) {
+      return Response::json({{"code", "0"}, {"message", "token错误"}});
+    }
+    return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(dealer)}});
+  });
+  server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl](const Request& r) { return priceList(baseUrl, r); });
+  server.route("GET", "/Images/brands/logo.png", [](const Request&) { return picture(); });
+  for (const auto& source : kSources) {
+    server.route("GET", std::string("/Images/valuation/") + source.picture + ".png", [](const Request&) { return picture(); });
+  }
+}
+
+}  // namespace demo

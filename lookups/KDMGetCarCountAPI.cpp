@@ -1,0 +1,25 @@
+#include "lookups/KDMGetCarCountAPI.h"
+
+#include "core/net/Signatures.h"
+
+namespace app {
+
+std::shared_ptr<KDMGetCarCountAPI> KDMGetCarCountAPI::forDealer(const std::optional<std::string>& dealerId) {
+  const std::string dealer = dealerId.value_or("");
+  return std::make_shared<KDMGetCarCountAPI>(saltedToken({dealer}), dealer);
+}
+
+void KDMGetCarCountResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
+  KDMNetworkResponseBase::initWithDictionary(dictionary);
+  if (!dictionary) return;
+  const auto data = platform::dictionaryForKey(*dictionary, "data");
+  if (!data) return;
+  auto count = [&](const char* key) { return platform::stringForKey(*data, key).value_or("0"); };
+  attentionCarCount = count("attention_cnt");
+  bidCarCount = count("bid_cnt");
+  selledCarCount = count("selled_cnt");
+  sellingCarCount = count("selling_cnt");
+  boughtCarCount = count("bought_cnt");
+}
+
+}  // namespace app

@@ -1,0 +1,188 @@
+#include "money/DepositViewController.h"
+
+#include "KdmConfig.h"
+#include "core/KDMWebViewController.h"
+#include "core/BackButtonHandling.h"
+#include "core/NavigationBarStyle.h"
+#include "core/net/ServerAuthority.h"
+#include "core/session/UserManager.h"
+#include "money/DepositCurrentMoneyCell.h"
+#include "money/DepositMessageCell.h"
+#include "money/DepositRecordController.h"
+#include "money/MoneyCells.h"
+#include "money/MoneyEngines.h"
+#include "money/PayMarginViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/Window.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+constexpr double kFooterHeight = 120;
+
+std::string amountText(const std::optional<std::string>& amount) { return amount.value_or("0") + "元"; }
+
+platform::Image stretched(const std::string& name, double cap) {
+  return platform::Image::named(name).resizableImage({cap, cap, cap, cap}, platform::ImageResizingMode::Stretch);
+}
+
+}  // namespace
+
+DepositViewController::DepositViewController() : BaseViewController(kLayoutName) {}
+
+void DepositViewController::registerLayout() {
+  platform::LayoutRegistry::registerLayout(kLayoutName, [] {
+    std::shared_ptr<platform::TableView> table;
+    auto objects = tablePageLayout("mainTableView", table);
+    const platform::Rect screen = platform::screenBounds();
+    auto sectionFoot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, kSectionFooterHeight});
+    sectionFoot->setBackgroundColor(platform::Color::clear());
+    auto foot = platform::makeView<platform::View>(platform::Rect{0, 0, screen.size.width, kFooterHeight});
+    foot->setBackgroundColor(platform::Color::clear());
+    auto recharge = platform::Button::make();
+    recharge->setFrame({15, 40, screen.size.width - 30, 44});
+    recharge->setTitle("充值", platform::ControlState::Normal);
+    recharge->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
+    foot->addSubview(recharge);
+    objects.outlets["sectionFootView"] = sectionFoot;
+    objects.outlets["footView"] = foot;
+    objects.outlets["rechargeDepositeButton"] = recharge;
+    objects.topLevel.push_back(sectionFoot);
+    objects.topLevel.push_back(foot);
+    return objects;
+  });
+}
+
+void DepositViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle("保证金");
+  attachBackButton(*this);
+  extendViewBehindNavBar(*this, false);
+  view()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  chargMoneyList_.clear();
+  dataArray_ = {{"可用金额", "冻结金额"}, {"保证金使用记录", "常见问题"}};
+  auto table = outlet<platform::TableView>("mainTableView");
+  mainTableView_ = table;
+  sectionFootView_ = outlet("sectionFootView");
+  footView_ = outlet("footView");
+  auto recharge = outlet<platform::Button>("rechargeDepositeButton");
+  rechargeDepositeButton_ = recharge;
+  auto self = std::static_pointer_cast<DepositViewController>(shared_from_this());
+  std::weak_ptr<DepositViewController> weak = self;
+  if (recharge) {
+    recharge->setBackgroundImage(stretched("conformButtonOrange", 2), platform::ControlState::Normal);
+    recharge->setBackgroundImage(stretched("conformButtonOrange_pressed", 2), platform::ControlState::Highlighted);
+    recharge->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
+      if (auto page = weak.lock()) page->rechargeDepositClick();
+    });
+  }
+  if (!table) return;
+  table->setTableFooterView(footView_);
+  table->setBackgroundView(nullptr);
+  table->setBackgroundColor(platform::Color::clear());
+  table->setSeparatorColor(platform::Color::rgb(222, 222, 222));
+  table->setSeparatorInset({0, 12, 0, 12});
+  table->setLayoutMargins({0, 12, 0, 12});
+  table->registerNib(DepositMessageCell::kLayoutName, kMessageCellIdentifier);
+  table->registerNib(DepositCurrentMoneyCell::kLayoutName, kMoneyCellIdentifier);
+  table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
+  table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+}
+
+void DepositViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  requestDataFromNetWork();
+}
+
+void DepositViewController::viewDidDisappear(bool animated) {
+  BaseViewController::viewDidDisappear(animated);
+  if (api_) api_->cancel();
+  TaviProgressHUD::dismiss();
+}
+
+void DepositViewController::requestDataFromNetWork() {
+  if (api_) api_->cancel();
+  auto user = UserManager::sharedInstance().currentUser();
+  api_ = std::make_shared<KDMGetDepositAPI>(user ? user->sessionId : std::nullopt);
+  std::weak_ptr<DepositViewController> weak = std::static_pointer_cast<DepositViewController>(shared_from_this());
+  api_->setSuccessBlock([weak](const std::shared_ptr<KDMNetworkResponseBase>& response) {
+    auto self = weak.lock();
+    if (!self) return;
+    TaviProgressHUD::dismiss();
+    auto reply = std::dynamic_pointer_cast<KDMGetDepositResponse>(response);
+    if (!reply || reply->result() != 0) return;
+    self->chargMoneyList_ = reply->chargeMoneyList();
+    if (auto recharge = self->rechargeDepositeButton_.lock()) recharge->setHidden(reply->isMobileRegist());
+    self->currActiveBalance_ = reply->currActiveBalance();
+    self->currFreezeBalance_ = reply->currFreezeBalance();
+    if (auto table = self->mainTableView_.lock()) table->reloadData();
+  });
+  api_->setFailBlock([weak](const std::optional<platform::HttpError>&) {
+    if (weak.lock()) TaviProgressHUD::showInfoWithStatus("网络不给力");
+  });
+  api_->startInEngine(MoneyEngines::mainApi());
+}
+
+void DepositViewController::rechargeDepositClick() {
+  if (chargMoneyList_.empty()) {
+    TaviProgressHUD::showErrorWithStatus("未获取到充值金额");
+    return;
+  }
+  if (auto nav = navigationController()) {
+    nav->pushViewController(std::make_shared<PayMarginViewController>(chargMoneyList_), true);
+  }
+}
+
+int DepositViewController::numberOfSectionsInTableView(platform::TableView&) {
+  return static_cast<int>(dataArray_.size());
+}
+
+int DepositViewController::numberOfRowsInSection(platform::TableView&, int section) {
+  if (section < 0 || section >= static_cast<int>(dataArray_.size())) return 0;
+  return static_cast<int>(dataArray_[static_cast<std::size_t>(section)].size());
+}
+
+std::shared_ptr<platform::TableViewCell> DepositViewController::cellForRowAtIndexPath(platform::TableView& table,
+                                                                                    platform::IndexPath path) {
+  const std::string& name = dataArray_.at(static_cast<std::size_t>(path.section)).at(static_cast<std::size_t>(path.row));
+  if (path.section == 0) {
+    auto cell = std::dynamic_pointer_cast<DepositCurrentMoneyCell>(
+        table.dequeueReusableCellWithIdentifier(kMoneyCellIdentifier, path));
+    if (!cell) return std::make_shared<platform::TableViewCell>();
+    cell->depositeItemTitleLable()->setText(name);
+    cell->depositeMoneyItemLable()->setText(amountText(path.row == 0 ? currActiveBalance_ : currFreezeBalance_));
+    return cell;
+  }
+  auto cell = std::dynamic_pointer_cast<DepositMessageCell>(
+      table.dequeueReusableCellWithIdentifier(kMessageCellIdentifier, path));
+  if (!cell) return std::make_shared<platform::TableViewCell>();
+  cell->depositeItemNameLable()->setText(name);
+  return cell;
+}
+
+double DepositViewController::heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) { return kRowHeight; }
+
+double DepositViewController::heightForHeaderInSection(platform::TableView&, int) { return 0; }
+
+double DepositViewController::heightForFooterInSection(platform::TableView&, int section) {
+  return section == 0 ? kSectionFooterHeight : 0;
+}
+
+std::shared_ptr<platform::View> DepositViewController::viewForFooterInSection(platform::TableView&, int section) {
+  return section == 0 ? sectionFootView_ : nullptr;
+}
+
+void DepositViewController::didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) {
+  table.deselectRowAtIndexPath(path, true);
+  if (path.section != 1) return;
+  if (path.row == 0) {
+    if (auto nav = navigationController()) nav->pushViewController(std::make_shared<DepositRecordController>(), true);
+  } else if (path.row == 1) {
+    openURL(*this, hostFor(kdm_config::kMobileWebHost) + "HtmlPage/CommonProblemsMargin.html",
+            platform::Json{{kKDMWebViewParamsTitleKey, "常见问题"}});
+  }
+}
+
+}  // namespace app

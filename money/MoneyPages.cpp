@@ -1,0 +1,51 @@
+#include "core/PageClassRegistry.h"
+#include "money/ChargeRuleBlankCell.h"
+#include "money/ChargeRuleLineCell.h"
+#include "money/ChargeRuleSheetCell.h"
+#include "money/ChargeRuleStringCell.h"
+#include "money/ChargeRuleTipCell.h"
+#include "money/ChargeRulesAndTranferInstructionController.h"
+#include "money/DepositCurrentMoneyCell.h"
+#include "money/DepositMessageCell.h"
+#include "money/DepositRecordController.h"
+#include "money/DepositRecordGridsCell.h"
+#include "money/DepositViewController.h"
+#include "money/MoneyCells.h"
+#include "money/PayMarginViewController.h"
+
+namespace app {
+
+platform::LayoutObjects tablePageLayout(const std::string& tableOutlet, std::shared_ptr<platform::TableView>& table) {
+  platform::LayoutObjects objects;
+  const platform::Rect screen = platform::screenBounds();
+  auto view = platform::makeView<platform::View>(screen);
+  table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
+  table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  view->addSubview(table);
+  objects.outlets["view"] = view;
+  objects.outlets[tableOutlet] = table;
+  objects.topLevel = {view};
+  return objects;
+}
+
+void registerMoneyPages() {
+  DepositViewController::registerLayout();
+  PayMarginViewController::registerLayout();
+  DepositRecordController::registerLayout();
+  ChargeRulesAndTranferInstructionController::registerLayout();
+  registerCellLayout<DepositCurrentMoneyCell>(DepositCurrentMoneyCell::kLayoutName);
+  registerCellLayout<DepositMessageCell>(DepositMessageCell::kLayoutName);
+  registerCellLayout<DepositRecordListCell>(DepositRecordListCell::kLayoutName);
+  registerCellLayout<DepositRecordGridsCell>(DepositRecordGridsCell::kLayoutName);
+  registerCellLayout<ChargeRuleStringCell>(ChargeRuleStringCell::kLayoutName);
+  registerCellLayout<ChargeRuleTipCell>(ChargeRuleTipCell::kLayoutName);
+  registerCellLayout<ChargeRuleSheetCell>(ChargeRuleSheetCell::kLayoutName);
+  registerCellLayout<ChargeRuleLineCell>(ChargeRuleLineCell::kLayoutName);
+  registerCellLayout<ChargeRuleBlankCell>(ChargeRuleBlankCell::kLayoutName);
+  // Pages whose openers live elsewhere, reachable by class name meanwhile.
+  registerPageClass("DepositViewController", [] { return std::make_shared<DepositViewController>(); });
+  registerPageClass("ChargeRulesAndTranferInstructionController",
+                    [] { return std::make_shared<ChargeRulesAndTranferInstructionController>(); });
+}
+
+}  // namespace app

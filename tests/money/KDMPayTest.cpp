@@ -1,0 +1,231 @@
+// The payment driver: every road from an order to its one code, the calls it ignores, the mode
+// the plugin is started in and the signed texts the hosts receive.
+#include <gtest/gtest.h>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/net/NetworkResponseBase.h"
+#include "money/KDMPay.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "tests/money/MoneyFixture.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+constexpr char kOrderPath[] = "UnionPay/AppConsume.ashx";
+constexpr char kConfirmPath[] = "UnionPay/MobileFrontQuery.ashx";
+
+json orderReply(const std::string& tn = "201612120001", std::optional<json> mode = json("01")) {
+  json data = {{"tn", tn}};
+  if (mode) data["mode"] = *mode;
+  return {{"result", "0"}, {"data", data}};
+}
+
+class KDMPayTest : public testing::MoneyTest {
+ protected:
+  // Starts a payment of `fen`; the codes it gives land in codes_.
+  bool pay(int64_t fen, int method = 0) {
+    return KDMPay::sharedInstance().payAmount(fen, method, page_, [this](int64_t code) { codes_.push_back(code); });
+  }
+  std::vector<std::string> pluginStarts() const {
+    std::vector<std::string> starts;
+    for (auto& call : services_->paymentPlugin->calls()) starts.push_back(call.arguments.dump());
+    return starts;
+  }
+
+  std::shared_ptr<platform::ViewController> page_ = std::make_shared<platform::ViewController>();
+  std::vector<int64_t> codes_;
+};
+
+// What happens at each step, and the one code the caller gets.
+struct Road {
+  const char* name;
+  std::optional<std::string> orderBody;   // none: the order request fails in transport
+  std::optional<std::string> pluginWord;  // none: the plugin is never reached
+  std::optional<std::string> confirmBody; // none: the confirmation fails in transport
+  int64_t code;
+};
+
+class KDMPayRoadTest : public KDMPayTest, public ::testing::WithParamInterface<Road> {};
+
+TEST_P(KDMPayRoadTest, GivesOneCodeOnceOnTheMainQueue) {
+  const Road& road = GetParam();
+  if (road.orderBody) {
+    replyText(kOrderPath, *road.orderBody);
+  } else {
+    replyFailure(kOrderPath);
+  }
+  if (road.confirmBody) {
+    replyText(kConfirmPath, *road.confirmBody);
+  } else {
+    replyFailure(kConfirmPath);
+  }
+  if (road.pluginWord) services_->paymentPlugin->scriptAnswer(*road.pluginWord);
+
+  ASSERT_TRUE(pay(100000));
+  EXPECT_TRUE(codes_.empty()) << "the code never comes from inside the call";
+  run();
+  EXPECT_EQ(codes_, std::vector<int64_t>{road.code});
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  const bool confirmed = road.pluginWord && (*road.pluginWord == "success" || *road.pluginWord == "fail");
+  EXPECT_EQ(requestsTo(kConfirmPath), confirmed ? 1u : 0u);
+  EXPECT_EQ(pluginStarts().size(), road.pluginWord ? 1u : 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Roads, KDMPayRoadTest,
+    ::testing::Values(
+        Road{"OrderRefused", R"({"result":"3","message":"签名错误"})", std::nullopt, "{}", 1},
+        Road{"OrderTransportFailure", std::nullopt, std::nullopt, "{}", 1},
+        Road{"OrderNotJson", "<html>busy</html>", std::nullopt, "{}", 1},
+        Road{"SuccessConfirmedPaid", orderReply().dump(), "success", R"({"result":"9"})", 0},
+        Road{"FailButHostSaysPaid", orderReply().dump(), "fail", R"({"result":"9"})", 0},
+        Road{"NumberNineIsPaid", orderReply().dump(), "success", R"({"result":9})", 0},
+        Road{"SuccessButHostSaysUnpaid", orderReply().dump(), "success", R"({"result":"0"})", 1},
+        Road{"ConfirmationWithoutResult", orderReply().dump(), "fail", R"({"message":"x"})", 1},
+        Road{"ConfirmationTransportFailure", orderReply().dump(), "success", std::nullopt, 1},
+        Road{"ConfirmationNotJson", orderReply().dump(), "success", "not json", 1},
+        Road{"PluginCancelled", orderReply().dump(), "cancel", R"({"result":"9"})", 2},
+        Road{"PluginOtherWord", orderReply().dump(), "SUCCESS", R"({"result":"9"})", 2}),
+    [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
+
+TEST_F(KDMPayTest, ASessionEndedAtConfirmationIsNotPaidAndAnnounced) {
+  int expired = 0;
+  auto observer = platform::NotificationCenter::defaultCenter().addObserver(
+      KDMNetworkSessionInvalidNotification, nullptr, [&](const platform::Notification&) { ++expired; });
+  reply(kOrderPath, orderReply());
+  reply(kConfirmPath, {{"result", "2"}, {"message", "您的账号已在其他设备登录"}});
+  services_->paymentPlugin->scriptAnswer("success");
+  ASSERT_TRUE(pay(50000));
+  run();
+  EXPECT_EQ(codes_, std::vector<int64_t>{1});
+  EXPECT_EQ(expired, 1);
+}
+
+TEST_F(KDMPayTest, IgnoredCallsSendNothingAndNeverAnswer) {
+  client_->replyTo(kOrderPath, platform::ScriptedReply::withBody(orderReply().dump()).after(1));
+  services_->paymentPlugin->scriptNoAnswer();
+  EXPECT_FALSE(pay(100000, /*method=*/1));
+  run();
+  EXPECT_EQ(requestsTo(kOrderPath), 0u);
+
+  ASSERT_TRUE(pay(100000));
+  EXPECT_TRUE(KDMPay::sharedInstance().isPaying());
+  EXPECT_FALSE(pay(200000)) << "a second tap while the order runs";
+  scheduler_->advance(2);
+  ASSERT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin());
+  EXPECT_FALSE(pay(300000)) << "a tap while the plugin shows";
+  run();
+  EXPECT_EQ(requestsTo(kOrderPath), 1u);
+  EXPECT_TRUE(codes_.empty());
+  EXPECT_EQ(KDMPay::sharedInstance().amount(), 100000);
+  KDMPay::sharedInstance().presentingPageLeft(page_.get());
+  EXPECT_EQ(codes_, std::vector<int64_t>{2}) << "one code, for the one accepted call";
+}
+
+TEST_F(KDMPayTest, PluginModeIsProductionOnlyForExactlyZeroZero) {
+  struct Case {
+    std::optional<json> mode;
+    const char* expected;
+  };
+  const std::vector<Case> cases = {
+      {json("00"), "00"}, {json("01"), "01"}, {json("0"), "01"}, {json(" 00"), "01"},
+      {json(0), "01"},    {std::nullopt, "01"}, {json::array({"00"}), "01"},
+  };
+  std::size_t starts = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.mode ? c.mode->dump() : "missing");
+    reply(kOrderPath, orderReply("TN-42", c.mode));
+    replyText(kConfirmPath, R"({"result":"0"})");
+    services_->paymentPlugin->scriptAnswer("fail");
+    codes_.clear();
+    ASSERT_TRUE(pay(1000));
+    run();
+    ASSERT_EQ(pluginStarts().size(), ++starts);
+    EXPECT_EQ(pluginStarts().back(), json::array({"TN-42", c.expected}).dump());
+    EXPECT_EQ(services_->paymentPlugin->lastPresentingPage(), page_);
+  }
+}
+
+TEST_F(KDMPayTest, SignTextsAreSentEncryptedWithTheDealersKey) {
+  reply(kOrderPath, orderReply("201612120077"));
+  replyText(kConfirmPath, R"({"result":"9"})");
+  services_->paymentPlugin->scriptAnswer("success");
+  ASSERT_TRUE(pay(100000));
+  run();
+  ASSERT_EQ(codes_, std::vector<int64_t>{0});
+
+  auto order = client_->lastRequest(kOrderPath);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(order->request.method, "POST");
+  EXPECT_EQ(field(*order, "amt"), "100000");
+  EXPECT_EQ(field(*order, "sessionId"), testing::kSessionId);
+  EXPECT_NE(field(*order, "sign"), "amt=100000&sessionId=S-7f3a") << "never in clear";
+  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), testing::kUserKey),
+            std::optional<std::string>("amt=100000&sessionId=S-7f3a"));
+
+  auto confirm = client_->lastRequest(kConfirmPath);
+  ASSERT_TRUE(confirm);
+  EXPECT_EQ(confirm->absoluteUrl.find("127.0.0.1:8100/pay/"), 7u);
+  EXPECT_EQ(field(*confirm, "sessionId"), testing::kSessionId);
+  EXPECT_FALSE(hasField(*confirm, "amt"));
+  EXPECT_FALSE(hasField(*confirm, "tn"));
+  EXPECT_EQ(platform::decryptWithKey(field(*confirm, "sign"), testing::kUserKey),
+            std::optional<std::string>("amt=100000&tn=201612120077"));
+}
+
+TEST_F(KDMPayTest, WithoutADealerTheSessionIsEmpty) {
+  signIn(std::nullopt);
+  replyText(kOrderPath, R"({"result":"2"})");
+  ASSERT_TRUE(pay(10000));
+  run();
+  auto order = client_->lastRequest(kOrderPath);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(field(*order, "sessionId"), "");
+  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), testing::kUserKey),
+            std::optional<std::string>("amt=10000&sessionId="));
+  EXPECT_EQ(codes_, std::vector<int64_t>{1});
+}
+
+TEST_F(KDMPayTest, ASilentPluginEndsWhenItsPageLeavesAndALateWordIsDropped) {
+  reply(kOrderPath, orderReply());
+  replyText(kConfirmPath, R"({"result":"9"})");
+  services_->paymentPlugin->scriptNoAnswer();
+  ASSERT_TRUE(pay(100000));
+  run();
+  EXPECT_TRUE(codes_.empty());
+  EXPECT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin());
+
+  KDMPay::sharedInstance().presentingPageLeft(std::make_shared<platform::ViewController>().get());
+  EXPECT_TRUE(codes_.empty()) << "another page leaving changes nothing";
+  KDMPay::sharedInstance().presentingPageLeft(page_.get());
+  EXPECT_EQ(codes_, std::vector<int64_t>{2});
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+
+  // The driver takes the next payment; nothing was confirmed for the abandoned one.
+  services_->paymentPlugin->scriptAnswer("success");
+  ASSERT_TRUE(pay(100000));
+  run();
+  EXPECT_EQ(codes_, (std::vector<int64_t>{2, 0}));
+  EXPECT_EQ(requestsTo(kConfirmPath), 1u);
+}
+
+TEST_F(KDMPayTest, TheCompletionKeepsWhatItHoldsUntilItsCode) {
+  reply(kOrderPath, orderReply());
+  replyText(kConfirmPath, R"({"result":"9"})");
+  services_->paymentPlugin->scriptAnswer("success");
+  auto held = std::make_shared<int>(7);
+  std::weak_ptr<int> watch = held;
+  ASSERT_TRUE(KDMPay::sharedInstance().payAmount(100, 0, nullptr, [held](int64_t) {}));
+  held.reset();
+  EXPECT_FALSE(watch.expired());
+  run();
+  EXPECT_TRUE(watch.expired());
+}
+
+}  // namespace
+}  // namespace app

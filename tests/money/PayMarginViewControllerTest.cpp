@@ -1,0 +1,166 @@
+// The top-up amount page: the buttons the offered amounts get, the fen handed to the driver, the
+// outcome texts, and the wheel only for a payment the driver took.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "money/PayMarginViewController.h"
+#include "tests/money/MoneyFixture.h"
+
+namespace app {
+namespace {
+
+using nlohmann::json;
+
+class PayMarginTest : public testing::MoneyTest {
+ protected:
+  std::shared_ptr<PayMarginViewController> open(std::vector<std::string> options) {
+    auto page = std::make_shared<PayMarginViewController>(std::move(options));
+    show(page);
+    return page;
+  }
+  std::vector<std::string> shownTitles(const PayMarginViewController& page) const {
+    std::vector<std::string> titles;
+    for (auto& b : page.moneyButtons())
+      if (!b->isHidden()) titles.push_back(b->titleForState(platform::ControlState::Normal).value_or(""));
+    return titles;
+  }
+  void replyPaid() {
+    reply("AppConsume.ashx", {{"result", "0"}, {"data", {{"tn", "TN-1"}, {"mode", "01"}}}});
+    replyText("MobileFrontQuery.ashx", R"({"result":"9"})");
+  }
+};
+
+TEST(PayMarginWidthTest, UpToFourButtonsShareTheRowCutToWholePoints) {
+  struct Case {
+    double screen;
+    std::size_t options;
+    double width;
+  };
+  const std::vector<Case> cases = {
+      {320, 3, 90}, {320, 4, 65}, {320, 6, 65},  {375, 3, 108}, {375, 4, 78},
+      {375, 6, 78}, {414, 3, 121}, {414, 4, 88}, {414, 6, 88},  {375, 1, 345},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(PayMarginViewController::buttonWidth(c.options, c.screen), c.width)
+        << c.options << " options at " << c.screen;
+  }
+}
+
+TEST_F(PayMarginTest, OfferedAmountsBecomeButtonsAndExtraOnesAreNotOffered) {
+  auto three = open({"500", "1000", "2000"});
+  EXPECT_EQ(shownTitles(*three), (std::vector<std::string>{"500元", "1000元", "2000元"}));
+  ASSERT_EQ(three->moneyButtons().size(), 4u);
+  EXPECT_TRUE(three->moneyButtons()[3]->isHidden());
+  EXPECT_EQ(three->moneyButtons()[0]->frame().size.width, 108);
+  EXPECT_EQ(three->moneyButtons()[1]->frame().origin.x, 15 + 108 + 10);
+  EXPECT_EQ(three->title(), "充值保证金");
+
+  auto six = open({"500", "1000", "2000", "5000", "10000", "20000"});
+  EXPECT_EQ(shownTitles(*six), (std::vector<std::string>{"500元", "1000元", "2000元", "5000元"}));
+  EXPECT_EQ(six->moneyButtons()[0]->frame().size.width, 78);
+}
+
+TEST_F(PayMarginTest, ChoosingAnAmountSelectsOnlyItsButtonInFen) {
+  auto page = open({"500", "1000", "2000"});
+  ASSERT_TRUE(driver_->tap(*page->moneyButtons()[1]));
+  EXPECT_EQ(page->payAmount(), 100000);
+  std::vector<bool> selected;
+  for (auto& b : page->moneyButtons()) selected.push_back(b->isSelected());
+  EXPECT_EQ(selected, (std::vector<bool>{false, true, false, false}));
+}
+
+TEST_F(PayMarginTest, AmountTextsThatAreNotWholeYuan) {
+  struct Case {
+    const char* option;
+    int64_t fen;
+  };
+  replyPaid();
+  for (const Case& c : {Case{"12.5", 1200}, Case{"abc", 0}, Case{"", 0}, Case{"-500", -50000}, Case{"300元", 30000}}) {
+    SCOPED_TRACE(c.option);
+    auto page = open({c.option});
+    ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
+    EXPECT_EQ(page->payAmount(), c.fen);
+    ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+    if (c.fen <= 0) {
+      EXPECT_EQ(hudText(), "请选择充值金额");
+    }
+    scheduler_->advance(6);
+  }
+  EXPECT_EQ(requestsTo("AppConsume.ashx"), 2u) << "only the positive amounts were ordered";
+}
+
+TEST_F(PayMarginTest, PayingWithNothingChosenAsksForAnAmount) {
+  auto page = open({"500"});
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  EXPECT_EQ(hudText(), "请选择充值金额");
+  run();
+  EXPECT_EQ(client_->requestCount(), 0u);
+}
+
+TEST_F(PayMarginTest, OutcomeTextsFollowTheDriversCode) {
+  struct Case {
+    const char* word;
+    const char* text;
+  };
+  for (const Case& c : {Case{"success", "充值成功"}, Case{"cancel", "充值失败"}}) {
+    SCOPED_TRACE(c.word);
+    replyPaid();
+    services_->paymentPlugin->scriptAnswer(c.word);
+    auto page = open({"500", "1000"});
+    ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
+    ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+    EXPECT_EQ(hudText(), "加载中");
+    run();
+    EXPECT_EQ(hudText(), c.text);
+    EXPECT_TRUE(page->moneyButtons()[0]->isSelected()) << "the amount stays chosen";
+    scheduler_->advance(6);
+  }
+  auto order = client_->lastRequest("AppConsume.ashx");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(field(*order, "amt"), "50000");
+}
+
+TEST_F(PayMarginTest, ASecondPayWhileOneRunsShowsNoWheelOfItsOwn) {
+  reply("AppConsume.ashx", {{"result", "0"}, {"data", {{"tn", "TN-1"}}}});
+  services_->paymentPlugin->scriptNoAnswer();
+  auto page = open({"500"});
+  ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  run();
+  TaviProgressHUD::dismiss();
+  scheduler_->advance(1);
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  EXPECT_EQ(hudText(), "") << "the driver ignored the call, so nothing is waited for";
+  EXPECT_EQ(requestsTo("AppConsume.ashx"), 1u);
+}
+
+TEST_F(PayMarginTest, LeavingThePageEndsAWaitOnASilentPlugin) {
+  reply("AppConsume.ashx", {{"result", "0"}, {"data", {{"tn", "TN-1"}}}});
+  services_->paymentPlugin->scriptNoAnswer();
+  auto root = std::make_shared<platform::ViewController>();
+  auto nav = show(root);
+  auto page = std::make_shared<PayMarginViewController>(std::vector<std::string>{"500"});
+  nav->pushViewController(page, false);
+  run();
+  ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  run();
+  ASSERT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin());
+  std::weak_ptr<PayMarginViewController> watch = page;
+  page.reset();
+  nav->popViewControllerAnimated(false);
+  run();
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  EXPECT_TRUE(watch.expired()) << "the driver let go of the page";
+}
+
+TEST_F(PayMarginTest, Picture) {
+  auto page = open({"500", "1000", "2000"});
+  ASSERT_TRUE(driver_->tap(*page->moneyButtons()[1]));
+  EXPECT_TRUE(picture("top-up"));
+}
+
+}  // namespace
+}  // namespace app
