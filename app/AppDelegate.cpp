@@ -25,7 +25,6 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
-#include "lookups/MainApiEngine.h"
 #include "valuation/ValuationPages.h"
 
 namespace app {

@@ -5,7 +5,7 @@
 
 #include "cardetail/KDMMyBoughtCarDetailAPI.h"
 #include "cardetail/KDMMySoldCarDetailAPI.h"
-#include "cardetail/MainAPIEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
 #include "platform/dispatch/Dispatch.h"
@@ -86,7 +86,7 @@ std::optional<std::string> CarDetailModel::sessionId() {
 }
 
 void CarDetailModel::start(const std::shared_ptr<KDMCarDetailAPI>& api, const Failure& failure) {
-  auto engine = mainAPIEngine();
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
   if (!engine) {
     if (failure) platform::mainQueue().async(failure);
     return;

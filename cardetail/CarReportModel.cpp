@@ -1,7 +1,7 @@
 #include "cardetail/CarReportModel.h"
 
 #include "cardetail/KDMCarReportV3API.h"
-#include "cardetail/MainAPIEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/PlatformExtensions.h"
 #include "platform/dispatch/Dispatch.h"
@@ -29,7 +29,7 @@ void startReport(const std::shared_ptr<KDMCarReportAPI>& api,
   api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
     if (failure) failure();
   });
-  auto engine = mainAPIEngine();
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
   if (!engine) {
     if (failure) platform::mainQueue().async(failure);
     return;

@@ -1,5 +1,6 @@
 #include "lookups/CarPlateAreaPanelViewController.h"
 
+#include "core/util/AppContext.h"
 #include "lookups/CarPlateAreaManager.h"
 #include "platform/ui/Window.h"
 
@@ -13,10 +14,12 @@ namespace {
 // Four rows of buttons and their margins, with room for the cancel button beneath.
 constexpr double kPanelHeight = 20 + 4 * (47 + 2) + 64;
 
-std::shared_ptr<CarPlateAreaPanelViewController>& holder() {
-  static std::shared_ptr<CarPlateAreaPanelViewController> panel;
-  return panel;
-}
+// The panel on screen, kept alive while it shows.
+struct ShownPanel {
+  std::shared_ptr<CarPlateAreaPanelViewController> panel;
+};
+
+std::shared_ptr<CarPlateAreaPanelViewController>& holder() { return AppContext::current().shared<ShownPanel>().panel; }
 
 std::shared_ptr<platform::Window> applicationWindow() { return platform::Window::keyWindow(); }
 

@@ -13,7 +13,7 @@
 #include "money/ChargeRulesTranferFeeHandleModel.h"
 #include "money/LineModel.h"
 #include "money/MoneyCells.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -77,7 +77,7 @@ void ChargeRulesAndTranferInstructionController::viewDidLoad() {
   });
   // Failures are silent: the page stays empty.
   rulesApi_->setFailBlock([](const std::optional<platform::HttpError>&) {});
-  rulesApi_->startInEngine(MoneyEngines::mainApi());
+  rulesApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void ChargeRulesAndTranferInstructionController::viewDidDisappear(bool animated) {

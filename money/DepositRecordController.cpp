@@ -5,7 +5,7 @@
 #include "core/session/UserManager.h"
 #include "money/DepositRecordGridsCell.h"
 #include "money/MoneyCells.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
@@ -120,7 +120,7 @@ void DepositRecordController::startApi(
     if (weak.lock()) onFailure();
   });
   api_->cancel();
-  api_->startInEngine(MoneyEngines::mainApi());
+  api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void DepositRecordController::startRequestNewData() {

@@ -10,7 +10,7 @@
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
 #include "money/MoneyCells.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "money/PayMarginViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -122,7 +122,7 @@ void DepositViewController::requestDataFromNetWork() {
   api_->setFailBlock([weak](const std::optional<platform::HttpError>&) {
     if (weak.lock()) TaviProgressHUD::showInfoWithStatus("网络不给力");
   });
-  api_->startInEngine(MoneyEngines::mainApi());
+  api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void DepositViewController::rechargeDepositClick() {

@@ -1,25 +1,14 @@
 #include "money/KDMPay.h"
 
-#include <mutex>
-
 #include "core/session/UserManager.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/util/AppContext.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/services/CardPaymentPlugin.h"
 
 namespace app {
 
 namespace {
-
-std::mutex& creationLock() {
-  static std::mutex lock;
-  return lock;
-}
-
-std::unique_ptr<KDMPay>& slot() {
-  static std::unique_ptr<KDMPay> instance;
-  return instance;
-}
 
 std::optional<std::string> currentSessionId() {
   auto user = UserManager::sharedInstance().currentUser();
@@ -33,17 +22,7 @@ constexpr int64_t kOtherAnswer = 2;
 
 }  // namespace
 
-KDMPay& KDMPay::sharedInstance() {
-  std::lock_guard lock(creationLock());
-  auto& instance = slot();
-  if (!instance) instance = std::make_unique<KDMPay>();
-  return *instance;
-}
-
-void KDMPay::resetSharedInstance() {
-  std::lock_guard lock(creationLock());
-  slot().reset();
-}
+KDMPay& KDMPay::sharedInstance() { return AppContext::current().shared<KDMPay>(); }
 
 KDMPay::~KDMPay() {
   // The engine may still hold a running request whose callbacks refer to this driver.
@@ -84,7 +63,7 @@ bool KDMPay::payAmount(int64_t amount, int method, const std::shared_ptr<platfor
     isPaying_ = false;
     if (completion) completion(kNotPaid);
   });
-  auto engine = MoneyEngines::cardPayment();
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
   if (!engine) {  // nowhere to order from: the payment ends as not paid, later, like any other
     isPaying_ = false;
@@ -133,7 +112,7 @@ void KDMPay::checkPayResultWithMethod(int method) {
     finish(reply && reply->payResult() == 0 ? kPaid : kNotPaid);
   });
   api->setFailBlock([this](const std::optional<platform::HttpError>&) { finish(kNotPaid); });
-  auto engine = MoneyEngines::cardPayment();
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
   if (!engine) platform::mainQueue().async([this] { finish(kNotPaid); });
 }

@@ -30,8 +30,6 @@ class KDMPay {
   KDMPay& operator=(const KDMPay&) = delete;
 
   static KDMPay& sharedInstance();
-  // Drops the shared driver (tests); the next sharedInstance makes a new one.
-  static void resetSharedInstance();
 
   // Starts a payment of `amount` fen and returns whether it was accepted. Ignored (false, and no
   // code ever comes) when `method` is not 0, while a payment runs, or while the previous order

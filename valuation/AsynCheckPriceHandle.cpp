@@ -1,6 +1,7 @@
 #include "valuation/AsynCheckPriceHandle.h"
 
-#include "lookups/MainApiEngine.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/util/AppContext.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
@@ -30,14 +31,13 @@ int64_t wholeNumber(const platform::Json& value) {
 }  // namespace
 
 AsynCheckPriceHandle& AsynCheckPriceHandle::sharedInstance() {
-  static AsynCheckPriceHandle instance;
-  return instance;
+  return AppContext::current().shared<AsynCheckPriceHandle>();
 }
 
 AsynCheckPriceHandle::~AsynCheckPriceHandle() { cancelRequest(); }
 
 std::string AsynCheckPriceHandle::requestUrl() const {
-  auto engine = mainApiEngine();
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
   return engine ? engine->urlForPath(kPath) : std::string();
 }
 

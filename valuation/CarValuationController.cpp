@@ -2,9 +2,10 @@
 
 #include "core/NavigationBarStyle.h"
 #include "core/session/UserManager.h"
+#include "core/util/AppContext.h"
 #include "core/util/Function.h"
 #include "lookups/CitySelectViewController.h"
-#include "lookups/MainApiEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
@@ -32,10 +33,11 @@ constexpr double kWheelHeight = 216;
 constexpr double kToolbarHeight = 44;
 constexpr char kPanelTransitionKey[] = "pickerPanelTransition";
 
-CarValuationController::MyCarsPickerMaker& pickerMaker() {
-  static CarValuationController::MyCarsPickerMaker maker;
-  return maker;
-}
+struct MyCarsPicker {
+  CarValuationController::MyCarsPickerMaker maker;
+};
+
+CarValuationController::MyCarsPickerMaker& pickerMaker() { return AppContext::current().shared<MyCarsPicker>().maker; }
 
 std::shared_ptr<CarValuationController> lockForm(const std::weak_ptr<platform::ViewController>& weak) {
   return std::static_pointer_cast<CarValuationController>(weak.lock());
@@ -191,7 +193,7 @@ void CarValuationController::viewDidLoad() {
 
 void CarValuationController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
-  if (api_) api_->startInEngine(mainApiEngine());
+  if (api_) api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void CarValuationController::viewDidDisappear(bool animated) {

@@ -1,6 +1,6 @@
 #include "valuation/CarValuationSelectCarHandle.h"
 
-#include "lookups/MainApiEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app {
@@ -46,7 +46,7 @@ void CarValuationSelectCarHandle::startRequestWithApiType(int type) {
     auto self = weak.lock();
     if (self && (*self).*block) ((*self).*block)(nullptr);
   });
-  api->startInEngine(mainApiEngine());
+  api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void CarValuationSelectCarHandle::cancleRequest() {

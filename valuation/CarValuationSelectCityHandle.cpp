@@ -2,7 +2,7 @@
 
 #include "core/session/UserManager.h"
 #include "lookups/CitySelectLists.h"
-#include "lookups/MainApiEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/dispatch/Dispatch.h"
 
 namespace app {
@@ -31,7 +31,7 @@ void CarValuationSelectCityHandle::requestProvincesAndCitiesWithCompletion(std::
   api_->setFailBlock([weak, completion](const std::optional<platform::HttpError>&) {
     if (weak.lock() && completion) completion();
   });
-  api_->startInEngine(mainApiEngine());
+  api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 }  // namespace app

@@ -2,13 +2,15 @@
 
 #include "KdmConfig.h"
 #include "core/net/ServerAuthority.h"
+#include "core/util/AppContext.h"
 
 namespace app {
 
 GetSockedPortManager& GetSockedPortManager::sharedInstance() {
-  static GetSockedPortManager instance(hostFor(kdm_config::kChannelLookupHost),
-                                       hostFor(kdm_config::kSocketUrl));
-  return instance;
+  return AppContext::current().shared<GetSockedPortManager>([] {
+    return std::make_unique<GetSockedPortManager>(hostFor(kdm_config::kChannelLookupHost),
+                                                  hostFor(kdm_config::kSocketUrl));
+  });
 }
 
 void GetSockedPortManager::gettingSockedPort() { sharedInstance().requestForSockedPort(); }

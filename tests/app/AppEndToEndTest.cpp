@@ -31,10 +31,10 @@
 #include "tests/support/LiveAppTest.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class AppEndToEndTest : public testsupport::LiveAppTest {
+class AppEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
@@ -118,4 +118,4 @@ TEST_F(AppEndToEndTest, RendersTheLoginPageAndHome) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "app/WelcomeView.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "tests/core/ShellFixture.h"
 
 namespace app::test {
@@ -28,6 +29,7 @@ class WelcomeViewTest : public ShellTest {
 };
 
 TEST_F(WelcomeViewTest, OneCoverWithTwoPagesSideBySide) {
+  const auto before = window_->subviewCount();
   WelcomeViewController::showWelcome();
   WelcomeViewController::showWelcome();
   auto cover = WelcomeViewController::showingWelcome();
@@ -35,7 +37,7 @@ TEST_F(WelcomeViewTest, OneCoverWithTwoPagesSideBySide) {
   int covers = 0;
   for (const auto& v : window_->subviews()) covers += v == cover->viewIfLoaded() ? 1 : 0;
   EXPECT_EQ(covers, 1);
-  EXPECT_EQ(window_->subviewCount(), 1u);
+  EXPECT_EQ(window_->subviewCount(), before + 1);
 
   auto scroll = cover->scrollView();
   ASSERT_NE(scroll, nullptr);

@@ -14,9 +14,9 @@
 #include "core/util/Decimal.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/AppTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Json;
@@ -25,13 +25,9 @@ using Text = std::optional<std::string>;
 // The bar over the reserve on a 375-point screen.
 int widthBar() { return static_cast<int>((375 - 30) * 0.7); }
 
-class CarDetailModelTest : public ::testing::Test {
+class CarDetailModelTest : public AppTestBase {
  protected:
-  void SetUp() override {
-    env_ = std::make_unique<testsupport::AppTestEnvironment>(
-        testsupport::AppTestOptions{.screen = platform::ScreenMetrics{375, 667}, .resetEnvironment = true});
-  }
-  void TearDown() override { env_.reset(); }
+  CarDetailModelTest() : AppTestBase({.screen = platform::ScreenMetrics{375, 667}, .resetEnvironment = true}) {}
 
   // The display model filled from a served detail.
   static std::shared_ptr<CarDetailModel> filled(const Json& detail) {
@@ -40,7 +36,6 @@ class CarDetailModelTest : public ::testing::Test {
     return model;
   }
 
-  std::unique_ptr<testsupport::AppTestEnvironment> env_;
 };
 
 TEST_F(CarDetailModelTest, CodeMapsFollowTheServedTexts) {
@@ -352,4 +347,4 @@ TEST(CarDetailModelThreads, UpdatesFromAnotherThreadApplyOnMainInArrivalOrder) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

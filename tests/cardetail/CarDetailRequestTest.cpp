@@ -5,7 +5,7 @@
 
 #include "cardetail/CarDetailModel.h"
 #include "cardetail/CarReportModel.h"
-#include "cardetail/MainAPIEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
@@ -13,39 +13,31 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/ui/Label.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Json;
 
-class CarDetailRequestTest : public testsupport::LiveServerTest {
+class CarDetailRequestTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     previousClient_ = platform::setHttpClient(std::make_shared<platform::CurlHttpClient>());
-    folder_ = std::filesystem::temp_directory_path() / ("kdm-cardetail-" + std::to_string(::getpid()));
-    platform::UserDefaults::reset(folder_ / "defaults.json");
     market_ = demo::installCoreEndpoints(server());
     catalogue_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
     demo::installCarDetailEndpoints(server(), market_, catalogue_);
     // The app's main API engine, on this test's marketplace.
     engine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl());
-    setMainAPIEngine(engine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
     signIn(demo::kDemoDealerLogin, demo::kDemoDealerUserId);
-    TaviProgressHUD::resetForTesting();
   }
   void TearDown() override {
-    TaviProgressHUD::resetForTesting();
-    UserManager::sharedInstance().setUser(nullptr);
-    setMainAPIEngine(nullptr);
     engine_.reset();
     platform::setHttpClient(previousClient_);
-    platform::UserDefaults::reset();
-    std::filesystem::remove_all(folder_);
-    LiveServerTest::TearDown();
+    LiveServerTestBase::TearDown();
   }
 
   void signIn(const std::string& login, const std::string& userId) {
@@ -77,7 +69,6 @@ class CarDetailRequestTest : public testsupport::LiveServerTest {
 
  private:
   std::shared_ptr<platform::HttpClient> previousClient_;
-  std::filesystem::path folder_;
 };
 
 TEST_F(CarDetailRequestTest, EachDetailRequestSendsItsPathTheIdAsPlainTextAndTheSession) {
@@ -187,7 +178,8 @@ TEST_F(CarDetailRequestTest, ModeRefusalsShowTheServersMessageAndCallNothing) {
     EXPECT_EQ(calls, 0) << c.name;
     EXPECT_EQ(hudText(), c.text) << c.name;
     EXPECT_EQ(TaviProgressHUD::sharedView()->maskType(), c.mask) << c.name;
-    TaviProgressHUD::resetForTesting();
+    TaviProgressHUD::dismiss();
+    EXPECT_TRUE(runMainUntil([] { return !TaviProgressHUD::isVisible(); }, 5)) << c.name;
     TaviProgressHUD::setDefaultMaskType(TaviProgressHUDMaskType::Clear);
   }
   EXPECT_FALSE(model->boughtCarModel);
@@ -237,4 +229,4 @@ TEST_F(CarDetailRequestTest, ReportRequestsSendPrettyJsonAndFillTheModel) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -8,7 +8,7 @@
 #include "cardetail/DamageImageModel.h"
 #include "cardetail/KDMCarReportV3API.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Json;
@@ -269,4 +269,4 @@ TEST(CarReportRequests, ReqHoldsTheFieldsAsPrettyJson) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "core/BaseViewController.h"
+#include "core/PageClassRegistry.h"
 #include "core/PresentTransitioningDelegate.h"
 #include "core/RootNavigation.h"
 #include "core/BackButtonHandling.h"

@@ -2,6 +2,7 @@
 
 #include "core/BaseTabBarController.h"
 #include "core/BaseViewController.h"
+#include "core/PageClassRegistry.h"
 #include "core/NavigationBarStyle.h"
 #include "tests/core/PagesFixture.h"
 

@@ -3,6 +3,7 @@
 #include "core/Application.h"
 #include "core/VersionService.h"
 #include "core/VersionUpdateTipsAlertView.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/core/ShellFixture.h"
 
 namespace app::test {

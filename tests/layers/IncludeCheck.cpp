@@ -40,8 +40,9 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"platform/services", {"platform/dispatch", "platform/foundation", "platform/ui"}},
       {"platform/render", join({kPlatformBase})},
       {"platform/shell", join({kPlatformBase, {"platform/render"}})},
-      // The common components sit right on the platform; the core's pages show them.
-      {"ui", kPlatformBase},
+      // The common components sit on the platform and keep their shared state in the app context;
+      // the core's pages show them.
+      {"ui", join({kPlatformBase, {"core/util"}})},
       {"core/util", kPlatformBase},
       {"core/net", join({kPlatformBase, {"core/util"}})},
       {"core/store", join({kPlatformBase, {"core/util", "core/net"}})},

@@ -9,7 +9,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 class ScriptedCitySource : public CitySelectViewModelProtocol {
@@ -38,12 +38,8 @@ std::shared_ptr<KDMIllegalProvince> province(const char* name, std::vector<std::
   return p;
 }
 
-class CityPickerTest : public testing::PagesTest {
+class CityPickerTest : public PagesTest {
  protected:
-  void TearDown() override {
-    TaviProgressHUD::resetForTesting();
-    PagesTest::TearDown();
-  }
   std::shared_ptr<CitySelectViewController> open(std::optional<std::string> tips = std::nullopt) {
     source_ = std::make_shared<ScriptedCitySource>();
     source_->setTipsTitle(std::move(tips));
@@ -165,4 +161,4 @@ TEST(CityListAPITest, SendsTheSessionAndReadsProvincesWithNeedFlags) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -8,7 +8,7 @@
 #include "lookups/KDMGetCarCountAPI.h"
 #include "tests/core/PagesFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 TEST(CarPlateAreaManagerTest, ListsTheThirtyOneMarksInGridOrder) {
@@ -20,7 +20,7 @@ TEST(CarPlateAreaManagerTest, ListsTheThirtyOneMarksInGridOrder) {
   EXPECT_EQ(&areas, &CarPlateAreaManager::allAreas());
 }
 
-class PlatePanelTest : public testing::PagesTest {
+class PlatePanelTest : public PagesTest {
  protected:
   void TearDown() override {
     advance(2);  // every panel closes before the next case
@@ -98,4 +98,4 @@ TEST(GetCarCountAPITest, SignsTheDealerAndReadsEachCountAsText) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -12,7 +12,7 @@
 #include "money/LineModel.h"
 #include "tests/money/MoneyFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
@@ -227,7 +227,7 @@ TEST(ChargeRulesBuilderTest, NotesBreakAfterTheirMarkNearTheStartOnly) {
   }
 }
 
-class ChargeRulesPageTest : public testing::MoneyTest {
+class ChargeRulesPageTest : public MoneyTest {
  protected:
   std::shared_ptr<ChargeRulesAndTranferInstructionController> open(const char* publishid = "30001",
                                                                   bool agent = true) {
@@ -255,7 +255,7 @@ TEST_F(ChargeRulesPageTest, AsksForTheCarsRulesAndShowsTheirRows) {
   EXPECT_EQ(page_->title(), "朗悦捷通收费规则说明");
   auto request = client_->lastRequest("ChannelData/GetCostRule.ashx");
   ASSERT_TRUE(request);
-  EXPECT_EQ(field(*request, "sessionid"), testing::kSessionId);
+  EXPECT_EQ(field(*request, "sessionid"), kSessionId);
   EXPECT_EQ(json::parse(field(*request, "req")), (json{{"tvaid", "T1"}, {"publishid", "30001"}}));
   EXPECT_EQ(TaviProgressHUD::isVisible(), false);
   EXPECT_EQ(rows(), 12);
@@ -337,4 +337,4 @@ TEST_F(ChargeRulesPageTest, Pictures) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -14,7 +14,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
@@ -41,7 +41,7 @@ json page(int from, int count, std::optional<std::string> cursor, const char* to
   return {{"result", "0"}, {"data", data}};
 }
 
-class DepositRecordTest : public testing::MoneyTest {
+class DepositRecordTest : public MoneyTest {
  protected:
   std::shared_ptr<DepositRecordController> open() {
     page_ = std::make_shared<DepositRecordController>();
@@ -69,7 +69,7 @@ TEST_F(DepositRecordTest, EntryAsksForTheFirstPageOnce) {
   EXPECT_EQ(requestsTo(kPath), 1u);
   auto request = client_->lastRequest(kPath);
   ASSERT_TRUE(request);
-  EXPECT_EQ(field(*request, "sessionId"), testing::kSessionId);
+  EXPECT_EQ(field(*request, "sessionId"), kSessionId);
   EXPECT_EQ(lastReq(), (json{{"currentPage", "1"}, {"pageSize", "20"}, {"splitPoint", ""}}));
   EXPECT_EQ(page_->depositeRecordArray().size(), 20u);
   EXPECT_FALSE(endOfData()) << "a full page leaves more to load";
@@ -217,4 +217,4 @@ TEST_F(DepositRecordTest, ARecordWithoutDetailSaysSo) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

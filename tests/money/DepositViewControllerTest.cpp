@@ -14,7 +14,7 @@
 #include "money/PayMarginViewController.h"
 #include "tests/money/MoneyFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
@@ -27,7 +27,7 @@ json fullDeposit() {
           {"isMobileRegist", 0},          {"chargeMoney", json::array({500, 1000, 2000})}};
 }
 
-class DepositPageTest : public testing::MoneyTest {
+class DepositPageTest : public MoneyTest {
  protected:
   std::shared_ptr<DepositViewController> open() {
     page_ = std::make_shared<DepositViewController>();
@@ -98,7 +98,7 @@ TEST_F(DepositPageTest, AsksOnEveryAppearanceWithTheSessionAndNoOverlay) {
   EXPECT_FALSE(TaviProgressHUD::isVisible());
   auto request = client_->lastRequest(kPath);
   ASSERT_TRUE(request);
-  EXPECT_EQ(field(*request, "sessionId"), testing::kSessionId);
+  EXPECT_EQ(field(*request, "sessionId"), kSessionId);
   EXPECT_EQ(request->request.method, "POST");
 
   nav_->pushViewController(std::make_shared<platform::ViewController>(), false);
@@ -189,4 +189,4 @@ TEST_F(DepositPageTest, Picture) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

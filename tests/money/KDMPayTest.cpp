@@ -11,7 +11,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "tests/money/MoneyFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
@@ -25,7 +25,7 @@ json orderReply(const std::string& tn = "201612120001", std::optional<json> mode
   return {{"result", "0"}, {"data", data}};
 }
 
-class KDMPayTest : public testing::MoneyTest {
+class KDMPayTest : public MoneyTest {
  protected:
   // Starts a payment of `fen`; the codes it gives land in codes_.
   bool pay(int64_t fen, int method = 0) {
@@ -163,18 +163,18 @@ TEST_F(KDMPayTest, SignTextsAreSentEncryptedWithTheDealersKey) {
   ASSERT_TRUE(order);
   EXPECT_EQ(order->request.method, "POST");
   EXPECT_EQ(field(*order, "amt"), "100000");
-  EXPECT_EQ(field(*order, "sessionId"), testing::kSessionId);
+  EXPECT_EQ(field(*order, "sessionId"), kSessionId);
   EXPECT_NE(field(*order, "sign"), "amt=100000&sessionId=S-7f3a") << "never in clear";
-  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), testing::kUserKey),
+  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), kUserKey),
             std::optional<std::string>("amt=100000&sessionId=S-7f3a"));
 
   auto confirm = client_->lastRequest(kConfirmPath);
   ASSERT_TRUE(confirm);
   EXPECT_EQ(confirm->absoluteUrl.find("127.0.0.1:8100/pay/"), 7u);
-  EXPECT_EQ(field(*confirm, "sessionId"), testing::kSessionId);
+  EXPECT_EQ(field(*confirm, "sessionId"), kSessionId);
   EXPECT_FALSE(hasField(*confirm, "amt"));
   EXPECT_FALSE(hasField(*confirm, "tn"));
-  EXPECT_EQ(platform::decryptWithKey(field(*confirm, "sign"), testing::kUserKey),
+  EXPECT_EQ(platform::decryptWithKey(field(*confirm, "sign"), kUserKey),
             std::optional<std::string>("amt=100000&tn=201612120077"));
 }
 
@@ -186,7 +186,7 @@ TEST_F(KDMPayTest, WithoutADealerTheSessionIsEmpty) {
   auto order = client_->lastRequest(kOrderPath);
   ASSERT_TRUE(order);
   EXPECT_EQ(field(*order, "sessionId"), "");
-  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), testing::kUserKey),
+  EXPECT_EQ(platform::decryptWithKey(field(*order, "sign"), kUserKey),
             std::optional<std::string>("amt=10000&sessionId="));
   EXPECT_EQ(codes_, std::vector<int64_t>{1});
 }
@@ -228,4 +228,4 @@ TEST_F(KDMPayTest, TheCompletionKeepsWhatItHoldsUntilItsCode) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

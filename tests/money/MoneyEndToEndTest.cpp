@@ -28,7 +28,7 @@
 #include "money/DepositViewController.h"
 #include "money/KDMPay.h"
 #include "money/LoginGetCoupon.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "money/PayMarginViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -44,10 +44,10 @@
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class MoneyEndToEndTest : public testsupport::LiveAppTest {
+class MoneyEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
@@ -61,10 +61,6 @@ class MoneyEndToEndTest : public testsupport::LiveAppTest {
         }));
   }
 
-  void resetSubsystems() override {
-    KDMPay::resetSharedInstance();
-    MoneyEngines::setEngines(nullptr, nullptr);
-  }
 
   bool tapButton(const std::string& title) {
     for (auto& view : driver_->findAllByText(title)) {
@@ -178,4 +174,4 @@ TEST_F(MoneyEndToEndTest, CancellingOnTheSheetCreditsNothing) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

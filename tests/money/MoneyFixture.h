@@ -16,7 +16,7 @@
 #include "core/session/UserManager.h"
 #include "money/KDMPay.h"
 #include "money/MoneyCells.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Environment.h"
 #include "platform/net/ScriptedHttpClient.h"
@@ -26,49 +26,39 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/PageTestBase.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app::testing {
+namespace app::test {
 
 inline constexpr char kSessionId[] = "S-7f3a";
 inline constexpr char kUserKey[] = "k7Dm2016";
 
-class MoneyTest : public ::testing::Test {
+class MoneyTest : public PageTestBase {
  protected:
-  void SetUp() override { setUpScreen({375, 667, 2}); }
+  MoneyTest()
+      : PageTestBase({.scriptedHttp = true, .dataFolderPrefix = "kdm-money", .screen = platform::ScreenMetrics{375, 667, 2}}),
+        scheduler_(schedulerPtr()),
+        client_(&http()),
+        window_(windowPtr()),
+        driver_(&driver()),
+        services_(&services()) {}
 
-  void setUpScreen(platform::ScreenMetrics screen) {
-    env_.emplace(testsupport::AppTestOptions{.scriptedHttp = true, .dataFolderPrefix = "kdm-money", .screen = screen});
-    scheduler_ = env_->scheduler();
-    client_ = env_->http();
-    services_ = std::make_unique<platform::ServiceStandIns>();
+  void SetUp() override {
+    PageTestBase::SetUp();
     mainEngine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
     payEngine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/pay");
-    MoneyEngines::setEngines(mainEngine_, payEngine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, mainEngine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::UnionPay, payEngine_);
     KDMNetworkAPIBase::configDESKey(kUserKey);
     signIn(kSessionId);
     registerMoneyPages();
-    window_ = platform::Window::make();
-    window_->makeKeyAndVisible();
-    driver_ = std::make_unique<platform::TestDriver>(window_);
   }
 
   void TearDown() override {
     scheduler_->advance(10);
-    driver_.reset();
-    if (window_) window_->setRootViewController(nullptr);
-    window_.reset();
-    KDMPay::resetSharedInstance();
-    MoneyEngines::setEngines(nullptr, nullptr);
-    mainEngine_.reset();
-    payEngine_.reset();
-    TaviProgressHUD::resetForTesting();
-    UserManager::resetSharedInstance();
-    resetPageClassesForTesting();
-    services_.reset();
-    scheduler_->runUntilIdle();
-    env_.reset();
+    window_->setRootViewController(nullptr);
+    PageTestBase::TearDown();
   }
 
   void signIn(const std::optional<std::string>& sessionId) {
@@ -139,14 +129,13 @@ class MoneyTest : public ::testing::Test {
     return ::testing::AssertionFailure() << error;
   }
 
-  std::optional<testsupport::AppTestEnvironment> env_;
   std::shared_ptr<platform::SimulatedScheduler> scheduler_;
-  std::shared_ptr<platform::ScriptedHttpClient> client_;
-  std::unique_ptr<platform::ServiceStandIns> services_;
+  platform::ScriptedHttpClient* client_;
+  std::shared_ptr<platform::Window> window_;
+  platform::TestDriver* driver_;
+  platform::ServiceStandIns* services_;
   std::shared_ptr<KDMNetworkAPIEngine> mainEngine_;
   std::shared_ptr<KDMNetworkAPIEngine> payEngine_;
-  std::shared_ptr<platform::Window> window_;
-  std::unique_ptr<platform::TestDriver> driver_;
 };
 
-}  // namespace app::testing
+}  // namespace app::test

@@ -15,14 +15,14 @@
 #include "demo/MoneyEndpoints.h"
 #include "money/KDMGetDepositAPI.h"
 #include "money/KDMPay.h"
-#include "money/MoneyEngines.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/services/ServiceStandIns.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 constexpr char kOrderPath[] = "/pay/UnionPay/AppConsume.ashx";
@@ -62,21 +62,17 @@ class RawOrderAPI : public KDMNetworkAPIBase {
 class RawOrderResponse : public KDMNetworkResponseBase {};
 KDM_REGISTER_RESPONSE_CLASS(RawOrderResponse);
 
-class MoneyMarketTest : public testsupport::LiveServerTest {
+class MoneyMarketTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     core_ = demo::installCoreEndpoints(server());
     money_ = demo::installMoneyEndpoints(server(), core_);
     previousClient_ = platform::setHttpClient(std::make_shared<platform::CurlHttpClient>());
-    folder_ = std::filesystem::temp_directory_path() / ("kdm-money-live-" + std::to_string(::getpid()));
-    std::filesystem::create_directories(folder_);
-    platform::UserDefaults::reset(folder_ / "defaults.json");
-    UserManager::resetSharedInstance();
     mainEngine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl());
     payEngine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/pay/");
-    MoneyEngines::setEngines(mainEngine_, payEngine_);
-    UserManager::sharedInstance().setEngine(mainEngine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, mainEngine_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::UnionPay, payEngine_);
     plugin_ = std::make_shared<PayingPlugin>(*money_);
     platform::setCardPaymentPlugin(plugin_);
     bool done = false;
@@ -90,15 +86,10 @@ class MoneyMarketTest : public testsupport::LiveServerTest {
     ASSERT_FALSE(error) << *error;
   }
   void TearDown() override {
-    KDMPay::resetSharedInstance();
-    MoneyEngines::setEngines(nullptr, nullptr);
-    UserManager::resetSharedInstance();
     mainEngine_.reset();
     payEngine_.reset();
     platform::setHttpClient(previousClient_);
-    platform::UserDefaults::reset();
-    std::filesystem::remove_all(folder_);
-    LiveServerTest::TearDown();
+    LiveServerTestBase::TearDown();
   }
 
   // Pays `fen` and returns the one code, or -1 when none came in time.
@@ -116,7 +107,6 @@ class MoneyMarketTest : public testsupport::LiveServerTest {
   std::shared_ptr<demo::CoreMarket> core_;
   std::shared_ptr<demo::MoneyMarket> money_;
   std::shared_ptr<platform::HttpClient> previousClient_;
-  std::filesystem::path folder_;
   std::shared_ptr<KDMNetworkAPIEngine> mainEngine_;
   std::shared_ptr<KDMNetworkAPIEngine> payEngine_;
   platform::ServiceStandIns services_;
@@ -204,4 +194,4 @@ TEST_F(MoneyMarketTest, TheDepositShowsTheOneBalance) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

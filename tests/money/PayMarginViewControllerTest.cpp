@@ -8,12 +8,12 @@
 #include "money/PayMarginViewController.h"
 #include "tests/money/MoneyFixture.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
 
-class PayMarginTest : public testing::MoneyTest {
+class PayMarginTest : public MoneyTest {
  protected:
   std::shared_ptr<PayMarginViewController> open(std::vector<std::string> options) {
     auto page = std::make_shared<PayMarginViewController>(std::move(options));
@@ -163,4 +163,4 @@ TEST_F(PayMarginTest, Picture) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

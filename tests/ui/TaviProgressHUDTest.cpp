@@ -14,7 +14,6 @@ using platform::Point;
 using platform::Rect;
 using HUD = TaviProgressHUD;
 using Mask = TaviProgressHUDMaskType;
-using testing::NotificationLog;
 
 class TaviProgressHUDTest : public UiComponentsTest {
  protected:

@@ -14,6 +14,12 @@ namespace app::test {
 
 class UiComponentsTest : public PageTestBase {
  protected:
+  // The components show straight in the window: without the root page, the window's subviews are
+  // theirs alone.
+  void SetUp() override {
+    PageTestBase::SetUp();
+    window().setRootViewController(nullptr);
+  }
   void TearDown() override { runUntilIdle(); }
 
   const std::shared_ptr<platform::SimulatedScheduler> sched_ = schedulerPtr();

@@ -8,7 +8,7 @@
 #include "valuation/CarValuationSelectCarHandle.h"
 #include "valuation/CarValuationSelectCarModelController.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using platform::Json;
@@ -81,7 +81,7 @@ TEST(CatalogueRequestTest, RepliesKeepServerOrderAndReadBadDataAsEmpty) {
   EXPECT_EQ(ordered.carSetModelArray[0]->content[1]->modelname, "奔驰");
 }
 
-class CatalogueLoaderTest : public testing::ValuationTest {};
+class CatalogueLoaderTest : public ValuationTest {};
 
 TEST_F(CatalogueLoaderTest, AFailureShowsTheNetworkTextAndHandsOverNothing) {
   auto handle = std::make_shared<CarValuationSelectCarHandle>();
@@ -121,8 +121,9 @@ TEST_F(CatalogueLoaderTest, AfterCancelNoBlockRuns) {
   EXPECT_EQ(sent->request.fields, (platform::HttpFields{{"modelname", "大众"}, {"token", saltedToken({"大众"})}}));
 }
 
-class CarChoicePageTest : public testing::ValuationTest {
+class CarChoicePageTest : public ValuationTest {
  protected:
+  using ValuationTest::ValuationTest;
   std::shared_ptr<CarValuationSelectCarModelController> open(bool allRows, const Json& brands) {
     http().replyTo("getmodels", ScriptedReply::withBody(brands.dump()));
     http().replyTo("getmodelserials", ScriptedReply::withBody(kSeriesReply.dump()));
@@ -206,7 +207,7 @@ TEST_F(CarChoicePageTest, ABrandWithoutANameAsksForNoSeries) {
 
 class IndexColumnTest : public CarChoicePageTest {
  protected:
-  double screenHeight() const override { return 480; }
+  IndexColumnTest() : CarChoicePageTest(480) {}
 };
 
 // Disabled: the second page opened in this case comes back without its index table (under
@@ -231,4 +232,4 @@ TEST_F(IndexColumnTest, DISABLED_IsCentredWhenItsEntriesLeaveRoom) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

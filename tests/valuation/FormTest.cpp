@@ -11,7 +11,7 @@
 #include "valuation/CarValuationSelectCityHandle.h"
 #include "valuation/CarValuationSelectMilesController.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 std::shared_ptr<KDMCarValuationCarSerialTrimModel> trim(const char* id, const char* name) {
@@ -28,7 +28,7 @@ std::shared_ptr<CitySelectViewCityModel> city(const char* id, const char* name) 
   return c;
 }
 
-class FormTest : public testing::ValuationTest {
+class FormTest : public ValuationTest {
  protected:
   void TearDown() override {
     CarValuationController::setMyCarsPickerMaker(nullptr);
@@ -277,4 +277,4 @@ TEST_F(FormTest, TheCitySourceKeepsOnlyTheLatestLoad) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -7,7 +7,7 @@
 #include "valuation/AsynCheckPriceHandle.h"
 #include "valuation/CarValuationPriceModel.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 constexpr char kSep[] = "**<br>**";
@@ -17,7 +17,7 @@ std::string message(const std::string& name, const std::string& b2b = "12.5") {
          R"(.png","name":")" + name + R"(","displayurl":"http://s/)" + name + R"("}})";
 }
 
-class PriceExchangeTest : public testing::ValuationTest {
+class PriceExchangeTest : public ValuationTest {
  protected:
   void SetUp() override {
     ValuationTest::SetUp();
@@ -195,4 +195,4 @@ TEST(PriceModelTest, WritesPricesThroughSinglePrecisionWithTwoDecimals) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -16,7 +16,7 @@
 #include "valuation/CarValuationResultController.h"
 #include "valuation/CarValuationWaitingCell.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 constexpr char kSep[] = "**<br>**";
@@ -41,7 +41,7 @@ std::shared_ptr<CarValuationStoreModel> record(const std::string& trim, const st
   return r;
 }
 
-class ResultPageTest : public testing::ValuationTest {
+class ResultPageTest : public ValuationTest {
  protected:
   void TearDown() override {
     AsynCheckPriceHandle::sharedInstance().cancelRequest();
@@ -163,12 +163,11 @@ TEST_F(ResultPageTest, NothingIsStoredWhenReopenedOrLeftBeforeTheHead) {
 }
 
 TEST_F(ResultPageTest, AStoreThatCannotWriteShowsAMessageAndKeepsThePage) {
-  std::filesystem::remove_all(env_->dataFolder() / "Documents");
-  std::filesystem::create_directories(env_->dataFolder());
+  std::filesystem::remove_all(dataFolder() / "Documents");
+  std::filesystem::create_directories(dataFolder());
   {
-    std::ofstream blocker(env_->dataFolder() / "Documents");  // a file where the folder should be
+    std::ofstream blocker(dataFolder() / "Documents");  // a file where the folder should be
   }
-  KDMKeyValueStoreManager::resetSharedInstance();
   auto page = open();
   exchange()->postResponseHead({200, {}, ""});
   advance(0);
@@ -258,4 +257,4 @@ TEST_F(HistoryPageTest, TicksRowsDeletesThemAndLeavesEditModeWhenAllAreGone) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

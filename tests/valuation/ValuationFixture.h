@@ -11,59 +11,42 @@
 
 #include "core/session/UserManager.h"
 #include "core/store/KeyValueStoreManager.h"
-#include "lookups/MainApiEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Environment.h"
 #include "platform/services/ServiceStandIns.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/PageTestBase.h"
 #include "ui/TaviProgressHUD.h"
 
-namespace app::testing {
+namespace app::test {
 
-class ValuationTest : public ::testing::Test {
+class ValuationTest : public PageTestBase {
  protected:
+  explicit ValuationTest(double screenHeight = 568)
+      : PageTestBase({.scriptedHttp = true,
+                      .dataFolderPrefix = "kdm-valuation",
+                      .screen = platform::ScreenMetrics{320, screenHeight, 2}}),
+        root_(rootPage()),
+        driver_(&driver()),
+        services_(&services()) {}
+
   void SetUp() override {
-    env_.emplace(testsupport::AppTestOptions{.scriptedHttp = true,
-                                             .dataFolderPrefix = "kdm-valuation",
-                                             .screen = platform::ScreenMetrics{screenWidth(), screenHeight(), 2}});
-    platform::environment().setDataDirectory(env_->dataFolder());
-    KDMKeyValueStoreManager::resetSharedInstance();
-    UserManager::resetSharedInstance();
+    PageTestBase::SetUp();
     auto user = std::make_shared<KDMUser>();
     user->userId = "10086";
     user->vendorId = "2001";
     user->sessionId = "session-1";
     UserManager::sharedInstance().setUser(user);
     engine_ = std::make_shared<KDMNetworkAPIEngine>("api.test");
-    setMainApiEngine(engine_);
-    services_ = std::make_unique<platform::ServiceStandIns>();
-    window_ = platform::Window::make();
-    root_ = std::make_shared<platform::ViewController>();
-    window_->setRootViewController(root_);
-    window_->makeKeyAndVisible();
-    driver_ = std::make_unique<platform::TestDriver>(window_);
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
   }
 
   void TearDown() override {
-    advance(5);
+    PageTestBase::TearDown();
     nav_.reset();
-    driver_.reset();
-    root_.reset();
-    window_.reset();
-    services_.reset();
-    TaviProgressHUD::resetForTesting();
-    setMainApiEngine(nullptr);
-    engine_.reset();
-    UserManager::sharedInstance().setUser(nullptr);
-    env_.reset();
-    UserManager::resetSharedInstance();
-    KDMKeyValueStoreManager::resetSharedInstance();
   }
-
-  virtual double screenWidth() const { return 320; }
-  virtual double screenHeight() const { return 568; }
 
   // Presents `page` as the root of a new navigation stack and lets the transition end.
   template <class Page>
@@ -74,17 +57,13 @@ class ValuationTest : public ::testing::Test {
     return page;
   }
 
-  void advance(platform::Seconds s) { env_->scheduler()->advance(s); }
-  platform::ScriptedHttpClient& http() { return *env_->http(); }
   std::shared_ptr<platform::ViewController> top() const { return nav_ ? nav_->topViewController() : nullptr; }
 
-  std::optional<testsupport::AppTestEnvironment> env_;
-  std::shared_ptr<KDMNetworkAPIEngine> engine_;
-  std::unique_ptr<platform::ServiceStandIns> services_;
-  std::shared_ptr<platform::Window> window_;
   std::shared_ptr<platform::ViewController> root_;
+  platform::TestDriver* driver_;
+  platform::ServiceStandIns* services_;
+  std::shared_ptr<KDMNetworkAPIEngine> engine_;
   std::shared_ptr<platform::NavigationController> nav_;
-  std::unique_ptr<platform::TestDriver> driver_;
 };
 
-}  // namespace app::testing
+}  // namespace app::test

@@ -17,9 +17,9 @@
 #include "platform/net/HttpClient.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 constexpr char kCar[] = "770001";
@@ -48,10 +48,10 @@ struct Inbox {
   }
 };
 
-class ChannelLiveTest : public testsupport::LiveServerTest {
+class ChannelLiveTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     market_ = demo::installCoreEndpoints(server());
     demo::LiveLotSeed car;
     car.publishId = kCar;
@@ -72,7 +72,7 @@ class ChannelLiveTest : public testsupport::LiveServerTest {
     pulse_->invalidate();
     connection_.reset();
     engine_->stop();
-    LiveServerTest::TearDown();
+    LiveServerTestBase::TearDown();
   }
 
   // Opens a connection the way the live car page does: the login from the open callback, the
@@ -345,4 +345,4 @@ TEST(DemoChannelPort, AServerAlsoListensOnTheChannelsOwnPort) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

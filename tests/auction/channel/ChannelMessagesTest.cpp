@@ -6,7 +6,7 @@
 #include "auction/channel/BidReturnModel.h"
 #include "auction/channel/KDMSocketConnection.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using nlohmann::json;
@@ -223,4 +223,4 @@ TEST(ChannelMessagesTest, ReceivedTextToRecord) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

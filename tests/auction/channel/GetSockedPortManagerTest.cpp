@@ -3,29 +3,25 @@
 
 #include "KdmConfig.h"
 #include "auction/channel/GetSockedPortManager.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/AppTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 constexpr char kDefault[] = "ws://channel.test:8001/socket";
 
-class GetSockedPortManagerTest : public ::testing::Test {
+class GetSockedPortManagerTest : public AppTestBase {
  protected:
   void SetUp() override {
-    testsupport::AppTestOptions options;
-    options.scriptedHttp = true;
-    env_ = std::make_unique<testsupport::AppTestEnvironment>(options);
+    AppTestBase::SetUp();
     manager_ = std::make_unique<GetSockedPortManager>("http://channel.test:8100", kDefault);
   }
   void TearDown() override {
     manager_.reset();
-    env_.reset();
+    AppTestBase::TearDown();
   }
-  platform::ScriptedHttpClient& http() { return *env_->http(); }
-  void run() { env_->scheduler()->runUntilIdle(); }
+  void run() { runUntilIdle(); }
 
-  std::unique_ptr<testsupport::AppTestEnvironment> env_;
   std::unique_ptr<GetSockedPortManager> manager_;
 };
 
@@ -89,4 +85,4 @@ TEST_F(GetSockedPortManagerTest, AManagerThatIsGoneHearsNothing) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

@@ -7,23 +7,22 @@
 #include "auction/channel/KDMSocketConnection.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/net/ScriptedWebSocketClient.h"
-#include "tests/support/AppTestEnvironment.h"
+#include "tests/support/AppTestBase.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
 using Frames = std::vector<std::string>;
 
-class KDMSocketConnectionTest : public ::testing::Test {
+class KDMSocketConnectionTest : public AppTestBase {
  protected:
-  void SetUp() override { env_ = std::make_unique<testsupport::AppTestEnvironment>(); }
   void TearDown() override {
     connection_.reset();
     hub_.reset();
-    env_.reset();
+    AppTestBase::TearDown();
   }
 
-  platform::SimulatedScheduler& clock() { return *env_->scheduler(); }
+  platform::SimulatedScheduler& clock() { return scheduler(); }
   platform::ScriptedWebSocketClient& socket() { return *hub_->last(); }
 
   // A connection that has opened at virtual time 0 and logged in; records go to `records_`.
@@ -53,7 +52,6 @@ class KDMSocketConnectionTest : public ::testing::Test {
   // Advances the clock to the absolute virtual time `t`.
   void advanceTo(platform::Seconds t) { clock().advance(t - platform::now()); }
 
-  std::unique_ptr<testsupport::AppTestEnvironment> env_;
   std::unique_ptr<platform::ScriptedWebSocketHub> hub_ = std::make_unique<platform::ScriptedWebSocketHub>();
   std::shared_ptr<KDMSocketConnection> connection_;
   std::vector<std::shared_ptr<const KDMSocketResponseBase>> records_;
@@ -260,4 +258,4 @@ TEST_F(KDMSocketConnectionTest, AConnectionLetGoStopsItsHeartbeat) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test

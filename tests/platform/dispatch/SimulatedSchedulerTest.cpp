@@ -186,10 +186,15 @@ TEST_F(SimulatedSchedulerTest, EveryWayOfRunningReportsAThrowingTask) {
 }
 
 TEST_F(SimulatedSchedulerTest, RunUntilIdleStopsAtItsLimit) {
-  std::function<void()> again = [&] { mainQueue().async(again); };
+  bool stop = false;
+  std::function<void()> again = [&] {
+    if (!stop) mainQueue().async(again);
+  };
   mainQueue().async(again);
   EXPECT_EQ(sim_->runUntilIdle(100), 100u);
   EXPECT_EQ(sim_->pendingCount(), 1u);
+  stop = true;  // the task still queued refers to `again`: let it end before the case does
+  sim_->runUntilIdle();
 }
 
 TEST_F(SimulatedSchedulerTest, GlobalQueuesRunInPostingOrder) {

@@ -46,10 +46,10 @@
 #include "valuation/CarValuationSelectMilesController.h"
 #include "valuation/CarValuationWaitingCell.h"
 
-namespace app {
+namespace app::test {
 namespace {
 
-class ValuationEndToEndTest : public testsupport::LiveAppTest {
+class ValuationEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
@@ -59,7 +59,6 @@ class ValuationEndToEndTest : public testsupport::LiveAppTest {
     std::filesystem::create_directories(pictures_);
   }
 
-  void resetSubsystems() override { AsynCheckPriceHandle::sharedInstance().cancelRequest(); }
 
   template <class Page>
   std::shared_ptr<Page> waitForTop(double seconds = 5) {
@@ -250,4 +249,4 @@ TEST_F(ValuationEndToEndTest, AReplyCutAfterTwoMessagesLeavesPlaceholders) {
 }
 
 }  // namespace
-}  // namespace app
+}  // namespace app::test
