@@ -5,7 +5,7 @@
 #include "core/store/KeyValueStoreManager.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
-#include "core/store/CarValuationStoreModel.h"
+#include "valuation/CarValuationStoreModel.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"

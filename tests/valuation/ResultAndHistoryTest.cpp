@@ -7,6 +7,8 @@
 
 #include "core/store/KeyValueStoreManager.h"
 #include "core/util/Function.h"
+#include "platform/foundation/Dates.h"
+#include "tests/support/AppTestBase.h"
 #include "tests/valuation/ValuationFixture.h"
 #include "ui/NoInfoView.h"
 #include "valuation/AsynCheckPriceHandle.h"
@@ -254,6 +256,18 @@ TEST_F(HistoryPageTest, TicksRowsDeletesThemAndLeavesEditModeWhenAllAreGone) {
   EXPECT_FALSE(page->isEditState());
   EXPECT_TRUE(page->mainTableView()->viewWithTag(kNoInfoTextTag));
   EXPECT_EQ(storedRows(), 0u);
+}
+
+class CarValuationStoreModelTest : public AppTestBase {};
+
+TEST_F(CarValuationStoreModelTest, AValuationIsOneRowPerSecondOfItsCreation) {
+  platform::environment().setNow(1466073000);
+  platform::setDeviceTimeZone("UTC");
+  CarValuationStoreModel valuation;
+  EXPECT_EQ(valuation.storeId(), "20160616103000");
+  platform::environment().setNow(1466073000.9);
+  EXPECT_EQ(valuation.storeId(), "20160616103000");  // the same second: the same row
+  platform::resetDeviceTimeZone();
 }
 
 }  // namespace

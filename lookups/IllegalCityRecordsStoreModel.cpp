@@ -1,4 +1,4 @@
-#include "core/store/IllegalCityRecordsStoreModel.h"
+#include "lookups/IllegalCityRecordsStoreModel.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "core/store/VehicleEmissionStoreModel.h"
+#include "lookups/VehicleEmissionStoreModel.h"
 
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Text.h"

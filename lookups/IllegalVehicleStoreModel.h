@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store/IllegalCityRecordsStoreModel.h"
+#include "lookups/IllegalCityRecordsStoreModel.h"
 #include "core/store/KDMKeyValueStoreModel.h"
 
 namespace app {

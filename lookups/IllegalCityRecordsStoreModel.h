@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "core/store/IllegalRecordStoreModel.h"
+#include "lookups/IllegalRecordStoreModel.h"
 #include "core/store/KDMKeyValueStoreModel.h"
 
 namespace app {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/store/KDMKeyValueStoreModel.h"
-#include "core/store/VehicleEmissionRecordStoreModel.h"
+#include "lookups/VehicleEmissionRecordStoreModel.h"
 
 namespace app {
 

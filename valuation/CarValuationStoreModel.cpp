@@ -1,4 +1,4 @@
-#include "core/store/CarValuationStoreModel.h"
+#include "valuation/CarValuationStoreModel.h"
 
 #include "core/util/Function.h"
 

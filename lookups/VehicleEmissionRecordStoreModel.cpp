@@ -1,4 +1,4 @@
-#include "core/store/VehicleEmissionRecordStoreModel.h"
+#include "lookups/VehicleEmissionRecordStoreModel.h"
 
 namespace app {
 

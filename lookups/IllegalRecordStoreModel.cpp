@@ -1,4 +1,4 @@
-#include "core/store/IllegalRecordStoreModel.h"
+#include "lookups/IllegalRecordStoreModel.h"
 
 namespace app {
 

@@ -1,4 +1,4 @@
-#include "core/store/IllegalVehicleStoreModel.h"
+#include "lookups/IllegalVehicleStoreModel.h"
 
 #include "platform/foundation/Crypto.h"
 
