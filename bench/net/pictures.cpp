@@ -16,14 +16,14 @@ namespace {
 namespace fs = std::filesystem;
 
 // A photo-like 640 x 480 picture: smooth gradients with a fine texture over them.
-testsupport::Rgba photoPixel(int x, int y) {
+app::test::Rgba photoPixel(int x, int y) {
   const auto texture = static_cast<std::uint8_t>(((x * 7) ^ (y * 13)) & 0x1F);
   return {static_cast<std::uint8_t>(x * 200 / 640 + texture), static_cast<std::uint8_t>(y * 200 / 480 + texture),
           static_cast<std::uint8_t>(120 + texture), 255};
 }
 
 const std::string& photoJpeg() {
-  static const std::string bytes = testsupport::jpegOf(640, 480, photoPixel, 85);
+  static const std::string bytes = app::test::jpegOf(640, 480, photoPixel, 85);
   return bytes;
 }
 
@@ -36,7 +36,7 @@ void BM_DecodeJpeg640x480(benchmark::State& state) {
 BENCHMARK(BM_DecodeJpeg640x480)->Unit(benchmark::kMillisecond);
 
 void BM_DecodePng640x480(benchmark::State& state) {
-  static const std::string bytes = testsupport::pngOf(640, 480, photoPixel);
+  static const std::string bytes = app::test::pngOf(640, 480, photoPixel);
   for (auto _ : state) benchmark::DoNotOptimize(platform::ImageDecoder::decode(bytes));
   state.counters["png_bytes"] = static_cast<double>(bytes.size());
 }

@@ -66,9 +66,3 @@ class AppTestEnvironment {
 };
 
 }  // namespace app::test
-
-// The namespace of the first fixtures, kept while tests written against it move to the bases.
-namespace testsupport {
-using app::test::AppTestEnvironment;
-using app::test::AppTestOptions;
-}  // namespace testsupport

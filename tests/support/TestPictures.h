@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-namespace testsupport {
+namespace app::test {
 
 struct Rgba {
   std::uint8_t r = 0, g = 0, b = 0, a = 255;
@@ -75,4 +75,4 @@ inline std::string solidJpeg(int width, int height, Rgba colour = {255, 132, 0, 
   return jpegOf(width, height, [colour](int, int) { return colour; });
 }
 
-}  // namespace testsupport
+}  // namespace app::test

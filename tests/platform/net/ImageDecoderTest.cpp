@@ -6,13 +6,14 @@
 #include "demo/PictureEndpoints.h"
 #include "tests/support/TestPictures.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 // A 2 x 1 PNG: an opaque red pixel and a half-transparent blue one.
 std::string twoPixelPng() {
-  return testsupport::pngOf(2, 1, [](int x, int) {
-    return x == 0 ? testsupport::Rgba{255, 0, 0, 255} : testsupport::Rgba{0, 0, 255, 128};
+  return pngOf(2, 1, [](int x, int) {
+    return x == 0 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 128};
   });
 }
 
@@ -82,4 +83,4 @@ TEST(ImageDecoder, RefusesWhatIsNotAWholeSoundPicture) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

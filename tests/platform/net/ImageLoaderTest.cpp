@@ -10,30 +10,27 @@
 #include "demo/PictureEndpoints.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/CurlHttpClient.h"
-#include "tests/support/LiveServerTest.h"
+#include "tests/support/LiveServerTestBase.h"
 
-namespace platform {
+namespace app::test {
+using namespace ::platform;
 namespace {
 
 namespace fs = std::filesystem;
 using Source = ImageLoader::Source;
 
-class ImageLoaderTest : public testsupport::LiveServerTest {
+class ImageLoaderTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
-    LiveServerTest::SetUp();
+    LiveServerTestBase::SetUp();
     demo::installPictureEndpoints(server());
-    folder_ = fs::temp_directory_path() / ("kdm-image-loader-" + std::to_string(::getpid()) + "-" +
-                                           ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(folder_);
     previousHttp_ = setHttpClient(std::make_shared<CurlHttpClient>());
     loader_ = ImageLoader::make(folder_);
   }
   void TearDown() override {
     loader_.reset();
     setHttpClient(previousHttp_);
-    LiveServerTest::TearDown();
-    fs::remove_all(folder_);
+    LiveServerTestBase::TearDown();
   }
 
   std::string picture(const std::string& name) const { return url("/images/" + name); }
@@ -51,7 +48,7 @@ class ImageLoaderTest : public testsupport::LiveServerTest {
     return n;
   }
 
-  fs::path folder_;
+  const fs::path folder_ = dataFolder() / "pictures";
   std::shared_ptr<HttpClient> previousHttp_;
   std::shared_ptr<ImageLoader> loader_;
 };
@@ -266,4 +263,4 @@ TEST(ImageLoaderAddress, LogFormKeepsHostAndPathOnly) {
 }
 
 }  // namespace
-}  // namespace platform
+}  // namespace app::test

@@ -375,8 +375,8 @@ TEST_F(RenderTest, ImageViewDrawsPixelsEncodedPngAndNames) {
 
 TEST_F(RenderTest, ImageViewDrawsEncodedJpegAndADamagedOneAsAPlaceholder) {
   // 32 x 32 pixels: red above, blue below.
-  const std::string jpeg = testsupport::jpegOf(32, 32, [](int, int y) {
-    return y < 16 ? testsupport::Rgba{255, 0, 0, 255} : testsupport::Rgba{0, 0, 255, 255};
+  const std::string jpeg = jpegOf(32, 32, [](int, int y) {
+    return y < 16 ? Rgba{255, 0, 0, 255} : Rgba{0, 0, 255, 255};
   });
   auto root = box(Rect::make(0, 0, 64, 32), Color::black());
   auto whole = makeView<ImageView>(Rect::make(0, 0, 32, 32));
