@@ -103,7 +103,7 @@ void BM_ChannelUpdatesAt1000PerSecond(benchmark::State& state) {
                               auto push = std::dynamic_pointer_cast<const app::BidReturnModel>(record);
                               if (!push) return;
                               const long long bids = platform::integerValue(push->totalBidCount().value_or(""));
-                              if (bids == 0) return;  // the state sent on subscribing, before any load push
+                              if (bids == 0) return;  // the "add" that opens the bidding, before any load push
                               std::lock_guard lock(mutex);
                               delivered.emplace_back(bids, at);
                             });
