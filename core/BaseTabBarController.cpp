@@ -1,7 +1,7 @@
 #include "core/BaseTabBarController.h"
 
 #include "core/PageClassRegistry.h"
-#include "core/ViewControllerNav.h"
+#include "core/NavigationBarStyle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 

@@ -1,5 +1,6 @@
 #include "core/BaseViewController.h"
 
+#include "core/NavigationBarStyle.h"
 #include "platform/services/UsageAnalytics.h"
 
 namespace app {

@@ -8,7 +8,9 @@
 
 #include <string>
 
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
+#include "core/PageTitle.h"
+#include "core/PushLikePresentation.h"
 #include "platform/ui/ViewController.h"
 
 namespace app {

@@ -2,6 +2,9 @@
 
 #include <algorithm>
 
+#include "core/NavigationBarStyle.h"
+#include "core/PageTitle.h"
+#include "core/PushLikePresentation.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"

@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/ProgressView.h"

@@ -1,7 +1,7 @@
 #include "core/RootNavigation.h"
 
 #include "core/PageClassRegistry.h"
-#include "core/ViewControllerNav.h"
+#include "core/PushLikePresentation.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
 

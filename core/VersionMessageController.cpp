@@ -1,5 +1,6 @@
 #include "core/VersionMessageController.h"
 
+#include "core/NavigationBarStyle.h"
 #include "core/VersionService.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"

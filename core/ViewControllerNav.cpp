@@ -1,4 +1,8 @@
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
+#include "core/CityButton.h"
+#include "core/NavigationBarStyle.h"
+#include "core/PageTitle.h"
+#include "core/PushLikePresentation.h"
 
 #include <map>
 

@@ -2,7 +2,7 @@
 
 #include <cstdio>
 
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
 #include "core/session/UserManager.h"
 #include "money/BlankModel.h"
 #include "money/ChargeRuleBlankCell.h"

@@ -1,6 +1,7 @@
 #include "money/DepositRecordController.h"
 
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
+#include "core/NavigationBarStyle.h"
 #include "core/session/UserManager.h"
 #include "money/DepositRecordGridsCell.h"
 #include "money/MoneyCells.h"

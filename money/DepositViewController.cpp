@@ -2,7 +2,8 @@
 
 #include "KdmConfig.h"
 #include "core/KDMWebViewController.h"
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
+#include "core/NavigationBarStyle.h"
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "money/DepositCurrentMoneyCell.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
 #include "money/KDMPay.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"

@@ -12,7 +12,10 @@
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
-#include "ui/RefreshIndicatorViews.h"
+#include "ui/KDMRefreshWheelContainerView.h"
+#include "ui/LumoLoadMoreView.h"
+#include "ui/LumoRefreshActivityIndicatorContainerView.h"
+#include "ui/LumoRefreshCircleContainerView.h"
 
 namespace app {
 

@@ -1,4 +1,15 @@
-#include "ui/RefreshIndicatorViews.h"
+// The indicators the pull-to-refresh control shows: the wheel header every list uses, the
+// load-more footer, and the circle and bar-indicator headers for delegates that ask for them.
+// Each is a plain view that the control makes on first use and drives through an offset that
+// follows the pull, beginRefreshing / endRefreshing and a state label whose text it sets.
+
+#include "ui/KDMRefreshWheelContainerView.h"
+#include "ui/KDMRefreshWheelLoadingView.h"
+#include "ui/LumoActivityIndicatorView.h"
+#include "ui/LumoCircleView.h"
+#include "ui/LumoLoadMoreView.h"
+#include "ui/LumoRefreshActivityIndicatorContainerView.h"
+#include "ui/LumoRefreshCircleContainerView.h"
 
 #include <cmath>
 #include <limits>

@@ -1,5 +1,6 @@
 #include "valuation/CarValuationController.h"
 
+#include "core/NavigationBarStyle.h"
 #include "core/session/UserManager.h"
 #include "core/util/Function.h"
 #include "lookups/CitySelectViewController.h"

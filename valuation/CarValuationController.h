@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "core/BaseViewController.h"
-#include "core/store/StoreModels.h"
+#include "core/store/CarValuationStoreModel.h"
 #include "lookups/CitySelectViewCityModel.h"
 #include "lookups/KDMGetCarCountAPI.h"
 #include "platform/ui/Control.h"

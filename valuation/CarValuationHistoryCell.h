@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "core/store/StoreModels.h"
+#include "core/store/CarValuationStoreModel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

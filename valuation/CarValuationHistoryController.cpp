@@ -3,7 +3,9 @@
 #include <algorithm>
 
 #include "core/store/KeyValueStoreManager.h"
-#include "core/store/StoreModels.h"
+#include "core/BackButtonHandling.h"
+#include "core/NavigationBarStyle.h"
+#include "core/store/CarValuationStoreModel.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"

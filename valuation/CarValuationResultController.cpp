@@ -1,5 +1,6 @@
 #include "valuation/CarValuationResultController.h"
 
+#include "core/NavigationBarStyle.h"
 #include "core/net/Signatures.h"
 #include "core/session/UserManager.h"
 #include "core/store/KeyValueStoreManager.h"

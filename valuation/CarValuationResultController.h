@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "core/BaseViewController.h"
-#include "core/store/StoreModels.h"
+#include "core/store/CarValuationStoreModel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"

@@ -1,5 +1,6 @@
 #include "valuation/CarValuationSelectCarModelController.h"
 
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "valuation/CarSelectModelCell.h"

@@ -1,5 +1,6 @@
 #include "valuation/CarValuationSelectMilesController.h"
 
+#include "core/NavigationBarStyle.h"
 #include "platform/ui/Window.h"
 
 namespace app {

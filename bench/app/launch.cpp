@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/net/ServerAuthority.h"

@@ -4,7 +4,7 @@
 
 #include "core/RootNavigation.h"
 #include "core/PageClassRegistry.h"
-#include "core/ViewControllerNav.h"
+#include "core/PushLikePresentation.h"
 #include "core/session/UserManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"

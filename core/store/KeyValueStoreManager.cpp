@@ -2,7 +2,7 @@
 
 #include <utility>
 
-#include "core/store/StoreModels.h"
+#include "core/store/KDMKeyValueStoreModel.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 

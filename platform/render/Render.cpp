@@ -17,6 +17,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/net/ImageDecoder.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -140,25 +141,12 @@ SurfacePtr surfaceFromPixels(const Image& img) {
   return s;
 }
 
-struct PngReader {
-  const std::string* data;
-  std::size_t at = 0;
-  static cairo_status_t read(void* closure, unsigned char* out, unsigned int length) {
-    auto* r = static_cast<PngReader*>(closure);
-    if (r->data->size() - r->at < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, r->data->data() + r->at, length);
-    r->at += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-};
-
-// The image's pixels: given as bytes, or encoded as PNG (JPEG bytes are not decoded here).
+// The image's pixels: given as bytes, or encoded as PNG or JPEG (decoded here; a picture that
+// does not decode is drawn as a placeholder).
 SurfacePtr surfaceFor(const Image& img) {
   if (img.hasPixels()) return surfaceFromPixels(img);
   if (const std::string* data = img.data()) {
-    PngReader reader{data};
-    SurfacePtr s(cairo_image_surface_create_from_png_stream(&PngReader::read, &reader));
-    if (cairo_surface_status(s.get()) == CAIRO_STATUS_SUCCESS) return s;
+    if (auto decoded = ImageDecoder::decode(*data)) return surfaceFromPixels(*decoded);
   }
   return nullptr;
 }

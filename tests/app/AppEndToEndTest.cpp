@@ -8,7 +8,7 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"

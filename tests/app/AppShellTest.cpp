@@ -2,7 +2,7 @@
 
 #include <map>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/LaunchParticipant.h"

@@ -3,7 +3,10 @@
 #include "core/BaseViewController.h"
 #include "core/PresentTransitioningDelegate.h"
 #include "core/RootNavigation.h"
-#include "core/ViewControllerNav.h"
+#include "core/BackButtonHandling.h"
+#include "core/NavigationBarStyle.h"
+#include "core/PageTitle.h"
+#include "core/PushLikePresentation.h"
 #include "tests/core/PagesFixture.h"
 
 namespace app {

@@ -2,7 +2,7 @@
 
 #include "core/BaseTabBarController.h"
 #include "core/BaseViewController.h"
-#include "core/ViewControllerNav.h"
+#include "core/NavigationBarStyle.h"
 #include "tests/core/PagesFixture.h"
 
 namespace app {

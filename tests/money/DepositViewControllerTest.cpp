@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/KDMWebViewController.h"
-#include "core/ViewControllerNav.h"
+#include "core/PageTitle.h"
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositRecordController.h"
 #include "money/DepositViewController.h"

@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountServices.h"
+#include "core/BackButtonHandling.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/BaseTabBarController.h"

@@ -12,7 +12,7 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountServices.h"
+#include "account/APNsShare.h"
 #include "app/AppDelegate.h"
 #include "app/MainNavigator.h"
 #include "app/SplashViewController.h"

@@ -10,7 +10,8 @@
 #include <memory>
 #include <string>
 
-#include "account/AccountServices.h"
+#include "core/BackButtonHandling.h"
+#include "core/PushLikePresentation.h"
 #include "app/AppDelegate.h"
 #include "core/Application.h"
 #include "core/net/ServerAuthority.h"
@@ -18,7 +19,6 @@
 #include "core/PageClassRegistry.h"
 #include "app/SplashViewController.h"
 #include "core/VersionService.h"
-#include "core/ViewControllerNav.h"
 #include "core/session/UserManager.h"
 #include "core/store/KeyValueStoreManager.h"
 #include "demo/CoreEndpoints.h"
@@ -27,6 +27,7 @@
 #include "lookups/CarPlateAreaPanelViewController.h"
 #include "lookups/CitySelectViewController.h"
 #include "money/LoginGetCoupon.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"

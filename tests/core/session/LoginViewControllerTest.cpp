@@ -6,7 +6,7 @@
 #include <string>
 
 #include "core/PageClassRegistry.h"
-#include "core/ViewControllerNav.h"
+#include "core/PushLikePresentation.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"

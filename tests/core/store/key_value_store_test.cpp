@@ -10,7 +10,9 @@
 #include <functional>
 #include <sstream>
 
-#include "core/store/StoreModels.h"
+#include "core/store/CarValuationStoreModel.h"
+#include "core/store/IllegalVehicleStoreModel.h"
+#include "core/store/VehicleEmissionStoreModel.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Dates.h"
 #include "platform/foundation/Environment.h"

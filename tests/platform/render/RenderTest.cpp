@@ -14,6 +14,7 @@
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/TextInput.h"
 #include "tests/platform/render/Picture.h"
+#include "tests/support/TestPictures.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace platform::testing {
@@ -369,6 +370,24 @@ TEST_F(RenderTest, ImageViewDrawsPixelsEncodedPngAndNames) {
   const Picture copy(shot(*again, "imageview-png.png", 1));
   EXPECT_EQ(copy.at(5, 5), kRed);
   EXPECT_EQ(copy.at(75, 75), kGreen);
+}
+
+TEST_F(RenderTest, ImageViewDrawsEncodedJpegAndADamagedOneAsAPlaceholder) {
+  // 32 x 32 pixels: red above, blue below.
+  const std::string jpeg = testsupport::jpegOf(32, 32, [](int, int y) {
+    return y < 16 ? testsupport::Rgba{255, 0, 0, 255} : testsupport::Rgba{0, 0, 255, 255};
+  });
+  auto root = box(Rect::make(0, 0, 64, 32), Color::black());
+  auto whole = makeView<ImageView>(Rect::make(0, 0, 32, 32));
+  whole->setImage(Image::fromData(jpeg));
+  root->addSubview(whole);
+  auto damaged = makeView<ImageView>(Rect::make(32, 0, 32, 32));
+  damaged->setImage(Image::fromData(jpeg.substr(0, jpeg.size() / 2)));  // its header still reads
+  root->addSubview(damaged);
+  const Picture pic(shot(*root, "imageview-jpeg.png", 1));
+  EXPECT_PRED3(near, pic.at(8, 4), kRed, 8);
+  EXPECT_PRED3(near, pic.at(8, 28), kBlue, 8);
+  EXPECT_PRED3(near, pic.at(35, 28), (Pixel{209, 209, 209, 255}), 3);  // the grey "image" box
 }
 
 TEST_F(RenderTest, SwitchShowsItsValue) {

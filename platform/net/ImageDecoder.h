@@ -1,0 +1,31 @@
+// Turns the bytes of a PNG or JPEG picture into an image with its pixels (straight RGBA, 8 bits
+// each), for the picture loader, the image views' own file cache and the renderer. Pure and
+// thread-safe: decoding runs off the main queue.
+//
+// Anything that is not a whole, sound picture is refused with a reason: other formats, damaged or
+// truncated data, and pictures with more pixels than the limit (their size is read from the header
+// first, so a small file that claims a huge picture is refused before any memory is taken).
+#pragma once
+
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/ui/Image.h"
+
+namespace platform {
+
+class ImageDecoder {
+ public:
+  // 4096 x 4096: far above any photo the marketplace serves (64 MB once decoded).
+  static constexpr std::size_t kDefaultMaxPixels = 4096 * 4096;
+
+  // The picture, or nullopt with the reason in `error` (when given).
+  static std::optional<Image> decode(std::string_view bytes, std::string* error = nullptr,
+                                     std::size_t maxPixels = kDefaultMaxPixels);
+  // True when the bytes begin like a PNG or a JPEG (nothing else is tried).
+  static bool looksLikePicture(std::string_view bytes);
+};
+
+}  // namespace platform
