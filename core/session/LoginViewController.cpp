@@ -207,10 +207,12 @@ void LoginViewController::startLoginWithUserName(const std::string& name, const 
 void LoginViewController::openPage(const std::shared_ptr<platform::ViewController>& page) {
   if (!page) return;
   auto navigation = platform::NavigationController::make(page);
+  presentAsPushAndPopAnimation(*this, navigation);
+  // Set once the presentation has given the bar the application-wide style, so this stack's own
+  // bar style wins over it.
   if (platform::environment().systemVersionAtLeast("8.3")) {
     navigation->navigationBar()->setBarStyle(platform::BarStyle::Default);
   }
-  presentAsPushAndPopAnimation(*this, navigation);
 }
 
 void LoginViewController::clickRegisterButton() {

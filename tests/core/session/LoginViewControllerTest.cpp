@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NavigationBarStyle.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
 #include "core/net/NetworkAPIEngine.h"
@@ -220,6 +221,7 @@ class SignUpPage : public platform::ViewController, public RegistrationLoginHand
 TEST_F(LoginViewControllerTest, JustRegisteredDealerIsSignedInByTheLoginPage) {
   std::shared_ptr<SignUpPage> signUp;
   registerPageClass("NewRegisterViewController", [&signUp] { return signUp = std::make_shared<SignUpPage>(); });
+  setupNavigationBarStyle();  // as the launch does
   show();
   ASSERT_TRUE(driver_->tap(*page_->registerButton()));
   advance(0.3);
@@ -229,6 +231,9 @@ TEST_F(LoginViewControllerTest, JustRegisteredDealerIsSignedInByTheLoginPage) {
   ASSERT_TRUE(shown);
   EXPECT_TRUE(shown->presentingViewController());
   EXPECT_TRUE(useKDMPresentAnimation(*signUp));
+  // The orange bar of every stack, with this stack's own default bar style.
+  EXPECT_EQ(signUp->navigationController()->navigationBar()->barTintColor(), navigationBarTintColor());
+  EXPECT_EQ(signUp->navigationController()->navigationBar()->barStyle(), platform::BarStyle::Default);
 
   // The sign-up page is still on screen; the login and its overlay are the login page's.
   const auto before = loginRequests();
