@@ -6,18 +6,38 @@ namespace {
 
 using platform::Json;
 
+// The reply is read in place: a report holds some forty photo objects, and copying them (as the
+// general getters do) costs more than parsing the text.
+const Json* memberOf(const Json& dict, const char* key, bool (Json::*isKind)() const noexcept) {
+  if (!dict.is_object()) return nullptr;
+  const auto it = dict.find(key);
+  return it != dict.end() && ((*it).*isKind)() ? &*it : nullptr;
+}
+
+// The elements of list `key`; none when it is absent or not a list.
+const Json& listIn(const Json& dict, const char* key) {
+  static const Json none = Json::array();
+  const Json* list = memberOf(dict, key, &Json::is_array);
+  return list ? *list : none;
+}
+
+// Dictionary `key`; an empty one when it is absent or not a dictionary.
+const Json& dictionaryIn(const Json& dict, const char* key) {
+  static const Json none = Json::object();
+  const Json* found = memberOf(dict, key, &Json::is_object);
+  return found ? *found : none;
+}
+
 std::vector<Json> listOf(const Json& dict, const char* key) {
-  std::vector<Json> out;
-  if (auto array = platform::arrayForKey(dict, key))
-    for (const auto& element : *array) out.push_back(element);
-  return out;
+  const Json& list = listIn(dict, key);
+  return std::vector<Json>(list.begin(), list.end());
 }
 
 // The elements of a list that are texts (numbers as their text); `keepPlaces` puts "" where an
 // element is of another kind, so positions stay.
 std::vector<std::string> textsOf(const Json& dict, const char* key, bool keepPlaces) {
   std::vector<std::string> out;
-  for (const auto& element : listOf(dict, key)) {
+  for (const auto& element : listIn(dict, key)) {
     auto text = element.is_string() ? std::optional<std::string>(element.get<std::string>()) : platform::numberText(element);
     if (text) {
       out.push_back(*text);
@@ -41,7 +61,7 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d) : 
   parkingNumber = platform::stringForKey(d, "parkingNumber");
   isNewCar = platform::stringForKey(d, "isNewCar");
   isLost = platform::stringForKey(d, "isLost");
-  const Json detail = platform::dictionaryForKey(d, "detail").value_or(Json::object());
+  const Json& detail = dictionaryIn(d, "detail");
   carName = platform::stringForKey(detail, "carName");
   mileage = platform::stringForKey(detail, "mileage");
   carCity = platform::stringForKey(detail, "carCity");
@@ -93,7 +113,7 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d) : 
   attachmentRemark = platform::stringForKey(detail, "attachmentRemark");
   topImageArray = listOf(d, "carFile");
   fiveImageArray = textsOf(d, "detectFivePic", true);
-  const Json detect = platform::dictionaryForKey(d, "detectInfo").value_or(Json::object());
+  const Json& detect = dictionaryIn(d, "detectInfo");
   importantDetectArray = listOf(detect, "importantDetect");
   generalDetectArray = listOf(detect, "generalDetect");
   slightDetectArray = listOf(detect, "slightDetect");
@@ -105,13 +125,13 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d) : 
 
 CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3Tag) : KDMNetworkModelBase(d) {
   // 1. The summary lines joined with no separator.
-  if (platform::arrayForKey(d, "Summary")) {
+  if (memberOf(d, "Summary", &Json::is_array)) {
     std::string joined;
     for (const auto& line : textsOf(d, "Summary", false)) joined += line;
     v3Summary = joined;
   }
   // 2. The remarks.
-  const Json detail = platform::dictionaryForKey(d, "Detail").value_or(Json::object());
+  const Json& detail = dictionaryIn(d, "Detail");
   v3FormalitiesSide = platform::stringForKey(detail, "FormalitiesSide");
   v3ObeyRuleDes = platform::stringForKey(detail, "obeyRuleDes");
   v3PaintRepair = platform::stringForKey(detail, "PaintRepair");
@@ -139,9 +159,9 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
   v3RoadTest = v3RoadTest == "1" ? "是" : "否";
 
   // 3.-9. The photo groups (the lists start empty).
-  const std::vector<Json> procedures = listOf(d, "carProcedurePicsInfo");
-  const std::vector<Json> conditions = listOf(d, "carConditionPicInfo");
-  const std::vector<Json> configs = listOf(d, "carConfigPicsInfo");
+  const Json& procedures = listIn(d, "carProcedurePicsInfo");
+  const Json& conditions = listIn(d, "carConditionPicInfo");
+  const Json& configs = listIn(d, "carConfigPicsInfo");
   auto other = [this](const Json& photo, const std::shared_ptr<DamageImageModel>& model) {
     v3OtherPicArray.push_back(model);
     v3OtherDamageArray.push_back(photoText(photo, "FileName"));
@@ -158,7 +178,7 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
     v3ProcedurePicUrlArray.push_back(photoText(photo, "FileName"));
     v3ProcedurePicDetailArray.push_back(photoText(photo, "PicDes"));
   }
-  v3MainPicModel = std::make_shared<DamageImageModel>(platform::dictionaryForKey(d, "defaultPic"));
+  v3MainPicModel = std::make_shared<DamageImageModel>(dictionaryIn(d, "defaultPic"));
   v3ProcedureAndConditionArray.push_back(v3MainPicModel);
   v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
   v3ConfigPicArray.push_back(v3MainPicModel);

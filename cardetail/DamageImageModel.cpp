@@ -20,8 +20,11 @@ std::optional<double> number(const std::string& text) {
 
 }  // namespace
 
-DamageImageModel::DamageImageModel(const std::optional<platform::Json>& dictionary) {
-  const platform::Json photo = dictionary && dictionary->is_object() ? *dictionary : platform::Json::object();
+DamageImageModel::DamageImageModel(const std::optional<platform::Json>& dictionary)
+    : DamageImageModel(dictionary ? *dictionary : platform::Json()) {}
+
+// The getters below treat anything but an object as one without the keys.
+DamageImageModel::DamageImageModel(const platform::Json& photo) {
   const auto description = platform::stringForKey(photo, "PicDes");
   imageUrl = platform::stringForKey(photo, "FileName").value_or("");
   imageDetail = processImageDetailWithString(description);

@@ -17,6 +17,7 @@ class DamageImageModel {
   // A photo object ("FileName", "PicDes", "color", "tag", "Point"); anything else gives an
   // empty photo.
   explicit DamageImageModel(const std::optional<platform::Json>& dictionary);
+  explicit DamageImageModel(const platform::Json& photo);
 
   // "PicDes" up to its first "-" (all of it without one); "" when empty or absent.
   static std::string processImageDetailWithString(const std::optional<std::string>& text);

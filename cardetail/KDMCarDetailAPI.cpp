@@ -9,8 +9,9 @@ KDMParams KDMCarDetailAPI::params() const { return {{"req", auctionId_}, {"sessi
 
 void KDMCarDetailResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  originalDetailModel_ =
-      std::make_shared<CarDetailOriginalResponseModel>(dictionary.value_or(platform::Json::object()));
+  const platform::Json none = platform::Json::object();
+  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
+  originalDetailModel_ = std::make_shared<CarDetailOriginalResponseModel>(reply);
 }
 
 }  // namespace app

@@ -16,8 +16,10 @@ KDMParams KDMCarReportAPI::params() const {
 
 void KDMCarReportResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  const platform::Json none = platform::Json::object();
+  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
   originalReportModel_ =
-      std::make_shared<CarReportOriginalResponseModel>(dictionary.value_or(platform::Json::object()));
+      std::make_shared<CarReportOriginalResponseModel>(reply);
 }
 
 }  // namespace app

@@ -16,8 +16,10 @@ platform::Json KDMCarReportV3API::reqFields() const {
 void KDMCarReportV3Response::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   // The base reply's fields, then the version 3 reading instead of the version 2 one.
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  const platform::Json none = platform::Json::object();
+  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
   originalReportModel_ = std::make_shared<CarReportOriginalResponseModel>(
-      dictionary.value_or(platform::Json::object()), CarReportOriginalResponseModel::V3Tag{});
+      reply, CarReportOriginalResponseModel::V3Tag{});
 }
 
 }  // namespace app

@@ -206,6 +206,9 @@ void presentAsPushAndPopAnimation(ViewController& presenter, const std::shared_p
   markPresented(*shown);
   if (auto nav = std::dynamic_pointer_cast<NavigationController>(shown)) {
     if (!nav->viewControllers().empty()) markPresented(*nav->viewControllers().front());
+    // A stack made after launch wears the application-wide bar style like the tab stacks do,
+    // unless its opener has already given the bar a colour of its own.
+    if (!nav->navigationBar()->barTintColor()) applyNavigationBarStyle(*nav->navigationBar());
   }
   auto delegate = std::make_shared<PresentTransitioningDelegate>();
   if (auto* extras = pageExtras().findOrMake(*shown)) extras->presentDelegate = delegate;

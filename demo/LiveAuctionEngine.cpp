@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
+#include <map>
 
 namespace demo {
 
@@ -10,7 +12,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kStepHundreds = 5;           // one bid: 500 yuan, 0.05 in ten-thousand yuan
-constexpr int kAgentFeeYuan = 500;         // the buyer's agent fee
 constexpr int kDeliveryFeeYuan = 300;      // the delivery service fee of a deal
 constexpr char kNotJsonFrame[] = "<html><body>502 Bad Gateway</body></html>";
 
@@ -41,36 +42,40 @@ bool startsWith(const std::string& text, const char* prefix, std::string& rest) 
 
 }  // namespace
 
-std::vector<LiveLotSeed> defaultLiveSales() {
-  // Three centre-city sales of four cars each; within a sale a car starts bidding every three
-  // minutes, and a sale comes round again every fifteen minutes.
-  struct Sale {
-    const char* city;
-    const char* name;
-    double offset;
-    std::vector<std::array<int, 3>> cars;  // start, reserve, highest tender (hundreds of yuan)
-  };
-  const std::vector<Sale> sales = {
-      {"北京", "北京中心拍卖会", 20, {{980, 1050, 990}, {1535, 1600, 0}, {620, 640, 630}, {2450, 2600, 2480}}},
-      {"上海", "上海中心拍卖会", 80, {{1120, 1180, 1130}, {455, 470, 0}, {3380, 3500, 3400}, {760, 800, 765}}},
-      {"广州", "广州中心拍卖会", 140, {{890, 920, 0}, {1275, 1350, 1290}, {530, 560, 540}, {1890, 1990, 1900}}},
-  };
+std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
+  constexpr double kFirstOffset = 20;    // the first sale's first car, after the engine starts
+  constexpr double kCityStagger = 40;    // between the cities' first cars
+  constexpr double kCarSpacing = 180;    // between the cars of one sale
+  constexpr double kShortestRound = 900;
+  std::map<std::string, std::vector<CatalogueCar>> byCity;  // publish-id order within a city
+  std::vector<std::string> cityOrder;
+  for (auto& car : catalogue.cars()) {
+    if ((car.state != "1" && car.state != "3") || car.order || car.sale) continue;
+    if (!byCity.count(car.cityName)) cityOrder.push_back(car.cityName);
+    byCity[car.cityName].push_back(std::move(car));
+  }
   std::vector<LiveLotSeed> lots;
-  int serial = 880001;
-  for (const auto& sale : sales) {
-    for (std::size_t i = 0; i < sale.cars.size(); ++i) {
+  for (std::size_t city = 0; city < cityOrder.size(); ++city) {
+    auto& cars = byCity[cityOrder[city]];
+    std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) {
+      return std::make_pair(a.publishId.size(), a.publishId) < std::make_pair(b.publishId.size(), b.publishId);
+    });
+    const double round = std::max(kShortestRound, kCarSpacing * static_cast<double>(cars.size()));
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      const CatalogueCar& car = cars[i];
       LiveLotSeed lot;
-      lot.publishId = std::to_string(serial++);
-      lot.cityName = sale.city;
-      lot.saleName = sale.name;
-      lot.startHundreds = sale.cars[i][0];
-      lot.reserveHundreds = sale.cars[i][1];
-      lot.highTenderHundreds = sale.cars[i][2];
-      lot.promotionFeeYuan = i == 1 ? 500 : 0;
-      lot.firstStart = sale.offset + 180.0 * static_cast<double>(i);
+      lot.publishId = car.publishId;
+      lot.cityName = car.cityName;
+      lot.saleName = car.channelName;
+      lot.startHundreds = CarCatalogue::hundreds(car.startPrice);
+      lot.reserveHundreds = CarCatalogue::hundreds(car.resPrice);
+      lot.highTenderHundreds = CarCatalogue::hundreds(car.tenderHighPrice);
+      lot.promotionFeeYuan = std::atoi(car.promotionFee.c_str());
+      lot.agentFeeYuan = std::atoi(car.buyerAgentFee.c_str());
+      lot.firstStart = kFirstOffset + kCityStagger * static_cast<double>(city) + kCarSpacing * static_cast<double>(i);
       lot.biddingSeconds = 90;
-      lot.roundSeconds = 900;
-      lots.push_back(lot);
+      lot.roundSeconds = round;
+      lots.push_back(std::move(lot));
     }
   }
   return lots;
@@ -109,13 +114,18 @@ const std::vector<std::string>& LiveAuctionEngine::rivalVendorIds() {
 }
 
 LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots,
-                                     Options options)
-    : market_(std::move(market)), options_(options), epoch_(std::chrono::steady_clock::now()), random_(options.seed) {
+                                     Options options, std::shared_ptr<CarCatalogue> catalogue)
+    : market_(std::move(market)),
+      catalogue_(std::move(catalogue)),
+      options_(options),
+      epoch_(std::chrono::steady_clock::now()),
+      random_(options.seed) {
   for (auto& seed : lots) {
     Lot lot;
     lot.startsAt = seed.firstStart;
     lot.priceHundreds = seed.startHundreds;
     lot.seed = std::move(seed);
+    mirrorLocked(lot, 0);  // nothing else sees the engine yet
     lots_.push_back(std::move(lot));
   }
   if (options_.ticking) {
@@ -196,11 +206,25 @@ void LiveAuctionEngine::pushLocked(const Lot& lot, const std::function<std::stri
   }
 }
 
+void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
+  if (!catalogue_) return;
+  catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
+    car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : "1";
+    car.highPrice = priceText(lot.priceHundreds);
+    car.auctionCount = lot.bidCount;
+    car.bidSeconds = lot.secondsLeft(now);
+    car.buyerTradeFee = std::to_string(tradeFeeYuan(lot.priceHundreds));
+    car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
+    if (auto mine = lot.bestByVendor.find(kDemoDealerVendorId); mine != lot.bestByVendor.end())
+      car.stakes[kDemoDealerUserId].myPrice = priceText(mine->second);
+  });
+}
+
 std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, double now) const {
   const int price = lot.priceHundreds;
   const int tender = lot.seed.highTenderHundreds;
   const int tradeFee = tradeFeeYuan(price);
-  const long long total = price * 100LL + kAgentFeeYuan + tradeFee - lot.seed.promotionFeeYuan;
+  const long long total = price * 100LL + lot.seed.agentFeeYuan + tradeFee - lot.seed.promotionFeeYuan;
   return json{
       {"result", "0"},
       {"uType", kind},
@@ -216,7 +240,7 @@ std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, doub
       {"totalBidCount", std::to_string(lot.bidCount)},
       {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
       {"finalTvaId", lot.finalVendorId},
-      {"buyerAgentFee", yuanAsTenThousands(kAgentFeeYuan)},
+      {"buyerAgentFee", yuanAsTenThousands(lot.seed.agentFeeYuan)},
       {"buyerTradeFee", yuanAsTenThousands(tradeFee)},
       {"buyerTotalFee", yuanAsTenThousands(total)},
   }
@@ -279,6 +303,7 @@ void LiveAuctionEngine::startLocked(Lot& lot, double now) {
   lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * std::uniform_int_distribution<int>(-4, 6)(random_);
   lot.nextRivalAt = now + std::uniform_real_distribution<double>(3, 9)(random_);
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "add", now); });
+  mirrorLocked(lot, now);
 }
 
 void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double now) {
@@ -287,6 +312,7 @@ void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double 
   lot.finalVendorId = vendorId;
   lot.bestByVendor[vendorId] = lot.priceHundreds;
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "update", now); });
+  mirrorLocked(lot, now);
 }
 
 void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now) {
@@ -294,6 +320,7 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   lot.endsAt = now;
   const DealOutcome result = outcome.value_or(naturalOutcome(lot));
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  mirrorLocked(lot, now);
   const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
   double next = lot.startsAt + period;
   if (next < now + 30) next = now + 30;
@@ -361,6 +388,7 @@ bool LiveAuctionEngine::setSeconds(const std::string& publishId, int seconds) {
   // Rivals keep quiet for the rest of a shortened countdown, so what happens is what was asked.
   lot->nextRivalAt = lot->endsAt + 1;
   pushLocked(*lot, [&](const Connection&) { return updateText(*lot, "update", now); });
+  mirrorLocked(*lot, now);
   return true;
 }
 
@@ -462,6 +490,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
                              .count();
         return push.dump();
       });
+      mirrorLocked(*lot, now);
     }
     loadRunning_ = false;
   });

@@ -33,6 +33,7 @@
 #include <thread>
 #include <vector>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
@@ -47,13 +48,17 @@ struct LiveLotSeed {
   int reserveHundreds = 0;      // the seller's reserve price
   int highTenderHundreds = 0;   // the highest sealed tender; 0 when none
   int promotionFeeYuan = 0;
+  int agentFeeYuan = 500;       // the buyer's agent fee
   double firstStart = 0;        // seconds after the engine starts when the first round bids
   double biddingSeconds = 90;
   double roundSeconds = 900;    // from one round's start to the next
 };
 
-// Where the engine's cars come from; the default seed is a few sales of its own.
-std::vector<LiveLotSeed> defaultLiveSales();
+// The live sales of the catalogue's cars that wait for their bidding or are in it, leaving out
+// cars already bought or sold: one sale per city (the car's own session), its cars starting three
+// minutes apart in publish-id order, the cities' sales staggered, every sale coming round again at
+// least every fifteen minutes. Prices, tender and promotion fee are the car's own.
+std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue);
 
 enum class DealOutcome { Deal, Waiting, Unsold };
 
@@ -70,7 +75,12 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
     unsigned seed = 2016;       // the rivals' schedule
   };
 
-  LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options);
+  // With a `catalogue`, each lot's car there follows the sale: waiting ("1") from the start,
+  // bidding ("3") with the live price, bid count, countdown and trade fee, ended ("2") after its
+  // deal, and the demo dealer's own bids as its stake; so the car detail tells what the channel
+  // tells.
+  LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options,
+                    std::shared_ptr<CarCatalogue> catalogue = nullptr);
   ~LiveAuctionEngine() override;
   // Stops the clock (and a running load); call before the servers that use the engine go.
   void stop();
@@ -130,6 +140,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
+  void mirrorLocked(const Lot& lot, double now);
   std::string updateText(const Lot& lot, const char* kind, double now) const;
   std::string dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
   static DealOutcome naturalOutcome(const Lot& lot);
@@ -137,6 +148,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   double clock() const;
 
   const std::shared_ptr<CoreMarket> market_;
+  const std::shared_ptr<CarCatalogue> catalogue_;
   const Options options_;
   const std::chrono::steady_clock::time_point epoch_;
 

@@ -17,7 +17,7 @@ bool applySeed(Server& server, const std::string& name) {
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
   installPictureEndpoints(server);
-  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, defaultLiveSales(), LiveAuctionEngine::Options{}));
+  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars));
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   return true;

@@ -102,8 +102,10 @@ void BM_ChannelUpdatesAt1000PerSecond(benchmark::State& state) {
                               const long long at = nowMicros();
                               auto push = std::dynamic_pointer_cast<const app::BidReturnModel>(record);
                               if (!push) return;
+                              const long long bids = platform::integerValue(push->totalBidCount().value_or(""));
+                              if (bids == 0) return;  // the "add" that opens the bidding, before any load push
                               std::lock_guard lock(mutex);
-                              delivered.emplace_back(platform::integerValue(push->totalBidCount().value_or("")), at);
+                              delivered.emplace_back(bids, at);
                             });
         });
       });
@@ -117,42 +119,50 @@ void BM_ChannelUpdatesAt1000PerSecond(benchmark::State& state) {
       engine->startLoad(kCar, 1000, count);
       const bool complete = scheduler->runUntil(
           [&] {
-            std::lock_guard lock(mutex);
-            return static_cast<int>(delivered.size()) >= count;
+            std::scoped_lock lock(mutex, probe->mutex);
+            return static_cast<int>(delivered.size()) >= count && static_cast<int>(probe->order.size()) >= count;
           },
           count / 1000.0 + 10);
       const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
       state.PauseTiming();
       while (engine->loadRunning()) scheduler->runUntil([] { return false; }, 0.05);
 
-      std::lock_guard lockProbe(probe->mutex);
-      std::lock_guard lock(mutex);
-      std::vector<double> recordLatency;
-      bool inOrder = true;
-      long long previous = 0;
-      for (const auto& [bids, at] : delivered) {
-        inOrder = inOrder && bids > previous;
-        previous = bids;
-        if (auto sent = probe->sentAt.find(bids); sent != probe->sentAt.end())
-          recordLatency.push_back(static_cast<double>(at - sent->second));
+      const char* fault = nullptr;
+      {  // read under the locks, then let go of them before the sockets close
+        std::scoped_lock lock(mutex, probe->mutex);
+        std::vector<double> recordLatency;
+        bool inOrder = true;
+        long long previous = 0;
+        for (const auto& [bids, at] : delivered) {
+          inOrder = inOrder && bids > previous;
+          previous = bids;
+          if (auto sent = probe->sentAt.find(bids); sent != probe->sentAt.end())
+            recordLatency.push_back(static_cast<double>(at - sent->second));
+        }
+        previous = 0;
+        for (long long bids : probe->order) {
+          inOrder = inOrder && bids > previous;
+          previous = bids;
+        }
+        if (!complete || static_cast<int>(probe->order.size()) != count || static_cast<int>(delivered.size()) != count)
+          fault = "pushes were lost";
+        else if (!inOrder)
+          fault = "pushes were reordered";
+        state.counters["pushes_per_s"] = static_cast<double>(delivered.size()) / seconds;
+        state.counters["main_p50_us"] = percentile(probe->mainLatency, 0.5);
+        state.counters["main_p99_us"] = percentile(probe->mainLatency, 0.99);
+        state.counters["record_p50_us"] = percentile(recordLatency, 0.5);
+        state.counters["record_p99_us"] = percentile(recordLatency, 0.99);
       }
-      previous = 0;
-      for (long long bids : probe->order) {
-        inOrder = inOrder && bids > previous;
-        previous = bids;
-      }
-      if (!complete || static_cast<int>(probe->order.size()) != count) state.SkipWithError("pushes were lost");
-      if (!inOrder) state.SkipWithError("pushes were reordered");
-      state.counters["pushes_per_s"] = static_cast<double>(delivered.size()) / seconds;
-      state.counters["main_p50_us"] = percentile(probe->mainLatency, 0.5);
-      state.counters["main_p99_us"] = percentile(probe->mainLatency, 0.99);
-      state.counters["record_p50_us"] = percentile(recordLatency, 0.5);
-      state.counters["record_p99_us"] = percentile(recordLatency, 0.99);
       connection->closeSocket(nullptr);
       raw->close();
       connection.reset();
       raw.reset();
       scheduler->runUntil([&] { return engine->connectionCount() == 0; }, 5);
+      if (fault) {  // a skipped run must not resume its timing
+        state.SkipWithError(fault);
+        break;
+      }
       state.ResumeTiming();
     }
     pulse->invalidate();

@@ -232,6 +232,25 @@ TEST_F(NavigationTest, BarWithBackButtonTakesNoTouchBelowItself) {
   EXPECT_NE(navigationBarHitTest(*bar, Point{100, 20}), nullptr);
 }
 
+TEST_F(NavigationTest, APresentedStackWearsTheApplicationBarStyleUnlessItsOpenerColouredIt) {
+  setupNavigationBarStyle();  // as the launch does
+  auto plain = presentNavigation(1);
+  auto bar = plain->navigationBar();
+  EXPECT_EQ(bar->barTintColor(), navigationBarTintColor());
+  EXPECT_EQ(bar->barStyle(), platform::BarStyle::Black);
+  EXPECT_EQ(bar->titleColor(), platform::Color::white());
+  EXPECT_EQ(window_->statusBarStyle(), platform::StatusBarStyle::LightContent);
+  root_->dismissViewControllerAnimated(false);
+  advance(1);
+
+  auto own = NavigationController::make(std::make_shared<Page>());
+  own->navigationBar()->setBarTintColor(platform::Color::white());
+  presentAsPushAndPopAnimation(*root_, own);
+  advance(0.3);
+  EXPECT_EQ(own->navigationBar()->barTintColor(), platform::Color::white());
+  EXPECT_EQ(own->navigationBar()->barStyle(), platform::BarStyle::Default);
+}
+
 TEST_F(NavigationTest, ApplicationPageIsPushedOrPresentedByWhatTheCallerHas) {
   registerPageClass("ApplyAuctionAuthorityViewController", [] { return std::make_shared<Page>("Apply"); });
   auto nav = presentNavigation(1);

@@ -37,7 +37,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static app::KDMMyBidCarDetailAPI bid(std::nullopt, std::nullopt);
   static app::KDMMyBoughtCarDetailAPI bought(std::nullopt, std::nullopt);
   static app::KDMMySoldCarDetailAPI sold(std::nullopt, std::nullopt);
-  for (const app::KDMNetworkAPIBase* api : {static_cast<app::KDMNetworkAPIBase*>(&live), &bid, &bought, &sold}) {
+  const app::KDMNetworkAPIBase* const apis[] = {&live, &bid, &bought, &sold};
+  for (const app::KDMNetworkAPIBase* api : apis) {
     auto reply = std::dynamic_pointer_cast<app::KDMCarDetailResponse>(api->parseJSON(*decoded));
     if (!reply || !reply->originalDetailModel()) continue;
     auto model = std::make_shared<app::CarDetailModel>();

@@ -69,6 +69,14 @@ class MoneyEndToEndTest : public LiveAppTest {
     }
     return false;
   }
+  // Taps a table row by its text as a person would once the page is clear: the progress overlay
+  // takes touches until its hide has ended, so a tap during the fade would be lost.
+  void tapRowOnceClear(const std::string& text) {
+    ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
+    auto row = driver_->findByText(text);
+    ASSERT_TRUE(row && platform::TestDriver::isVisible(*row)) << text;
+    driver_->tap(*row);
+  }
   bool showing(const std::string& text) const {
     for (auto& view : driver_->findAllByText(text))
       if (platform::TestDriver::isVisible(*view)) return true;
@@ -96,9 +104,7 @@ class MoneyEndToEndTest : public LiveAppTest {
   platform::ServiceStandIns services_;
 };
 
-// Disabled: after the top-up, reopening the records page does not show loaded records within the
-// wait (the top-up itself and the new balance are checked up to that point and pass).
-TEST_F(MoneyEndToEndTest, DISABLED_TopUpFromThePersonalCentreRaisesTheBalanceShown) {
+TEST_F(MoneyEndToEndTest, TopUpFromThePersonalCentreRaisesTheBalanceShown) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
   auto tabs = MainNavigator::sharedInstance().mainTabbarController();
   ASSERT_TRUE(tabs);
@@ -109,7 +115,7 @@ TEST_F(MoneyEndToEndTest, DISABLED_TopUpFromThePersonalCentreRaisesTheBalanceSho
   picture("e2e-deposit");
 
   // The records, a page at a time.
-  driver_->tapText("保证金使用记录");
+  ASSERT_NO_FATAL_FAILURE(tapRowOnceClear("保证金使用记录"));
   ASSERT_TRUE(runMainUntil([this] {
     auto records = top<DepositRecordController>();
     return records && records->depositeRecordArray().size() == 20 && !records->isRequesting();
@@ -142,7 +148,7 @@ TEST_F(MoneyEndToEndTest, DISABLED_TopUpFromThePersonalCentreRaisesTheBalanceSho
 
   backButtonPressed(*top<PayMarginViewController>());
   ASSERT_TRUE(runMainUntil([this] { return availableShown() == "21000元"; })) << availableShown();
-  driver_->tapText("保证金使用记录");
+  ASSERT_NO_FATAL_FAILURE(tapRowOnceClear("保证金使用记录"));
   ASSERT_TRUE(runMainUntil([this] {
     auto page = top<DepositRecordController>();
     return page && !page->depositeRecordArray().empty() && !page->isRequesting();

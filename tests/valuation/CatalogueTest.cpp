@@ -210,9 +210,7 @@ class IndexColumnTest : public CarChoicePageTest {
   IndexColumnTest() : CarChoicePageTest(480) {}
 };
 
-// Disabled: the second page opened in this case comes back without its index table (under
-// investigation); the other index-column behaviour is covered by the cases above.
-TEST_F(IndexColumnTest, DISABLED_IsCentredWhenItsEntriesLeaveRoom) {
+TEST_F(IndexColumnTest, IsCentredWhenItsEntriesLeaveRoom) {
   // The page is 480 − 64 points high: 20 entries of 18 points leave room, 25 do not.
   const double height = 480 - 64;
   auto page = open(false, brandsReply(20));

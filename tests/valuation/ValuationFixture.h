@@ -48,12 +48,20 @@ class ValuationTest : public PageTestBase {
     nav_.reset();
   }
 
-  // Presents `page` as the root of a new navigation stack and lets the transition end.
+  // Presents `page` as the root of a new navigation stack and lets the transition end. A stack
+  // shown before is dismissed first: the root presents one stack at a time and ignores a second
+  // presentation, which would leave the new page off screen and never loaded.
   template <class Page>
   std::shared_ptr<Page> show(std::shared_ptr<Page> page) {
+    if (root_->presentedViewController()) {
+      root_->dismissViewControllerAnimated(false);
+      advance(1);
+    }
     nav_ = platform::NavigationController::make(page);
     root_->presentViewController(nav_, false);
     advance(1);
+    auto shown = nav_->viewIfLoaded();
+    EXPECT_TRUE(shown && shown->window()) << "the new stack is not on screen";
     return page;
   }
 

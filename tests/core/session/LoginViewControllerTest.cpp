@@ -5,6 +5,7 @@
 #include <memory>
 #include <string>
 
+#include "core/NavigationBarStyle.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
 #include "core/net/NetworkAPIEngine.h"
@@ -174,6 +175,29 @@ TEST_F(LoginViewControllerTest, ToggleShowsAndHidesThePassword) {
   EXPECT_TRUE(password->isSecureTextEntry());
 }
 
+TEST_F(LoginViewControllerTest, TheFormIsOneRowBelowTheHeaderAndADragPutsTheKeyboardAway) {
+  show();
+  auto table = page_->tableView();
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->visibleCells().size(), 1u);
+  EXPECT_EQ(table->visibleCells()[0], page_->cell());
+  // 667-point screen: the form starts 109 points down and fills the rest of the page.
+  const platform::Rect row = page_->cell()->frame();
+  EXPECT_EQ(row.origin.y, 109);
+  EXPECT_EQ(row.size.height, page_->view()->bounds().size.height - 109);
+  EXPECT_EQ(row.size.width, 375);
+  EXPECT_EQ(page_->userNameTextField()->superview(), page_->cell()->contentView());
+
+  for (auto field : {page_->userNameTextField(), page_->passwordTextField()}) {
+    ASSERT_TRUE(driver_->type(*field, "x"));
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(table->beginDragging());
+    EXPECT_FALSE(field->isFirstResponder());
+    table->endDragging();
+    run();
+  }
+}
+
 TEST(LoginFormHeader, SixtyOnTheSmallestScreenElseAShareOfTheHeightCutToWholePoints) {
   struct Case {
     double screenHeight;
@@ -195,6 +219,7 @@ class SignUpPage : public platform::ViewController, public RegistrationLoginHand
 TEST_F(LoginViewControllerTest, JustRegisteredDealerIsSignedInByTheLoginPage) {
   std::shared_ptr<SignUpPage> signUp;
   registerPageClass("NewRegisterViewController", [&signUp] { return signUp = std::make_shared<SignUpPage>(); });
+  setupNavigationBarStyle();  // as the launch does
   show();
   ASSERT_TRUE(driver_->tap(*page_->registerButton()));
   advance(0.3);
@@ -204,6 +229,9 @@ TEST_F(LoginViewControllerTest, JustRegisteredDealerIsSignedInByTheLoginPage) {
   ASSERT_TRUE(shown);
   EXPECT_TRUE(shown->presentingViewController());
   EXPECT_TRUE(useKDMPresentAnimation(*signUp));
+  // The orange bar of every stack, with this stack's own default bar style.
+  EXPECT_EQ(signUp->navigationController()->navigationBar()->barTintColor(), navigationBarTintColor());
+  EXPECT_EQ(signUp->navigationController()->navigationBar()->barStyle(), platform::BarStyle::Default);
 
   // The sign-up page is still on screen; the login and its overlay are the login page's.
   const auto before = loginRequests();

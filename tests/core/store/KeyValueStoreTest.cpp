@@ -95,6 +95,19 @@ TEST_F(KeyValueStoreTest, EachWriteTrimsItsHistoryToTheNewestRows) {
   EXPECT_EQ(after.back(), oldest);
 }
 
+TEST_F(KeyValueStoreTest, AFailedWriteStillTrimsATableHoldingTooManyRows) {
+  auto m = open();
+  // 22 rows put in without the manager's trim, as a process ended between write and trim leaves
+  // them.
+  for (int i = 0; i < 22; ++i) ASSERT_TRUE(m->store().putObject(Json::object(), std::to_string(i), kIllegalVehicleTable));
+  EXPECT_FALSE(m->putObject(Json("bare text"), "x", kIllegalVehicleTable));
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::NotSerializable);
+  const auto kept = ids(m->getAllItemsFromTable(kIllegalVehicleTable, true));
+  ASSERT_EQ(kept.size(), 20u);
+  EXPECT_EQ(kept.front(), "2");
+  EXPECT_EQ(kept.back(), "21");
+}
+
 TEST_F(KeyValueStoreTest, NewestFirstIsTheLiteralBubbleSortOnCreateDate) {
   struct Case {
     const char* name;
@@ -136,7 +149,7 @@ TEST_F(KeyValueStoreTest, TablesOtherThanTheStoresOwnAreRefused) {
                             "t_illegal_vehicle; DROP TABLE t_illegal_vehicle"}) {
     SCOPED_TRACE(table);
     EXPECT_FALSE(m->putObject(Json::object(), "x", table));
-    EXPECT_EQ(m->store().lastError(), KVStoreError::RefusedTable);
+    EXPECT_EQ(m->lastWriteError(), KVStoreError::RefusedTable);
     EXPECT_EQ(m->getAllItemsFromTable(table, false), std::nullopt);
     EXPECT_EQ(m->store().getObjectById("kept", table), std::nullopt);
     EXPECT_FALSE(m->store().deleteObjectById("kept", table));
@@ -160,7 +173,7 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsLeftAloneAndEveryCallFails) {
   auto m = open();
   EXPECT_FALSE(m->store().isOpen());
   EXPECT_FALSE(m->putObject(Json::object(), "x", kIllegalVehicleTable));
-  EXPECT_EQ(m->store().lastError(), KVStoreError::NotADatabase);
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::NotADatabase);
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, false), std::nullopt);
   EXPECT_EQ(m->store().getObjectById("x", kIllegalVehicleTable), std::nullopt);
   EXPECT_EQ(readFile(file_), garbage);
@@ -188,7 +201,7 @@ TEST_F(KeyValueStoreTest, ObjectsThatAreNotJsonDocumentsAreNotStored) {
   for (const Json& object : {Json("bare text"), Json(3), Json{{"name", std::string("\xff\xfe")}},
                              Json{{"price", std::nan("")}}}) {
     EXPECT_FALSE(m->putObject(object, "x", kIllegalVehicleTable));
-    EXPECT_EQ(m->store().lastError(), KVStoreError::NotSerializable);
+    EXPECT_EQ(m->lastWriteError(), KVStoreError::NotSerializable);
   }
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, true)->size(), 0u);
 }
@@ -201,7 +214,7 @@ TEST_F(KeyValueStoreTest, ALockedStoreFailsWritesKeepsRowsAndRecovers) {
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_FALSE(m->putObject(Json{{"v", 2}}, "B", kIllegalVehicleTable));
-  EXPECT_EQ(m->store().lastError(), KVStoreError::Locked);
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::Locked);
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, true), std::nullopt);
   EXPECT_EQ(m->store().lastError(), KVStoreError::Locked);
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -230,7 +243,7 @@ TEST_F(KeyValueStoreTest, ReadOnlyOrFullStoreRefusesWritesAndKeepsEveryRow) {
     c.fault(m->store());
     const Json big = {{"v", std::string(64 * 1024, 'x')}};
     EXPECT_FALSE(m->putObject(big, "B", kIllegalVehicleTable));
-    EXPECT_EQ(m->store().lastError(), c.error);
+    EXPECT_EQ(m->lastWriteError(), c.error);
     EXPECT_FALSE(m->putObject(big, "A", kIllegalVehicleTable));
     EXPECT_EQ(m->store().getObjectById("A", kIllegalVehicleTable), (Json{{"v", "a"}}));
     EXPECT_EQ(ids(m->getAllItemsFromTable(kIllegalVehicleTable, true)), (std::vector<std::string>{"A"}));
