@@ -5,6 +5,7 @@
 #include "account/AccountPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
 #include "core/NavigationBarStyle.h"
 #include "app/SplashViewController.h"
@@ -60,6 +61,10 @@ void AppDelegate::createEngines() {
   setMainApiEngine(enginNet_);
 }
 
+const std::string& AppDelegate::socketUrl() const { return GetSockedPortManager::sharedInstance().socketUrl(); }
+
+void AppDelegate::setSocketUrl(std::string url) { GetSockedPortManager::sharedInstance().setSocketUrl(std::move(url)); }
+
 void AppDelegate::addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant) {
   if (participant) participants_.push_back(std::move(participant));
 }
@@ -71,7 +76,7 @@ void AppDelegate::eachParticipant(const std::function<void(LaunchParticipant&)>&
 
 bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOptions) {
   createEngines();
-  socketUrl_ = hostFor(kdm_config::kSocketUrl);
+  setSocketUrl(hostFor(kdm_config::kSocketUrl));
   configTaviProgressHUD();
   setupNavigationBarStyle();
   window_->makeKeyAndVisible();

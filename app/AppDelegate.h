@@ -56,8 +56,10 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   const std::shared_ptr<KDMNetworkAPIEngine>& engineImage() const { return engineImage_; }
   const std::shared_ptr<KDMNetworkAPIEngine>& enginePhp() const { return enginePhp_; }
   const std::shared_ptr<KDMNetworkAPIEngine>& engineWXBack() const { return engineWXBack_; }
-  const std::string& socketUrl() const { return socketUrl_; }
-  void setSocketUrl(std::string url) { socketUrl_ = std::move(url); }
+  // The channel address of the moment; the channel address lookup keeps it, this reads and
+  // writes that one value.
+  const std::string& socketUrl() const;
+  void setSocketUrl(std::string url);
 
  private:
   void eachParticipant(const std::function<void(LaunchParticipant&)>& call);
@@ -65,7 +67,6 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   std::shared_ptr<platform::Window> window_;
   std::shared_ptr<KDMNetworkAPIEngine> enginNet_, engineUnionPay_, engineCrm_, engineImage_, enginePhp_,
       engineWXBack_;
-  std::string socketUrl_;
   std::vector<platform::Subscription> observers_;
   std::vector<std::shared_ptr<LaunchParticipant>> participants_;
 };

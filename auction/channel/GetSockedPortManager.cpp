@@ -5,11 +5,24 @@
 
 namespace app {
 
-GetSockedPortManager& GetSockedPortManager::sharedInstance() {
-  static GetSockedPortManager instance(hostFor(kdm_config::kChannelLookupHost),
-                                       hostFor(kdm_config::kSocketUrl));
+namespace {
+
+std::unique_ptr<GetSockedPortManager>& sharedSlot() {
+  static std::unique_ptr<GetSockedPortManager> instance;
   return instance;
 }
+
+}  // namespace
+
+GetSockedPortManager& GetSockedPortManager::sharedInstance() {
+  auto& instance = sharedSlot();
+  if (!instance)
+    instance = std::make_unique<GetSockedPortManager>(hostFor(kdm_config::kChannelLookupHost),
+                                                      hostFor(kdm_config::kSocketUrl));
+  return *instance;
+}
+
+void GetSockedPortManager::resetSharedInstance() { sharedSlot().reset(); }
 
 void GetSockedPortManager::gettingSockedPort() { sharedInstance().requestForSockedPort(); }
 

@@ -7,8 +7,8 @@
 // The lookup is not a request of the request layer: no parameters, session id, result codes or
 // JSON, on an HTTP engine of its own. Main queue only.
 //
-// The channel address is kept here, below every page that opens a channel; the application
-// delegate's socketUrl reads and writes this value.
+// The channel address is kept here and nowhere else, below every page that opens a channel; the
+// application delegate's socketUrl reads and writes this value.
 #pragma once
 
 #include <memory>
@@ -26,6 +26,9 @@ class GetSockedPortManager {
   // The one instance, made on first use for the configured channel host (through the server
   // authority override when one is set).
   static GetSockedPortManager& sharedInstance();
+  // Ends the shared instance (its lookup is cancelled); the next use makes a new one for the
+  // channel host configured then. For tests that move the server between cases.
+  static void resetSharedInstance();
   // Starts a lookup on the shared instance.
   static void gettingSockedPort();
 
