@@ -7,7 +7,6 @@
 #include "platform/dispatch/RunLoop.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/net/HttpClient.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -114,25 +113,15 @@ void SplashViewController::requestSplashData() {
 }
 
 void SplashViewController::fetchPicture(const std::string& address) {
-  platform::HttpRequest request;
-  request.method = "GET";
-  request.url = address;
+  // Through the picture loader and its disk cache in the app's caches folder: a picture fetched
+  // at an earlier launch shows without the network. Its callbacks run on the main queue.
+  if (!pictures_) pictures_ = platform::ImageLoader::make(platform::environment().cachesDirectory() / kPictureCacheFolder);
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  platform::HttpCallbacks callbacks;
-  callbacks.completion = [weak](const platform::HttpResponse& reply) {
-    auto deliver = [weak, body = reply.body] {
-      auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
-      if (!self) return;  // the splash is gone: the picture is dropped
-      if (auto picture = platform::Image::fromData(body)) self->pictureArrived(*picture);
-    };
-    if (platform::isMainThread()) {
-      deliver();
-    } else {
-      platform::mainQueue().sync(deliver);
-    }
-  };
-  callbacks.error = [](const platform::HttpError&) {};
-  pictureFetch_ = platform::httpClient().start(std::move(request), std::move(callbacks));
+  pictureFetch_ = pictures_->load(address, [weak](const platform::ImageLoader::Result& result) {
+    auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
+    if (!self || !result.image) return;  // the splash is gone, or no picture came
+    self->pictureArrived(*result.image);
+  });
 }
 
 void SplashViewController::pictureArrived(const platform::Image& picture) {

@@ -132,7 +132,45 @@ void setAttributedStringParagraphBeforeSpace(platform::AttributedString& s, doub
   s.addAttributes(attrs, {0, s.length()});
 }
 
-platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, platform::Size target) {
+platform::AttributedString convertStrToAttributedString(const std::string& text, platform::TextRange range,
+                                                        std::optional<platform::Color> color,
+                                                        std::optional<platform::Font> font) {
+  platform::AttributedString result(text);
+  // A range outside the text would stop the platform's attributed text; here it styles nothing.
+  setAttributedStringColorFontAndRange(result, color, std::move(font), range);
+  return result;
+}
+
+namespace {
+
+// The image drawn into `target` at `factorX` x `factorY` its size, moved left by `shiftX` and up by
+// `shiftY` points; nearest neighbour: each pixel takes the source pixel under its centre. What the
+// stand-in cannot resample (no pixels, a target that is no usable pixel size) is handled as the
+// helpers below say.
+platform::Image redrawn(const platform::Image& image, platform::Size target, double factorX, double factorY,
+                        double shiftX, double shiftY) {
+  const int outW = static_cast<int>(std::lround(target.width));
+  const int outH = static_cast<int>(std::lround(target.height));
+  const int inW = image.pixelWidth(), inH = image.pixelHeight();
+  const auto& in = *image.pixels();
+  std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
+  for (int y = 0; y < outH; ++y) {
+    const double sy = (y + 0.5 + shiftY) / factorY * image.scale();
+    const int py = std::clamp(static_cast<int>(std::floor(sy)), 0, inH - 1);
+    for (int x = 0; x < outW; ++x) {
+      const double sx = (x + 0.5 + shiftX) / factorX * image.scale();
+      const int px = std::clamp(static_cast<int>(std::floor(sx)), 0, inW - 1);
+      const std::size_t from = (static_cast<std::size_t>(py) * static_cast<std::size_t>(inW) + static_cast<std::size_t>(px)) * 4;
+      const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * 4;
+      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(from), 4, out.begin() + static_cast<std::ptrdiff_t>(to));
+    }
+  }
+  auto result = platform::Image::withPixels(outW, outH, std::move(out), 1);
+  return result ? *result : image;
+}
+
+// What a resize does before any pixel is touched: nullopt when there are pixels to redraw.
+std::optional<platform::Image> withoutRedrawing(const platform::Image& image, platform::Size target) {
   // A target the stand-in cannot represent as pixels (negative, NaN, absurdly large) leaves the
   // image as it is rather than allocating without bound.
   constexpr double kMaxSide = 16384;
@@ -148,32 +186,25 @@ platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, p
   const platform::Size src = image.size();
   if (src == target && image.scale() == 1) return image;
   if (!(src.width > 0 && src.height > 0)) return image;
+  return std::nullopt;
+}
 
+}  // namespace
+
+platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, platform::Size target) {
+  if (auto same = withoutRedrawing(image, target)) return *same;
+  const platform::Size src = image.size();
   const double wf = target.width / src.width, hf = target.height / src.height;
   const double factor = std::max(wf, hf);
   double shiftX = 0, shiftY = 0;  // how far the scaled drawing is moved left / up
   if (wf > hf) shiftY = (src.height * factor - target.height) / 2;
   else if (hf > wf) shiftX = (src.width * factor - target.width) / 2;
+  return redrawn(image, target, factor, factor, shiftX, shiftY);
+}
 
-  const int outW = static_cast<int>(std::lround(target.width));
-  const int outH = static_cast<int>(std::lround(target.height));
-  const int inW = image.pixelWidth(), inH = image.pixelHeight();
-  const auto& in = *image.pixels();
-  std::vector<std::uint8_t> out(static_cast<std::size_t>(outW) * static_cast<std::size_t>(outH) * 4);
-  for (int y = 0; y < outH; ++y) {
-    // Nearest neighbour: the source pixel under this pixel's centre.
-    const double sy = (y + 0.5 + shiftY) / factor * image.scale();
-    const int py = std::clamp(static_cast<int>(std::floor(sy)), 0, inH - 1);
-    for (int x = 0; x < outW; ++x) {
-      const double sx = (x + 0.5 + shiftX) / factor * image.scale();
-      const int px = std::clamp(static_cast<int>(std::floor(sx)), 0, inW - 1);
-      const std::size_t from = (static_cast<std::size_t>(py) * static_cast<std::size_t>(inW) + static_cast<std::size_t>(px)) * 4;
-      const std::size_t to = (static_cast<std::size_t>(y) * static_cast<std::size_t>(outW) + static_cast<std::size_t>(x)) * 4;
-      std::copy_n(in.begin() + static_cast<std::ptrdiff_t>(from), 4, out.begin() + static_cast<std::ptrdiff_t>(to));
-    }
-  }
-  auto result = platform::Image::withPixels(outW, outH, std::move(out), 1);
-  return result ? *result : image;
+platform::Image scaleToSize(const platform::Image& image, platform::Size size) {
+  if (auto same = withoutRedrawing(image, size)) return *same;
+  return redrawn(image, size, size.width / image.size().width, size.height / image.size().height, 0, 0);
 }
 
 }  // namespace app

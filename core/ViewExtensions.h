@@ -94,6 +94,11 @@ std::shared_ptr<T> firstObjectOfClass() {
 // the text; otherwise changes nothing. Returns whether it applied.
 bool setAttributedStringColorFontAndRange(platform::AttributedString& s, std::optional<platform::Color> color,
                                           std::optional<platform::Font> font, platform::TextRange range);
+// `text` with the colour and the font (each when given) over the UTF-16 `range`; a range that does
+// not lie inside the text styles nothing.
+platform::AttributedString convertStrToAttributedString(const std::string& text, platform::TextRange range,
+                                                        std::optional<platform::Color> color,
+                                                        std::optional<platform::Font> font);
 // One paragraph style over the whole text. `afterSpace` is accepted for the callers' symmetry and
 // has no effect: the spacing after a paragraph is `paragraphSpacing`.
 void setAttributedStringParagraphBeforeSpace(platform::AttributedString& s, double beforeSpace, double afterSpace,
@@ -104,5 +109,8 @@ void setAttributedStringParagraphBeforeSpace(platform::AttributedString& s, doub
 // Pixels are sampled nearest-neighbour. An image without pixels keeps its name (the stand-in cannot
 // give a named image another size; see the .cpp).
 platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, platform::Size target);
+// `image` stretched into `size` (proportions not kept); the result has scale 1. Images without
+// pixels and unusable sizes are handled as above.
+platform::Image scaleToSize(const platform::Image& image, platform::Size size);
 
 }  // namespace app

@@ -11,6 +11,8 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/net/HttpClient.h"
+#include "platform/net/ImageDecoder.h"
+#include "platform/net/ImageLoader.h"
 
 namespace app {
 
@@ -90,18 +92,18 @@ void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, 
   const std::string address = imageCacheAddress(*url);
   remember(view, address);
   if (!platform::isParsableURL(address)) {
-    platform::logWarning("image address does not parse: " + address);
+    platform::logWarning("image address does not parse: " + platform::hostAndPath(address));
     return;
   }
   const fs::path file = imageCacheFile(address);
   if (auto bytes = readFile(file)) {
-    if (auto image = Image::fromData(*bytes)) {
-      view->setImage(std::move(image));
-      return;
-    }
-    // Not a picture: forget it and fetch the address again.
-    std::error_code ec;
-    fs::remove(file, ec);
+    // A cached file is shown as it is, without the network; one that is not a picture leaves
+    // the view without an image.
+    std::string damage;
+    auto image = platform::ImageDecoder::decode(*bytes, &damage);
+    if (!image) platform::logWarning("cached image unusable: " + platform::hostAndPath(address) + " (" + damage + ")");
+    view->setImage(std::move(image));
+    return;
   }
 
   auto queue = platform::makeSerialQueue(kImageDownloadQueueLabel);
@@ -112,7 +114,9 @@ void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, 
   platform::HttpCallbacks callbacks;
   callbacks.completion = [weak, address, file, queue, placeHolder](const platform::HttpResponse& response) {
     queue->async([weak, address, file, placeHolder, bytes = response.body] {
-      std::optional<Image> image = Image::fromData(bytes);
+      std::string damage;
+      std::optional<Image> image = platform::ImageDecoder::decode(bytes, &damage);
+      if (!image) platform::logWarning("downloaded image unusable: " + platform::hostAndPath(address) + " (" + damage + ")");
       if (image && !writeAtomically(file, bytes)) platform::logWarning("image cache not written: " + file.string());
       platform::mainQueue().async([weak, address, placeHolder, image = std::move(image)] {
         auto v = weak.lock();
@@ -122,7 +126,7 @@ void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, 
     });
   };
   callbacks.error = [address](const platform::HttpError& error) {
-    platform::logWarning("image download failed: " + address + " (" + error.text + ")");
+    platform::logWarning("image download failed: " + platform::hostAndPath(address) + " (" + error.text + ")");
   };
   platform::httpClient().start(std::move(request), std::move(callbacks));
 }

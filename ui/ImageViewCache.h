@@ -20,10 +20,11 @@ std::string imageCacheAddress(const std::string& url);
 // The cache file of an address: <home>/Library/Caches/<lower-hex MD5 of the full address>.
 std::filesystem::path imageCacheFile(const std::string& address);
 
-// `url` none or empty: only the placeholder. An address that does not parse, a failed download
-// or bytes that are no picture leave the placeholder and write nothing to the cache; a cache file
-// that is no picture is dropped and the picture downloaded again. When the view is given another
-// address before a download ends, the late picture is not shown.
+// `url` none or empty: only the placeholder. A cached file is shown at once, without the network;
+// one that is not a picture leaves the view without an image. An address that does not parse, a
+// failed download or bytes that are no picture leave the placeholder and write nothing to the
+// cache. When the view is given another address before a download ends, the late picture is not
+// shown. Log lines name the host and path only.
 void setImageViewFromCachesWithImageUrl(const std::shared_ptr<platform::ImageView>& view,
                                         const std::optional<std::string>& url,
                                         std::optional<platform::Image> placeHolder);

@@ -39,6 +39,10 @@ class ModelFields {
   // dropped); anything else leaves it.
   template <class M, class E>
   ModelFields& models(std::string name, std::vector<std::shared_ptr<E>> M::*member);
+  // The same for an array that may be unset: an array in the source sets it (an empty one too);
+  // written back only when set, so a stored record holds no "[]" for an array it never had.
+  template <class M, class E>
+  ModelFields& models(std::string name, std::optional<std::vector<std::shared_ptr<E>>> M::*member);
 
   std::vector<std::string> names() const;
 
@@ -54,6 +58,18 @@ class ModelFields {
   static M* as(KDMNetworkModelBase& model);
   template <class M>
   static const M* as(const KDMNetworkModelBase& model);
+  template <class E>
+  static platform::Json dictionariesOf(const std::vector<std::shared_ptr<E>>& elements);
+  // The array of a plain member, or of an optional one when it is set (else null).
+  template <class E>
+  static const std::vector<std::shared_ptr<E>>* presentArray(const std::vector<std::shared_ptr<E>>& a) { return &a; }
+  template <class E>
+  static const std::vector<std::shared_ptr<E>>* presentArray(const std::optional<std::vector<std::shared_ptr<E>>>& a) {
+    return a ? &*a : nullptr;
+  }
+  // Both forms of models(): A is the member's type.
+  template <class M, class E, class A>
+  ModelFields& modelArray(std::string name, A M::*member);
 
   std::vector<Field> fields_;
 };
@@ -100,6 +116,14 @@ const M* ModelFields::as(const KDMNetworkModelBase& model) {
   return dynamic_cast<const M*>(&model);
 }
 
+template <class E>
+platform::Json ModelFields::dictionariesOf(const std::vector<std::shared_ptr<E>>& elements) {
+  platform::Json array = platform::Json::array();
+  for (const auto& element : elements)
+    if (element) array.push_back(element->dictionaryFromProperties());
+  return array;
+}
+
 template <class M>
 ModelFields& ModelFields::text(std::string name, std::optional<std::string> M::*member) {
   add({std::move(name),
@@ -140,6 +164,16 @@ ModelFields& ModelFields::model(std::string name, std::shared_ptr<N> M::*member)
 
 template <class M, class E>
 ModelFields& ModelFields::models(std::string name, std::vector<std::shared_ptr<E>> M::*member) {
+  return modelArray<M, E>(std::move(name), member);
+}
+
+template <class M, class E>
+ModelFields& ModelFields::models(std::string name, std::optional<std::vector<std::shared_ptr<E>>> M::*member) {
+  return modelArray<M, E>(std::move(name), member);
+}
+
+template <class M, class E, class A>
+ModelFields& ModelFields::modelArray(std::string name, A M::*member) {
   add({std::move(name),
        [member](KDMNetworkModelBase& target, const platform::Json& value) {
          M* m = as<M>(target);
@@ -148,11 +182,9 @@ ModelFields& ModelFields::models(std::string name, std::vector<std::shared_ptr<E
        },
        [member](const KDMNetworkModelBase& source) -> std::optional<platform::Json> {
          const M* m = as<M>(source);
-         if (m == nullptr) return std::nullopt;
-         platform::Json array = platform::Json::array();
-         for (const auto& element : m->*member)
-           if (element) array.push_back(element->dictionaryFromProperties());
-         return array;
+         const std::vector<std::shared_ptr<E>>* elements = m == nullptr ? nullptr : presentArray(m->*member);
+         if (elements == nullptr) return std::nullopt;
+         return dictionariesOf(*elements);
        }});
   return *this;
 }

@@ -54,28 +54,40 @@ double LoginViewController::headerHeight(double screenHeight) {
 
 void LoginViewController::loadView() {
   const auto screen = platform::environment().screen();
-  auto view = platform::makeView<platform::View>(platform::Rect{{0, 0}, {screen.width, screen.height}});
+  const platform::Rect full{{0, 0}, {screen.width, screen.height}};
+  auto view = platform::makeView<platform::View>(full);
   view->setBackgroundColor(platform::Color::white());
-  const double top = headerHeight(screen.height);
+  // The whole form is the one row of a table below an empty header, so a drag anywhere on it can
+  // put the keyboard away.
+  auto table = platform::makeView<platform::TableView>(full);
+  table->setBackgroundColor(platform::Color::white());
+  table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+  table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  view->addSubview(table);
+  cell_ = std::make_shared<platform::TableViewCell>();
+  cell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+  auto form = cell_->contentView();
+  const double formHeight = screen.height - headerHeight(screen.height);
   const double width = screen.width - 60;
-  auto name = formField("请输入用户名", {{30, top}, {width, 40}});
-  auto password = formField("请输入密码", {{30, top + 50}, {width - 40, 40}});
+  auto name = formField("请输入用户名", {{30, 0}, {width, 40}});
+  auto password = formField("请输入密码", {{30, 50}, {width - 40, 40}});
   password->setSecureTextEntry(true);
   auto toggle = platform::Button::make();
-  toggle->setFrame({{30 + width - 36, top + 56}, {28, 28}});
+  toggle->setFrame({{30 + width - 36, 56}, {28, 28}});
   toggle->setImage(platform::Image::named("login_password_hide"), platform::ControlState::Normal);
   toggle->setImage(platform::Image::named("login_password_show"), platform::ControlState::Selected);
-  auto login = formButton("登录", {{30, top + 110}, {width, 44}}, "conformButtonOrange", "conformButtonOrange_pressed",
+  auto login = formButton("登录", {{30, 110}, {width, 44}}, "conformButtonOrange", "conformButtonOrange_pressed",
                           {5, 5, 5, 5});
-  auto reg = formButton("注册", {{30, top + 164}, {width, 44}}, "emission_button_green",
+  auto reg = formButton("注册", {{30, 164}, {width, 44}}, "emission_button_green",
                         "emission_button_green_pressed", {4, 4, 4, 4});
-  auto forget = textButton("忘记密码?", {{30 + width - 100, top + 214}, {100, 30}});
+  auto forget = textButton("忘记密码?", {{30 + width - 100, 214}, {100, 30}});
   const double bottom = screen.height == 480 ? 15 : 30;
-  auto call = formButton("联系客服", {{(screen.width - 160) / 2, screen.height - bottom - 36}, {160, 36}},
+  auto call = formButton("联系客服", {{(screen.width - 160) / 2, formHeight - bottom - 36}, {160, 36}},
                          "button_green_round", "button_green_round_pressed", {0, 24, 0, 24});
   for (auto v : std::initializer_list<std::shared_ptr<platform::View>>{name, password, toggle, login, reg, forget, call}) {
-    view->addSubview(v);
+    form->addSubview(v);
   }
+  table_ = table;
   userName_ = name;
   password_ = password;
   toggle_ = toggle;
@@ -84,6 +96,33 @@ void LoginViewController::loadView() {
   forget_ = forget;
   customServer_ = call;
   setView(view);
+}
+
+int LoginViewController::numberOfRowsInSection(platform::TableView&, int) { return 1; }
+
+std::shared_ptr<platform::TableViewCell> LoginViewController::cellForRowAtIndexPath(platform::TableView&,
+                                                                                 platform::IndexPath) {
+  return cell_;
+}
+
+std::shared_ptr<platform::View> LoginViewController::viewForHeaderInSection(platform::TableView&, int) {
+  auto header = platform::makeView<platform::View>();
+  header->setBackgroundColor(platform::Color::clear());
+  return header;
+}
+
+double LoginViewController::heightForHeaderInSection(platform::TableView&, int) {
+  return headerHeight(platform::environment().screen().height);
+}
+
+double LoginViewController::heightForRowAtIndexPath(platform::TableView& table, platform::IndexPath) {
+  auto view = viewIfLoaded();
+  return (view ? view->bounds().size.height : 0) - heightForHeaderInSection(table, 0);
+}
+
+void LoginViewController::scrollViewWillBeginDragging(platform::ScrollView&) {
+  if (auto field = userNameTextField()) field->endEditing(true);
+  if (auto field = passwordTextField()) field->endEditing(true);
 }
 
 void LoginViewController::viewDidLoad() {
@@ -109,10 +148,21 @@ void LoginViewController::viewDidLoad() {
     field->setText(UserManager::sharedInstance().lastLoginUserName().value_or(""));
   }
   if (auto field = passwordTextField()) field->setDelegate(delegate);
+  if (auto table = table_.lock()) {
+    table->setDataSource(std::dynamic_pointer_cast<platform::TableViewDataSource>(shared_from_this()));
+    table->setDelegate(std::dynamic_pointer_cast<platform::TableViewDelegate>(shared_from_this()));
+    table->reloadData();
+  }
   pageTypeChanged_ = platform::NotificationCenter::defaultCenter().addObserver(
       kMainPageTypeChangedNotification, nullptr, [self](const platform::Notification&) {
         if (auto page = self()) page->mainPageChanged();
       });
+}
+
+void LoginViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  // The row fills the page below the header: measured again once the page has its final size.
+  if (auto table = table_.lock()) table->reloadData();
 }
 
 void LoginViewController::viewDidAppear(bool animated) {

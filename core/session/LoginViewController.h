@@ -10,6 +10,7 @@
 #include "core/BaseViewController.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Control.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 
 namespace app {
@@ -23,7 +24,10 @@ class RegistrationLoginHandoff {
   virtual void setLoginBlock(LoginBlock block) = 0;
 };
 
-class LoginViewController : public BaseViewController, public platform::TextFieldDelegate {
+class LoginViewController : public BaseViewController,
+                            public platform::TextFieldDelegate,
+                            public platform::TableViewDataSource,
+                            public platform::TableViewDelegate {
  public:
   static constexpr double kNoticeDelay = 0.2;
 
@@ -35,6 +39,7 @@ class LoginViewController : public BaseViewController, public platform::TextFiel
 
   void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   bool prefersStatusBarHidden() const override;
 
@@ -45,6 +50,16 @@ class LoginViewController : public BaseViewController, public platform::TextFiel
   void clickCallButton();
   void clickPasswordToggleButton();
   bool textFieldShouldReturn(platform::TextField& field) override;
+
+  // The form is the one row of the page's table, below an empty header; a drag of the table ends
+  // editing in both fields.
+  int numberOfRowsInSection(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
+                                                                 platform::IndexPath path) override;
+  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& table, int section) override;
+  double heightForHeaderInSection(platform::TableView& table, int section) override;
+  double heightForRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  void scrollViewWillBeginDragging(platform::ScrollView& scrollView) override;
   void mainPageChanged();
 
   // The form's distance from the top: 60 on a 480-point screen, else a share of the height.
@@ -57,12 +72,16 @@ class LoginViewController : public BaseViewController, public platform::TextFiel
   std::shared_ptr<platform::Button> forgetButton() const { return forget_.lock(); }
   std::shared_ptr<platform::Button> customServerButton() const { return customServer_.lock(); }
   std::shared_ptr<platform::Button> passwordToggleButton() const { return toggle_.lock(); }
+  const std::shared_ptr<platform::TableViewCell>& cell() const { return cell_; }
+  std::shared_ptr<platform::TableView> tableView() const { return table_.lock(); }
 
  private:
   void openPage(const std::shared_ptr<platform::ViewController>& page);
 
   std::function<void()> successHandler_;
   std::optional<std::string> showNoticeStr_;
+  std::shared_ptr<platform::TableViewCell> cell_;
+  std::weak_ptr<platform::TableView> table_;
   std::weak_ptr<platform::TextField> userName_, password_;
   std::weak_ptr<platform::Button> login_, register_, forget_, customServer_, toggle_;
   platform::Subscription pageTypeChanged_;

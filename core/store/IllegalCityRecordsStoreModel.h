@@ -16,7 +16,7 @@ class IllegalCityRecordsStoreModel : public KDMKeyValueStoreModel {
   std::string storeId() const override { return "IllegalCityRecordsStoreModel"; }
 
   std::optional<std::string> city;
-  std::vector<std::shared_ptr<IllegalRecordStoreModel>> records;
+  std::optional<std::vector<std::shared_ptr<IllegalRecordStoreModel>>> records;
 };
 
 }  // namespace app

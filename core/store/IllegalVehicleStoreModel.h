@@ -18,7 +18,7 @@ class IllegalVehicleStoreModel : public KDMKeyValueStoreModel {
 
   std::optional<std::string> region, plateNumber, city, cityCode, recognizeNumber, engineNumber,
       totalCutScore, totalFine, attention, unHandledCount;
-  std::vector<std::shared_ptr<IllegalCityRecordsStoreModel>> cityRecords;
+  std::optional<std::vector<std::shared_ptr<IllegalCityRecordsStoreModel>>> cityRecords;
 };
 
 }  // namespace app

@@ -52,10 +52,13 @@ std::optional<std::size_t> KDMKeyValueStoreManager::keepRowsOf(const std::string
 
 bool KDMKeyValueStoreManager::putObject(const platform::Json& object, const std::string& objectId,
                                         const std::string& table) {
-  // A failed write leaves the table as the last trim left it, so there is nothing to trim.
-  if (!store_.putObject(object, objectId, table)) return false;
+  // The trim follows every write, failed or not: a failed write changes nothing, but the table may
+  // still hold more rows than it keeps (a process ended between a write and its trim, or an
+  // earlier installation kept more), and those are trimmed all the same.
+  const bool written = store_.putObject(object, objectId, table);
+  lastWriteError_ = store_.lastError();
   if (auto keep = keepRowsOf(table)) clearRedundantDataForTable(table, *keep);
-  return true;
+  return written;
 }
 
 void KDMKeyValueStoreManager::clearRedundantDataForTable(const std::string& table, std::size_t tableSize) {

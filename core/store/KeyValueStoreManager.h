@@ -43,9 +43,12 @@ class KDMKeyValueStoreManager {
   // The table store, for direct reads and deletes by id.
   KDMKeyValueStore& store() { return store_; }
 
-  // Writes the row (replacing one with the same id) and trims the table to its limit. False, and
-  // nothing changes, when the write fails; store().lastError() tells why.
+  // Writes the row (replacing one with the same id) and trims the table to its limit, also after
+  // a failed write. False when the write fails (the row is then not changed); lastWriteError()
+  // tells why, while store().lastError() tells how the trim went.
   bool putObject(const platform::Json& object, const std::string& objectId, const std::string& table);
+  // The outcome of the last putObject's write (None after a success).
+  KVStoreError lastWriteError() const { return lastWriteError_; }
   // Deletes the rows written longest ago until at most `tableSize` remain.
   void clearRedundantDataForTable(const std::string& table, std::size_t tableSize);
   // Every row: with `sortedByDate` false newest first by the records' "createDate"; with true in
@@ -62,6 +65,7 @@ class KDMKeyValueStoreManager {
 
   std::vector<KDMStoreTable> tables_;
   KDMKeyValueStore store_;
+  KVStoreError lastWriteError_ = KVStoreError::None;
 };
 
 }  // namespace app

@@ -18,7 +18,7 @@ class VehicleEmissionStoreModel : public KDMKeyValueStoreModel {
   std::string storeId() const override;
 
   std::optional<std::string> carModel, carName, carTypeId;
-  std::vector<std::shared_ptr<VehicleEmissionRecordStoreModel>> emissionRecords;
+  std::optional<std::vector<std::shared_ptr<VehicleEmissionRecordStoreModel>>> emissionRecords;
 };
 
 }  // namespace app

@@ -14,6 +14,7 @@
 #include "money/LoginGetCoupon.h"
 #include "platform/services/ServiceStandIns.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/support/TestPictures.h"
 #include "ui/KDMAlertView.h"
 
 namespace app {
@@ -210,29 +211,21 @@ TEST_F(AppShellTest, UnreadBadgeIsAppliedWhenHomeIsRebuilt) {
   EXPECT_TRUE(bar->personBadgeView()->isHidden());
 }
 
-// The smallest reply the image decoder takes for a picture: the PNG signature and its header chunk.
-std::string pngPicture(unsigned width, unsigned height) {
-  std::string png("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (unsigned v : {width, height}) {
-    for (int shift = 24; shift >= 0; shift -= 8) png += static_cast<char>((v >> shift) & 0xff);
-  }
-  return png + std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-}
-
 TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
   struct Case {
     const char* name;
+    std::string file;         // on the picture host
     std::string body;         // the picture server's reply, 1.5 s after launch
     double fadeStartsAt;      // seconds after launch
   } cases[] = {
-      {"a picture", pngPicture(750, 1334), 3.5},
-      {"no usable picture", std::string("\x89PNG", 4), 2.0},
+      {"a picture", "start.png", testsupport::solidPng(75, 133), 3.5},
+      {"no usable picture", "broken.png", std::string("\x89PNG", 4), 2.0},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     client_->clearRules();
-    reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
-    client_->replyTo("http://127.0.0.1:9/start.png", platform::ScriptedReply::withBody(c.body).after(1.5));
+    reply("Orther/StartBanner.ashx", nlohmann::json{{"data", "127.0.0.1:9/" + c.file}}.dump());
+    client_->replyTo("http://127.0.0.1:9/" + c.file, platform::ScriptedReply::withBody(c.body).after(1.5));
     posted_.clear();
     launch();
     ASSERT_EQ(posted_.size(), 2u);
@@ -253,6 +246,59 @@ TEST_F(AppShellTest, SplashPictureReArmsTheDismissal) {
     Application::sharedApplication().reset();
     delegate_.reset();
     MainNavigator::resetSharedInstance();
+  }
+}
+
+TEST_F(AppShellTest, SplashShowsAPictureFetchedAtAnEarlierLaunchWhenItsHostIsDown) {
+  const std::string address = "http://127.0.0.1:9/start.png";
+  auto fetches = [&] {
+    std::size_t n = 0;
+    for (const auto& r : client_->requests()) n += r.absoluteUrl == address;
+    return n;
+  };
+  auto splashPicture = [&]() -> std::optional<platform::Image> {
+    auto splash = SplashViewController::showingSplash();
+    if (!splash) return std::nullopt;
+    return splash->imageButton()->backgroundImageForState(platform::ControlState::Normal);
+  };
+  auto endLaunch = [&] {
+    advance(5);
+    Application::sharedApplication().reset();
+    delegate_.reset();
+    MainNavigator::resetSharedInstance();
+    client_->clearRules();
+  };
+  struct Launch {
+    const char* name;
+    bool bannerAnswers;  // the start-up reply names the address
+    bool hostAnswers;    // the picture host serves it
+    bool pictureShows;
+    std::size_t fetchesAfter;
+  };
+  const Launch launches[] = {
+      {"first launch", true, true, true, 1},
+      {"host down: from the disk cache", true, false, true, 1},
+      {"no network at all: the built-in picture", false, false, false, 1},
+  };
+  for (const auto& l : launches) {
+    SCOPED_TRACE(l.name);
+    const auto failure = platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect);
+    if (l.bannerAnswers) {
+      reply("Orther/StartBanner.ashx", R"({"data":"127.0.0.1:9/start.png"})");
+    } else {
+      client_->replyTo("Orther/StartBanner.ashx", failure);
+    }
+    client_->replyTo(address, l.hostAnswers ? platform::ScriptedReply::withBody(testsupport::solidPng(75, 133)) : failure);
+    launch();
+    advance(0.1);
+    const auto picture = splashPicture();
+    ASSERT_EQ(picture.has_value(), l.pictureShows);
+    if (picture) {
+      EXPECT_EQ(picture->pixelWidth(), 75);
+    }
+    EXPECT_EQ(SplashViewController::showingSplash()->defaultImageView()->image()->name(), "LaunchImage");
+    EXPECT_EQ(fetches(), l.fetchesAfter);
+    endLaunch();
   }
 }
 

@@ -136,6 +136,35 @@ TEST(AttributedTextTest, ColourAndFontOnlyInsideTheText) {
   }
 }
 
+TEST(AttributedTextTest, ConvertedTextCarriesEachGivenAttributeOverTheRange) {
+  const Color orange{1, 132 / 255.0, 0, 1};
+  const auto font = platform::Font::system(14);
+  struct Case {
+    const char* name;
+    platform::TextRange range;
+    std::optional<Color> color;
+    std::optional<platform::Font> font;
+    bool styled;
+  };
+  const Case cases[] = {
+      {"colour and font", {2, 4}, orange, font, true},
+      {"colour only", {2, 4}, orange, std::nullopt, true},
+      {"font only", {2, 4}, std::nullopt, font, true},
+      {"range past the end", {2, 9}, orange, font, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    // "起拍价：" is 4 UTF-16 units, then the price.
+    const auto s = convertStrToAttributedString("起拍价：12.50万", c.range, c.color, c.font);
+    EXPECT_EQ(s.string(), "起拍价：12.50万");
+    const auto inside = s.attributesAt(3);
+    EXPECT_EQ(inside.color, c.styled ? c.color : std::nullopt);
+    EXPECT_EQ(inside.font.has_value(), c.styled && c.font.has_value());
+    EXPECT_FALSE(s.attributesAt(1).color.has_value());
+    EXPECT_FALSE(s.attributesAt(6).color.has_value());
+  }
+}
+
 TEST(AttributedTextTest, ParagraphStyleOverTheWholeTextIgnoresAfterSpace) {
   platform::AttributedString s("one\ntwo");
   setAttributedStringParagraphBeforeSpace(s, 1, 99, 3, 4);
@@ -167,26 +196,35 @@ std::vector<int> reds(const platform::Image& img) {
   return out;
 }
 
-TEST(ImageScaleCropTest, FillsTheTargetAndCropsCentred) {
+// Filling with a centred crop keeps the proportions; stretching does not and crops nothing.
+TEST(ImageScaleCropTest, FillAndCropOrStretchIntoTheTarget) {
+  using Resize = platform::Image (*)(const platform::Image&, platform::Size);
+  const Resize fill = imageByScalingAndCroppingForSize, stretch = scaleToSize;
   struct Case {
     const char* name;
+    Resize resize;
     platform::Image image;
     platform::Size target;
     std::vector<int> expected;
   };
   const Case cases[] = {
       // Wider than the target: the middle two columns stay.
-      {"crop width", gradient(4, 2), {2, 2}, {10, 20, 11, 21}},
+      {"fill: crop width", fill, gradient(4, 2), {2, 2}, {10, 20, 11, 21}},
       // Taller: the middle two rows stay.
-      {"crop height", gradient(1, 4), {1, 2}, {1, 2}},
+      {"fill: crop height", fill, gradient(1, 4), {1, 2}, {1, 2}},
       // Upscaled 2x: each pixel doubles.
-      {"enlarge", gradient(2, 1), {4, 2}, {0, 0, 10, 10, 0, 0, 10, 10}},
+      {"fill: enlarge", fill, gradient(2, 1), {4, 2}, {0, 0, 10, 10, 0, 0, 10, 10}},
       // A 2x image of 2x2 points has 4x4 pixels; into 2x2 at scale 1 every other pixel is taken.
-      {"retina", gradient(4, 4, 2), {2, 2}, {11, 31, 13, 33}},
+      {"fill: retina", fill, gradient(4, 4, 2), {2, 2}, {11, 31, 13, 33}},
+      // 4x2 into 2x2: every other column, both rows; nothing is cropped away from the sides.
+      {"stretch: narrower", stretch, gradient(4, 2), {2, 2}, {10, 30, 11, 31}},
+      // 2x1 into 2x3: the row repeats, the columns stay.
+      {"stretch: taller", stretch, gradient(2, 1), {2, 3}, {0, 10, 0, 10, 0, 10}},
+      {"stretch: retina to its point size", stretch, gradient(4, 4, 2), {2, 2}, {11, 31, 13, 33}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = imageByScalingAndCroppingForSize(c.image, c.target);
+    const auto out = c.resize(c.image, c.target);
     EXPECT_EQ(out.size(), c.target);
     EXPECT_EQ(out.scale(), 1);
     ASSERT_TRUE(out.hasPixels());
@@ -205,7 +243,9 @@ TEST(ImageScaleCropTest, ImagesWithoutPixelsAndBadTargets) {
   for (platform::Size bad : {platform::Size{0, 2}, platform::Size{-1, 5}, platform::Size{1e12, 1},
                              platform::Size{std::nan(""), 2}}) {
     EXPECT_EQ(imageByScalingAndCroppingForSize(img, bad), img);
+    EXPECT_EQ(scaleToSize(img, bad), img);
   }
+  EXPECT_EQ(scaleToSize(solid, {4, 6}).size(), (platform::Size{4, 6}));
 }
 
 }  // namespace

@@ -6,7 +6,9 @@
 #include <fstream>
 
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/Log.h"
 #include "platform/net/ScriptedHttpClient.h"
+#include "tests/support/TestPictures.h"
 #include "tests/ui/UiComponentsFixture.h"
 
 namespace app {
@@ -16,15 +18,8 @@ namespace fs = std::filesystem;
 using platform::Image;
 using platform::ScriptedReply;
 
-// The head of a PNG of w x h pixels: enough for the image to know its size.
-std::string png(std::uint32_t w, std::uint32_t h) {
-  std::string d("\x89PNG\r\n\x1a\n\0\0\0\x0dIHDR", 16);
-  for (std::uint32_t v : {w, h}) {
-    for (int shift = 24; shift >= 0; shift -= 8) d += static_cast<char>((v >> shift) & 0xFF);
-  }
-  d += std::string("\x08\x06\0\0\0\0\0\0\0", 9);
-  return d;
-}
+// A real PNG of w x h pixels.
+std::string png(int w, int h) { return testsupport::solidPng(w, h); }
 
 class ImageViewCacheTest : public testing::UiComponentsTest {
  protected:
@@ -121,18 +116,27 @@ TEST_F(ImageViewCacheTest, FailuresKeepThePlaceholderAndCacheNothing) {
   setImageViewFromCachesWithImageUrl(nullptr, "img.example.com/a.png", placeholder());  // no view: nothing
 }
 
-TEST_F(ImageViewCacheTest, ACorruptCacheFileIsFetchedAgain) {
-  const std::string address = "http://img.example.com/series/7.png";
-  writeCache(address, "half a picture");
-  http_->replyTo("series/7.png", ScriptedReply::withBody(png(16, 16)));
-  setImageViewFromCachesWithImageUrl(view_, address, placeholder());
-  EXPECT_EQ(shownName(), "brandPlaceholder");
-  settle();
-  ASSERT_TRUE(view_->image());
-  EXPECT_EQ(view_->image()->pixelWidth(), 16);
-  EXPECT_EQ(http_->requestCount(), 1u);
-  std::ifstream cached(imageCacheFile(address), std::ios::binary);
-  EXPECT_EQ(std::string(std::istreambuf_iterator<char>(cached), {}), png(16, 16));  // replaced whole
+TEST_F(ImageViewCacheTest, ACachedFileThatIsNoPictureLeavesTheViewWithoutAnImage) {
+  const std::string address = "http://img.example.com/series/7.png?token=abc";
+  const std::string whole = png(16, 16);
+  http_->replyTo("series/7.png", ScriptedReply::withBody(whole));
+  const std::pair<const char*, std::string> cases[] = {
+      {"text", "half a picture"},
+      {"truncated picture", whole.substr(0, whole.size() / 2)},
+      {"empty file", ""},
+  };
+  for (const auto& [name, cached] : cases) {
+    SCOPED_TRACE(name);
+    writeCache(address, cached);
+    platform::LogCapture log;
+    setImageViewFromCachesWithImageUrl(view_, address, placeholder());
+    EXPECT_FALSE(view_->image());  // at once
+    settle();
+    EXPECT_FALSE(view_->image());
+    EXPECT_EQ(http_->requestCount(), 0u);  // the cached file stands: no download
+    EXPECT_TRUE(log.contains("img.example.com/series/7.png"));
+    EXPECT_FALSE(log.contains("token"));
+  }
 }
 
 TEST_F(ImageViewCacheTest, ALateDownloadDoesNotReplaceANewerPicture) {

@@ -177,6 +177,29 @@ TEST_F(LoginViewControllerTest, ToggleShowsAndHidesThePassword) {
   EXPECT_TRUE(password->isSecureTextEntry());
 }
 
+TEST_F(LoginViewControllerTest, TheFormIsOneRowBelowTheHeaderAndADragPutsTheKeyboardAway) {
+  show();
+  auto table = page_->tableView();
+  ASSERT_TRUE(table);
+  ASSERT_EQ(table->visibleCells().size(), 1u);
+  EXPECT_EQ(table->visibleCells()[0], page_->cell());
+  // 667-point screen: the form starts 109 points down and fills the rest of the page.
+  const platform::Rect row = page_->cell()->frame();
+  EXPECT_EQ(row.origin.y, 109);
+  EXPECT_EQ(row.size.height, page_->view()->bounds().size.height - 109);
+  EXPECT_EQ(row.size.width, 375);
+  EXPECT_EQ(page_->userNameTextField()->superview(), page_->cell()->contentView());
+
+  for (auto field : {page_->userNameTextField(), page_->passwordTextField()}) {
+    ASSERT_TRUE(driver_->type(*field, "x"));
+    ASSERT_TRUE(field->isFirstResponder());
+    ASSERT_TRUE(table->beginDragging());
+    EXPECT_FALSE(field->isFirstResponder());
+    table->endDragging();
+    run();
+  }
+}
+
 TEST(LoginFormHeader, SixtyOnTheSmallestScreenElseAShareOfTheHeightCutToWholePoints) {
   struct Case {
     double screenHeight;

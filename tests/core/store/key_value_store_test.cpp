@@ -108,6 +108,19 @@ TEST_F(KeyValueStoreTest, EachWriteTrimsItsHistoryToTheNewestRows) {
   EXPECT_EQ(after.back(), oldest);
 }
 
+TEST_F(KeyValueStoreTest, AFailedWriteStillTrimsATableHoldingTooManyRows) {
+  auto m = open();
+  // 22 rows put in without the manager's trim, as a process ended between write and trim leaves
+  // them.
+  for (int i = 0; i < 22; ++i) ASSERT_TRUE(m->store().putObject(Json::object(), std::to_string(i), kIllegalVehicleTable));
+  EXPECT_FALSE(m->putObject(Json("bare text"), "x", kIllegalVehicleTable));
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::NotSerializable);
+  const auto kept = ids(m->getAllItemsFromTable(kIllegalVehicleTable, true));
+  ASSERT_EQ(kept.size(), 20u);
+  EXPECT_EQ(kept.front(), "2");
+  EXPECT_EQ(kept.back(), "21");
+}
+
 TEST_F(KeyValueStoreTest, NewestFirstIsTheLiteralBubbleSortOnCreateDate) {
   struct Case {
     const char* name;
@@ -149,7 +162,7 @@ TEST_F(KeyValueStoreTest, TablesOtherThanTheStoresOwnAreRefused) {
                             "t_illegal_vehicle; DROP TABLE t_illegal_vehicle"}) {
     SCOPED_TRACE(table);
     EXPECT_FALSE(m->putObject(Json::object(), "x", table));
-    EXPECT_EQ(m->store().lastError(), KVStoreError::RefusedTable);
+    EXPECT_EQ(m->lastWriteError(), KVStoreError::RefusedTable);
     EXPECT_EQ(m->getAllItemsFromTable(table, false), std::nullopt);
     EXPECT_EQ(m->store().getObjectById("kept", table), std::nullopt);
     EXPECT_FALSE(m->store().deleteObjectById("kept", table));
@@ -173,7 +186,7 @@ TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsLeftAloneAndEveryCallFails) {
   auto m = open();
   EXPECT_FALSE(m->store().isOpen());
   EXPECT_FALSE(m->putObject(Json::object(), "x", kIllegalVehicleTable));
-  EXPECT_EQ(m->store().lastError(), KVStoreError::NotADatabase);
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::NotADatabase);
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, false), std::nullopt);
   EXPECT_EQ(m->store().getObjectById("x", kIllegalVehicleTable), std::nullopt);
   EXPECT_EQ(readFile(file_), garbage);
@@ -201,7 +214,7 @@ TEST_F(KeyValueStoreTest, ObjectsThatAreNotJsonDocumentsAreNotStored) {
   for (const Json& object : {Json("bare text"), Json(3), Json{{"name", std::string("\xff\xfe")}},
                              Json{{"price", std::nan("")}}}) {
     EXPECT_FALSE(m->putObject(object, "x", kIllegalVehicleTable));
-    EXPECT_EQ(m->store().lastError(), KVStoreError::NotSerializable);
+    EXPECT_EQ(m->lastWriteError(), KVStoreError::NotSerializable);
   }
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, true)->size(), 0u);
 }
@@ -214,7 +227,7 @@ TEST_F(KeyValueStoreTest, ALockedStoreFailsWritesKeepsRowsAndRecovers) {
   ASSERT_EQ(sqlite3_open(file_.c_str(), &other), SQLITE_OK);
   ASSERT_EQ(sqlite3_exec(other, "BEGIN EXCLUSIVE", nullptr, nullptr, nullptr), SQLITE_OK);
   EXPECT_FALSE(m->putObject(Json{{"v", 2}}, "B", kIllegalVehicleTable));
-  EXPECT_EQ(m->store().lastError(), KVStoreError::Locked);
+  EXPECT_EQ(m->lastWriteError(), KVStoreError::Locked);
   EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, true), std::nullopt);
   EXPECT_EQ(m->store().lastError(), KVStoreError::Locked);
   ASSERT_EQ(sqlite3_exec(other, "COMMIT", nullptr, nullptr, nullptr), SQLITE_OK);
@@ -243,7 +256,7 @@ TEST_F(KeyValueStoreTest, ReadOnlyOrFullStoreRefusesWritesAndKeepsEveryRow) {
     c.fault(m->store());
     const Json big = {{"v", std::string(64 * 1024, 'x')}};
     EXPECT_FALSE(m->putObject(big, "B", kIllegalVehicleTable));
-    EXPECT_EQ(m->store().lastError(), c.error);
+    EXPECT_EQ(m->lastWriteError(), c.error);
     EXPECT_FALSE(m->putObject(big, "A", kIllegalVehicleTable));
     EXPECT_EQ(m->store().getObjectById("A", kIllegalVehicleTable), (Json{{"v", "a"}}));
     EXPECT_EQ(ids(m->getAllItemsFromTable(kIllegalVehicleTable, true)), (std::vector<std::string>{"A"}));
@@ -307,8 +320,8 @@ TEST_F(KeyValueStoreTest, AViolationRecordWithNestedRecordsRoundTripsThroughTheS
   auto fine = std::make_shared<IllegalRecordStoreModel>();
   fine->content = "超速";
   fine->fine = "200";
-  city->records.push_back(fine);
-  plate.cityRecords.push_back(city);
+  city->records = std::vector{fine};
+  plate.cityRecords = std::vector{city};
 
   auto m = open();
   ASSERT_TRUE(m->putObject(plate.dictionaryFromProperties(), plate.storeId(), kIllegalVehicleTable));
@@ -318,10 +331,41 @@ TEST_F(KeyValueStoreTest, AViolationRecordWithNestedRecordsRoundTripsThroughTheS
   back.reflectDataFromJsonObject(*stored);
   EXPECT_EQ(back.region, "沪");
   EXPECT_EQ(back.createDate, "1466073000.000000");
-  ASSERT_EQ(back.cityRecords.size(), 1u);
-  ASSERT_EQ(back.cityRecords[0]->records.size(), 1u);
-  EXPECT_EQ(back.cityRecords[0]->records[0]->content, "超速");
+  ASSERT_TRUE(back.cityRecords && back.cityRecords->size() == 1u);
+  const auto& records = back.cityRecords->front()->records;
+  ASSERT_TRUE(records && records->size() == 1u);
+  EXPECT_EQ(records->front()->content, "超速");
   EXPECT_EQ(back.dictionaryFromProperties(), plate.dictionaryFromProperties());
+}
+
+TEST_F(KeyValueStoreTest, AnArrayNeverSetIsLeftOutOfTheStoredRow) {
+  VehicleEmissionStoreModel unset, empty, filled;
+  for (auto* r : {&unset, &empty, &filled}) r->carTypeId = "1234";
+  empty.emissionRecords.emplace();
+  auto record = std::make_shared<VehicleEmissionRecordStoreModel>();
+  record->carBrand = "FAW";
+  filled.emissionRecords = std::vector{record};
+  struct Case {
+    const char* name;
+    const VehicleEmissionStoreModel& model;
+    std::string row;
+  };
+  const Case cases[] = {
+      {"never set", unset, R"({"carTypeId":"1234"})"},
+      {"set and empty", empty, R"({"carTypeId":"1234","emissionRecords":[]})"},
+      {"one record", filled, R"({"carTypeId":"1234","emissionRecords":[{"carBrand":"FAW"}]})"},
+  };
+  auto m = open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(m->putObject(c.model.dictionaryFromProperties(), c.model.storeId(), kVehicleEmissionTable));
+    const auto items = m->getAllItemsFromTable(kVehicleEmissionTable, true);
+    ASSERT_TRUE(items && items->size() == 1u);
+    EXPECT_EQ(platform::compactJsonText(items->front().itemObject), c.row);
+    VehicleEmissionStoreModel back;
+    back.reflectDataFromJsonObject(items->front().itemObject);
+    EXPECT_EQ(back.emissionRecords.has_value(), c.model.emissionRecords.has_value());
+  }
 }
 
 }  // namespace
