@@ -7,6 +7,7 @@
 #include "account/AccountPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
 #include "core/NavigationBarStyle.h"
 #include "app/SplashViewController.h"
@@ -61,8 +62,10 @@ std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engineWXBack() const { return 
 std::shared_ptr<KDMNetworkAPIEngine> AppDelegate::engine(KDMNetworkEngines::Role role) {
   return KDMNetworkEngines::engineForRole(role);
 }
-std::string AppDelegate::socketUrl() const { return KDMNetworkEngines::channelAddress(); }
-void AppDelegate::setSocketUrl(std::string url) { KDMNetworkEngines::setChannelAddress(std::move(url)); }
+
+const std::string& AppDelegate::socketUrl() const { return GetSockedPortManager::sharedInstance().socketUrl(); }
+
+void AppDelegate::setSocketUrl(std::string url) { GetSockedPortManager::sharedInstance().setSocketUrl(std::move(url)); }
 
 void AppDelegate::addLaunchParticipant(std::shared_ptr<LaunchParticipant> participant) {
   if (participant) participants_.push_back(std::move(participant));

@@ -58,7 +58,9 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   std::shared_ptr<KDMNetworkAPIEngine> engineImage() const;
   std::shared_ptr<KDMNetworkAPIEngine> enginePhp() const;
   std::shared_ptr<KDMNetworkAPIEngine> engineWXBack() const;
-  std::string socketUrl() const;
+  // The channel address of the moment; the channel address lookup keeps it, this reads and
+  // writes that one value.
+  const std::string& socketUrl() const;
   void setSocketUrl(std::string url);
 
  private:

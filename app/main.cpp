@@ -11,6 +11,7 @@
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
 #include "core/util/ScopedAppContext.h"
+#include "auction/channel/GetSockedPortManager.h"
 #include "core/Application.h"
 #include "core/PageClassRegistry.h"
 #include "platform/dispatch/ThreadedScheduler.h"
@@ -73,6 +74,17 @@ int main(int argc, char** argv) {
   platform::Shell shell(delegate->window(), std::cin, std::cout);
   shell.setPageMaker(app::makePageOfClass);
   shell.setPushReceiver([delegate](const nlohmann::json& payload) { delegate->didReceiveRemoteNotification(payload); });
+  // The car list and the my-cars lists will look the channel address up as they load; until they
+  // exist, the console does it on request.
+  shell.addCommand("channel", "channel [lookup]        the auction channel's address, or look it up again",
+                   [delegate](const std::string& args) -> std::string {
+                     if (args == "lookup") {
+                       app::GetSockedPortManager::gettingSockedPort();
+                       return "looking up the auction channel's address; 'channel' shows it\n";
+                     }
+                     if (!args.empty()) return "usage: channel [lookup]\n";
+                     return "auction channel: " + delegate->socketUrl() + "\n";
+                   });
   scheduler->mainQueue()->async([delegate, &application] {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();

@@ -7,8 +7,8 @@
 // The lookup is not a request of the request layer: no parameters, session id, result codes or
 // JSON, on an HTTP engine of its own. Main queue only.
 //
-// The channel address is kept here, below every page that opens a channel; the application
-// delegate's socketUrl reads and writes this value.
+// The channel address is kept here and nowhere else, below every page that opens a channel; the
+// application delegate's socketUrl reads and writes this value.
 #pragma once
 
 #include <memory>

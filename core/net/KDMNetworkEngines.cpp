@@ -15,7 +15,6 @@ constexpr std::size_t kRoleCount = 6;
 
 struct EngineSlots {
   std::array<std::optional<std::shared_ptr<KDMNetworkAPIEngine>>, kRoleCount> engines;
-  std::optional<std::string> channelAddress;
 };
 
 EngineSlots& slots() { return AppContext::current().shared<EngineSlots>(); }
@@ -60,12 +59,5 @@ void KDMNetworkEngines::createEngines() {
 std::string KDMNetworkEngines::hostForRole(Role role) { return hostFor(configuredHost(role)); }
 
 std::string KDMNetworkEngines::updateHost() { return hostFor(kdm_config::kUpdateHost); }
-
-std::string KDMNetworkEngines::channelAddress() {
-  const auto& set = slots().channelAddress;
-  return set ? *set : hostFor(kdm_config::kSocketUrl);
-}
-
-void KDMNetworkEngines::setChannelAddress(std::string address) { slots().channelAddress = std::move(address); }
 
 }  // namespace app

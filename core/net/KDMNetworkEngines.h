@@ -1,4 +1,4 @@
-// The request engines by server role, and the channel address: where every page and service gets
+// The request engines by server role: where every page and service gets
 // the engine its requests go through. They live in the app context, so each test case starts with
 // its own; the app delegate makes a fresh set at launch (createEngines).
 //
@@ -37,10 +37,6 @@ class KDMNetworkEngines {
   static std::string hostForRole(Role role);
   // The version-check host (its engine belongs to the version service).
   static std::string updateHost();
-
-  // The channel's address: the configured one until the start-up reply names another.
-  static std::string channelAddress();
-  static void setChannelAddress(std::string address);
 };
 
 }  // namespace app

@@ -11,6 +11,7 @@
 #include <mutex>
 #include <optional>
 #include <ostream>
+#include <set>
 #include <sstream>
 #include <thread>
 
@@ -322,6 +323,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   bool done = false;
   Shell::PageMaker pageMaker;
   Shell::PushReceiver pushReceiver;
+  std::map<std::string, Shell::Command> lentCommands;
+  std::string lentUsages;
 
   Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o) : window(std::move(w)), in(i), out(o) {}
 
@@ -395,7 +398,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       return finish();
     }
     if (command == "help") {
-      out << kHelp;
+      out << kHelp << lentUsages;
       return askForLine();
     }
     if (command == "screen") {
@@ -412,6 +415,10 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "pick") return pick(rest) ? settleThenShow() : askForLine();
     if (command == "scan") return scan(rest) ? settleThenShow() : askForLine();
     if (command == "push") return push(rest) ? settleThenShow() : askForLine();
+    if (auto lent = lentCommands.find(command); lent != lentCommands.end()) {
+      out << lent->second(rest);
+      return askForLine();
+    }
     out << "unknown command '" << command << "' (type 'help')\n";
     askForLine();
   }
@@ -639,6 +646,14 @@ Shell::~Shell() { impl_->done = true; }
 void Shell::setPageMaker(PageMaker maker) { impl_->pageMaker = std::move(maker); }
 
 void Shell::setPushReceiver(PushReceiver receiver) { impl_->pushReceiver = std::move(receiver); }
+
+void Shell::addCommand(const std::string& name, const std::string& usage, Command command) {
+  static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back",   "open", "pick", "scan", "push",
+                                             "wait", "shot", "screen", "help",   "quit", "exit"};
+  if (name.empty() || kOwn.count(name) || !command) return;
+  impl_->lentCommands[name] = std::move(command);
+  impl_->lentUsages += "  " + usage + "\n";
+}
 
 void Shell::setSettleTime(Seconds s) { impl_->settle = std::isfinite(s) && s >= 0 ? s : impl_->settle; }
 

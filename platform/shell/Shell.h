@@ -62,6 +62,11 @@ class Shell {
   // them `open` and `push` say they are not available.
   void setPageMaker(PageMaker maker);
   void setPushReceiver(PushReceiver receiver);
+  // A command of the app's own: `name` runs `command` on the main queue with the rest of the line
+  // and prints the text it returns; `usage` is its line in the help. A name the console already
+  // has is not replaced.
+  using Command = std::function<std::string(const std::string& args)>;
+  void addCommand(const std::string& name, const std::string& usage, Command command);
 
   // Time the app gets to settle after a tap, typing, scroll or back before the screen is printed
   // again (page transitions last up to 0.4 seconds). Default 0.45.

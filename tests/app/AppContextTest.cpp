@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "core/Application.h"
+#include "auction/channel/GetSockedPortManager.h"
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/SettingManager.h"
@@ -41,12 +42,12 @@ std::vector<Singleton> singletons() {
        [] { return SettingManager::sharedInstance().isAbleSound(); }},
       {"engines and server", [] {
          setServerAuthorityOverride("10.0.0.9:1");
-         KDMNetworkEngines::setChannelAddress("ws://10.0.0.9:1/socket");
+         GetSockedPortManager::sharedInstance().setSocketUrl("ws://10.0.0.9:1/socket");
          KDMNetworkEngines::setEngineForRole(Role::Crm, nullptr);
        },
        [] {
          return KDMNetworkEngines::hostForRole(Role::Net).find("10.0.0.9") == std::string::npos &&
-                KDMNetworkEngines::channelAddress().find("10.0.0.9") == std::string::npos &&
+                GetSockedPortManager::sharedInstance().socketUrl().find("10.0.0.9") == std::string::npos &&
                 KDMNetworkEngines::engineForRole(Role::Crm) != nullptr;
        }},
       {"overlay", [] { TaviProgressHUD::showWithStatus("努力加载中..."); },

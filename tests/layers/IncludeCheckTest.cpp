@@ -60,7 +60,7 @@ TEST(IncludeCheckTest, DirectionsOfTheTable) {
       {"discovery/HomeViewController.cpp", "app/MainNavigator.h", false},
       {"demo/Server.cpp", "app/AppDelegate.h", false},
       {"app/AppDelegate.cpp", "account/APNsShare.h", true},
-      {"app/AppDelegate.cpp", "tests/support/LiveServerTest.h", false},
+      {"app/AppDelegate.cpp", "tests/support/LiveServerTestBase.h", false},
       {"tests/app/AppShellTest.cpp", "app/AppDelegate.h", true},
       {"bench/app/launch.cpp", "app/AppDelegate.h", true},
       {"core/net/NetworkAPIEngine.cpp", "KdmConfig.h", true},  // the generated config is no folder

@@ -536,6 +536,26 @@ TEST_F(ShellTest, PushDeliversAPayloadObject) {
   EXPECT_EQ(usages, 3u) << out;
 }
 
+TEST_F(ShellTest, LentCommandsRunOnTheMainQueueAndJoinTheHelp) {
+  std::vector<std::string> calls;
+  bool onMain = true;
+  const std::string out = drive("greet world\ngreet\nhelp\nwait 0\n", 0.02, [&](Shell& shell) {
+    shell.addCommand("greet", "greet [NAME]            say hello", [&](const std::string& args) {
+      onMain = onMain && mainQueue().isCurrent();
+      calls.push_back(args);
+      return "hello " + (args.empty() ? std::string("nobody") : args) + "\n";
+    });
+    shell.addCommand("wait", "wait                    taken", [&](const std::string&) { return std::string("lent wait\n"); });
+  });
+  EXPECT_EQ(calls, (std::vector<std::string>{"world", ""}));
+  EXPECT_TRUE(onMain);
+  EXPECT_NE(out.find("hello world\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("hello nobody\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("greet [NAME]            say hello"), std::string::npos) << out;
+  EXPECT_EQ(out.find("lent wait"), std::string::npos) << "a lent command replaced the console's own: " << out;
+  EXPECT_EQ(out.find("taken"), std::string::npos) << out;
+}
+
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
   auto previous = setScheduler(SimulatedScheduler::make());
   std::istringstream in("quit\n");
