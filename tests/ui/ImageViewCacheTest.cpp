@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/util/ScopedAppContext.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ScriptedHttpClient.h"
@@ -20,6 +21,13 @@ using platform::ScriptedReply;
 
 // A real PNG of w x h pixels.
 std::string png(int w, int h) { return solidPng(w, h); }
+
+// A small real PNG whose header claims 100000 x 100000 pixels.
+std::string pngClaimingAHugeSize() {
+  std::string bytes = png(4, 4);
+  for (std::size_t at : {16u, 20u}) bytes.replace(at, 4, std::string("\x00\x01\x86\xA0", 4));
+  return bytes;
+}
 
 class ImageViewCacheTest : public UiComponentsTest {
  protected:
@@ -62,6 +70,32 @@ TEST_F(ImageViewCacheTest, CacheFileIsNamedByTheAddressDigest) {
   EXPECT_EQ(imageCacheAddress("HTTP://img.example.com/a.png"), "HTTP://img.example.com/a.png");
 }
 
+// The pages' downloader: one per app context, its disk cache in the caches folder, apart from the
+// image views' own file cache; a new context (the next launch) finds the picture on disk.
+TEST_F(ImageViewCacheTest, TheDownloaderIsOnePerAppContextAndItsDiskCacheOutlivesIt) {
+  const std::string address = "http://img.example.com/car/1.jpg";
+  http_->replyTo("car/1.jpg", ScriptedReply::withBody(png(20, 10)));
+  platform::ImageLoader& loader = sharedImageLoader();
+  EXPECT_EQ(&loader, &sharedImageLoader());
+  EXPECT_EQ(loader.diskFile(address).parent_path(), home_ / "Library" / "Caches" / kImageLoaderCacheFolder);
+  loader.setImage(view_, address, placeholder());
+  EXPECT_EQ(shownName(), "brandPlaceholder");
+  settle();
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 20);
+  EXPECT_FALSE(fs::exists(imageCacheFile(address)));
+  {
+    ScopedAppContext nextLaunch;
+    EXPECT_NE(&sharedImageLoader(), &loader);
+    auto other = platform::makeView<platform::ImageView>();
+    sharedImageLoader().setImage(other, address, placeholder());
+    settle();
+    ASSERT_TRUE(other->image());
+    EXPECT_EQ(other->image()->pixelWidth(), 20);
+  }
+  EXPECT_EQ(http_->requestCount(), 1u);
+}
+
 TEST_F(ImageViewCacheTest, DownloadsOnceThenShowsTheCachedCopy) {
   http_->replyTo("img.example.com/logo.png", ScriptedReply::withBody(png(40, 30)));
   setImageViewFromCachesWithImageUrl(view_, "img.example.com/logo.png", placeholder());
@@ -99,6 +133,10 @@ TEST_F(ImageViewCacheTest, FailuresKeepThePlaceholderAndCacheNothing) {
       {"garbage bytes", std::string("img.example.com/garbage.png"),
        ScriptedReply::withBody(std::string("\x89PNG garbage\0\x01", 15)), 1},
       {"empty body", std::string("img.example.com/empty.png"), ScriptedReply::withBody(""), 1},
+      {"truncated picture", std::string("img.example.com/cut.png"),
+       ScriptedReply::withBody(png(64, 64).substr(0, png(64, 64).size() / 2)), 1},
+      {"picture above the size limit", std::string("img.example.com/huge.png"),
+       ScriptedReply::withBody(pngClaimingAHugeSize()), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
