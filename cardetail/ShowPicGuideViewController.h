@@ -1,0 +1,36 @@
+// The one-time picture guide the car page lays over everything the first time it shows a
+// version 3 report; its button stores that the guide was seen.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/ViewController.h"
+
+namespace app {
+
+inline constexpr char kHaveShownPicGuideKey[] = "kHaveShownPicGuide";
+
+class ShowPicGuideViewController : public platform::ViewController {
+ public:
+  ShowPicGuideViewController();
+  std::string className() const override { return "ShowPicGuideViewController"; }
+  // Shows the guide over the key window unless one is on screen.
+  static void showPicGuide();
+  // The guide on screen, if any.
+  static std::shared_ptr<ShowPicGuideViewController> current();
+  void iKnowButtonClicked();
+  void deletePicGuide();
+
+  std::shared_ptr<platform::ImageView> guideImageView() const { return guideImageView_; }
+  std::shared_ptr<platform::Button> iKnowButton() const { return iKnowButton_; }
+  void viewDidLoad() override;
+
+ private:
+  std::shared_ptr<platform::ImageView> guideImageView_;
+  std::shared_ptr<platform::Button> iKnowButton_;
+};
+
+}  // namespace app
