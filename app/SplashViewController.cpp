@@ -7,6 +7,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/Window.h"
+#include "ui/ImageViewCache.h"
 #include "core/util/AppContext.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/WeakBind.h"
@@ -113,11 +114,10 @@ void SplashViewController::requestSplashData() {
 }
 
 void SplashViewController::fetchPicture(const std::string& address) {
-  // Through the picture loader and its disk cache in the app's caches folder: a picture fetched
-  // at an earlier launch shows without the network. Its callbacks run on the main queue.
-  if (!pictures_) pictures_ = platform::ImageLoader::make(platform::environment().cachesDirectory() / kPictureCacheFolder);
+  // Through the image downloader and its disk cache: a picture fetched at an earlier launch shows
+  // without the network. Its callbacks run on the main queue.
   std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  pictureFetch_ = pictures_->load(address, [weak](const platform::ImageLoader::Result& result) {
+  pictureFetch_ = sharedImageLoader().load(address, [weak](const platform::ImageLoader::Result& result) {
     auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
     if (!self || !result.image) return;  // the splash is gone, or no picture came
     self->pictureArrived(*result.image);

@@ -40,8 +40,6 @@ class SplashViewController : public platform::ViewController {
  public:
   static constexpr double kShowDuration = 2.0;
   static constexpr double kFadeDuration = 0.5;
-  // The picture loader's disk cache, under the app's caches folder.
-  static constexpr const char* kPictureCacheFolder = "ImageLoader";
 
   // Lays a new splash over the key window unless one is showing.
   static void showSplash();
@@ -70,7 +68,6 @@ class SplashViewController : public platform::ViewController {
   std::weak_ptr<platform::ImageView> defaultImageView_;
   std::weak_ptr<platform::Button> imageButton_;
   std::shared_ptr<KDMSplashImageAPI> api_;
-  std::shared_ptr<platform::ImageLoader> pictures_;
   std::shared_ptr<platform::ImageLoader::Ticket> pictureFetch_;
   std::shared_ptr<int> dismissTarget_ = std::make_shared<int>(0);
 };

@@ -5,6 +5,7 @@
 #include <map>
 #include <system_error>
 
+#include "core/util/AppContext.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Environment.h"
@@ -69,7 +70,16 @@ bool stillWanted(const std::shared_ptr<ImageView>& view, const std::string& addr
   return it != latest.end() && it->second.view.lock() == view && it->second.address == address;
 }
 
+// The context's loader (owned through a shared pointer: the loader hands out weak references to
+// itself).
+struct SharedImageLoader {
+  std::shared_ptr<platform::ImageLoader> loader =
+      platform::ImageLoader::make(platform::environment().cachesDirectory() / kImageLoaderCacheFolder);
+};
+
 }  // namespace
+
+platform::ImageLoader& sharedImageLoader() { return *AppContext::current().shared<SharedImageLoader>().loader; }
 
 std::string imageCacheAddress(const std::string& url) {
   const std::string lower = platform::asciiLower(url.substr(0, 8));

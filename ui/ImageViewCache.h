@@ -1,6 +1,9 @@
-// Loads a picture into an image view from a web address through a file cache of its own: the
-// placeholder shows at once, a cached copy next, otherwise the picture is downloaded, kept in the
-// cache and shown on the main queue.
+// Pictures from web addresses for image views, in two ways:
+// - the image downloader of the pages (the splash, photo strips and browsers, banners):
+//   sharedImageLoader(), one picture loader with memory and disk caches per app context;
+// - the image views' own file cache (brand, series and model logos): the placeholder shows at
+//   once, a cached copy next, otherwise the picture is downloaded, kept in the cache and shown on
+//   the main queue. It shares the picture decoder with the loader, not its downloads.
 #pragma once
 
 #include <filesystem>
@@ -8,11 +11,17 @@
 #include <optional>
 #include <string>
 
+#include "platform/net/ImageLoader.h"
 #include "platform/ui/Image.h"
 
 namespace app {
 
 inline constexpr const char* kImageDownloadQueueLabel = "com.dorvantel.image";
+// The image downloader's disk cache: <caches>/ImageLoader, kept across launches.
+inline constexpr const char* kImageLoaderCacheFolder = "ImageLoader";
+
+// The pages' image downloader, made on first use in the current app context.
+platform::ImageLoader& sharedImageLoader();
 
 // The address fetched for `url`: unchanged when it begins with "http://" or "https://" (any
 // case), else "http://" in front.

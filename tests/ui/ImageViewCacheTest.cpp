@@ -5,6 +5,7 @@
 #include <filesystem>
 #include <fstream>
 
+#include "core/util/ScopedAppContext.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
 #include "platform/net/ScriptedHttpClient.h"
@@ -60,6 +61,32 @@ TEST_F(ImageViewCacheTest, CacheFileIsNamedByTheAddressDigest) {
   EXPECT_EQ(imageCacheAddress("img.example.com/a.png"), "http://img.example.com/a.png");
   EXPECT_EQ(imageCacheAddress("https://img.example.com/a.png"), "https://img.example.com/a.png");
   EXPECT_EQ(imageCacheAddress("HTTP://img.example.com/a.png"), "HTTP://img.example.com/a.png");
+}
+
+// The pages' downloader: one per app context, its disk cache in the caches folder, apart from the
+// image views' own file cache; a new context (the next launch) finds the picture on disk.
+TEST_F(ImageViewCacheTest, TheDownloaderIsOnePerAppContextAndItsDiskCacheOutlivesIt) {
+  const std::string address = "http://img.example.com/car/1.jpg";
+  http_->replyTo("car/1.jpg", ScriptedReply::withBody(png(20, 10)));
+  platform::ImageLoader& loader = sharedImageLoader();
+  EXPECT_EQ(&loader, &sharedImageLoader());
+  EXPECT_EQ(loader.diskFile(address).parent_path(), home_ / "Library" / "Caches" / kImageLoaderCacheFolder);
+  loader.setImage(view_, address, placeholder());
+  EXPECT_EQ(shownName(), "brandPlaceholder");
+  settle();
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 20);
+  EXPECT_FALSE(fs::exists(imageCacheFile(address)));
+  {
+    ScopedAppContext nextLaunch;
+    EXPECT_NE(&sharedImageLoader(), &loader);
+    auto other = platform::makeView<platform::ImageView>();
+    sharedImageLoader().setImage(other, address, placeholder());
+    settle();
+    ASSERT_TRUE(other->image());
+    EXPECT_EQ(other->image()->pixelWidth(), 20);
+  }
+  EXPECT_EQ(http_->requestCount(), 1u);
 }
 
 TEST_F(ImageViewCacheTest, DownloadsOnceThenShowsTheCachedCopy) {
