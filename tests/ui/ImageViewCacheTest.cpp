@@ -22,6 +22,13 @@ using platform::ScriptedReply;
 // A real PNG of w x h pixels.
 std::string png(int w, int h) { return solidPng(w, h); }
 
+// A small real PNG whose header claims 100000 x 100000 pixels.
+std::string pngClaimingAHugeSize() {
+  std::string bytes = png(4, 4);
+  for (std::size_t at : {16u, 20u}) bytes.replace(at, 4, std::string("\x00\x01\x86\xA0", 4));
+  return bytes;
+}
+
 class ImageViewCacheTest : public UiComponentsTest {
  protected:
   void SetUp() override {
@@ -126,6 +133,10 @@ TEST_F(ImageViewCacheTest, FailuresKeepThePlaceholderAndCacheNothing) {
       {"garbage bytes", std::string("img.example.com/garbage.png"),
        ScriptedReply::withBody(std::string("\x89PNG garbage\0\x01", 15)), 1},
       {"empty body", std::string("img.example.com/empty.png"), ScriptedReply::withBody(""), 1},
+      {"truncated picture", std::string("img.example.com/cut.png"),
+       ScriptedReply::withBody(png(64, 64).substr(0, png(64, 64).size() / 2)), 1},
+      {"picture above the size limit", std::string("img.example.com/huge.png"),
+       ScriptedReply::withBody(pngClaimingAHugeSize()), 1},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
