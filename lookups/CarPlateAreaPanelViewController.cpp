@@ -2,6 +2,7 @@
 
 #include "core/util/AppContext.h"
 #include "lookups/CarPlateAreaManager.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -58,11 +59,12 @@ void CarPlateAreaPanelViewController::loadView() {
 
 void CarPlateAreaPanelViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   if (auto cancel = cancelButton()) {
-    cancel->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-      if (auto self = std::static_pointer_cast<CarPlateAreaPanelViewController>(weak.lock())) self->cancelButtonClicked();
-    });
+    cancel->addTarget(
+        this, platform::ControlEventTouchUpInside,
+        platform::weakBind(this, [](CarPlateAreaPanelViewController& self, platform::Control&) {
+          self.cancelButtonClicked();
+        }));
   }
   setupButtons();
 }
@@ -74,7 +76,6 @@ void CarPlateAreaPanelViewController::setupButtons() {
   const platform::EdgeInsets caps{3, 3, 3, 3};
   double x = kBeginX;
   double y = kBeginY;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   int n = 0;
   for (const auto& area : areas()) {
     auto button = platform::Button::make();
@@ -85,11 +86,10 @@ void CarPlateAreaPanelViewController::setupButtons() {
     button->setTitle(area, platform::ControlState::Normal);
     button->setTitleColor(Color::rgb(38, 43, 47), platform::ControlState::Normal);
     button->titleLabel()->setFont(platform::Font::system(16));
-    button->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control& tapped) {
-      if (auto self = std::static_pointer_cast<CarPlateAreaPanelViewController>(weak.lock())) {
-        self->areaButtonClicked(tapped);
-      }
-    });
+    button->addTarget(this, platform::ControlEventTouchUpInside,
+                      platform::weakBind(
+                          this, [](CarPlateAreaPanelViewController& self,
+                                   platform::Control& tapped) { self.areaButtonClicked(tapped); }));
     button->setFrame(Rect::make(x, y, size.width, size.height));
     panel->addSubview(button);
     areaButtons_.push_back(button);
@@ -113,20 +113,18 @@ void CarPlateAreaPanelViewController::showView() {
   holder() = std::static_pointer_cast<CarPlateAreaPanelViewController>(shared_from_this());
   window->addSubview(root);
   if (auto cancel = cancelButton()) cancel->setAlpha(0);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   platform::View::animate(
       0.2,
       [root] {
         auto frame = root->frame();
         root->setFrame(Rect::make(0, 0, frame.width(), frame.height()));
       },
-      [weak](bool) {
-        auto self = std::static_pointer_cast<CarPlateAreaPanelViewController>(weak.lock());
-        if (!self) return;
-        platform::View::animate(0.2, [self] {
-          if (auto cancel = self->cancelButton()) cancel->setAlpha(1);
+      platform::weakBind(this, [](CarPlateAreaPanelViewController& self, bool) {
+        // The animation block runs at once, while the panel is held.
+        platform::View::animate(0.2, [&self] {
+          if (auto cancel = self.cancelButton()) cancel->setAlpha(1);
         });
-      });
+      }));
 }
 
 void CarPlateAreaPanelViewController::dismissView() {

@@ -2,6 +2,7 @@
 
 #include "lookups/CityCell.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
@@ -14,11 +15,6 @@ using platform::Rect;
 namespace {
 
 constexpr int kNoNetworkEmptyState = 12;
-
-template <class Self>
-std::shared_ptr<Self> lockPage(const std::weak_ptr<platform::ViewController>& weak) {
-  return std::static_pointer_cast<Self>(weak.lock());
-}
 
 }  // namespace
 
@@ -76,21 +72,20 @@ void CitySelectViewController::layoutLists() {
 
 void CitySelectViewController::requestCityData() {
   if (!model_) return;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  model_->requestProvincesAndCitiesWithCompletion([weak] {
-    auto self = lockPage<CitySelectViewController>(weak);
-    if (!self) return;
-    auto& table = *self->provinceTableView_;
-    if (self->model_ && !self->model_->provinceArray().empty()) {
-      removeNoInfoView(table);
-    } else {
-      TaviProgressHUD::showInfoWithStatus("网络不给力", TaviProgressHUDMaskType::None);
-      showNoInfoViewOfType(table, kNoNetworkEmptyState, [weak] {
-        if (auto page = lockPage<CitySelectViewController>(weak)) page->requestCityData();
-      });
-    }
-    table.reloadData();
-  });
+  model_->requestProvincesAndCitiesWithCompletion(
+      platform::weakBind(this, [](CitySelectViewController& self) {
+        auto& table = *self.provinceTableView_;
+        if (self.model_ && !self.model_->provinceArray().empty()) {
+          removeNoInfoView(table);
+        } else {
+          TaviProgressHUD::showInfoWithStatus("网络不给力", TaviProgressHUDMaskType::None);
+          showNoInfoViewOfType(table, kNoNetworkEmptyState,
+                               platform::weakBind(&self, [](CitySelectViewController& page) {
+                                 page.requestCityData();
+                               }));
+        }
+        table.reloadData();
+      }));
 }
 
 void CitySelectViewController::showOrHideCarSeriesTableView(bool show, bool animated) {

@@ -1,14 +1,15 @@
 #include "valuation/CarValuationController.h"
 
 #include "core/NavigationBarStyle.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/AppContext.h"
 #include "core/util/Function.h"
 #include "lookups/CitySelectViewController.h"
-#include "core/net/KDMNetworkEngines.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
@@ -38,10 +39,6 @@ struct MyCarsPicker {
 };
 
 CarValuationController::MyCarsPickerMaker& pickerMaker() { return AppContext::current().shared<MyCarsPicker>().maker; }
-
-std::shared_ptr<CarValuationController> lockForm(const std::weak_ptr<platform::ViewController>& weak) {
-  return std::static_pointer_cast<CarValuationController>(weak.lock());
-}
 
 std::string today(const char* pattern) { return Function::getStringCurrentDateWithFormate(pattern); }
 
@@ -112,13 +109,14 @@ void CarValuationController::loadView() {
   sheet->addSubview(confirm);
   sheet->addSubview(pickerView_);
   pickerViewContentView_->addSubview(sheet);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  cancel->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto form = lockForm(weak)) form->dismisPickerView();
-  });
-  confirm->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto form = lockForm(weak)) form->surePickerView();
-  });
+  cancel->addTarget(this, platform::ControlEventTouchUpInside,
+                    platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+                      form.dismisPickerView();
+                    }));
+  confirm->addTarget(this, platform::ControlEventTouchUpInside,
+                     platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+                       form.surePickerView();
+                     }));
   setView(root);
 }
 
@@ -141,16 +139,21 @@ void CarValuationController::viewDidLoad() {
   attentionButton_->setBackgroundImage(stretch("attentionCarCheckButton", fivePoint), platform::ControlState::Normal);
   attentionButton_->setBackgroundImage(stretch("attentionCarCheckButton_pressed", fivePoint),
                                        platform::ControlState::Highlighted);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  boughtCarButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto form = lockForm(weak)) form->checkFromBoughtCars();
-  });
-  attentionButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto form = lockForm(weak)) form->checkFromAttentionCars();
-  });
-  historyButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto form = lockForm(weak)) form->checkFromHistoryCars();
-  });
+  boughtCarButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+        form.checkFromBoughtCars();
+      }));
+  attentionButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+        form.checkFromAttentionCars();
+      }));
+  historyButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+        form.checkFromHistoryCars();
+      }));
 
   mainTableView_->setBackgroundView(nullptr);
   mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
@@ -167,15 +170,17 @@ void CarValuationController::viewDidLoad() {
 
   const auto& user = UserManager::sharedInstance().currentUser();
   api_ = KDMGetCarCountAPI::forDealer(user ? user->vendorId : std::nullopt);
-  api_->setSuccessBlock([weak](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-    auto form = lockForm(weak);
-    auto counts = std::dynamic_pointer_cast<KDMGetCarCountResponse>(reply);
-    if (!form || !counts || counts->result() != 0) return;
-    form->boughtCarButton_->setTitle(platform::format("从拍到车辆查询（%@）", counts->boughtCarCount),
-                                     platform::ControlState::Normal);
-    form->attentionButton_->setTitle(platform::format("从关注车辆查询（%@）", counts->attentionCarCount),
-                                     platform::ControlState::Normal);
-  });
+  api_->setSuccessBlock(platform::weakBind(
+      this, [](CarValuationController& form, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        auto counts = std::dynamic_pointer_cast<KDMGetCarCountResponse>(reply);
+        if (!counts || counts->result() != 0) return;
+        form.boughtCarButton_->setTitle(
+            platform::format("从拍到车辆查询（%@）", counts->boughtCarCount),
+            platform::ControlState::Normal);
+        form.attentionButton_->setTitle(
+            platform::format("从关注车辆查询（%@）", counts->attentionCarCount),
+            platform::ControlState::Normal);
+      }));
   api_->setFailBlock([](const std::optional<platform::HttpError>&) {});
 
   clearUIDataSource();
@@ -270,13 +275,11 @@ void CarValuationController::checkPriceCars() {
   result->cityname = cityModel_->cityName;
   result->cityid = cityModel_->cityId;
   result->carStoreModel = getSavedCheckCarMessageForSelfFillMessag();
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  result->checkPriceSuccessBlock = [weak](bool clear) {
-    auto form = lockForm(weak);
-    if (!form) return;
-    if (clear) form->clearUIDataSource();
-    form->popPage();
-  };
+  result->checkPriceSuccessBlock =
+      platform::weakBind(this, [](CarValuationController& form, bool clear) {
+        if (clear) form.clearUIDataSource();
+        form.popPage();
+      });
   pushPage(result);
 }
 
@@ -337,22 +340,20 @@ void CarValuationController::checkPriceFromAttentionOrBoughtCars(const Valuation
   auto result = std::make_shared<CarValuationResultController>();
   result->pushTypeFromController = CarValuationResultController::kPushFromForm;
   fillResultController(*result, car);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  result->checkPriceSuccessBlock = [weak](bool clear) {
-    auto form = lockForm(weak);
-    if (!form) return;
-    if (clear) form->clearUIDataSource();
-    if (auto nav = form->navigationController()) nav->popToRootViewControllerAnimated(true);
-  };
+  result->checkPriceSuccessBlock =
+      platform::weakBind(this, [](CarValuationController& form, bool clear) {
+        if (clear) form.clearUIDataSource();
+        if (auto nav = form.navigationController()) nav->popToRootViewControllerAnimated(true);
+      });
   pushPage(result);
 }
 
 void CarValuationController::openMyCars(int type) {
   if (!pickerMaker()) return;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  auto list = pickerMaker()(type, [weak](const ValuationListedCar& car) {
-    if (auto form = lockForm(weak)) form->checkPriceFromAttentionOrBoughtCars(car);
-  });
+  auto list = pickerMaker()(type, platform::weakBind(this, [](CarValuationController& form,
+                                                              const ValuationListedCar& car) {
+                              form.checkPriceFromAttentionOrBoughtCars(car);
+                            }));
   if (list) pushPage(list);
 }
 
@@ -362,11 +363,10 @@ void CarValuationController::checkFromBoughtCars() { openMyCars(2); }
 
 void CarValuationController::checkFromHistoryCars() {
   auto history = std::make_shared<CarValuationHistoryController>();
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  history->isClearDataBlock = [weak](bool clear) {
-    auto form = lockForm(weak);
-    if (form && clear) form->clearUIDataSource();
-  };
+  history->isClearDataBlock =
+      platform::weakBind(this, [](CarValuationController& form, bool clear) {
+        if (clear) form.clearUIDataSource();
+      });
   pushPage(history);
 }
 
@@ -472,10 +472,9 @@ void CarValuationController::dismissPickerViewWithUpdata(bool updata) {
   (void)updata;
   pushTransition(*pickerViewContentView_, "fromBottom");
   pickerViewContentView_->setAlpha(0);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  platform::after(kPanelSeconds, platform::mainQueue(), [weak] {
-    if (auto form = lockForm(weak)) form->removeGrayView();
-  });
+  platform::after(
+      kPanelSeconds, platform::mainQueue(),
+      platform::weakBind(this, [](CarValuationController& form) { form.removeGrayView(); }));
 }
 
 void CarValuationController::removeGrayView() {
@@ -495,11 +494,12 @@ std::shared_ptr<platform::TableViewCell> CarValuationController::cellForRowAtInd
     auto cell = std::dynamic_pointer_cast<CarValuationCheckCell>(
         t.dequeueReusableCellWithIdentifier(kCarValuationCheckCellIdentifier, path));
     if (cell) {
-      std::weak_ptr<platform::ViewController> weak = weak_from_this();
       cell->checkButton->removeTarget(this);  // a reused row keeps one action
-      cell->checkButton->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-        if (auto form = lockForm(weak)) form->checkPriceCars();
-      });
+      cell->checkButton->addTarget(
+          this, platform::ControlEventTouchUpInside,
+          platform::weakBind(this, [](CarValuationController& form, platform::Control&) {
+            form.checkPriceCars();
+          }));
     }
     return cell;
   }
@@ -518,18 +518,17 @@ double CarValuationController::heightForRowAtIndexPath(platform::TableView& t, p
 
 void CarValuationController::didSelectRowAtIndexPath(platform::TableView& t, platform::IndexPath path) {
   t.deselectRowAtIndexPath(path, true);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   switch (path.row) {
     case kTrimRow: {
       auto chooser = std::make_shared<CarValuationSelectCarModelController>();
-      chooser->setCarModelBlock([weak](const std::shared_ptr<KDMCarValuationCarModel>& brand,
-                                       const std::shared_ptr<KDMCarValuationCarSerialModel>& series,
-                                       const std::shared_ptr<KDMCarValuationCarSerialTrimModel>& trim) {
-        auto form = lockForm(weak);
-        if (!form) return;
-        form->updataSelectCarModelMsg(brand, series, trim);
-        form->popPage();
-      });
+      chooser->setCarModelBlock(platform::weakBind(
+          this,
+          [](CarValuationController& form, const std::shared_ptr<KDMCarValuationCarModel>& brand,
+             const std::shared_ptr<KDMCarValuationCarSerialModel>& series,
+             const std::shared_ptr<KDMCarValuationCarSerialTrimModel>& trim) {
+            form.updataSelectCarModelMsg(brand, series, trim);
+            form.popPage();
+          }));
       pushPage(chooser);
       break;
     }
@@ -538,13 +537,14 @@ void CarValuationController::didSelectRowAtIndexPath(platform::TableView& t, pla
       auto picker = std::make_shared<CitySelectViewController>();
       picker->setModel(source);
       std::weak_ptr<CarValuationSelectCityHandle> weakSource = source;
-      picker->setCompleteSelectionWith([weak, weakSource](const std::shared_ptr<CitySelectViewCityModel>& city) {
-        auto form = lockForm(weak);
-        auto source = weakSource.lock();
-        if (!form) return;
-        form->updataSelectCityAndProvince(source ? source->selectedProvince() : std::nullopt, city);
-        form->popPage();
-      });
+      picker->setCompleteSelectionWith(platform::weakBind(
+          this, [weakSource](CarValuationController& form,
+                             const std::shared_ptr<CitySelectViewCityModel>& city) {
+            auto source = weakSource.lock();
+            form.updataSelectCityAndProvince(source ? source->selectedProvince() : std::nullopt,
+                                             city);
+            form.popPage();
+          }));
       pushPage(picker);
       break;
     }
@@ -554,12 +554,10 @@ void CarValuationController::didSelectRowAtIndexPath(platform::TableView& t, pla
     case kMileageRow: {
       auto miles = std::make_shared<CarValuationSelectMilesController>();
       miles->setSelectRow(static_cast<int>(platform::integerValue(selectMile_.value_or("0"))));
-      miles->setRowBlock([weak](int row) {
-        auto form = lockForm(weak);
-        if (!form) return;
-        form->updataSelectMilesWithRow(row);
-        form->popPage();
-      });
+      miles->setRowBlock(platform::weakBind(this, [](CarValuationController& form, int row) {
+        form.updataSelectMilesWithRow(row);
+        form.popPage();
+      }));
       pushPage(miles);
       break;
     }

@@ -1,6 +1,7 @@
 #include "valuation/CarValuationHistoryCell.h"
 
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -88,7 +89,6 @@ void CarValuationHistoryCell::setEditing(bool editing, bool animated) {
   } else {
     carMessageLableRightSpaceConstraint = 20;
     messageLableLeftSpaceConstraint = 20;
-    std::weak_ptr<platform::View> weak = weak_from_this();
     platform::View::animate(
         0.2,
         [this] {
@@ -96,12 +96,11 @@ void CarValuationHistoryCell::setEditing(bool editing, bool animated) {
           setNeedsLayout();
           layoutIfNeeded();
         },
-        [weak](bool) {
-          auto self = std::static_pointer_cast<CarValuationHistoryCell>(weak.lock());
-          if (!self || self->isEditing()) return;
-          self->selectButton->setHidden(true);
-          self->selectButton->setSelected(false);
-        });
+        platform::weakBind(this, [](CarValuationHistoryCell& self, bool) {
+          if (self.isEditing()) return;
+          self.selectButton->setHidden(true);
+          self.selectButton->setSelected(false);
+        }));
   }
 }
 

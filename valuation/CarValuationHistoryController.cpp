@@ -2,16 +2,17 @@
 
 #include <algorithm>
 
-#include "core/store/KeyValueStoreManager.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
-#include "valuation/CarValuationStoreModel.h"
+#include "core/store/KeyValueStoreManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "valuation/CarValuationHistoryCell.h"
 #include "valuation/CarValuationResultController.h"
+#include "valuation/CarValuationStoreModel.h"
 
 namespace app {
 
@@ -29,10 +30,6 @@ CarValuationStoreModel recordOf(const KDMKeyValueItem& item) {
   CarValuationStoreModel record;
   record.reflectDataFromJsonObject(item.itemObject);
   return record;
-}
-
-std::shared_ptr<CarValuationHistoryController> lockPage(const std::weak_ptr<platform::ViewController>& weak) {
-  return std::static_pointer_cast<CarValuationHistoryController>(weak.lock());
 }
 
 }  // namespace
@@ -83,7 +80,6 @@ void CarValuationHistoryController::viewDidLoad() {
   mainTableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   mainTableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
 
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   editButton_ = platform::Button::make();
   editButton_->setFrame(Rect::make(0, 0, 55, 30));
   editButton_->titleLabel()->setFont(platform::Font::system(16));
@@ -94,9 +90,11 @@ void CarValuationHistoryController::viewDidLoad() {
                                   platform::ControlState::Normal);
   editButton_->setBackgroundImage(platform::Image::named("common_button_white_pressed").resizableImage(caps),
                                   platform::ControlState::Highlighted);
-  editButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto page = lockPage(weak)) page->clickEditButton();
-  });
+  editButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationHistoryController& page, platform::Control&) {
+        page.clickEditButton();
+      }));
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(editButton_));
 
   confirmDeleteButton_->setBackgroundImage(platform::Image::named("checkPriceButton").resizableImage(caps),
@@ -105,23 +103,29 @@ void CarValuationHistoryController::viewDidLoad() {
                                            platform::ControlState::Highlighted);
   confirmDeleteButton_->setBackgroundImage(platform::Image::named("disableSelectButton").resizableImage(caps),
                                            platform::ControlState::Disabled);
-  confirmDeleteButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto page = lockPage(weak)) page->deleteData();
-  });
-  selectAllItemButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    if (auto page = lockPage(weak)) page->clickSelectAllButton();
-  });
+  confirmDeleteButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationHistoryController& page, platform::Control&) {
+        page.deleteData();
+      }));
+  selectAllItemButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationHistoryController& page, platform::Control&) {
+        page.clickSelectAllButton();
+      }));
   layoutList();
   getDataArray();
 }
 
 void CarValuationHistoryController::getDataArray() {
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  platform::globalQueue().async([weak] {
+  // Bound here, on the main queue: the reading thread carries only the weak reference.
+  auto show = platform::weakBind(
+      this, [](CarValuationHistoryController& page, std::vector<KDMKeyValueItem>& items) {
+        page.showItems(std::move(items));
+      });
+  platform::globalQueue().async([show] {
     auto items = readHistory();
-    platform::mainQueue().async([weak, items = std::move(items)]() mutable {
-      if (auto page = lockPage(weak)) page->showItems(std::move(items));
-    });
+    platform::mainQueue().async([show, items = std::move(items)]() mutable { show(items); });
   });
 }
 
@@ -136,7 +140,6 @@ void CarValuationHistoryController::showItems(std::vector<KDMKeyValueItem> items
 void CarValuationHistoryController::clickEditButton() {
   isEditState_ = !isEditState_;
   mainTableView_->setEditing(isEditState_, true);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   platform::View::animate(
       0.5,
       [this] {
@@ -144,13 +147,11 @@ void CarValuationHistoryController::clickEditButton() {
         editButton_->setTitle(isEditState_ ? "取消" : "编辑", platform::ControlState::Normal);
         layoutList();
       },
-      [weak](bool) {
-        auto page = lockPage(weak);
-        if (!page) return;
-        page->selectAllItemButton_->setSelected(false);
-        page->selectedDataArray_.clear();
-        page->mainTableView_->reloadData();
-      });
+      platform::weakBind(this, [](CarValuationHistoryController& page, bool) {
+        page.selectAllItemButton_->setSelected(false);
+        page.selectedDataArray_.clear();
+        page.mainTableView_->reloadData();
+      }));
 }
 
 void CarValuationHistoryController::clickSelectAllButton() {
@@ -219,11 +220,11 @@ std::shared_ptr<platform::TableViewCell> CarValuationHistoryController::cellForR
   if (!cell || path.row < 0 || path.row >= static_cast<int>(requestDataArray_.size())) return cell;
   const bool selected = std::find(selectedDataArray_.begin(), selectedDataArray_.end(), std::to_string(path.row)) !=
                         selectedDataArray_.end();
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  cell->fillCarValuationHistoryCellWithRow(path.row, false, selected, recordOf(requestDataArray_[path.row]),
-                                           [weak](int row, bool isSelect) {
-                                             if (auto page = lockPage(weak)) page->updataSelectedDataArrayWithRow(row, isSelect);
-                                           });
+  cell->fillCarValuationHistoryCellWithRow(
+      path.row, false, selected, recordOf(requestDataArray_[path.row]),
+      platform::weakBind(this, [](CarValuationHistoryController& page, int row, bool isSelect) {
+        page.updataSelectedDataArrayWithRow(row, isSelect);
+      }));
   auto background = platform::makeView<platform::View>(cell->frame());
   background->setBackgroundColor(Color::rgb(239, 239, 239));
   cell->setSelectedBackgroundView(background);
@@ -263,13 +264,11 @@ void CarValuationHistoryController::tapRow(platform::TableView& t, platform::Ind
   result->carAddressAndLoginDateMessageString =
       platform::format("%@ %@ %@", record.mileage.value_or(""), registration, record.cityname.value_or(""));
   result->pushTypeFromController = CarValuationResultController::kPushFromHistory;
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  result->checkPriceSuccessBlock = [weak](bool) {
-    auto page = lockPage(weak);
-    if (!page) return;
-    if (page->isClearDataBlock) page->isClearDataBlock(true);
-    if (auto nav = page->navigationController()) nav->popToRootViewControllerAnimated(true);
-  };
+  result->checkPriceSuccessBlock =
+      platform::weakBind(this, [](CarValuationHistoryController& page, bool) {
+        if (page.isClearDataBlock) page.isClearDataBlock(true);
+        if (auto nav = page.navigationController()) nav->popToRootViewControllerAnimated(true);
+      });
   result->cartrimid = record.fld_trimid;
   result->buycardate = record.loginTime;
   result->mileage = std::to_string(platform::integerValue(record.mileageType.value_or("0")) + 1);

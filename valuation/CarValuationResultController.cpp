@@ -6,6 +6,7 @@
 #include "core/store/KeyValueStoreManager.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
 #include "valuation/AsynCheckPriceHandle.h"
@@ -112,17 +113,17 @@ void CarValuationResultController::viewDidLoad() {
   checkNewOneButton_->setBackgroundImage(platform::Image::named("checkButton").resizableImage(caps, platform::ImageResizingMode::Stretch),
                                          platform::ControlState::Normal);
   checkNewOneButton_->setBackgroundImage(
-      platform::Image::named("checkButton_pressed").resizableImage(caps, platform::ImageResizingMode::Stretch),
+      platform::Image::named("checkButton_pressed")
+          .resizableImage(caps, platform::ImageResizingMode::Stretch),
       platform::ControlState::Highlighted);
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
   // "Value another car": the opener clears its form and returns to it.
-  checkNewOneButton_->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-    auto page = std::static_pointer_cast<CarValuationResultController>(weak.lock());
-    if (page && page->checkPriceSuccessBlock) {
-      auto block = page->checkPriceSuccessBlock;
-      block(true);
-    }
-  });
+  checkNewOneButton_->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](CarValuationResultController& page, platform::Control&) {
+        if (!page.checkPriceSuccessBlock) return;
+        auto block = page.checkPriceSuccessBlock;
+        block(true);
+      }));
 }
 
 void CarValuationResultController::viewWillAppear(bool animated) {
@@ -153,16 +154,13 @@ std::vector<std::pair<std::string, std::string>> CarValuationResultController::p
 void CarValuationResultController::startCheckPrice() {
   auto& handle = AsynCheckPriceHandle::sharedInstance();
   handle.setRequestParmas(priceRequestFields());
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  handle.setStoreBlock([weak](int) {
-    if (auto page = std::static_pointer_cast<CarValuationResultController>(weak.lock())) page->stroreCarMessage();
-  });
-  handle.setRequestBlock([weak](const std::string& body) {
-    auto page = std::static_pointer_cast<CarValuationResultController>(weak.lock());
-    if (!page) return;
-    page->priceDataArray_ = AsynCheckPriceHandle::readPriceReply(body);
-    page->updataTable();
-  });
+  handle.setStoreBlock(platform::weakBind(
+      this, [](CarValuationResultController& page, int) { page.stroreCarMessage(); }));
+  handle.setRequestBlock(
+      platform::weakBind(this, [](CarValuationResultController& page, const std::string& body) {
+        page.priceDataArray_ = AsynCheckPriceHandle::readPriceReply(body);
+        page.updataTable();
+      }));
   handle.startRequest();
 }
 

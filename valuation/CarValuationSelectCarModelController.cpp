@@ -1,5 +1,6 @@
 #include "valuation/CarValuationSelectCarModelController.h"
 
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
@@ -19,10 +20,6 @@ constexpr double kHeaderHeight = 35;
 constexpr double kIndexWidth = 20;
 constexpr double kIndexRight = 4;
 constexpr char kIndexCellIdentifier[] = "CarIndexCellDef";
-
-std::shared_ptr<CarValuationSelectCarModelController> lockPage(const std::weak_ptr<platform::ViewController>& weak) {
-  return std::static_pointer_cast<CarValuationSelectCarModelController>(weak.lock());
-}
 
 // The record at `path`, or none for a position outside the groups.
 template <class Group>
@@ -101,26 +98,30 @@ void CarValuationSelectCarModelController::viewDidLoad() {
   attachBackButton(*this);
   selectCarHandle_ = std::make_shared<CarValuationSelectCarHandle>();
   auto self = shared_from_this();
-  std::weak_ptr<platform::ViewController> weak = self;
   auto gestureDelegate = std::shared_ptr<platform::GestureRecognizerDelegate>(self, this);
   serialSwipeGester_->setDelegate(gestureDelegate);
   trimSwipeGester_->setDelegate(gestureDelegate);
-  serialSwipeGester_->addTarget(this, [weak](platform::GestureRecognizer&) {
-    auto page = lockPage(weak);
-    if (!page) return;
-    page->moveToRightTableView(*page->carModelSerialTableView_);
-    page->moveToRightTableView(*page->carSerialTrimTableView_);
-  });
-  trimSwipeGester_->addTarget(this, [weak](platform::GestureRecognizer&) {
-    if (auto page = lockPage(weak)) page->moveToRightTableView(*page->carSerialTrimTableView_);
-  });
-  longPress_->addTarget(this, [weak](platform::GestureRecognizer& g) {
-    if (auto page = lockPage(weak)) page->indexLongPressed(g);
-  });
+  serialSwipeGester_->addTarget(
+      this, platform::weakBind(
+                this, [](CarValuationSelectCarModelController& page, platform::GestureRecognizer&) {
+                  page.moveToRightTableView(*page.carModelSerialTableView_);
+                  page.moveToRightTableView(*page.carSerialTrimTableView_);
+                }));
+  trimSwipeGester_->addTarget(
+      this, platform::weakBind(
+                this, [](CarValuationSelectCarModelController& page, platform::GestureRecognizer&) {
+                  page.moveToRightTableView(*page.carSerialTrimTableView_);
+                }));
+  longPress_->addTarget(
+      this,
+      platform::weakBind(this, [](CarValuationSelectCarModelController& page,
+                                  platform::GestureRecognizer& g) { page.indexLongPressed(g); }));
 
-  selectCarHandle_->carModelDataBlock = [weak](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-    if (auto page = lockPage(weak)) page->carModelListArrived(reply);
-  };
+  selectCarHandle_->carModelDataBlock =
+      platform::weakBind(this, [](CarValuationSelectCarModelController& page,
+                                  const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        page.carModelListArrived(reply);
+      });
 
   const double width = platform::screenBounds().width();
   serialWidth_ = width - kSeriesPanelLeft;
@@ -189,10 +190,10 @@ void CarValuationSelectCarModelController::carModelListArrived(const std::shared
     pyCarModelArray_.clear();
     indexTableView_->layer().setCornerRadius(2);
     indexTableView_->setHidden(true);
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    showNoInfoViewOfType(*mainTableView_, kNoNetworkEmptyState, [weak] {
-      if (auto page = lockPage(weak)) page->selectCarHandle_->startRequestCarModel();
-    });
+    showNoInfoViewOfType(*mainTableView_, kNoNetworkEmptyState,
+                         platform::weakBind(this, [](CarValuationSelectCarModelController& page) {
+                           page.selectCarHandle_->startRequestCarModel();
+                         }));
   }
   layoutPanels();
   indexTableView_->reloadData();
@@ -213,13 +214,12 @@ void CarValuationSelectCarModelController::carSerialListArrived(const std::share
     }
   } else {
     carSerialDataArray_.clear();
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    showNoInfoViewOfType(*carModelSerialTableView_, kNoNetworkEmptyState, [weak] {
-      auto page = lockPage(weak);
-      if (!page) return;
-      removeNoInfoView(*page->carModelSerialTableView_);
-      page->selectCarHandle_->startRequestWithApiType(CarValuationSelectCarHandle::kCarSerials);
-    });
+    showNoInfoViewOfType(
+        *carModelSerialTableView_, kNoNetworkEmptyState,
+        platform::weakBind(this, [](CarValuationSelectCarModelController& page) {
+          removeNoInfoView(*page.carModelSerialTableView_);
+          page.selectCarHandle_->startRequestWithApiType(CarValuationSelectCarHandle::kCarSerials);
+        }));
   }
   carModelSerialTableView_->reloadData();
 }
@@ -231,12 +231,11 @@ void CarValuationSelectCarModelController::carSerialtrimListArrived(
     carSerialtrimDataArray_ = trims->carSerialTrimArray;
   } else {
     carSerialtrimDataArray_.clear();
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    showNoInfoViewOfType(*carSerialTrimTableView_, kNoNetworkEmptyState, [weak] {
-      if (auto page = lockPage(weak)) {
-        page->selectCarHandle_->startRequestWithApiType(CarValuationSelectCarHandle::kCarSerialTrims);
-      }
-    });
+    showNoInfoViewOfType(*carSerialTrimTableView_, kNoNetworkEmptyState,
+                         platform::weakBind(this, [](CarValuationSelectCarModelController& page) {
+                           page.selectCarHandle_->startRequestWithApiType(
+                               CarValuationSelectCarHandle::kCarSerialTrims);
+                         }));
   }
   carSerialTrimTableView_->reloadData();
 }
@@ -301,10 +300,11 @@ void CarValuationSelectCarModelController::selectBrand(IndexPath path) {
   selectCarHandle_->modelname = modelname_;
   mainTableView_->reloadData();
   if (path.row != carModelRow_ || path.section != carModelSection_) {
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    selectCarHandle_->carSerialDataBlock = [weak](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-      if (auto page = lockPage(weak)) page->carSerialListArrived(reply);
-    };
+    selectCarHandle_->carSerialDataBlock =
+        platform::weakBind(this, [](CarValuationSelectCarModelController& page,
+                                    const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+          page.carSerialListArrived(reply);
+        });
     // The series request names the brand; a brand without a name cannot be asked for.
     if (record->modelname && !record->modelname->empty()) {
       selectCarHandle_->startRequestWithApiType(CarValuationSelectCarHandle::kCarSerials);
@@ -336,10 +336,11 @@ void CarValuationSelectCarModelController::selectSeries(IndexPath path) {
     return;
   }
   if (path.row != carSerialRow_ || path.section != carSerialSection_) {
-    std::weak_ptr<platform::ViewController> weak = weak_from_this();
-    selectCarHandle_->carSerialtrimDataBlock = [weak](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-      if (auto page = lockPage(weak)) page->carSerialtrimListArrived(reply);
-    };
+    selectCarHandle_->carSerialtrimDataBlock =
+        platform::weakBind(this, [](CarValuationSelectCarModelController& page,
+                                    const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+          page.carSerialtrimListArrived(reply);
+        });
     // The trim request names the series by id and name; without them it cannot be asked for.
     if (record->serialid && !record->serialid->empty() && record->serialname && !record->serialname->empty()) {
       selectCarHandle_->startRequestWithApiType(CarValuationSelectCarHandle::kCarSerialTrims);

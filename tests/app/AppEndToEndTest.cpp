@@ -29,6 +29,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
 #include "tests/support/LiveAppTest.h"
+#include "ui/ImageViewCache.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
@@ -80,6 +81,24 @@ TEST_F(AppEndToEndTest, AWrongPasswordKeepsTheDealerOnTheLoginPage) {
   ASSERT_TRUE(runMainUntil([this] { return driver_->findByText(demo::kLoginRefusedText) != nullptr; }, 10));
   EXPECT_EQ(MainNavigator::sharedInstance().currentPageType(), kMainPageTypeLogin);
   EXPECT_FALSE(UserManager::sharedInstance().currentUser());
+}
+
+TEST_F(AppEndToEndTest, TheSplashShowsTheMarketplacesStartUpPictureAndKeepsItOnDisk) {
+  launch();
+  auto shownPicture = [] {
+    auto splash = SplashViewController::showingSplash();
+    return splash ? splash->imageButton()->backgroundImageForState(platform::ControlState::Normal) : std::nullopt;
+  };
+  // The picture counts only while the splash shows it (2.0 s without one, then the fade).
+  ASSERT_TRUE(runMainUntil([&] { return shownPicture().has_value(); },
+                           SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 5))
+      << "the splash ended without the start-up picture";
+  const auto picture = *shownPicture();
+  EXPECT_TRUE(picture.hasPixels());
+  EXPECT_EQ(picture.pixelWidth(), 15);
+  EXPECT_EQ(picture.pixelHeight(), 27);
+  EXPECT_GT(sharedImageLoader().diskBytes(), 0u);  // for the next launch
+  EXPECT_TRUE(waitOutSplash());
 }
 
 TEST_F(AppEndToEndTest, TheUpdateCheckAsksTheTestsOwnServer) {

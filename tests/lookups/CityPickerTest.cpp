@@ -108,6 +108,15 @@ TEST_F(CityPickerTest, AnEmptyAnswerShowsTheRetryStateWhoseTapAsksAgain) {
   EXPECT_EQ(table.numberOfRowsInSection(0), 1);
 }
 
+TEST_F(CityPickerTest, AnAnswerArrivingAfterThePickerClosedChangesNothing) {
+  std::weak_ptr<CitySelectViewController> watch = open();
+  root_->dismissViewControllerAnimated(false, nullptr);
+  advance(1);
+  ASSERT_TRUE(watch.expired()) << "the pending request keeps the closed picker alive";
+  source_->finish({});  // an empty answer would show the retry state and a message on a live page
+  EXPECT_FALSE(driver_->findByText("网络不给力"));
+}
+
 TEST_F(CityPickerTest, ACityTapWithoutABlockLeavesThePageOpen) {
   auto picker = open();
   picker->setCompleteSelectionWith(nullptr);

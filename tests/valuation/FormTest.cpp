@@ -260,6 +260,22 @@ TEST_F(FormTest, TheChoosersFillTheirRowsAndClose) {
   EXPECT_EQ(form->mileageType(), "4");
 }
 
+TEST_F(FormTest, AChooserOutlivingTheFormAnswersIntoNothing) {
+  auto form = open();
+  ASSERT_TRUE(form->mainTableView()->tapRowAtIndexPath({0, 3}));
+  advance(1);
+  auto miles = std::dynamic_pointer_cast<CarValuationSelectMilesController>(top());
+  ASSERT_TRUE(miles);
+  std::weak_ptr<CarValuationController> watch = form;
+  root_->dismissViewControllerAnimated(false);
+  advance(1);
+  nav_.reset();
+  form.reset();
+  ASSERT_TRUE(watch.expired()) << "the chooser's answer keeps the closed form alive";
+  ASSERT_TRUE(miles->mainTableView()->tapRowAtIndexPath({0, 4}));  // reaches a form that is gone
+  advance(1);
+}
+
 TEST_F(FormTest, TheCitySourceKeepsOnlyTheLatestLoad) {
   auto source = std::make_shared<CarValuationSelectCityHandle>();
   int completions = 0;
