@@ -1,3 +1,4 @@
+#include "demo/AccountEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
@@ -20,6 +21,7 @@ bool applySeed(Server& server, const std::string& name) {
   installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars));
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
+  installAccountEndpoints(server, market);
   return true;
 }
 
