@@ -1,3 +1,4 @@
+#include "demo/AccountEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
@@ -22,6 +23,7 @@ bool applySeed(Server& server, const std::string& name) {
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
+  installAccountEndpoints(server, market);
   return true;
 }
 
