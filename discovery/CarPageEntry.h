@@ -1,18 +1,15 @@
-// How a car list opens the live car page of one car. The car page belongs to the live auction;
-// until it can be reached from here, the list shows a plain page titled with the publish id, which
-// hands the id back to the list when it closes, as the car page does.
+// How a car list opens the live car page of one car.
 #pragma once
 
-#include <memory>
 #include <string>
-
-#include "platform/ui/ViewController.h"
 
 namespace app {
 
 class ChooseCarViewController;
 
-// Pushes the live car page of `publishId` (mode 0) on the list's navigation stack, animated.
+// Pushes the car page of `publishId` in live mode (0) on the list's navigation stack, animated.
+// When the list shows again it is handed the publish id the car page was showing last (the page
+// may have moved on to the next car of its sale).
 void pushLiveCarPageFromList(ChooseCarViewController& list, const std::string& publishId);
 
 }  // namespace app

@@ -89,6 +89,11 @@ void ChooseCarViewController::viewDidLoad() {
                           platform::weakBind(this, [](ChooseCarViewController& page) { page.loadNextPageData(); }));
 }
 
+void ChooseCarViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto handBack = std::exchange(openedCarHandBack_, nullptr)) setAuctionViewPublishID(handBack());
+}
+
 void ChooseCarViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
   refreshData();

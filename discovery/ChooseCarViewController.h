@@ -9,6 +9,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -44,6 +45,7 @@ class ChooseCarViewController : public BaseViewController,
   static void registerLayout();
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
   void backButtonPressed() override;
@@ -59,6 +61,8 @@ class ChooseCarViewController : public BaseViewController,
   void setIsPartnerSearch(bool partner) { isPartnerSearch_ = partner; }
   // The car page closing onto this list hands back the publish id of its car.
   void setAuctionViewPublishID(std::string publishId) { auctionViewPublishID_ = std::move(publishId); }
+  // Asked once, when the list shows again after opening a car: the publish id to hand back.
+  void setOpenedCarHandBack(std::function<std::string()> handBack) { openedCarHandBack_ = std::move(handBack); }
 
   // ---- loading ----
   void refreshData();
@@ -137,6 +141,7 @@ class ChooseCarViewController : public BaseViewController,
   bool isPullingDown_ = false;
   std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
   std::vector<platform::Subscription> observers_;
+  std::function<std::string()> openedCarHandBack_;
 };
 
 }  // namespace app

@@ -6,7 +6,13 @@
 #include <filesystem>
 
 #include "app/MainNavigator.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/session/UserManager.h"
+#include "discovery/KDMCarListAPI.h"
+#include "discovery/KDMCenterCityInfosAPI.h"
+#include "auction/AuctionViewController.h"
 #include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
@@ -31,6 +37,7 @@ class DiscoveryEndToEndTest : public LiveAppTest {
     market_ = demo::installCoreEndpoints(server());
     cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
     demo::installPictureEndpoints(server());
+    demo::installCarDetailEndpoints(server(), market_, cars_);
     demo::installDiscoveryEndpoints(server(), market_, cars_);
     std::filesystem::create_directories("discovery-pictures");
   }
@@ -123,7 +130,14 @@ TEST_F(DiscoveryEndToEndTest, ChooseCitiesPageDownFollowOpenAndComeBack) {
   list->openCarAtRow(followed);
   auto nav = list->navigationController();
   ASSERT_TRUE(runMainUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  auto carPage = std::dynamic_pointer_cast<AuctionViewController>(nav->viewControllers().back());
+  ASSERT_TRUE(carPage);
+  EXPECT_EQ(carPage->auctionId(), publishId);
+  EXPECT_TRUE(runMainUntil([&] { return carPage->carDetailModel() && carPage->carDetailModel()->publishID == publishId; }, 10))
+      << "the car opened from the list is served live";
   runMainFor(0.6);
+  EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "discovery-pictures/e2e-car-page.png"));
+  carPage.reset();
   nav->popViewControllerAnimated(true);
   ASSERT_TRUE(runMainUntil([&] { return nav->viewControllers().size() == 1 && list->currentPublishID() == "0"; }, 10));
   EXPECT_EQ(rowIds(*list), rows);
@@ -157,6 +171,51 @@ TEST_F(DiscoveryEndToEndTest, FaultSwitchesKeepTheRowsAndShowTheText) {
     EXPECT_GE(list->dataArr().size(), rows) << static_cast<int>(fault.kind);
   }
   server().clearFaults();
+}
+
+// What the marketplace answers the client's own requests: the city info counts the cars of the
+// named cities, and a list "req" that is not what the client writes is refused.
+TEST_F(DiscoveryEndToEndTest, TheMarketplaceChecksWhatTheListIsAsked) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  auto run = [this](std::shared_ptr<KDMNetworkAPIBase> api) {
+    std::shared_ptr<KDMNetworkResponseBase> answer;
+    bool done = false;
+    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) { answer = r, done = true; });
+    api->setFailBlock([&](const std::optional<platform::HttpError>&) { done = true; });
+    api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+    EXPECT_TRUE(runMainUntil([&] { return done; }, 10));
+    return answer;
+  };
+  const auto session = UserManager::sharedInstance().currentUser()->sessionId;
+  std::size_t onSale = 0;
+  for (const auto& car : cars_->cars())
+    if (car.cityName == "北京" && car.state != "2" && !car.order && !car.sale) ++onSale;
+  auto info = std::dynamic_pointer_cast<KDMCenterCityInfosResponse>(
+      run(std::make_shared<KDMCenterCityInfosAPI>(session, std::vector<std::string>{"北京"})));
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->auctioningCarNum(), static_cast<int64_t>(onSale));
+  EXPECT_EQ(info->banners().size(), 3u);
+
+  struct Case {
+    const char* name;
+    std::optional<std::string> session;
+    std::string req;
+    int64_t result;
+  };
+  // (A stale session is refused with "2" too; the app's answer to it, the relogin alert, is the
+  // shell's and is tested there.)
+  ChooseCarViewController list;
+  const std::string good = list.getPostData();
+  auto bad = nlohmann::json::parse(good);
+  bad["pageSize"] = "20";
+  const std::vector<Case> cases = {{"the client's req", session, good, 0},
+                                   {"a number sent as a text", session, bad.dump(), 3},
+                                   {"not JSON", session, "page=1", 3}};
+  for (const auto& c : cases) {
+    auto reply = run(std::make_shared<KDMCarListAPI>(c.session, c.req));
+    ASSERT_TRUE(reply) << c.name;
+    EXPECT_EQ(reply->result(), c.result) << c.name;
+  }
 }
 
 }  // namespace
