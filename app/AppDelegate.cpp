@@ -5,6 +5,7 @@
 #include "KdmConfig.h"
 #include "account/APNsShare.h"
 #include "account/AccountPages.h"
+#include "account/AccountRootPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
 #include "auction/ChargeRulesPageMaker.h"
@@ -41,6 +42,8 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  installAccountRootPageShowers({[] { MainNavigator::sharedInstance().showRegisterSuccess(); },
+                                 [] { MainNavigator::sharedInstance().showApplyAuctionCompletion(); }});
   registerMoneyPages();
   registerValuationPages();
   // The car page opens the deposits subsystem's charge-rule page through this maker.
