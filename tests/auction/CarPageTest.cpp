@@ -1,0 +1,227 @@
+// The car page against the demo marketplace: opened by a car's publish id as a car list opens it,
+// it loads the car's detail and then its report and shows them in the live mode; a listing the
+// marketplace does not offer says so and goes back.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "auction/AuctionViewController.h"
+#include "cardetail/CarDetailInBiddingCell.h"
+#include "cardetail/CarPhotoCell.h"
+#include "cardetail/CarPhotoCellV3.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "cardetail/KDMDamagePointImageBrowserViewController.h"
+#include "cardetail/KDMImageBrowserViewController.h"
+#include "cardetail/MapViewController.h"
+#include "core/NavigationBarStyle.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/session/UserManager.h"
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/PictureEndpoints.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/CurlHttpClient.h"
+#include "platform/render/Render.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
+#include "tests/support/LiveServerTestBase.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app::test {
+namespace {
+
+class CarPageTest : public LiveServerTestBase {
+ protected:
+  void SetUp() override {
+    LiveServerTestBase::SetUp();
+    platform::environment().setScreen({375, 667, 2});
+    previousClient_ = platform::setHttpClient(std::make_shared<platform::CurlHttpClient>());
+    market_ = demo::installCoreEndpoints(server());
+    catalogue_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    demo::installCarDetailEndpoints(server(), market_, catalogue_);
+    demo::installPictureEndpoints(server());
+    engine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl());
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
+    auto user = std::make_shared<KDMUser>();
+    user->userId = demo::kDemoDealerUserId;
+    user->sessionId = market_->openSession(demo::kDemoDealerLogin);
+    UserManager::sharedInstance().setUser(user);
+    // The one-time picture guide has been seen: the pictures show the page itself.
+    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
+
+    window_ = platform::Window::make();
+    list_ = std::make_shared<platform::ViewController>();
+    navigation_ = platform::NavigationController::make(list_);
+    setupNavigationBarStyle();
+    applyNavigationBarStyle(*navigation_->navigationBar());
+    window_->setRootViewController(navigation_);
+    window_->makeKeyAndVisible();
+    runMainFor(0.05);
+  }
+  void TearDown() override {
+    runMainFor(0.6);
+    navigation_.reset();
+    list_.reset();
+    window_.reset();
+    engine_.reset();
+    platform::setHttpClient(previousClient_);
+    LiveServerTestBase::TearDown();
+  }
+
+  demo::CatalogueCar openCar(int reportVersion, bool toSee = false) {
+    for (const auto& c : catalogue_->cars())
+      if (c.reportVersion == reportVersion && c.state != "2" && (c.conditionGrade == "需看车") == toSee) return c;
+    ADD_FAILURE() << "no open car with a version " << reportVersion << " report in the seed";
+    return {};
+  }
+
+  // The browser the page presents (through its navigation controller), once its pictures are in.
+  std::shared_ptr<platform::ViewController> presentedBrowser() {
+    std::shared_ptr<platform::ViewController> top;
+    const bool shown = runMainUntil([&] {
+      auto presented = std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
+      top = presented ? presented->topViewController() : nullptr;
+      return top != nullptr;
+    });
+    EXPECT_TRUE(shown) << "no browser was presented";
+    runMainFor(1.5);  // the photos download
+    return top;
+  }
+
+  std::shared_ptr<AuctionViewController> page() const {
+    return std::dynamic_pointer_cast<AuctionViewController>(navigation_->topViewController());
+  }
+
+  // Opens the car as a list row does and waits (bounded) until its table shows.
+  std::shared_ptr<AuctionViewController> open(const std::string& carId) {
+    openCarPage(*navigation_, carId);
+    const bool shown = runMainUntil([this] {
+      auto p = page();
+      return p && p->mainTableView() && !p->mainTableView()->isHidden();
+    });
+    EXPECT_TRUE(shown) << "the car page did not show car " << carId;
+    runMainFor(0.5);
+    return page();
+  }
+
+  void render(const std::string& name) {
+    const auto folder = dataFolder() / "car-page-pictures";
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(platform::renderWindowToPng(*window_, (folder / (name + ".png")).string(), 2, &error)) << error;
+    if (const char* keep = std::getenv("KDM_KEEP_PICTURES")) {
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy_file(folder / (name + ".png"), std::filesystem::path(keep) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
+  std::shared_ptr<demo::CoreMarket> market_;
+  std::shared_ptr<demo::CarCatalogue> catalogue_;
+  std::shared_ptr<KDMNetworkAPIEngine> engine_;
+  std::shared_ptr<platform::Window> window_;
+  std::shared_ptr<platform::ViewController> list_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+
+ private:
+  std::shared_ptr<platform::HttpClient> previousClient_;
+};
+
+TEST_F(CarPageTest, OpensACarByItsIdAndShowsItsDetailAndReport) {
+  struct Case {
+    int reportVersion;
+    int sections;
+    const char* photoRow;
+  };
+  const Case cases[] = {{2, 15, "CarPhotoCell"}, {3, 9, "CarPhotoCellV3"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE("version " + std::to_string(c.reportVersion));
+    const auto car = openCar(c.reportVersion);
+    auto shown = open(car.publishId);
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->title(), "竞价页");
+    EXPECT_EQ(shown->controllerType(), 0u);
+    EXPECT_FALSE(TaviProgressHUD::isVisible()) << "the overlay goes once the report is in";
+    auto table = shown->mainTableView();
+    EXPECT_EQ(table->numberOfSections(), c.sections);
+    auto photos = table->cellForRowAtIndexPath({0, 0});
+    ASSERT_TRUE(photos);
+    EXPECT_EQ(photos->className(), c.photoRow);
+    auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(table->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(header);
+    EXPECT_EQ(header->carNameLabel()->text(), shown->carDetailModel()->auctionName);
+    EXPECT_NE(header->carNameLabel()->text().find(car.seriesName), std::string::npos);
+    render("car-page-v" + std::to_string(c.reportVersion));
+    // Further down: the report.
+    table->setContentOffset({0, table->rectForHeaderInSection(6)->origin.y});
+    runMainFor(0.3);
+    render("car-page-v" + std::to_string(c.reportVersion) + "-report");
+    navigation_->popViewControllerAnimated(false);
+    runMainFor(0.1);
+  }
+}
+
+TEST_F(CarPageTest, AListingTheMarketplaceDoesNotOfferSaysSoAndGoesBack) {
+  openCarPage(*navigation_, "999999");
+  ASSERT_TRUE(runMainUntil([] { return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == "当前拍品已结束"; }));
+  EXPECT_TRUE(runMainUntil([this] { return navigation_->topViewController() == list_; }, 3))
+      << "the page goes back a second later";
+}
+
+TEST_F(CarPageTest, PhotosOpenFullScreenInTheirBrowsers) {
+  // Version 2: a tap on the first tile opens the photo browser on it.
+  auto v2 = open(openCar(2).publishId);
+  ASSERT_TRUE(v2);
+  auto tiles = std::dynamic_pointer_cast<CarPhotoCell>(v2->mainTableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(tiles);
+  ASSERT_TRUE(tiles->imageCollectionView()->tapItemAtIndexPath({0, 0}));
+  auto browser = std::dynamic_pointer_cast<KDMImageBrowserViewController>(presentedBrowser());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->titleLabel()->text(), "(1/18)左前45度");
+  render("photo-browser");
+  navigation_->dismissViewControllerAnimated(false);
+  runMainFor(0.1);
+  navigation_->popViewControllerAnimated(false);
+  runMainFor(0.1);
+
+  // Version 3: the first condition photo, right of the main photo, opens the damage-point browser.
+  auto v3 = open(openCar(3).publishId);
+  ASSERT_TRUE(v3);
+  auto strip = std::dynamic_pointer_cast<CarPhotoCellV3>(v3->mainTableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(strip);
+  const long procedures = static_cast<long>(v3->carReportModel()->v3ProcedurePicArray.size());
+  // The first condition photo with damage points.
+  const auto& conditions = v3->carReportModel()->v3ConditionPicArray;
+  long marked = 0;
+  while (marked < static_cast<long>(conditions.size()) &&
+         conditions[static_cast<std::size_t>(marked)]->pointPositionArray.empty())
+    ++marked;
+  ASSERT_LT(marked, static_cast<long>(conditions.size())) << "the seed marks damage on some condition photo";
+  strip->didSelectItemAtIndexPath(*strip->imageCollectionView(), {0, static_cast<int>(procedures + 1 + marked)});
+  auto damage = std::dynamic_pointer_cast<KDMDamagePointImageBrowserViewController>(presentedBrowser());
+  ASSERT_TRUE(damage);
+  EXPECT_EQ(damage->currentPage(), marked);
+  render("damage-point-browser");
+}
+
+TEST_F(CarPageTest, TheViewingPlaceOfACarToSeeOpensTheMap) {
+  auto shown = open(openCar(2, true).publishId);
+  ASSERT_TRUE(shown);
+  auto table = shown->mainTableView();
+  ASSERT_EQ(table->numberOfRowsInSection(4), 1) << "a car to see shows where";
+  table->setContentOffset({0, table->rectForHeaderInSection(4)->origin.y});
+  runMainFor(0.5);
+  render("car-page-place");
+  ASSERT_TRUE(table->tapRowAtIndexPath({4, 0}));
+  ASSERT_TRUE(runMainUntil([this] { return std::dynamic_pointer_cast<MapViewController>(navigation_->topViewController()) != nullptr; }));
+  runMainFor(0.5);
+  auto map = std::dynamic_pointer_cast<MapViewController>(navigation_->topViewController());
+  EXPECT_EQ(map->marketName(), shown->carDetailModel()->marketName);
+  render("map-page");
+}
+
+}  // namespace
+}  // namespace app::test
