@@ -2,8 +2,12 @@
 
 #include <memory>
 
+#include "account/AdivceFeedBackViewController.h"
+#include "account/ChangePwdController.h"
+#include "account/ForgetPwdController.h"
 #include "account/MoreViewController.h"
 #include "account/MyCenterViewController.h"
+#include "account/NewRegisterViewController.h"
 #include "core/PageClassRegistry.h"
 
 namespace app {
@@ -11,6 +15,10 @@ namespace app {
 void registerAccountPages() {
   registerPageClass("MyCenterViewController", [] { return std::make_shared<MyCenterViewController>(); });
   registerPageClass("MoreViewController", [] { return std::make_shared<MoreViewController>(); });
+  registerPageClass("NewRegisterViewController", [] { return std::make_shared<NewRegisterViewController>(); });
+  registerPageClass("ForgetPwdController", [] { return std::make_shared<ForgetPwdController>(); });
+  registerPageClass("ChangePwdController", [] { return std::make_shared<ChangePwdController>(); });
+  registerPageClass("AdivceFeedBackViewController", [] { return std::make_shared<AdivceFeedBackViewController>(); });
 }
 
 }  // namespace app

@@ -3,7 +3,8 @@
 
 namespace app {
 
-// Makes the personal-centre and more pages known by class name.
+// Makes the account pages known by class name: the personal centre, the more page, sign-up,
+// find password, change password and feedback.
 void registerAccountPages();
 
 }  // namespace app

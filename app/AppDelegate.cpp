@@ -7,6 +7,7 @@
 #include "account/AccountPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "auction/ChargeRulesPageMaker.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
 #include "core/NavigationBarStyle.h"
@@ -16,6 +17,7 @@
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
 #include "discovery/LocationManager.h"
+#include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
 #include "money/MoneyCells.h"
 #include "platform/foundation/Environment.h"
@@ -41,6 +43,17 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   registerAccountPages();
   registerMoneyPages();
   registerValuationPages();
+  // The car page opens the deposits subsystem's charge-rule page through this maker.
+  setChargeRulesPageMaker([](const ChargeRulesPageArguments& arguments) {
+    auto page = std::make_shared<ChargeRulesAndTranferInstructionController>();
+    page->setTvaid(arguments.tvaid);
+    page->setIsProductType(arguments.isProductType);
+    page->setIsAgentTransfer(arguments.isAgentTransfer);
+    page->setSelfPayFee(arguments.selfPayFee);
+    page->setCarSourceType(arguments.carSourceType);
+    page->setPublishid(arguments.publishid);
+    return page;
+  });
   // The file logger sits below the session layer and learns the signed-in user from here.
   KDMLog::setCurrentUserIdSource([]() -> std::optional<std::string> {
     auto user = UserManager::sharedInstance().currentUser();

@@ -10,6 +10,9 @@
 
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
+#include "auction/AuctionViewController.h"
+#include "core/PushLikePresentation.h"
+#include "core/RootNavigation.h"
 #include "core/util/ScopedAppContext.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/Application.h"
@@ -84,6 +87,24 @@ int main(int argc, char** argv) {
                      }
                      if (!args.empty()) return "usage: channel [lookup]\n";
                      return "auction channel: " + delegate->socketUrl() + "\n";
+                   });
+  // Until the car lists are built, the console opens a car page by the car's publish id.
+  shell.addCommand("car", "car ID                  open the car page of the car with that publish id",
+                   [](const std::string& args) -> std::string {
+                     if (args.empty() || args.find(' ') != std::string::npos) return "usage: car ID\n";
+                     auto navigation = app::rootNavigation();
+                     auto top = navigation ? navigation->topViewController() : nullptr;
+                     if (!top) return "no page is showing yet\n";
+                     auto stack = top->navigationController();
+                     if (stack && !top->tabBarController()) {
+                       app::openCarPage(*stack, args);
+                     } else {
+                       // A tab's page covers the tab bar with the pages it opens.
+                       auto page = std::make_shared<app::AuctionViewController>();
+                       page->setAuctionId(args);
+                       app::presentAsPushAndPopAnimation(*top, platform::NavigationController::make(page));
+                     }
+                     return "opening the car page of " + args + "\n";
                    });
   scheduler->mainQueue()->async([delegate, &application] {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());

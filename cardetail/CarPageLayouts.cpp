@@ -8,6 +8,8 @@
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "cardetail/CarDetailMySoldCell.h"
 #include "cardetail/CarGuideCell.h"
+#include "cardetail/CarPhotoCell.h"
+#include "cardetail/CarPhotoCellV3.h"
 #include "cardetail/ConditionSummaryCell.h"
 #include "cardetail/ImportantTipCellWithCentralizedPayment.h"
 #include "cardetail/ImportantTipCellWithNonCentralizedPayment.h"
@@ -42,6 +44,8 @@ void registerOne() {
 }  // namespace
 
 void registerCarPageLayouts() {
+  registerOne<CarPhotoCell>();
+  registerOne<CarPhotoCellV3>();
   registerOne<CarDetailInBiddingCell>();
   registerOne<CarDetailMyBoughtCell>();
   registerOne<CarDetailMySoldCell>();

@@ -13,7 +13,7 @@ namespace app {
 
 namespace {
 
-constexpr double kRowPadding = 18;
+constexpr double kRowPadding = 15;
 constexpr double kTextPadding = 12;
 
 std::shared_ptr<platform::View> separator() {

@@ -1,6 +1,8 @@
+#include "demo/AccountEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
@@ -20,6 +22,8 @@ bool applySeed(Server& server, const std::string& name) {
   installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars));
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
+  installDiscoveryEndpoints(server, market, cars);
+  installAccountEndpoints(server, market);
   return true;
 }
 

@@ -160,7 +160,7 @@ TEST_F(AppShellTest, CouponCheckNeedsACityAndAPagePastTheCovers) {
   } cases[] = {{false, 5, 0}, {true, 0, 0}, {true, 1, 0}, {true, 2, 1}, {true, 5, 1}};
   launch();
   for (const auto& c : cases) {
-    LocationManager::sharedInstance().centerCityModel().setSelectedCityNames(c.city ? std::vector<std::string>{"北京"}
+    LocationManager::sharedInstance().centerCityModel().setSelectedCenterCities(c.city ? std::vector<std::string>{"北京"}
                                                                                    : std::vector<std::string>{});
     MainNavigator::sharedInstance().setCurrentPageType(c.type);
     const int before = LoginGetCoupon::startedChecks();
@@ -184,7 +184,7 @@ TEST_F(AppShellTest, CouponCheckFollowsTheApplicationWideNotifications) {
   };
   launch();
   advance(2.5);
-  LocationManager::sharedInstance().centerCityModel().setSelectedCityNames({"北京"});
+  LocationManager::sharedInstance().centerCityModel().setSelectedCenterCities({"北京"});
   for (const auto& c : cases) {
     SCOPED_TRACE(c.notification);
     MainNavigator::sharedInstance().setCurrentPageType(c.typeBefore);

@@ -52,7 +52,8 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"cardetail", kSubsystemBase},
       {"auction/channel", kSubsystemBase},
       {"auction", join({kSubsystemBase, {"auction/channel", "cardetail"}})},
-      {"discovery", join({kSubsystemBase, kCarPages})},
+      // The car list looks the channel address up as it loads.
+      {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel"}})},
       {"mycars", join({kSubsystemBase, kCarPages})},
       {"money", join({kSubsystemBase, kCarPages})},
       // The personal centre reads the cities and opens the deposit pages.

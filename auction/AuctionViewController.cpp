@@ -1,0 +1,398 @@
+#include "auction/AuctionViewController.h"
+
+#include "auction/AuctionPageFooterView.h"
+#include "auction/BiddingCell.h"
+#include "auction/CarPageAreaCell.h"
+#include "auction/TenderCell.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "cardetail/CarDetailMyBoughtCell.h"
+#include "cardetail/CarDetailMySoldCell.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "core/BackButtonHandling.h"
+#include "core/util/Decimal.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/services/UsageAnalytics.h"
+#include "platform/ui/Window.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kLoadingText[] = "努力加载中...";
+constexpr char kNetworkFailureText[] = "网络不给力呀";
+
+// The name and the words each bidding-area state shows until the live rows replace them.
+struct BidAreaRow {
+  const char* identifier;
+  const char* title;
+};
+
+BidAreaRow bidAreaRow(int state) {
+  switch (state) {
+    case 1: return {"NoPrivilegeCell", "您暂无竞价权限"};
+    case 2: return {"TenderCell", "投标中"};
+    case 3: return {"WaitBidCell", "投标中"};
+    case 4: return {"WaitBidCell", "等待竞价"};
+    case 5: return {"BiddingCell", "竞价中"};
+    case 6: return {"FinishBidNoBidCell", "竞价已结束"};
+    case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
+    case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
+    case 9: return {"FinishBidIsHighPriceUnSoldCell", "未成交"};
+    case 10: return {"FinishBidNotHighPriceCell", "您的出价不是最高价"};
+    default: return {"", ""};
+  }
+}
+
+bool readsAsZero(const std::string& price) {
+  const auto value = Decimal::parse(price);
+  return !value || value->isZero();
+}
+
+}  // namespace
+
+AuctionViewController::AuctionViewController()
+    : BaseViewController(kLayoutName),
+      carDetailModel_(std::make_shared<CarDetailModel>()),
+      carReportModel_(std::make_shared<CarReportModel>()) {
+  registerLayout();
+}
+
+AuctionViewController::~AuctionViewController() = default;
+
+void AuctionViewController::registerLayout() {
+  platform::LayoutRegistry::registerLayout(kLayoutName, [] {
+    platform::LayoutObjects objects;
+    const platform::Rect screen = platform::screenBounds();
+    auto view = platform::makeView<platform::View>(screen);
+    view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
+    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
+    table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+    view->addSubview(table);
+    objects.outlets["view"] = view;
+    objects.outlets["mainTableView"] = table;
+    objects.topLevel = {view};
+    return objects;
+  });
+  platform::LayoutRegistry::registerLayout(AuctionPageFooterView::kLayoutName, [] {
+    platform::LayoutObjects objects;
+    objects.topLevel.push_back(std::make_shared<AuctionPageFooterView>());
+    return objects;
+  });
+}
+
+// ---- life cycle ----
+
+void AuctionViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setIsBasicPageStaticsEnabled(false);
+  auto table = outlet<platform::TableView>("mainTableView");
+  mainTableView_ = table;
+  if (table) {
+    auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+    table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
+    table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  }
+  switch (controllerType_) {
+    case 0: viewDidLoadInBiddingController(); break;
+    case 1: viewDidLoadMyBidCarController(); break;
+    case 2: viewDidLoadMyBoughtCarController(); break;
+    case 3: viewDidLoadMySoldCarController(); break;
+    default: break;
+  }
+}
+
+namespace {
+const char* pageNameOfMode(unsigned long mode) {
+  switch (mode) {
+    case 0: return "BiddingViewController";
+    case 1: return "MyBidCarViewController";
+    case 2: return "MyBoughtCarViewController";
+    case 3: return "MySoldCarViewController";
+    default: return nullptr;
+  }
+}
+}  // namespace
+
+void AuctionViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().beginLogPageView(name);
+}
+
+void AuctionViewController::viewWillDisappear(bool animated) {
+  BaseViewController::viewWillDisappear(animated);
+  if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().endLogPageView(name);
+}
+
+void AuctionViewController::viewDidDisappear(bool animated) {
+  BaseViewController::viewDidDisappear(animated);
+  // Gone from its navigation stack (popped), or the dismissed root of a presented one.
+  auto navigation = navigationController();
+  if (!navigation || navigation->viewControllers().size() == 1) releaseAnyThing();
+}
+
+void AuctionViewController::releaseAnyThing() {
+  if (released_) return;
+  released_ = true;
+  if (biddingCell_) biddingCell_->cancelTimerAndRemoveObserver();
+}
+
+// ---- set-up ----
+
+void AuctionViewController::constructAllTitleAndNameArray() {
+  saleServiceTitleArray_ = {"付款说明：", "交付地址：", "过户要求：", "过户地点：", "过户办理：", "特别事项：", "拍品编号："};
+  sectionTitleArray_ = {"看车指南", "售后服务说明", "车况摘要",   "车辆登记信息", "车辆手续信息", "工况及附件说明",
+                        "修复历史", "可见损伤",     "骨架可见损伤", "外观可见损伤", "内饰可见损伤"};
+  sectionTitleArrayV3_ = {"看车指南", "售后服务", "车辆概要", "工况及附件说明"};
+  picDetailArray1_ = {"(1/4)左前45度", "(2/4)中控与方向盘", "(3/4)右后45度", "(4/4)行驶证"};
+  picDetailArray2_ = {"(1/18)左前45度",     "(2/18)左前水箱框架", "(3/18)左侧避震器底座", "(4/18)左A柱",
+                      "(5/18)中控与方向盘", "(6/18)左B柱",        "(7/18)左C柱",          "(8/18)左后翼子板角",
+                      "(9/18)左后备箱底板", "(10/18)右后翼子板角", "(11/18)右后备箱底板", "(12/18)右后45度",
+                      "(13/18)右C柱",       "(14/18)右B柱",        "(15/18)右A柱",         "(16/18)右侧避震器底座",
+                      "(17/18)右前水箱框架", "(18/18)行驶本"};
+  registerNameArray_big_small_ = {"车辆信息",   "表显里程",   "车辆库存地", "车辆出厂日期", "车辆注册日期", "使用性质",
+                                  "车辆所有人性质", "新车质保", "年审有效期", "商业险",     "交强险到期日", "是否一手车",
+                                  "保养手册记录", "车船税到期日", "燃油类型", "发动机号",   "车辆VIN码",   "车牌号码",
+                                  "车辆原色",   "车辆是否改装", "车辆类型", "车辆标准配置", "车主个性化配置"};
+  registerNameArray_new_ = {"车辆信息", "表显里程", "车辆库存地", "车牌状态",     "车辆出厂日期",
+                            "环保标准", "燃油类型", "车钥匙",     "车辆标准配置", "车辆个性化配置"};
+  formalityNameArray_ = {"登记证", "行驶本", "原始购车发票", "购置税", "车钥匙", "说明书", "补办手续费用", "车辆补充说明"};
+  formalityNameArray_no_cost_ = {"登记证", "行驶本", "原始购车发票", "购置税", "车钥匙", "说明书", "车辆补充说明"};
+  formalityNameArray2_ = {"登记证", "行驶本", "过户票", "购置税", "车钥匙", "说明书", "补办手续费用", "车辆补充说明"};
+  formalityNameArray_no_cost2_ = {"登记证", "行驶本", "过户票", "购置税", "车钥匙", "说明书", "车辆补充说明"};
+  conditionIntroduceNameArray_ = {"起动机/转向系统", "车身灯具", "发动机",    "工具状态", "变速器",
+                                  "备胎状态",        "避震器",   "门手",      "底盘/行驶", "车钥匙",
+                                  "制动器",          "排气系统", "电器系统",  "车辆补充说明"};
+  conditionSummaryTitleArrayV3_ = {"基本信息：", "VIN码：", "证件手续：", "违章说明：", "漆面说明：", "其它配置：", "补充说明："};
+  conditionIntroduceNameArrayV3_ = {"机油检查",     "防冻液检查",   "启动机检查", "发动机检查", "转向助力检查", "排烟检查",
+                                    "运转检查",     "严重异响检查", "严重抖动检查", "变速箱检查", "内控电器",   "改装说明",
+                                    "车钥匙",       "备胎",         "工具",       "路试"};
+}
+
+void AuctionViewController::configHoverButton() {
+  hoverButtonView_ = std::make_shared<HoverButtonView>();
+  const platform::Rect screen = platform::screenBounds();
+  hoverButtonView_->setFrame({screen.size.width - HoverButtonView::kSize - 12,
+                              screen.size.height - HoverButtonView::kSize - 64 - 20, HoverButtonView::kSize,
+                              HoverButtonView::kSize});
+  hoverButtonView_->setHidden(true);
+  view()->addSubview(hoverButtonView_);
+}
+
+void AuctionViewController::viewDidLoadInBiddingController() {
+  setTitle("竞价页");
+  attachBackButton(*this);
+  constructAllTitleAndNameArray();
+  registerAllCell();
+  configHoverButton();
+  if (auto table = mainTableView()) {
+    table->setDelaysContentTouches(false);
+    table->setHidden(true);
+  }
+  TaviProgressHUD::showWithStatus(kLoadingText);
+  requestWithPublishId(auctionId_, 2);
+}
+
+void AuctionViewController::requestWithPublishId(const std::string& publishId, int operationType) {
+  carDetailModel_->requestCarDetailWithAuctionId(
+      publishId,
+      platform::weakBind(this,
+                         [operationType](AuctionViewController& self, int code) {
+                           if (code == 4) {
+                             TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
+                             platform::after(1.0, platform::mainQueue(), platform::weakBind(&self, [](AuctionViewController& page) {
+                                               if (auto navigation = page.navigationController())
+                                                 navigation->popViewControllerAnimated(true);
+                                             }));
+                             return;
+                           }
+                           if (code != 0) return;
+                           const auto& detail = *self.carDetailModel_;
+                           if (detail.reportVersion == 1 && !platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey))
+                             ShowPicGuideViewController::showPicGuide();
+                           if (operationType == 2) {
+                             self.requestReportWithAuctionId(detail.publishID.empty() ? self.auctionId_ : detail.publishID,
+                                                             detail.carSourceID);
+                           } else if (auto table = self.mainTableView()) {
+                             table->reloadData();
+                           }
+                         }),
+      [] { TaviProgressHUD::showErrorWithStatus(kNetworkFailureText); });
+}
+
+void AuctionViewController::requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId) {
+  auto loaded = platform::weakBind(this, [](AuctionViewController& self) {
+    TaviProgressHUD::dismiss();
+    if (self.carDetailModel_->reportVersion != 1 || self.controllerType_ == 3)
+      self.carReportModel_->processDataArrayWith(static_cast<unsigned long>(self.carDetailModel_->reportType));
+    self.showLoadedCar();
+  });
+  // Without its report the car's own sections still show.
+  auto failed = platform::weakBind(this, [](AuctionViewController& self) {
+    TaviProgressHUD::dismiss();
+    self.showLoadedCar();
+  });
+  if (carDetailModel_->reportVersion == 1 && controllerType_ != 3) {
+    carReportModel_->requestCarReportV3WithAuctionId(auctionId, carSourceId, loaded, failed);
+  } else {
+    carReportModel_->requestCarReportWithAuctionId(auctionId, loaded, failed);
+  }
+}
+
+void AuctionViewController::showLoadedCar() {
+  auto table = mainTableView();
+  if (!table) return;
+  table->reloadData();
+  table->setHidden(false);
+}
+
+void AuctionViewController::viewDidLoadMyBidCarController() {
+  attachBackButton(*this);
+  constructAllTitleAndNameArray();
+  registerAllCell();
+  configHoverButton();
+  TaviProgressHUD::showWithStatus(kLoadingText);
+  carDetailModel_->requestMyBidCarDetailWithAuctionId(
+      auctionId_,
+      platform::weakBind(this,
+                         [](AuctionViewController& self, std::shared_ptr<KDMMyBidCarDetailResponse> reply) {
+                           if (reply && reply->returnType() == 0) {
+                             // The auction still runs: the page carries on as a live page.
+                             self.controllerType_ = 0;
+                             self.viewDidLoadInBiddingController();
+                             return;
+                           }
+                           self.setTitle("出价的车");
+                           if (reply) self.dealModel_ = std::make_shared<BidFinishDealModel>(reply->originalDict());
+                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
+                         }),
+      [] { TaviProgressHUD::dismiss(); });
+}
+
+void AuctionViewController::viewDidLoadMyBoughtCarController() {
+  attachBackButton(*this);
+  constructAllTitleAndNameArray();
+  registerAllCell();
+  TaviProgressHUD::showWithStatus(kLoadingText);
+  carDetailModel_->requestMyBoughtCarDetailWithAuctionId(
+      auctionId_,
+      platform::weakBind(this,
+                         [](AuctionViewController& self) {
+                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
+                         }),
+      [] { TaviProgressHUD::dismiss(); });
+}
+
+void AuctionViewController::viewDidLoadMySoldCarController() {
+  attachBackButton(*this);
+  constructAllTitleAndNameArray();
+  registerAllCell();
+  TaviProgressHUD::showWithStatus(kLoadingText);
+  carDetailModel_->requestMySoldCarDetailWithAuctionId(
+      auctionId_,
+      platform::weakBind(this,
+                         [](AuctionViewController& self) {
+                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
+                         }),
+      [] { TaviProgressHUD::dismiss(); });
+}
+
+// ---- the bidding and order areas ----
+
+int AuctionViewController::judgeAuctionCurrentState() const {
+  const auto& detail = *carDetailModel_;
+  if (controllerType_ == 0 && !detail.canAuction) return 1;
+  switch (detail.state) {
+    case 0: return detail.isPart ? 3 : 2;
+    case 1: return 4;
+    case 2: return 5;
+    case 3:
+      if (controllerType_ == 0 && readsAsZero(detail.myPrice) && readsAsZero(detail.myTenderPrice)) return 6;
+      if (!dealModel_ || !dealModel_->isHighPrice()) return 10;
+      if (dealModel_->returnType() == 1) return 9;
+      if (dealModel_->returnType() == 2) return 7;
+      return 8;
+    default: return 11;
+  }
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBidArea(platform::IndexPath path) {
+  const int state = judgeAuctionCurrentState();
+  const BidAreaRow row = bidAreaRow(state);
+  if (!*row.identifier) return std::make_shared<platform::TableViewCell>();
+  auto cell = dequeue(row.identifier, path);
+  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
+  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
+  area->setStateTitle(row.title);
+  const auto& detail = *carDetailModel_;
+  if (state == 5) {
+    area->setDetail("当前价：" + detail.highPrice + "万");
+    biddingCell_ = std::dynamic_pointer_cast<BiddingCell>(cell);
+  } else if (state == 2 || state == 3) {
+    area->setDetail("起拍价：" + detail.startPrice + "万");
+  } else {
+    area->setDetail(detail.priceStartTime.empty() ? "" : "开拍时间：" + detail.priceStartTime);
+  }
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBoughtCarInfoArea(platform::IndexPath path) {
+  auto cell = dequeue("MyBoughtCarCommonSimpleInfoCell", path);
+  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
+  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
+  const auto& bought = carDetailModel_->boughtCarModel;
+  std::string title = "交易失败";
+  if (bought && bought->tstBuyerResult != 0) {
+    title = bought->publishStatus == 0 ? "等待付款" : bought->publishStatus == 1 ? "等待收车" : "交易成功";
+  }
+  area->setStateTitle(title);
+  area->setDetail(bought ? "实付总计: " + bought->payTotal.value_or("") + "万元" : "");
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configCarDetailMyBoughtCellAtIndexPath(
+    platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<CarDetailMyBoughtCell>(dequeue(CarDetailMyBoughtCell::kLayoutName, path));
+  if (!cell) return std::make_shared<platform::TableViewCell>();
+  const auto& detail = *carDetailModel_;
+  cell->setAuctionNameWithName(detail.auctionName);
+  cell->setYearMileColorWithYear(detail.registDate, detail.mile, detail.carColor, detail.carLevel, detail.carPlaceCity);
+  if (detail.boughtCarModel) cell->setOrderSerialWith(detail.boughtCarModel->orderSerial.value_or(""));
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configCarDetailMySoldCellAtIndexPath(
+    platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<CarDetailMySoldCell>(dequeue(CarDetailMySoldCell::kLayoutName, path));
+  if (!cell) return std::make_shared<platform::TableViewCell>();
+  const auto& detail = *carDetailModel_;
+  cell->setAuctionNameWithName(detail.auctionName);
+  cell->setYearMileColorWithYear(detail.registDate, detail.mile, detail.carColor, detail.carLevel, detail.carPlaceCity);
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configMysoldCarInfoCellAtIndexPath(
+    platform::IndexPath path) {
+  auto cell = dequeue("MySoldCarInfoCell", path);
+  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
+  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
+  const auto& sold = carDetailModel_->soldOutCarModel;
+  area->setStateTitle(sold ? "卖出价格: " + sold->sellPrice.value_or("") + "万元" : "");
+  area->setDetail(sold ? "实付总计: " + sold->payTotal.value_or("") + "万元\n卖出时间: " + sold->sellTime.value_or("") : "");
+  return cell;
+}
+
+// ---- opening ----
+
+void openCarPage(platform::NavigationController& navigation, const std::string& carId) {
+  auto page = std::make_shared<AuctionViewController>();
+  page->setAuctionId(carId);
+  page->setControllerType(0);
+  navigation.pushViewController(page, true);
+}
+
+}  // namespace app

@@ -1,0 +1,253 @@
+// The car page: one car as a single table, in one of four modes (0 live auction, 1 a car the
+// dealer bid on, 2 a car bought, 3 a car sold). It owns the car's detail and report models for its
+// life, loads them for its mode and lays them out: the car's photos, header, bidding or order area,
+// charge-rule entry, viewing place and sale-service statement, then the inspection report (15
+// sections for a version 2 report, 9 for version 3, chosen on every call by the detail's report
+// version).
+//
+// Opening it (the only way other pages make it):
+//
+//   auto page = std::make_shared<AuctionViewController>();
+//   page->setAuctionId(publishId);
+//   page->setControllerType(0);          // the bought-car lists also call setIsOldData
+//   navigation.pushViewController(page, true);
+//
+// or, for a car list row, simply `openCarPage(navigation, publishId)` (the live mode).
+//
+// The live mode loads the detail and then the report and shows them; the auction channel, the
+// countdowns, tenders and bids and the my-cars modes' own rows join it as they are built.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "auction/HoverButtonView.h"
+#include "cardetail/CarDetailModel.h"
+#include "cardetail/CarReportModel.h"
+#include "cardetail/ConditionSummaryCell.h"
+#include "cardetail/ImportantTipCellWithCentralizedPayment.h"
+#include "cardetail/ReportInfoItemCell.h"
+#include "cardetail/SaleServiceStatementCell.h"
+#include "cardetail/SpecialNoteCell.h"
+#include "core/BaseViewController.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+
+namespace app {
+
+class BiddingCell;
+class BidFinishDealModel;
+class KDMAlertView;
+
+class AuctionViewController : public BaseViewController,
+                              public platform::TableViewDataSource,
+                              public platform::TableViewDelegate {
+ public:
+  static constexpr char kLayoutName[] = "AuctionViewController";
+  using StringArray = std::vector<std::string>;
+
+  // Makes the page's detail and report models.
+  AuctionViewController();
+  ~AuctionViewController() override;
+  std::string className() const override { return "AuctionViewController"; }
+  // The page's layout (a full-screen table); the page registers it as it is made.
+  static void registerLayout();
+
+  // ---- what the opening page sets ----
+  const std::string& auctionId() const { return auctionId_; }
+  void setAuctionId(std::string auctionId) { auctionId_ = std::move(auctionId); }
+  unsigned long controllerType() const { return controllerType_; }
+  void setControllerType(unsigned long type) { controllerType_ = type; }
+  bool isOldData() const { return isOldData_; }
+  void setIsOldData(bool isOldData) { isOldData_ = isOldData; }
+
+  // ---- what the page owns ----
+  std::shared_ptr<platform::TableView> mainTableView() const { return mainTableView_.lock(); }
+  const std::shared_ptr<CarDetailModel>& carDetailModel() const { return carDetailModel_; }
+  const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
+  const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
+  const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
+
+  // Fixed titles and row names, filled by constructAllTitleAndNameArray.
+  const StringArray& saleServiceTitleArray() const { return saleServiceTitleArray_; }
+  const StringArray& conditionSummaryTitleArrayV3() const { return conditionSummaryTitleArrayV3_; }
+  const StringArray& sectionTitleArray() const { return sectionTitleArray_; }
+  const StringArray& sectionTitleArrayV3() const { return sectionTitleArrayV3_; }
+  const StringArray& registerNameArray_big_small() const { return registerNameArray_big_small_; }
+  const StringArray& registerNameArray_new() const { return registerNameArray_new_; }
+  const StringArray& formalityNameArray() const { return formalityNameArray_; }
+  const StringArray& formalityNameArray_no_cost() const { return formalityNameArray_no_cost_; }
+  const StringArray& formalityNameArray2() const { return formalityNameArray2_; }
+  const StringArray& formalityNameArray_no_cost2() const { return formalityNameArray_no_cost2_; }
+  const StringArray& conditionIntroduceNameArray() const { return conditionIntroduceNameArray_; }
+  const StringArray& conditionIntroduceNameArrayV3() const { return conditionIntroduceNameArrayV3_; }
+  const StringArray& picDetailArray1() const { return picDetailArray1_; }
+  const StringArray& picDetailArray2() const { return picDetailArray2_; }
+
+  // Off-screen cells that measure the rows of variable height (made by registerAllCell).
+  const std::shared_ptr<SpecialNoteCell>& specialNoteHeighCell() const { return specialNoteHeighCell_; }
+  const std::shared_ptr<ImportantTipCellWithCentralizedPayment>& importantTipHeightCellWithCentralizedPayment() const {
+    return importantTipHeightCellWithCentralizedPayment_;
+  }
+  const std::shared_ptr<ConditionSummaryCell>& conditionSummaryHeightCell() const { return conditionSummaryHeightCell_; }
+  const std::shared_ptr<ReportInfoItemCell>& reportInfoItemHeightCell() const { return reportInfoItemHeightCell_; }
+  const std::shared_ptr<SaleServiceStatementCell>& saleServiceStatementHeightCell() const {
+    return saleServiceStatementHeightCell_;
+  }
+
+  // ---- life cycle, dispatched by mode ----
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewWillDisappear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  // ---- set-up and requests ----
+  void constructAllTitleAndNameArray();
+  void viewDidLoadInBiddingController();
+  void viewDidLoadMyBidCarController();
+  void viewDidLoadMyBoughtCarController();
+  void viewDidLoadMySoldCarController();
+  // Live mode: the detail, then (operation type 2, the first load) the report.
+  void requestWithPublishId(const std::string& publishId, int operationType);
+  // Once the detail is in: the version 3 report when the detail says so, else version 2.
+  void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
+  void configHoverButton();
+  void releaseAnyThing();
+
+  // ---- the bidding and order areas (section 2) ----
+  // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
+  // without a price of mine, 7 to 9 ended with mine the highest (waiting for the deal, dealt,
+  // unsold), 10 ended not the highest, 11 anything else.
+  int judgeAuctionCurrentState() const;
+  std::shared_ptr<platform::TableViewCell> cellAtBidArea(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> cellAtBoughtCarInfoArea(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configCarDetailMyBoughtCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configCarDetailMySoldCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configMysoldCarInfoCellAtIndexPath(platform::IndexPath path);
+
+  // ---- the table (the page is its data source and delegate) ----
+  // Registers every row kind and makes the measuring cells; each mode's set-up calls it once.
+  void registerAllCell();
+  // The height a measuring cell needs for its content once laid out, plus 1 (a report row at
+  // least 55).
+  double getCellHeight(MeasuredCell& cell);
+
+  int numberOfSectionsInTableView(platform::TableView& table) override;
+  int numberOfRowsInSection(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
+                                                                 platform::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  double heightForHeaderInSection(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& table, int section) override;
+  double heightForFooterInSection(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::View> viewForFooterInSection(platform::TableView& table, int section) override;
+  void didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  void willDisplayCell(platform::TableView& table, platform::TableViewCell& cell, platform::IndexPath path) override;
+  void didEndDisplayingCell(platform::TableView& table, platform::TableViewCell& cell,
+                            platform::IndexPath path) override;
+  void didHighlightRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  void didUnhighlightRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  void scrollViewDidScroll(platform::ScrollView& scrollView) override;
+
+  // The vertical offset past which the floating price button shows: the photo row, the header row
+  // and the bidding row, in both layouts.
+  static double hoverButtonThreshold();
+
+ private:
+  bool isVersion2() const;
+  std::shared_ptr<platform::TableViewCell> dequeue(const std::string& identifier, platform::IndexPath path);
+
+  // Sections 0 to 5, both layouts.
+  int numberOfRowsInDetailSection(int section);
+  double heightForDetailRow(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> cellForDetailRow(platform::IndexPath path);
+  // Version 2.
+  int numberOfRowsInReportVersion2InSection(int section);
+  std::shared_ptr<platform::TableViewCell> cellForRowInReportVersion2AtIndexPath(platform::IndexPath path);
+  double heightForRowInReportVersion2AtIndexPath(platform::IndexPath path);
+  double heightForHeaderInReportVersion2InSection(int section);
+  std::shared_ptr<platform::View> viewForHeaderInReportVersion2InSection(int section);
+  double heightForFooterInReportVersion2InSection(int section);
+  void selectRowInReportV2AtIndexPath(platform::IndexPath path);
+  // Version 3.
+  int numberOfRowsInReportVersion3InSection(int section);
+  std::shared_ptr<platform::TableViewCell> cellForRowInReportVersion3AtIndexPath(platform::IndexPath path);
+  double heightForRowInReportVersion3AtIndexPath(platform::IndexPath path);
+  double heightForHeaderInReportVersion3InSection(int section);
+  std::shared_ptr<platform::View> viewForHeaderInReportVersion3InSection(int section);
+  double heightForFooterInReportVersion3InSection(int section);
+  void selectRowInReportV3AtIndexPath(platform::IndexPath path);
+  // True when version 2 rows after section 2 are emptied (an old bought car).
+  bool hidesOldBoughtCarSections(int section) const;
+
+  // Filling.
+  std::shared_ptr<platform::TableViewCell> configCarPhotoCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configCarPhotoCellV3AtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configCarDetailInBiddingCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configLineCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configPayRulesEntryCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configCarGuideCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configSaleServiceStatementCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> blankWhiteCell();
+  void fillSaleServiceStatement(SaleServiceStatementCell& cell, int row);
+  double configSaleServiceStatementHeightCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configConditionSummaryCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configReportInfoItemCell(const StringArray& names,
+                                                                    const StringArray& values, int row);
+  double reportInfoItemHeight(const StringArray& values, int row);
+  const StringArray& registerNames() const;
+  const StringArray& formalityNames() const;
+  std::shared_ptr<platform::TableViewCell> configBodyAndPainRepairCellAtIndexPath(platform::IndexPath path);
+  std::string specialNoteText() const;
+  std::shared_ptr<platform::TableViewCell> configLevelDamageCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configDamageDiagramCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configConditionSummaryCellInV3AtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configOtherDamageCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::View> sectionTitleView(const std::string& title);
+
+  // Taps.
+  void openChargeRules();
+  void openMap();
+  void presentBrowser(const std::shared_ptr<platform::ViewController>& browser);
+  void openImageBrowser(const StringArray& urls, const StringArray& titles, const StringArray& tags, long page);
+
+  void showLoadedCar();
+
+  std::weak_ptr<platform::TableView> mainTableView_;
+  std::string auctionId_;
+  unsigned long controllerType_ = 0;
+  std::shared_ptr<CarDetailModel> carDetailModel_;
+  std::shared_ptr<CarReportModel> carReportModel_;
+  StringArray saleServiceTitleArray_;
+  StringArray conditionSummaryTitleArrayV3_;
+  StringArray sectionTitleArray_;
+  StringArray sectionTitleArrayV3_;
+  StringArray registerNameArray_big_small_;
+  StringArray registerNameArray_new_;
+  StringArray formalityNameArray_;
+  StringArray formalityNameArray_no_cost_;
+  StringArray formalityNameArray2_;
+  StringArray formalityNameArray_no_cost2_;
+  StringArray conditionIntroduceNameArray_;
+  StringArray conditionIntroduceNameArrayV3_;
+  StringArray picDetailArray1_;
+  StringArray picDetailArray2_;
+  std::shared_ptr<SpecialNoteCell> specialNoteHeighCell_;
+  std::shared_ptr<ImportantTipCellWithCentralizedPayment> importantTipHeightCellWithCentralizedPayment_;
+  std::shared_ptr<ConditionSummaryCell> conditionSummaryHeightCell_;
+  std::shared_ptr<ReportInfoItemCell> reportInfoItemHeightCell_;
+  std::shared_ptr<SaleServiceStatementCell> saleServiceStatementHeightCell_;
+  std::shared_ptr<BiddingCell> biddingCell_;
+  std::shared_ptr<HoverButtonView> hoverButtonView_;
+  std::shared_ptr<BidFinishDealModel> dealModel_;
+  bool isOldData_ = false;
+  bool released_ = false;
+};
+
+// Opens the car page of the car with this publish id in the live mode, pushed on `navigation`,
+// animated. What the car lists call for a tapped row.
+void openCarPage(platform::NavigationController& navigation, const std::string& carId);
+
+}  // namespace app

@@ -1,0 +1,44 @@
+// The demo marketplace's car-discovery endpoints: the centre cities, the city info of a selection
+// (counts, unread notices and home banners), the car list and the follow toggle.
+//
+// The car list serves the catalogue's cars that are still on sale, filtered by the "req" the client
+// sends (cities, sale session, small-circle cars), twenty a page after a publish-id cursor, "-1"
+// once nothing follows. A "currentPage" of 0 asks for the rows again from the start up to and
+// including the cursor's car (the client rebuilding the rows it had before opening a car). A "req"
+// that is not the JSON the client writes (keys missing or of the wrong type) is refused. Follows
+// are the catalogue's own stakes, so a car followed here is followed on its car page too.
+#pragma once
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// A centre city as the list serves it.
+struct DemoCenterCity {
+  std::string id;
+  std::string name;
+  std::string shortName;
+};
+
+// The served centre cities: the eight the client has built in, and 西安, whose sale has no cars yet.
+const std::vector<DemoCenterCity>& demoCenterCities();
+
+// The refusal of a car list "req" that is not what the client writes.
+inline constexpr char kCarListBadRequestText[] = "请求参数错误";
+
+// Registers:
+//   POST "/ChannelData/GetCenterCityList.ashx"  the centre cities ("sessionid" may be empty)
+//   POST "/ChannelData/GetBannerList.ashx"      counts and banners of "req" (names by ",", or 全国)
+//   POST "/ChannelData/GetAuctionList.ashx"     the car list
+//   POST "/AuctionBid/AuctionAttention.ashx"    follows or unfollows a car
+//   GET  "/m/Banner/*"                          the banners' pages
+void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
+                               std::shared_ptr<CarCatalogue> catalogue);
+
+}  // namespace demo

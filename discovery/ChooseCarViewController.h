@@ -1,0 +1,147 @@
+// The car list: every car on auction in the dealer's selected centre cities (list type 2, from
+// home) or the cars of one sale session (type 1, from the hall). Twenty cars a page after the last
+// reply's cursor, pull down to rebuild, pull up for the next page; a row opens the live car page,
+// its follow button toggles the follow mark. Coming back from the car page opened here, the rows are
+// asked for again up to the last one, so the dealer finds the list as it was.
+//
+// The bar of brand, filter and sort, the all / liked tabs and their child pages join the list
+// through tabType, postModel, refreshData and currentSelectionController.
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/BaseViewController.h"
+#include "discovery/AttentionCarTableViewCell.h"
+#include "discovery/CarListDataItem.h"
+#include "discovery/ChooseCarSelectionsModel.h"
+#include "discovery/KDMCarListAPI.h"
+#include "discovery/KDMPayAttentionAPI.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Observable.h"
+#include "platform/ui/TableView.h"
+
+namespace app {
+
+class ChooseCarViewController : public BaseViewController,
+                                public platform::TableViewDataSource,
+                                public platform::TableViewDelegate {
+ public:
+  static constexpr char kLayoutName[] = "ChooseCarViewController";
+  static constexpr int kPageSize = 20;
+  // Empty states of the list (see NoInfoView): no cars in the city, all sold, none match, failed.
+  static constexpr int kNoCarsInCityType = 2;
+  static constexpr int kAllEndedType = 1;
+  static constexpr int kNoMatchType = 6;
+  static constexpr int kFailedLoadType = 12;
+
+  ChooseCarViewController();
+  ~ChooseCarViewController() override;
+  std::string className() const override { return "ChooseCarViewController"; }
+  static void registerLayout();
+
+  void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+  void backButtonPressed() override;
+
+  // ---- what the openers set ----
+  const std::string& channelId() const { return channelId_; }
+  void setChannelId(std::string channelId) { channelId_ = std::move(channelId); }
+  int64_t carListType() const { return carListType_; }
+  void setCarListType(int64_t type) { carListType_ = type; }
+  int64_t tabType() const { return tabType_; }
+  void setTabType(int64_t type) { tabType_ = type; }
+  bool isPartnerSearch() const { return isPartnerSearch_; }
+  void setIsPartnerSearch(bool partner) { isPartnerSearch_ = partner; }
+  // The car page closing onto this list hands back the publish id of its car.
+  void setAuctionViewPublishID(std::string publishId) { auctionViewPublishID_ = std::move(publishId); }
+  // Asked once, when the list shows again after opening a car: the publish id to hand back.
+  void setOpenedCarHandBack(std::function<std::string()> handBack) { openedCarHandBack_ = std::move(handBack); }
+
+  // ---- loading ----
+  void refreshData();
+  void resetRequestData();
+  void requestListData();
+  void reloadCarListData() { requestListData(); }
+  void loadNextPageData();
+  // The "req" JSON text of the list request.
+  std::string getPostData() const;
+  // The id of the first selected centre city for list type 2, else "0".
+  std::string getNowCityId() const;
+  // Whether the dealer's choice filters the list.
+  bool isHaveFiler() const;
+
+  // ---- rows and follows ----
+  void dealCarListModel(const CarListDataItem& item, AttentionCarTableViewCell& cell) const;
+  void payAttentionToACar(int64_t row);
+  void payAttentionToThisAuction(const std::string& auctionId, const std::string& carSourceId, int64_t row,
+                                 bool toPayAttention);
+  // Observer of "PayAttentionToACarSuccessNotification": flips the first row of that car.
+  void payAttenionToACar(const platform::Notification& notification);
+  // The row's tap: opens the car's live page.
+  void openCarAtRow(std::size_t row);
+
+  // ---- state ----
+  const std::string& auctionViewPublishID() const { return auctionViewPublishID_; }
+  const std::optional<std::string>& currentPublishID() const { return currentPublishID_; }
+  const std::string& lastPublishId() const { return lastPublishId_; }
+  bool isPullDown() const { return isPullDown_; }
+  bool isPullingDown() const { return isPullingDown_; }
+  const std::vector<std::shared_ptr<CarListDataItem>>& dataArr() const { return dataArr_; }
+  ChooseCarSelectionsModel& postModel() { return postModel_; }
+  const std::shared_ptr<KDMCarListAPI>& api() const { return api_; }
+  const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return payAttenionApi_; }
+  std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
+  // The child page shown over the list (brand, filter, sort), none while the list shows.
+  const std::shared_ptr<platform::ViewController>& currentSelectionController() const {
+    return currentSelectionController_;
+  }
+  void setCurrentSelectionController(std::shared_ptr<platform::ViewController> page) {
+    currentSelectionController_ = std::move(page);
+  }
+
+  // TableViewDataSource / TableViewDelegate
+  int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
+  int numberOfRowsInSection(platform::TableView& table, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
+                                                                 platform::IndexPath path) override;
+  double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override {
+    return AttentionCarTableViewCell::kRowHeight;
+  }
+  void didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+
+ private:
+  void handleNetWorkData(const KDMCarListResponse& reply);
+  void handleReply(const std::shared_ptr<KDMNetworkResponseBase>& response);
+  void handleFailure();
+  void endLoading();
+  void addNoCarIcon();
+  void showNoMoreData();
+  std::shared_ptr<AttentionCarTableViewCell> visibleCell(std::size_t row) const;
+
+  std::string auctionViewPublishID_ = "0";
+  std::optional<std::string> currentPublishID_;
+  std::string channelId_ = "0";
+  int64_t carListType_ = 2;
+  int64_t tabType_ = 0;
+  bool isPartnerSearch_ = false;
+  std::weak_ptr<platform::TableView> tableView_;
+  std::shared_ptr<platform::ViewController> currentSelectionController_;
+  ChooseCarSelectionsModel postModel_;
+  std::shared_ptr<KDMCarListAPI> api_;
+  std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;
+  std::string lastPublishId_ = "0";
+  bool isPullDown_ = false;
+  bool isPullingDown_ = false;
+  std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
+  std::vector<platform::Subscription> observers_;
+  std::function<std::string()> openedCarHandBack_;
+};
+
+}  // namespace app
