@@ -3,11 +3,14 @@
 #include <memory>
 
 #include "account/AdivceFeedBackViewController.h"
+#include "account/ApplyAuctionAuthorityCompleteViewController.h"
+#include "account/ApplyAuctionAuthorityViewController.h"
 #include "account/ChangePwdController.h"
 #include "account/ForgetPwdController.h"
 #include "account/MoreViewController.h"
 #include "account/MyCenterViewController.h"
 #include "account/NewRegisterViewController.h"
+#include "account/RegisterSuccessViewController.h"
 #include "core/PageClassRegistry.h"
 
 namespace app {
@@ -19,6 +22,11 @@ void registerAccountPages() {
   registerPageClass("ForgetPwdController", [] { return std::make_shared<ForgetPwdController>(); });
   registerPageClass("ChangePwdController", [] { return std::make_shared<ChangePwdController>(); });
   registerPageClass("AdivceFeedBackViewController", [] { return std::make_shared<AdivceFeedBackViewController>(); });
+  registerPageClass("ApplyAuctionAuthorityViewController",
+                    [] { return std::make_shared<ApplyAuctionAuthorityViewController>(); });
+  registerPageClass("RegisterSuccessViewController", [] { return std::make_shared<RegisterSuccessViewController>(); });
+  registerPageClass("ApplyAuctionAuthorityCompleteViewController",
+                    [] { return std::make_shared<ApplyAuctionAuthorityCompleteViewController>(); });
 }
 
 }  // namespace app

@@ -5,6 +5,7 @@
 #include "KdmConfig.h"
 #include "account/APNsShare.h"
 #include "account/AccountPages.h"
+#include "account/AccountRootPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
 #include "auction/ChargeRulesPageMaker.h"
@@ -22,6 +23,7 @@
 #include "money/MoneyCells.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/services/Map.h"
 #include "platform/services/MessagingShareSdk.h"
 #include "platform/services/PerformanceAgent.h"
@@ -41,6 +43,8 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  installAccountRootPageShowers({[] { MainNavigator::sharedInstance().showRegisterSuccess(); },
+                                 [] { MainNavigator::sharedInstance().showApplyAuctionCompletion(); }});
   registerMoneyPages();
   registerValuationPages();
   // The car page opens the deposits subsystem's charge-rule page through this maker.
@@ -101,11 +105,8 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
   VersionService::sharedInstance().checkUpdate();
 
   auto& center = platform::NotificationCenter::defaultCenter();
-  std::weak_ptr<AppDelegate> weak = weak_from_this();
-  auto handler = [weak](void (AppDelegate::*method)()) {
-    return [weak, method](const platform::Notification&) {
-      if (auto self = weak.lock()) ((*self).*method)();
-    };
+  auto handler = [this](void (AppDelegate::*method)()) {
+    return platform::weakBind(this, [method](AppDelegate& self, const platform::Notification&) { (self.*method)(); });
   };
   observers_.push_back(center.addObserver(kCenterCitySelectionChangedNotification, nullptr, handler(&AppDelegate::getCoupon)));
   observers_.push_back(center.addObserver(KDMNetworkSessionInvalidNotification, nullptr,

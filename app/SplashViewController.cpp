@@ -116,12 +116,10 @@ void SplashViewController::requestSplashData() {
 void SplashViewController::fetchPicture(const std::string& address) {
   // Through the image downloader and its disk cache: a picture fetched at an earlier launch shows
   // without the network. Its callbacks run on the main queue.
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  pictureFetch_ = sharedImageLoader().load(address, [weak](const platform::ImageLoader::Result& result) {
-    auto self = std::static_pointer_cast<SplashViewController>(weak.lock());
-    if (!self || !result.image) return;  // the splash is gone, or no picture came
-    self->pictureArrived(*result.image);
-  });
+  pictureFetch_ = sharedImageLoader().load(
+      address, platform::weakBind(this, [](SplashViewController& self, const platform::ImageLoader::Result& result) {
+        if (result.image) self.pictureArrived(*result.image);  // else no picture came
+      }));
 }
 
 void SplashViewController::pictureArrived(const platform::Image& picture) {

@@ -90,10 +90,8 @@ void WelcomeViewController::registerLayouts() {
                                 platform::AutoresizingFlexibleTopMargin);
     button->setBackgroundImage(buttonImage("guide_button"), platform::ControlState::Normal);
     button->setBackgroundImage(buttonImage("guide_button_pressed"), platform::ControlState::Highlighted);
-    std::weak_ptr<WelcomePage2> weak = page;
-    button->addTarget(page.get(), platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-      if (auto p = weak.lock()) p->clickStartButton();
-    });
+    button->addTarget(page.get(), platform::ControlEventTouchUpInside,
+                      platform::weakBind(page, [](WelcomePage2& p, platform::Control&) { p.clickStartButton(); }));
     page->addSubview(picture);
     page->addSubview(button);
     page->setStartButton(button);

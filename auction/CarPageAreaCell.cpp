@@ -7,6 +7,7 @@ namespace app {
 CarPageAreaCell::CarPageAreaCell(std::string identifier)
     : TableViewCell(platform::TableViewCellStyle::Default, identifier), identifier_(std::move(identifier)) {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+  setBackgroundColor(platform::Color::white());
   stateLabel_ = platform::makeView<platform::Label>();
   stateLabel_->setFont(platform::Font::boldSystem(18));
   stateLabel_->setTextColor(platform::Color::rgb(255, 132, 0));

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "KdmConfig.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "cardetail/CarGuideCell.h"
 #include "cardetail/CarPageLook.h"
 #include "cardetail/CarPagePictures.h"
@@ -14,9 +15,11 @@ namespace app {
 
 namespace {
 
-// The static-image endpoint of the map service: the main API host serves it here.
+// The static-image endpoint of the map service: the main API host serves it here (the main
+// engine's host once the app has made its engines).
 std::string staticMapHost() {
-  std::string host = kdm_config::kMainApiHost;
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  std::string host = engine ? engine->urlForPath("") : std::string(kdm_config::kMainApiHost);
   while (!host.empty() && host.back() == '/') host.pop_back();
   return host;
 }

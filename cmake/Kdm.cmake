@@ -5,8 +5,9 @@
 # a folder's files compile a few at a time, so the inline code of those headers is generated once
 # per batch instead of once per file; a file that cannot share a batch (a name that clashes at file
 # scope with another file of its folder) sets SKIP_UNITY_BUILD_INCLUSION in its folder's
-# CMakeLists.txt. Both stay off until every folder builds and tests green with them.
-option(KDM_PCH "Precompile the heavy headers (JSON, GoogleTest) once and reuse them" OFF)
+# CMakeLists.txt. Precompiled headers are on; unity batches stay off until every folder builds
+# and tests green with them.
+option(KDM_PCH "Precompile the heavy headers (JSON, GoogleTest) once and reuse them" ON)
 option(KDM_UNITY "Compile each folder's files in batches (unity build)" OFF)
 set(KDM_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
 
@@ -33,6 +34,11 @@ set(KDM_PCH_HEADERS
   <nlohmann/json.hpp>)
 set(KDM_TEST_PCH_HEADERS ${KDM_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
+# The test files themselves compile without optimisation in the sanitizer build: a test's long
+# bodies of assertion macros cost twice as much to optimise as to compile, and run once. The code
+# under test keeps -O1, and the sanitizers check both.
+set(KDM_TEST_OPTIONS $<$<CONFIG:asan>:-O0>)
+
 # A host: an object library of one empty file.
 function(kdm_pch_host host)
   set(src ${CMAKE_BINARY_DIR}/generated/${host}.cpp)
@@ -43,6 +49,7 @@ function(kdm_pch_host host)
   target_include_directories(${host} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${host} PRIVATE ${KDM_WARNINGS})
   if(host STREQUAL "kdm_test_pch")
+    target_compile_options(${host} PRIVATE ${KDM_TEST_OPTIONS})
     find_package(GTest REQUIRED)
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
     target_precompile_headers(${host} PRIVATE ${KDM_TEST_PCH_HEADERS})
@@ -91,7 +98,7 @@ function(kdm_test name)
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_compile_options(${name} PRIVATE ${KDM_WARNINGS})
+  target_compile_options(${name} PRIVATE ${KDM_WARNINGS} ${KDM_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   kdm_build_speed(${name} kdm_test_pch)
   add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)

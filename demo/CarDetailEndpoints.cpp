@@ -1,6 +1,11 @@
 #include "demo/CarDetailEndpoints.h"
 
+#include <cairo.h>
+
+#include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstdlib>
 
 namespace demo {
 
@@ -326,6 +331,69 @@ json carReportV3Json(const CarCatalogue& catalogue, const CatalogueCar& car) {
           {"defaultPic", main},          {"carConditionPicInfo", conditions}, {"carConfigPicsInfo", configs}};
 }
 
+namespace {
+
+// A street map of `width` x `height` pixels around the place, with an orange marker in the middle:
+// blocks, a park, a river, streets and a ring road, laid out from the coordinates so each place
+// looks its own. PNG bytes.
+std::string staticMapPng(int width, int height, double lng, double lat) {
+  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_RGB24, width, height);
+  cairo_t* cr = cairo_create(surface);
+  const unsigned seed = static_cast<unsigned>(std::fabs(lng * 1000) + std::fabs(lat * 1000));
+  cairo_set_source_rgb(cr, 0.93, 0.92, 0.89);  // blocks
+  cairo_paint(cr);
+  cairo_set_source_rgb(cr, 0.80, 0.90, 0.76);  // a park
+  cairo_rectangle(cr, width * 0.08, height * 0.12, width * 0.22, height * 0.3);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 0.67, 0.82, 0.95);  // a river
+  cairo_set_line_width(cr, height * 0.06);
+  cairo_move_to(cr, 0, height * (0.75 + (seed % 7) * 0.01));
+  cairo_curve_to(cr, width * 0.3, height * 0.62, width * 0.6, height * 0.95, width, height * 0.8);
+  cairo_stroke(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);  // streets
+  const double step = 60 + seed % 25;
+  for (double x = std::fmod(seed * 7.0, step); x < width; x += step) {
+    cairo_set_line_width(cr, static_cast<int>(x / step) % 3 == 0 ? 9 : 5);
+    cairo_move_to(cr, x, 0);
+    cairo_line_to(cr, x, height);
+    cairo_stroke(cr);
+  }
+  for (double y = std::fmod(seed * 3.0, step); y < height; y += step) {
+    cairo_set_line_width(cr, static_cast<int>(y / step) % 3 == 1 ? 9 : 5);
+    cairo_move_to(cr, 0, y);
+    cairo_line_to(cr, width, y);
+    cairo_stroke(cr);
+  }
+  cairo_set_source_rgb(cr, 0.99, 0.85, 0.55);  // a ring road
+  cairo_set_line_width(cr, 10);
+  cairo_arc(cr, width / 2.0, height / 2.0, std::min(width, height) * 0.42, 0, 2 * M_PI);
+  cairo_stroke(cr);
+  // The marker: an orange pin whose point stands on the place.
+  const double x = width / 2.0, y = height / 2.0, r = std::max(10.0, height * 0.05);
+  cairo_set_source_rgb(cr, 1.0, 132 / 255.0, 0);
+  cairo_move_to(cr, x, y);
+  cairo_line_to(cr, x - r * 0.8, y - r * 1.4);
+  cairo_arc(cr, x, y - r * 1.8, r, M_PI * 0.8, M_PI * 2.2);
+  cairo_close_path(cr);
+  cairo_fill(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_arc(cr, x, y - r * 1.8, r * 0.4, 0, 2 * M_PI);
+  cairo_fill(cr);
+  cairo_destroy(cr);
+  std::string png;
+  cairo_surface_write_to_png_stream(
+      surface,
+      [](void* closure, const unsigned char* data, unsigned int length) {
+        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(data), length);
+        return CAIRO_STATUS_SUCCESS;
+      },
+      &png);
+  cairo_surface_destroy(surface);
+  return png;
+}
+
+}  // namespace
+
 void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                std::shared_ptr<CarCatalogue> catalogue) {
   // Runs `answer` for the session's dealer and the requested car, or answers the refusal.
@@ -339,6 +407,22 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       return answer(*dealer, userIdOf(*dealer), *car);
     });
   };
+
+  // The map service's static picture of a place: "markers" holds "lng,lat", "width" the pixels
+  // (height 400 unless given). Sizes outside 1 to 2000 pixels are refused.
+  server.route("GET", "/staticimage", [](const Request& request) {
+    const int width = std::atoi(request.field("width").c_str());
+    const int height = request.field("height").empty() ? 400 : std::atoi(request.field("height").c_str());
+    if (width < 1 || width > 2000 || height < 1 || height > 2000) return Response::text("bad size", 400);
+    const std::string markers = request.field("markers");
+    const auto comma = markers.find(',');
+    const double lng = std::atof(markers.substr(0, comma).c_str());
+    const double lat = comma == std::string::npos ? 0 : std::atof(markers.substr(comma + 1).c_str());
+    Response response;
+    response.body = staticMapPng(width, height, lng, lat);
+    response.contentType = "image/png";
+    return response;
+  });
 
   detailRoute("/ChannelData/GetAuctionDetail.ashx", [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
     if (car.state == "2") return refusal("当前拍品已结束");

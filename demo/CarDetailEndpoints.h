@@ -31,6 +31,7 @@ nlohmann::json carReportV3Json(const CarCatalogue& catalogue, const CatalogueCar
 //   POST "/MyBookmarked/GetSellerDetail.ashx"      a car the dealer sold, with its sale
 //   POST "/AuctionBid/GetPubInfo.ashx"             version 2 report
 //   POST "/AuctionBid/GetPubInfoFor3Report.ashx"   version 3 report
+//   GET  "/staticimage"                            the map service's static picture of a place
 void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                std::shared_ptr<CarCatalogue> catalogue);
 

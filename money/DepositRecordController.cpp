@@ -7,6 +7,7 @@
 #include "money/MoneyCells.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
@@ -63,23 +64,19 @@ void DepositRecordController::viewDidLoad() {
   table->registerNib(DepositRecordGridsCell::kLayoutName, kCellIdentifier);
   table->registerNib(DepositRecordListCell::kLayoutName, kCellIdentifier);
   auto self = std::static_pointer_cast<DepositRecordController>(shared_from_this());
-  std::weak_ptr<DepositRecordController> weak = self;
   table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
   addPullToRefreshHandler(
       *table,
-      [weak] {
-        if (auto page = weak.lock()) {
-          page->isPullDown_ = true;
-          page->startRequestWithIsRefresh(true);
-        }
-      },
-      [weak] {
-        if (auto page = weak.lock()) {
-          page->isPullDown_ = false;
-          page->startRequestWithIsRefresh(false);
-        }
-      });
+      platform::weakBind(this,
+                         [](DepositRecordController& page) {
+                           page.isPullDown_ = true;
+                           page.startRequestWithIsRefresh(true);
+                         }),
+      platform::weakBind(this, [](DepositRecordController& page) {
+        page.isPullDown_ = false;
+        page.startRequestWithIsRefresh(false);
+      }));
   // The pull-down runs its handler at once; the explicit start after it finds a request running.
   startPullDownRefreshing(*table);
   startRequestWithIsRefresh(true);
@@ -106,19 +103,13 @@ void DepositRecordController::startRequestWithIsRefresh(bool isRefresh) {
 void DepositRecordController::startApi(
     std::function<void(const std::shared_ptr<KDMDepositUsedRecordResponse>&)> onReply, std::function<void()> onFailure) {
   if (!api_) return;
-  std::weak_ptr<DepositRecordController> weak = std::static_pointer_cast<DepositRecordController>(shared_from_this());
-  api_->setSuccessBlock([weak, onReply](const std::shared_ptr<KDMNetworkResponseBase>& response) {
-    if (!weak.lock()) return;
-    auto reply = std::dynamic_pointer_cast<KDMDepositUsedRecordResponse>(response);
-    if (reply) {
-      onReply(reply);
-    } else {
-      onReply(std::make_shared<KDMDepositUsedRecordResponse>());
-    }
-  });
-  api_->setFailBlock([weak, onFailure](const std::optional<platform::HttpError>&) {
-    if (weak.lock()) onFailure();
-  });
+  api_->setSuccessBlock(platform::weakBind(
+      this, [onReply](DepositRecordController&, const std::shared_ptr<KDMNetworkResponseBase>& response) {
+        auto reply = std::dynamic_pointer_cast<KDMDepositUsedRecordResponse>(response);
+        onReply(reply ? reply : std::make_shared<KDMDepositUsedRecordResponse>());
+      }));
+  api_->setFailBlock(platform::weakBind(
+      this, [onFailure](DepositRecordController&, const std::optional<platform::HttpError>&) { onFailure(); }));
   api_->cancel();
   api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }

@@ -9,6 +9,7 @@
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
+#include "platform/foundation/WeakBind.h"
 #include "money/MoneyCells.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "money/PayMarginViewController.h"
@@ -70,13 +71,13 @@ void DepositViewController::viewDidLoad() {
   auto recharge = outlet<platform::Button>("rechargeDepositeButton");
   rechargeDepositeButton_ = recharge;
   auto self = std::static_pointer_cast<DepositViewController>(shared_from_this());
-  std::weak_ptr<DepositViewController> weak = self;
   if (recharge) {
     recharge->setBackgroundImage(stretched("conformButtonOrange", 2), platform::ControlState::Normal);
     recharge->setBackgroundImage(stretched("conformButtonOrange_pressed", 2), platform::ControlState::Highlighted);
-    recharge->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-      if (auto page = weak.lock()) page->rechargeDepositClick();
-    });
+    recharge->addTarget(this, platform::ControlEventTouchUpInside,
+                        platform::weakBind(this, [](DepositViewController& page, platform::Control&) {
+                          page.rechargeDepositClick();
+                        }));
   }
   if (!table) return;
   table->setTableFooterView(footView_);
@@ -106,22 +107,20 @@ void DepositViewController::requestDataFromNetWork() {
   if (api_) api_->cancel();
   auto user = UserManager::sharedInstance().currentUser();
   api_ = std::make_shared<KDMGetDepositAPI>(user ? user->sessionId : std::nullopt);
-  std::weak_ptr<DepositViewController> weak = std::static_pointer_cast<DepositViewController>(shared_from_this());
-  api_->setSuccessBlock([weak](const std::shared_ptr<KDMNetworkResponseBase>& response) {
-    auto self = weak.lock();
-    if (!self) return;
-    TaviProgressHUD::dismiss();
-    auto reply = std::dynamic_pointer_cast<KDMGetDepositResponse>(response);
-    if (!reply || reply->result() != 0) return;
-    self->chargMoneyList_ = reply->chargeMoneyList();
-    if (auto recharge = self->rechargeDepositeButton_.lock()) recharge->setHidden(reply->isMobileRegist());
-    self->currActiveBalance_ = reply->currActiveBalance();
-    self->currFreezeBalance_ = reply->currFreezeBalance();
-    if (auto table = self->mainTableView_.lock()) table->reloadData();
-  });
-  api_->setFailBlock([weak](const std::optional<platform::HttpError>&) {
-    if (weak.lock()) TaviProgressHUD::showInfoWithStatus("网络不给力");
-  });
+  api_->setSuccessBlock(platform::weakBind(
+      this, [](DepositViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
+        TaviProgressHUD::dismiss();
+        auto reply = std::dynamic_pointer_cast<KDMGetDepositResponse>(response);
+        if (!reply || reply->result() != 0) return;
+        self.chargMoneyList_ = reply->chargeMoneyList();
+        if (auto recharge = self.rechargeDepositeButton_.lock()) recharge->setHidden(reply->isMobileRegist());
+        self.currActiveBalance_ = reply->currActiveBalance();
+        self.currFreezeBalance_ = reply->currFreezeBalance();
+        if (auto table = self.mainTableView_.lock()) table->reloadData();
+      }));
+  api_->setFailBlock(platform::weakBind(this, [](DepositViewController&, const std::optional<platform::HttpError>&) {
+    TaviProgressHUD::showInfoWithStatus("网络不给力");
+  }));
   api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 

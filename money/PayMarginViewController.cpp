@@ -6,6 +6,7 @@
 #include "money/KDMPay.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
@@ -101,26 +102,24 @@ void PayMarginViewController::viewDidLoad() {
   backgroundLineImageView_ = outlet<platform::ImageView>("backgroundLineImageView");
   auto confirm = outlet<platform::Button>("confirmButton");
   confirmButton_ = confirm;
-  std::weak_ptr<PayMarginViewController> weak =
-      std::static_pointer_cast<PayMarginViewController>(shared_from_this());
   if (confirm) {
     confirm->setBackgroundImage(stretched("conformButtonOrange", 4), platform::ControlState::Normal);
     confirm->setBackgroundImage(stretched("conformButtonOrange_pressed", 4), platform::ControlState::Highlighted);
-    confirm->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control&) {
-      if (auto self = weak.lock()) self->clickConfirmButton();
-    });
+    confirm->addTarget(this, platform::ControlEventTouchUpInside,
+                       platform::weakBind(this, [](PayMarginViewController& self, platform::Control&) {
+                         self.clickConfirmButton();
+                       }));
   }
   for (auto& button : moneyButtons_) {
-    button->addTarget(this, platform::ControlEventTouchUpInside, [weak](platform::Control& sender) {
-      auto self = weak.lock();
-      auto* tapped = dynamic_cast<platform::Button*>(&sender);
-      if (self && tapped) self->clickMoneyButton(*tapped);
-    });
+    button->addTarget(this, platform::ControlEventTouchUpInside,
+                      platform::weakBind(this, [](PayMarginViewController& self, platform::Control& sender) {
+                        if (auto* tapped = dynamic_cast<platform::Button*>(&sender)) self.clickMoneyButton(*tapped);
+                      }));
   }
   configMoneyButtons();
   if (auto line = backgroundLineImageView_.lock()) line->setImage(stretched("common_button_gray_line", 4));
-  if (auto table = tableView_.lock(); table && weak.lock()) {
-    auto self = weak.lock();
+  if (auto table = tableView_.lock()) {
+    auto self = std::static_pointer_cast<PayMarginViewController>(shared_from_this());
     table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
     table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
     table->reloadData();

@@ -4,6 +4,7 @@
 // time (the rows laid out per second, with the table reusing its cells).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -18,8 +19,10 @@
 #include "core/util/ScopedAppContext.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/PictureEndpoints.h"
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/foundation/Environment.h"
+#include "platform/net/ScriptedHttpClient.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Window.h"
 
@@ -62,8 +65,13 @@ struct Screen {
   std::shared_ptr<platform::Window> window;
   Models models = loadedModels();
 
+  std::shared_ptr<platform::ScriptedHttpClient> http = std::make_shared<platform::ScriptedHttpClient>();
+
   Screen() {
     platform::setScheduler(scheduler);
+    // Every photo is the demo's picture, served at once (no network in the figures).
+    http->replyTo("/images/", platform::ScriptedReply::withBody(demo::demoPicture("car", "jpg")));
+    platform::setHttpClient(http);
     platform::environment().setScreen({375, 667, 2});
     context = std::make_unique<app::ScopedAppContext>();
     window = platform::Window::make();
@@ -125,17 +133,22 @@ void BM_ScrollCarPageV3TopToBottom(benchmark::State& state) {
   for (auto _ : state) {
     std::set<const platform::TableViewCell*> cells;
     table->setContentOffset({0, 0});
+    auto previous = table->indexPathsForVisibleRows();
     const double bottom = table->contentSize().height - table->bounds().height();
-    for (double y = 0; y <= bottom + step; y += step) {
+    for (double y = step; y < bottom + step; y += step) {
       table->setContentOffset({0, std::min(y, bottom)});
+      table->layoutIfNeeded();
+      const auto visible = table->indexPathsForVisibleRows();
+      // The rows that came on screen with this step were dequeued, filled and laid out.
+      for (const auto& path : visible)
+        if (std::find(previous.begin(), previous.end(), path) == previous.end()) ++rowsLaidOut;
       for (const auto& cell : table->visibleCells()) cells.insert(cell.get());
-      rowsLaidOut += static_cast<double>(table->indexPathsForVisibleRows().size());
+      previous = visible;
     }
     distinctCells = cells.size();
   }
   state.counters["rows_laid_out_per_s"] = benchmark::Counter(rowsLaidOut, benchmark::Counter::kIsRate);
   state.counters["cells_made"] = static_cast<double>(distinctCells);
-  state.counters["rows"] = 0;
   int all = 0;
   for (int s = 0; s < table->numberOfSections(); ++s) all += table->numberOfRowsInSection(s);
   state.counters["rows"] = all;

@@ -11,6 +11,10 @@
 #include "cardetail/CarPhotoCell.h"
 #include "cardetail/CarPhotoCellV3.h"
 #include "cardetail/ShowPicGuideViewController.h"
+#include "cardetail/KDMDamagePointImageBrowserViewController.h"
+#include "cardetail/KDMImageBrowserViewController.h"
+#include "cardetail/MapViewController.h"
+#include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "demo/CarCatalogue.h"
@@ -51,6 +55,8 @@ class CarPageTest : public LiveServerTestBase {
     window_ = platform::Window::make();
     list_ = std::make_shared<platform::ViewController>();
     navigation_ = platform::NavigationController::make(list_);
+    setupNavigationBarStyle();
+    applyNavigationBarStyle(*navigation_->navigationBar());
     window_->setRootViewController(navigation_);
     window_->makeKeyAndVisible();
     runMainFor(0.05);
@@ -65,11 +71,24 @@ class CarPageTest : public LiveServerTestBase {
     LiveServerTestBase::TearDown();
   }
 
-  demo::CatalogueCar openCar(int reportVersion) {
+  demo::CatalogueCar openCar(int reportVersion, bool toSee = false) {
     for (const auto& c : catalogue_->cars())
-      if (c.reportVersion == reportVersion && c.state != "2") return c;
+      if (c.reportVersion == reportVersion && c.state != "2" && (c.conditionGrade == "需看车") == toSee) return c;
     ADD_FAILURE() << "no open car with a version " << reportVersion << " report in the seed";
     return {};
+  }
+
+  // The browser the page presents (through its navigation controller), once its pictures are in.
+  std::shared_ptr<platform::ViewController> presentedBrowser() {
+    std::shared_ptr<platform::ViewController> top;
+    const bool shown = runMainUntil([&] {
+      auto presented = std::dynamic_pointer_cast<platform::NavigationController>(navigation_->presentedViewController());
+      top = presented ? presented->topViewController() : nullptr;
+      return top != nullptr;
+    });
+    EXPECT_TRUE(shown) << "no browser was presented";
+    runMainFor(1.5);  // the photos download
+    return top;
   }
 
   std::shared_ptr<AuctionViewController> page() const {
@@ -136,6 +155,10 @@ TEST_F(CarPageTest, OpensACarByItsIdAndShowsItsDetailAndReport) {
     EXPECT_EQ(header->carNameLabel()->text(), shown->carDetailModel()->auctionName);
     EXPECT_NE(header->carNameLabel()->text().find(car.seriesName), std::string::npos);
     render("car-page-v" + std::to_string(c.reportVersion));
+    // Further down: the report.
+    table->setContentOffset({0, table->rectForHeaderInSection(6)->origin.y});
+    runMainFor(0.3);
+    render("car-page-v" + std::to_string(c.reportVersion) + "-report");
     navigation_->popViewControllerAnimated(false);
     runMainFor(0.1);
   }
@@ -146,6 +169,58 @@ TEST_F(CarPageTest, AListingTheMarketplaceDoesNotOfferSaysSoAndGoesBack) {
   ASSERT_TRUE(runMainUntil([] { return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == "当前拍品已结束"; }));
   EXPECT_TRUE(runMainUntil([this] { return navigation_->topViewController() == list_; }, 3))
       << "the page goes back a second later";
+}
+
+TEST_F(CarPageTest, PhotosOpenFullScreenInTheirBrowsers) {
+  // Version 2: a tap on the first tile opens the photo browser on it.
+  auto v2 = open(openCar(2).publishId);
+  ASSERT_TRUE(v2);
+  auto tiles = std::dynamic_pointer_cast<CarPhotoCell>(v2->mainTableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(tiles);
+  ASSERT_TRUE(tiles->imageCollectionView()->tapItemAtIndexPath({0, 0}));
+  auto browser = std::dynamic_pointer_cast<KDMImageBrowserViewController>(presentedBrowser());
+  ASSERT_TRUE(browser);
+  EXPECT_EQ(browser->titleLabel()->text(), "(1/18)左前45度");
+  render("photo-browser");
+  navigation_->dismissViewControllerAnimated(false);
+  runMainFor(0.1);
+  navigation_->popViewControllerAnimated(false);
+  runMainFor(0.1);
+
+  // Version 3: the first condition photo, right of the main photo, opens the damage-point browser.
+  auto v3 = open(openCar(3).publishId);
+  ASSERT_TRUE(v3);
+  auto strip = std::dynamic_pointer_cast<CarPhotoCellV3>(v3->mainTableView()->cellForRowAtIndexPath({0, 0}));
+  ASSERT_TRUE(strip);
+  const long procedures = static_cast<long>(v3->carReportModel()->v3ProcedurePicArray.size());
+  // The first condition photo with damage points.
+  const auto& conditions = v3->carReportModel()->v3ConditionPicArray;
+  long marked = 0;
+  while (marked < static_cast<long>(conditions.size()) &&
+         conditions[static_cast<std::size_t>(marked)]->pointPositionArray.empty())
+    ++marked;
+  ASSERT_LT(marked, static_cast<long>(conditions.size())) << "the seed marks damage on some condition photo";
+  strip->didSelectItemAtIndexPath(*strip->imageCollectionView(), {0, static_cast<int>(procedures + 1 + marked)});
+  auto damage = std::dynamic_pointer_cast<KDMDamagePointImageBrowserViewController>(presentedBrowser());
+  ASSERT_TRUE(damage);
+  EXPECT_EQ(damage->currentPage(), marked);
+  render("damage-point-browser");
+}
+
+TEST_F(CarPageTest, TheViewingPlaceOfACarToSeeOpensTheMap) {
+  auto shown = open(openCar(2, true).publishId);
+  ASSERT_TRUE(shown);
+  auto table = shown->mainTableView();
+  ASSERT_EQ(table->numberOfRowsInSection(4), 1) << "a car to see shows where";
+  table->setContentOffset({0, table->rectForHeaderInSection(4)->origin.y});
+  runMainFor(0.5);
+  render("car-page-place");
+  ASSERT_TRUE(table->tapRowAtIndexPath({4, 0}));
+  ASSERT_TRUE(runMainUntil([this] { return std::dynamic_pointer_cast<MapViewController>(navigation_->topViewController()) != nullptr; }));
+  runMainFor(0.5);
+  auto map = std::dynamic_pointer_cast<MapViewController>(navigation_->topViewController());
+  EXPECT_EQ(map->marketName(), shown->carDetailModel()->marketName);
+  render("map-page");
 }
 
 }  // namespace

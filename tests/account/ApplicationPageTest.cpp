@@ -1,0 +1,146 @@
+// The auction-authority application page: tabs, photo places, scaling and submission.
+#include <gtest/gtest.h>
+
+#include "account/AccountRootPages.h"
+#include "account/ApplyAuctionAuthorityViewController.h"
+#include "account/KDMUploadImageAPI.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImagePicker.h"
+#include "tests/account/AccountFixture.h"
+
+namespace app::test {
+namespace {
+
+using Page = ApplyAuctionAuthorityViewController;
+
+platform::Image photo(int width, int height, std::uint8_t tone = 180) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), tone);
+  for (std::size_t i = 3; i < rgba.size(); i += 4) rgba[i] = 255;
+  return *platform::Image::withPixels(width, height, std::move(rgba));
+}
+
+class ApplicationPageTest : public AccountTest {
+ protected:
+  void SetUp() override {
+    AccountTest::SetUp();
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Image,
+                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/upload/"));
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
+                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/crm"));
+    installAccountRootPageShowers({nullptr, [this] { ++completions_; }});
+    platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, false);
+    page_ = std::make_shared<Page>();
+    show(page_);
+  }
+  void TearDown() override {
+    platform::ImagePickerController::resetSourceTypes();
+    AccountTest::TearDown();
+  }
+  // Adds a photo as a dealer does: the place, "相册" on the sheet, a pick.
+  void pick(Page::Photo place, const platform::Image& image) {
+    page_->clickAddPhoto(place);
+    run();
+    auto sheet = driver_->find<platform::ActionSheet>();
+    ASSERT_TRUE(sheet);
+    int album = -1;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i)
+      if (sheet->buttonTitleAtIndex(i) == "相册") album = i;
+    ASSERT_TRUE(sheet->tapButtonAtIndex(album));
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(page_->navigationController()->presentedViewController());
+    ASSERT_TRUE(picker);
+    ASSERT_TRUE(picker->pickImage(image));
+    advance(1);
+  }
+  void fillPerson() {
+    setText(page_->personIdentityTextField(), "11010119900307123X");
+    pick(Page::PersonFront, photo(960, 720));
+    pick(Page::PersonBack, photo(720, 960));
+    pick(Page::PersonGroup, photo(480, 640));
+    page_->clickAgreeButton();
+  }
+  std::shared_ptr<Page> page_;
+  int completions_ = 0;
+};
+
+TEST_F(ApplicationPageTest, PicturesAreScaledToAtMost640PointsOnTheLongerSide) {
+  struct Case {
+    int w, h;
+    double expectW, expectH;
+  };
+  for (const Case& c : {Case{960, 720, 640, 480}, Case{720, 960, 480, 640}, Case{480, 640, 480, 640}, Case{2000, 100, 640, 32}}) {
+    const auto scaled = Page::scaleImage(photo(c.w, c.h));
+    EXPECT_EQ(scaled.size().width, c.expectW) << c.w << "x" << c.h;
+    EXPECT_EQ(scaled.size().height, c.expectH) << c.w << "x" << c.h;
+    EXPECT_EQ(scaled.pixelWidth(), static_cast<int>(c.expectW));
+  }
+}
+
+TEST_F(ApplicationPageTest, APickedPhotoShowsInItsPlaceAndDeletingItBringsBackItsMessage) {
+  fillPerson();
+  const auto& front = page_->photoPlace(Page::PersonFront);
+  EXPECT_FALSE(front.imageView.lock()->isHidden());
+  EXPECT_FALSE(front.deleteButton.lock()->isHidden());
+  EXPECT_EQ(page_->viewModel()->personModel.identityFrontImage->size().width, 640);
+  EXPECT_TRUE(picture("application-person"));
+  page_->clickDeletePhoto(Page::PersonBack);
+  EXPECT_TRUE(page_->photoPlace(Page::PersonBack).imageView.lock()->isHidden());
+  page_->clickSubmitButton();
+  EXPECT_EQ(hudText(), "请上传身份证反面照片。");
+  EXPECT_EQ(client_->requests().size(), 0u);
+}
+
+TEST_F(ApplicationPageTest, TheOtherKindKeepsItsEntriesAndWithoutACameraTheDealerIsTold) {
+  page_->clickMerchantButton();
+  run();
+  setText(page_->merchantLiceseTextField(), "AB12345678901CD");
+  page_->clickPersonButton();
+  page_->clickMerchantButton();
+  run();
+  EXPECT_EQ(page_->merchantLiceseTextField()->text(), "AB12345678901CD");
+  EXPECT_EQ(page_->viewModel()->authorityType, 1);
+  EXPECT_EQ(page_->heightForRowAtIndexPath(*driver_->find<platform::TableView>(), {0, 0}), 467);
+
+  page_->clickAddPhoto(Page::MerchantLicense);
+  run();
+  auto sheet = driver_->find<platform::ActionSheet>();
+  ASSERT_TRUE(sheet);
+  for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+    if (sheet->buttonTitleAtIndex(i) == "拍照") sheet->tapButtonAtIndex(i);
+  }
+  run();
+  EXPECT_EQ(hudText(), Page::kNoCameraText);
+  EXPECT_EQ(page_->navigationController()->presentedViewController(), nullptr);
+}
+
+TEST_F(ApplicationPageTest, OnlyTheRightPartOfTheAgreementLabelOpensTheAgreement) {
+  page_->agreementLabelTapped(110);
+  run();
+  EXPECT_EQ(page_->navigationController()->presentedViewController(), nullptr);
+  page_->agreementLabelTapped(111);
+  run();
+  EXPECT_NE(page_->navigationController()->presentedViewController(), nullptr);
+}
+
+TEST_F(ApplicationPageTest, AnAcceptedApplicationShowsTheCompletionPageAndAFailureSaysUploadAgain) {
+  fillPerson();
+  reply("/upload/", {{"pic", "p.jpg"}});
+  reply("api_mobile/apply", {{"code", "0"}, {"message", "资料不全"}});
+  page_->clickSubmitButton();
+  run();
+  EXPECT_EQ(hudText(), "上传失败，请重试！");
+  EXPECT_EQ(completions_, 0);
+  EXPECT_EQ(requestsTo("/upload/"), 3u);
+
+  client_->clearRules();
+  reply("/upload/", {{"pic", "p.jpg"}});
+  reply("api_mobile/apply", {{"code", "1"}});
+  page_->clickSubmitButton();
+  page_->clickSubmitButton();
+  run();
+  EXPECT_EQ(completions_, 1);
+  EXPECT_EQ(requestsTo("api_mobile/apply"), 2u) << "the second tap came while the first ran";
+}
+
+}  // namespace
+}  // namespace app::test
