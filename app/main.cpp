@@ -92,6 +92,7 @@ int main(int argc, char** argv) {
   shell.addCommand("car", "car ID                  open the car page of the car with that publish id",
                    [](const std::string& args) -> std::string {
                      if (args.empty() || args.find(' ') != std::string::npos) return "usage: car ID\n";
+                     if (app::currentMainPageType() != app::kMainPageTypeHome) return "sign in first\n";
                      auto navigation = app::rootNavigation();
                      auto top = navigation ? navigation->topViewController() : nullptr;
                      if (!top) return "no page is showing yet\n";

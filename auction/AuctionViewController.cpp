@@ -204,9 +204,10 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
                          [operationType](AuctionViewController& self, int code) {
                            if (code == 4) {
                              TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
-                             platform::after(1.0, platform::mainQueue(), platform::weakBind(&self, [](AuctionViewController& page) {
-                                               if (auto navigation = page.navigationController())
-                                                 navigation->popViewControllerAnimated(true);
+                             // Leaves the way it came: popped, or dismissed when it was presented.
+                             platform::after(1.0, platform::mainQueue(),
+                                             platform::weakBind(&self, [](AuctionViewController& page) {
+                                               page.backButtonPressed();
                                              }));
                              return;
                            }

@@ -42,7 +42,9 @@ json numberOrText(const std::string& id) {
   return digits ? json(std::stoll(id)) : json(id);
 }
 
-json carItem(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId) {
+}  // namespace
+
+json carListItemJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId) {
   DealerStake stake;
   if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
   const bool needsLook = car.conditionGrade == "需看车";
@@ -75,6 +77,8 @@ json carItem(const CarCatalogue& catalogue, const CatalogueCar& car, const std::
       {"channelType", car.channelType},
   };
 }
+
+namespace {
 
 bool isTextList(const json& value) {
   return value.is_array() && std::all_of(value.begin(), value.end(), [](const json& v) { return v.is_string(); });
@@ -197,7 +201,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     }
     json cars = json::array();
     const std::string userId = userIdOf(*dealer);
-    for (std::size_t i = from; i < to; ++i) cars.push_back(carItem(*catalogue, matching[i], userId));
+    for (std::size_t i = from; i < to; ++i) cars.push_back(carListItemJson(*catalogue, matching[i], userId));
     const std::string next = to >= matching.size() || to == from ? "-1" : matching[to - 1].publishId;
     return accepted({{"pageIndex", static_cast<int>(to / pageSize)}, {"lastPublishID", next}, {"auctionListEntity", cars}});
   });

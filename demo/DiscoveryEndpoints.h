@@ -29,6 +29,10 @@ struct DemoCenterCity {
 // The served centre cities: the eight the client has built in, and 西安, whose sale has no cars yet.
 const std::vector<DemoCenterCity>& demoCenterCities();
 
+// One car as the car list serves it to the dealer `userId` (its follow and bid marks are the
+// dealer's).
+nlohmann::json carListItemJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId);
+
 // The refusal of a car list "req" that is not what the client writes.
 inline constexpr char kCarListBadRequestText[] = "请求参数错误";
 

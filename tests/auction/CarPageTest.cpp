@@ -15,6 +15,7 @@
 #include "cardetail/KDMImageBrowserViewController.h"
 #include "cardetail/MapViewController.h"
 #include "core/NavigationBarStyle.h"
+#include "core/PushLikePresentation.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "demo/CarCatalogue.h"
@@ -165,10 +166,54 @@ TEST_F(CarPageTest, OpensACarByItsIdAndShowsItsDetailAndReport) {
 }
 
 TEST_F(CarPageTest, AListingTheMarketplaceDoesNotOfferSaysSoAndGoesBack) {
+  auto saysItIsOver = [] {
+    return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == "当前拍品已结束";
+  };
+  // Pushed, as a car list opens it: popped a second later.
   openCarPage(*navigation_, "999999");
-  ASSERT_TRUE(runMainUntil([] { return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == "当前拍品已结束"; }));
-  EXPECT_TRUE(runMainUntil([this] { return navigation_->topViewController() == list_; }, 3))
-      << "the page goes back a second later";
+  ASSERT_TRUE(runMainUntil(saysItIsOver));
+  EXPECT_TRUE(runMainUntil([this] { return navigation_->topViewController() == list_; }, 3));
+  runMainFor(2);
+
+  // Presented over a tab's page (the console does so on the home tab): dismissed.
+  auto page = std::make_shared<AuctionViewController>();
+  page->setAuctionId("999999");
+  presentAsPushAndPopAnimation(*list_, platform::NavigationController::make(page));
+  ASSERT_TRUE(runMainUntil(saysItIsOver));
+  EXPECT_TRUE(runMainUntil([this] { return !navigation_->presentedViewController(); }, 3));
+}
+
+TEST_F(CarPageTest, AReportThatDoesNotComeLeavesTheCarsOwnRows) {
+  struct Case {
+    const char* name;
+    int reportVersion;
+    demo::Fault fault;
+    const char* path;
+  };
+  const Case cases[] = {
+      {"not JSON", 2, demo::Fault::of(demo::Fault::Kind::NotJson), "/AuctionBid/GetPubInfo.ashx"},
+      {"server error", 3, demo::Fault::of(demo::Fault::Kind::Http500), "/AuctionBid/GetPubInfoFor3Report.ashx"},
+      {"mistyped data", 3, demo::Fault::mistyped("data"), "/AuctionBid/GetPubInfoFor3Report.ashx"},
+      {"photo groups mistyped", 3, demo::Fault::mistyped("data.carConditionPicInfo"),
+       "/AuctionBid/GetPubInfoFor3Report.ashx"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setFault(c.path, c.fault);
+    auto shown = open(openCar(c.reportVersion).publishId);
+    ASSERT_TRUE(shown);
+    EXPECT_FALSE(TaviProgressHUD::isVisible());
+    auto table = shown->mainTableView();
+    auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(table->cellForRowAtIndexPath({1, 0}));
+    ASSERT_TRUE(header) << "the car's own rows show";
+    EXPECT_EQ(header->carNameLabel()->text(), shown->carDetailModel()->auctionName);
+    table->setContentOffset({0, table->contentSize().height - table->bounds().height()});
+    runMainFor(0.3);
+    EXPECT_FALSE(table->visibleCells().empty()) << "the empty report scrolls to its end";
+    server().clearFaults();
+    navigation_->popViewControllerAnimated(false);
+    runMainFor(0.1);
+  }
 }
 
 TEST_F(CarPageTest, PhotosOpenFullScreenInTheirBrowsers) {
