@@ -1,5 +1,7 @@
 #include "auction/CarPageAreaCell.h"
 
+#include <algorithm>
+
 #include "platform/ui/View.h"
 
 namespace app {
@@ -26,9 +28,12 @@ void CarPageAreaCell::setDetail(const std::string& detail) { detailLabel_->setTe
 
 void CarPageAreaCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
+  // The state and its detail as one block in the middle of the row, whatever its height.
   const double width = bounds().width();
-  stateLabel_->setFrame({15, 90, width - 30, 30});
-  detailLabel_->setFrame({15, 130, width - 30, 50});
+  const double detail = detailLabel_->sizeThatFits({width - 30, 0}).height;
+  const double top = std::max(0.0, (bounds().height() - 30 - 10 - detail) / 2);
+  stateLabel_->setFrame({15, top, width - 30, 30});
+  detailLabel_->setFrame({15, top + 40, width - 30, detail});
 }
 
 }  // namespace app

@@ -4,10 +4,12 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <mutex>
+#include <string_view>
 #include <system_error>
 
 #include "core/util/Function.h"
@@ -47,13 +49,35 @@ std::shared_ptr<GuessLikeSwitch> guessLike() {
   return installedGuessLike;
 }
 
-// The avatar file of a user, when the id names a plain file directly in the documents folder.
+// Whether a user id, used as a file name in the documents folder, would name a file the app keeps
+// there for something else (a store, its journal or set-aside copy, a picture's temporary file, the
+// defaults), a hidden or special name, or a path elsewhere.
+bool namesAnotherFile(const std::string& id) {
+  if (id.empty() || id.front() == '.' || id.find_first_of("/\\") != std::string::npos) return true;
+  if (std::any_of(id.begin(), id.end(), [](unsigned char c) { return c < 0x20 || c == 0x7f; })) return true;
+  const auto endsWith = [&](std::string_view tail) {
+    return id.size() >= tail.size() && id.compare(id.size() - tail.size(), tail.size(), tail) == 0;
+  };
+  return endsWith(".db") || id.find(".db-") != std::string::npos || id.find(".db.") != std::string::npos ||
+         endsWith(".tmp") || id.rfind("user_defaults.json", 0) == 0;
+}
+
+// The avatar file of a user: the documents folder, named by the user id. None, with a logged
+// error, for an id that would name another file there.
 std::optional<fs::path> avatarFile(const std::optional<std::string>& userId) {
-  if (!userId || userId->empty() || *userId == "." || *userId == ".." ||
-      userId->find('/') != std::string::npos || userId->find('\0') != std::string::npos) {
+  if (!userId || userId->empty()) return std::nullopt;
+  if (namesAnotherFile(*userId)) {
+    platform::logWarning("settings: a user id that is not a plain picture name was refused for the avatar");
     return std::nullopt;
   }
-  return platform::environment().documentsDirectory() / *userId;
+  auto file = platform::environment().documentsDirectory() / *userId;
+  std::error_code ec;
+  const auto status = fs::symlink_status(file, ec);
+  if (status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular) {
+    platform::logWarning("settings: the avatar's place holds something other than a picture; left alone");
+    return std::nullopt;
+  }
+  return file;
 }
 
 }  // namespace

@@ -11,6 +11,8 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
+#include <iterator>
 #include <algorithm>
 #include <sstream>
 #include <deque>
@@ -34,6 +36,7 @@ namespace {
 constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 const char* const kSocketPath = "/socket";
+const char* const kFaultControlPath = "/demo/faults";
 
 class EchoHandler : public SocketHandler {
  public:
@@ -92,9 +95,10 @@ struct Server::Impl {
       auto it = routes.find({request.method, key});
       if (it == routes.end()) it = routes.find({"*", key});
       if (it != routes.end()) handler = it->second;
+      // The control route itself never fails: it is how a fault is switched off again.
       auto f = faults.find(request.path);
       if (f == faults.end()) f = faults.find(key);
-      if (f != faults.end()) fault = f->second;
+      if (f != faults.end() && request.path != kFaultControlPath) fault = f->second;
     }
     if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
     try {
@@ -340,7 +344,13 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 void Server::Impl::accept(tcp::acceptor& on) {
   on.async_accept([this, &on](beast::error_code ec, tcp::socket socket) {
     if (ec == net::error::operation_aborted) return;
-    if (!ec) std::make_shared<HttpSession>(std::move(socket), *this)->readRequest();
+    if (!ec) {
+      // Replies and channel frames are small writes; without this each waits for the client's
+      // delayed acknowledgement (tens of milliseconds on loopback).
+      beast::error_code ignored;
+      socket.set_option(tcp::no_delay(true), ignored);
+      std::make_shared<HttpSession>(std::move(socket), *this)->readRequest();
+    }
     accept(on);
   });
 }
@@ -456,6 +466,90 @@ Response applyFault(const Fault& fault, Response response) {
 
 // ---------------------------------------------------------------------------------------------
 
+namespace {
+
+struct FaultName {
+  Fault::Kind kind;
+  const char* name;
+};
+constexpr FaultName kFaultNames[] = {
+    {Fault::Kind::Http500, "500"},          {Fault::Kind::NotJson, "notjson"},
+    {Fault::Kind::JsonArray, "array"},      {Fault::Kind::MissingKey, "missing"},
+    {Fault::Kind::MistypedKey, "mistyped"}, {Fault::Kind::Slow, "slow"},
+    {Fault::Kind::Drop, "drop"},            {Fault::Kind::CutShort, "cutshort"},
+    {Fault::Kind::SessionExpired, "session"},
+};
+
+std::string kindNames() {
+  std::string names;
+  for (const auto& n : kFaultNames) names += (names.empty() ? "" : "|") + std::string(n.name);
+  return names;
+}
+
+nlohmann::json faultList(const std::map<std::string, Fault>& faults) {
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& [path, fault] : faults) {
+    nlohmann::json entry = {{"path", path}};
+    for (const auto& n : kFaultNames) {
+      if (n.kind == fault.kind) entry["kind"] = n.name;
+    }
+    if (!fault.key.empty()) entry["key"] = fault.key;
+    if (fault.replacement) entry["replacement"] = *fault.replacement;
+    if (fault.delay > 0) entry["delay"] = fault.delay;
+    if (fault.kind == Fault::Kind::SessionExpired) entry["message"] = fault.message;
+    list.push_back(std::move(entry));
+  }
+  return {{"faults", list}};
+}
+
+}  // namespace
+
+// GET lists the faults; POST action=set (path, kind, key, replacement, delay, message), clear
+// (path) or clearall changes them and answers the new list.
+Response Server::controlFaults(Server& server, const Request& request) {
+  auto bad = [](const std::string& why) { return Response::text(why + "\n", 400); };
+  if (request.method == "POST") {
+    const std::string action = request.field("action").empty() ? "set" : request.field("action");
+    const std::string path = request.field("path");
+    if (action == "clearall") {
+      server.clearFaults();
+    } else if (action != "set" && action != "clear") {
+      return bad("action is set, clear or clearall");
+    } else if (path.empty() || path.front() != '/') {
+      return bad("path is the endpoint's path, e.g. /AuctionBid/Login.ashx or /images/*");
+    } else if (action == "clear") {
+      server.clearFault(path);
+    } else {
+      const std::string kindName = request.field("kind");
+      const auto* named = std::find_if(std::begin(kFaultNames), std::end(kFaultNames),
+                                       [&](const FaultName& n) { return kindName == n.name; });
+      if (named == std::end(kFaultNames)) return bad("kind is one of " + kindNames());
+      Fault fault{named->kind};
+      fault.key = request.field("key");
+      if ((fault.kind == Fault::Kind::MissingKey || fault.kind == Fault::Kind::MistypedKey) && fault.key.empty()) {
+        return bad("kind " + kindName + " needs a key (a top-level key or a dotted path)");
+      }
+      if (const auto text = request.field("replacement"); !text.empty()) {
+        auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+        if (value.is_discarded()) return bad("replacement is JSON text");
+        fault.replacement = std::move(value);
+      }
+      if (const auto text = request.field("delay"); !text.empty()) {
+        char* end = nullptr;
+        fault.delay = std::strtod(text.c_str(), &end);
+        if (*end != '\0' || !(fault.delay >= 0 && fault.delay <= 600)) return bad("delay is seconds from 0 to 600");
+      }
+      if (fault.kind == Fault::Kind::Slow && fault.delay <= 0) fault.delay = 5;
+      if (const auto text = request.field("message"); !text.empty()) fault.message = text;
+      server.setFault(path, std::move(fault));
+    }
+  } else if (request.method != "GET") {
+    return bad("GET lists the faults, POST changes them");
+  }
+  std::lock_guard lock(server.impl_->mutex);
+  return Response::json(faultList(server.impl_->faults));
+}
+
 Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
@@ -481,6 +575,7 @@ Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
   impl_->port = impl_->acceptor.local_endpoint().port();
   // The channel address lookup answers with the whole channel URL as plain text.
   route("POST", "/GetSocketPort.ashx", [url = socketUrl()](const Request&) { return Response::text(url); });
+  route("*", kFaultControlPath, [this](const Request& request) { return controlFaults(*this, request); });
   impl_->accept(impl_->acceptor);
   for (auto& also : impl_->alsoAcceptors) impl_->accept(*also);
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });

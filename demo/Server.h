@@ -120,8 +120,12 @@ class SocketHandler {
   virtual void onClose(SocketSession&) {}
 };
 
-// Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, and "/socket" is
-// the channel (echo unless a SocketHandler is set).
+// Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, "/socket" is
+// the channel (echo unless a SocketHandler is set), and "/demo/faults" switches faults at run
+// time: GET lists them as {"faults":[{"path","kind",...}]}; POST with action=set (the default),
+// path, kind (500|notjson|array|missing|mistyped|slow|drop|cutshort|session) and, as the kind
+// needs, key, replacement (JSON), delay (seconds) and message sets one; action=clear with path
+// or action=clearall clears. Every POST answers the new list; a bad one answers 400 and why.
 class Server {
  public:
   struct Options {
@@ -165,6 +169,9 @@ class Server {
   struct Impl;
 
  private:
+  // The fault control route ("/demo/faults"), for a person trying the client against faults.
+  static Response controlFaults(Server& server, const Request& request);
+
   std::shared_ptr<Impl> impl_;
 };
 

@@ -59,18 +59,22 @@ void UserManager::loginWithUserName(const std::optional<std::string>& userName,
   // The blocks refer to the manager without owning it: its destructor cancels the request.
   loginApi_->setSuccessBlock([this, userName, password, completion](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
     const auto response = std::dynamic_pointer_cast<KDMLoginResponse>(reply);
-    if (!response || response->result() != 0 || !response->user()) {
+    // A success without the ids a session needs would sign in a dealer whose every later
+    // request fails: it is the login's failure.
+    const auto user = response ? response->user() : nullptr;
+    const bool usable = user && user->userId && !user->userId->empty() && user->sessionId && !user->sessionId->empty();
+    if (!response || response->result() != 0 || !usable) {
       setUser(nullptr);
       const auto message = response ? response->loginErrorMessage() : std::nullopt;
       if (completion) completion(message && !message->empty() ? *message : std::string(kLoginRefusedText));
       return;
     }
-    auto user = std::make_shared<KDMUser>(*response->user());
-    user->loginUserName = userName;
-    user->password = password;
-    setUser(user);
+    auto signedIn = std::make_shared<KDMUser>(*user);
+    signedIn->loginUserName = userName;
+    signedIn->password = password;
+    setUser(signedIn);
     setLastLoginUserName(userName);
-    KDMNetworkAPIBase::configDESKey(user->userKey.value_or(""));
+    KDMNetworkAPIBase::configDESKey(signedIn->userKey.value_or(""));
     if (completion) completion(std::nullopt);
     platform::NotificationCenter::defaultCenter().post(kLoginSuccessNotification);
   });

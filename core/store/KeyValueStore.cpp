@@ -74,6 +74,22 @@ platform::Json parsedOrText(const std::string& text) {
   return platform::Json(text);
 }
 
+bool isDamage(int code) {
+  const int primary = code & 0xff;
+  return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
+}
+
+// Whether SQLite finds the file sound; none when the check itself could not run (locked).
+std::optional<bool> passesQuickCheck(sqlite3* db) {
+  Statement stmt(db, "PRAGMA quick_check(1)");
+  if (isDamage(stmt.prepareCode())) return false;
+  if (stmt.prepareCode() != SQLITE_OK) return std::nullopt;
+  const int code = sqlite3_step(stmt.get());
+  if (isDamage(code)) return false;
+  if (code != SQLITE_ROW) return std::nullopt;
+  return stmt.columnText(0) == "ok";
+}
+
 }  // namespace
 
 const char* describe(KVStoreError error) {
@@ -144,10 +160,13 @@ bool KDMKeyValueStore::fail(int code, const char* what) {
     case SQLITE_LOCKED: lastError_ = KVStoreError::Locked; break;
     case SQLITE_READONLY: lastError_ = KVStoreError::ReadOnly; break;
     case SQLITE_FULL: lastError_ = KVStoreError::Full; break;
+    case SQLITE_CORRUPT:
     case SQLITE_NOTADB: lastError_ = KVStoreError::NotADatabase; break;
     case SQLITE_CANTOPEN: lastError_ = KVStoreError::NotOpen; break;
     default: lastError_ = KVStoreError::Failed; break;
   }
+  // Damage found by a statement: the file is set aside and rebuilt before the next one.
+  if (isDamage(code)) damaged_ = true;
   // Only the operation and SQLite's generic text: never ids or stored values.
   platform::logWarning(std::string("key-value store: ") + what + " failed: " + sqlite3_errstr(code));
   return false;
@@ -155,14 +174,31 @@ bool KDMKeyValueStore::fail(int code, const char* what) {
 
 void KDMKeyValueStore::openLocked() {
   lastError_ = KVStoreError::None;
+  damaged_ = false;
   std::error_code ec;
   if (file_.has_parent_path()) fs::create_directories(file_.parent_path(), ec);
+  const auto status = fs::symlink_status(file_, ec);
+  if (!readOnly_ && status.type() != fs::file_type::not_found && status.type() != fs::file_type::regular) {
+    setAsideLocked("is not a file");
+  }
+  if (openFileLocked() || readOnly_ || !damaged_) return;
+  // A damaged file (cut short, a page overwritten, not a database at all) fails every statement
+  // on every launch: keep it aside for whoever wants to look, and start the histories anew.
+  closeLocked();
+  setAsideLocked("is damaged");
+  damaged_ = false;
+  openFileLocked();
+}
+
+bool KDMKeyValueStore::openFileLocked() {
+  lastError_ = KVStoreError::None;
+  std::error_code ec;
   if (!fs::exists(file_, ec)) {
     // Made owner-only before SQLite sees it; SQLite gives its journal the same mode.
     int fd = ::open(file_.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
     if (fd >= 0) ::close(fd);
   } else {
-    fs::permissions(file_, fs::perms::group_all | fs::perms::others_all, fs::perm_options::remove, ec);
+    fs::permissions(file_, fs::perms::owner_read | fs::perms::owner_write, fs::perm_options::replace, ec);
   }
 
   const int flags = readOnly_ ? SQLITE_OPEN_READONLY : (SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE);
@@ -170,10 +206,41 @@ void KDMKeyValueStore::openLocked() {
   if (code != SQLITE_OK) {
     fail(code, "open");
     closeLocked();
-    return;
+    return false;
   }
   sqlite3_busy_timeout(db_, kBusyTimeoutMs);
+  if (passesQuickCheck(db_) == false) {
+    damaged_ = true;
+    lastError_ = KVStoreError::NotADatabase;
+    closeLocked();
+    return false;
+  }
   createTablesLocked();
+  return db_ != nullptr;
+}
+
+void KDMKeyValueStore::setAsideLocked(const char* why) {
+  auto aside = file_;
+  aside += ".corrupt";
+  std::error_code ec;
+  fs::remove_all(aside, ec);
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    platform::logWarning("key-value store: " + file_.filename().string() + " " + why +
+                         " and cannot be set aside: " + ec.message());
+    return;
+  }
+  // A journal left beside the file belongs to it, not to the new one.
+  for (const char* companion : {"-journal", "-wal", "-shm"}) {
+    auto from = file_;
+    from += companion;
+    auto to = aside;
+    to += companion;
+    std::error_code ignored;
+    if (fs::exists(from, ignored)) fs::rename(from, to, ignored);
+  }
+  platform::logWarning("key-value store: " + file_.filename().string() + " " + why + "; set aside as " +
+                       aside.filename().string() + ", starting empty");
 }
 
 bool KDMKeyValueStore::createTablesLocked() {
@@ -183,9 +250,9 @@ bool KDMKeyValueStore::createTablesLocked() {
         "NOT NULL, PRIMARY KEY(id)) ",
         table);
     const int code = sqlite3_exec(db_, ddl.c_str(), nullptr, nullptr, nullptr);
-    if ((code & 0xff) == SQLITE_NOTADB) {
-      // Someone else's file: leave it as it is and stay closed.
-      fail(code, "open");
+    if (isDamage(code)) {
+      damaged_ = true;
+      lastError_ = KVStoreError::NotADatabase;
       closeLocked();
       return false;
     }
@@ -209,6 +276,11 @@ bool KDMKeyValueStore::checkTableLocked(const std::string& table) {
   if (!hasTable(table)) {
     lastError_ = KVStoreError::RefusedTable;
     return false;
+  }
+  if (damaged_ && !readOnly_) {
+    closeLocked();
+    setAsideLocked("is damaged");
+    openFileLocked();
   }
   if (db_ == nullptr) {
     if (lastError_ != KVStoreError::NotADatabase) lastError_ = KVStoreError::NotOpen;

@@ -5,8 +5,10 @@
 //
 // A store knows its tables up front and refuses any other name, so a table name never reaches
 // SQL unless it is one of them. Failures are reported (false or none, and lastError()), never
-// thrown; a failed write leaves the table as it was. A file that is not a database is left
-// untouched and the store stays closed. The file is owner-only (0600).
+// thrown; a failed write leaves the table as it was. A file that is damaged (not a database, cut
+// short, a page overwritten, a folder in its place) is set aside next to itself (".corrupt") with
+// one logged warning and the store starts empty, so the histories work again. The file is
+// owner-only (0600).
 //
 // Every statement runs to completion under one lock, one at a time: the store may be used from
 // any thread.
@@ -86,6 +88,8 @@ class KDMKeyValueStore {
   friend class test::KeyValueStoreTestApi;  // read-only media, a full disk, raw rows
 
   void openLocked();
+  bool openFileLocked();
+  void setAsideLocked(const char* why);
   void closeLocked();
   bool createTablesLocked();
   bool checkTableLocked(const std::string& table);
@@ -98,6 +102,7 @@ class KDMKeyValueStore {
   sqlite3* db_ = nullptr;
   bool tablesCreated_ = false;
   bool readOnly_ = false;
+  bool damaged_ = false;  // SQLite found the file damaged; set aside before the next statement
   KVStoreError lastError_ = KVStoreError::None;
 };
 

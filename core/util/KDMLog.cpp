@@ -3,6 +3,7 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <mutex>
@@ -40,9 +41,33 @@ std::string formatNow(const char* pattern) {
   return platform::DateFormatter(pattern).stringFromDate(platform::environment().now());
 }
 
+bool isControl(unsigned char c) { return c < 0x20 || c == 0x7f; }
+
+// A name that stays one file in the log folder: no separator, no dot name, no control character
+// (a line break in a name would forge lines in whatever lists the folder).
 bool isPlainFileName(const std::string& name) {
   return !name.empty() && name != "." && name != ".." && name.find('/') == std::string::npos &&
-         name.find('\0') == std::string::npos;
+         std::none_of(name.begin(), name.end(), [](unsigned char c) { return isControl(c); });
+}
+
+// The user id as it goes into a line: control characters (a line break would start a forged
+// line) and the backslash that escapes them are written as escapes.
+std::string escapedForLine(const std::string& text) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  out.reserve(text.size());
+  for (unsigned char c : text) {
+    if (c == '\\') {
+      out += "\\\\";
+    } else if (isControl(c)) {
+      out += "\\x";
+      out += kHex[c >> 4];
+      out += kHex[c & 0xf];
+    } else {
+      out += static_cast<char>(c);
+    }
+  }
+  return out;
 }
 
 // Opens for appending, creating the file owner-only; -1 on failure.
@@ -108,7 +133,7 @@ bool KDMLog::createLogAtFilePath(const std::filesystem::path& directory, const s
 
 void KDMLog::writeTologWithKey(const std::string& key, const std::string& content, bool useEncrypt) {
   (void)useEncrypt;  // lines are stored as they are
-  const std::string userId = currentUserId();
+  const std::string userId = escapedForLine(currentUserId());
   const std::string line = "|" + userId + "| " + formatNow("yyyy-MM-dd HH:mm:ss.SS") + " " + key + " " + content + "\n";
   const auto directory = logDirectory();
   const std::string name = currentLogName();

@@ -64,6 +64,9 @@ int main(int argc, char** argv) {
     return 2;
   }
   std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
+  std::cout << "faults: GET " << server.baseUrl() << "/demo/faults lists them; POST there with path=/... and "
+            << "kind=500|notjson|array|missing|mistyped|slow|drop|cutshort|session (key, replacement, delay, "
+            << "message as the kind needs), action=clear with path, or action=clearall" << std::endl;
   if (seed == "default") {
     std::cout << "demo dealer: login \"" << demo::kDemoDealerLogin << "\", password \""
               << demo::kDemoDealerPassword << "\"" << std::endl;

@@ -2,6 +2,7 @@
 // JSON values as the app reads and writes them: typed getters that never throw, the platform's
 // number-to-text rule, the pretty writer whose text goes into "req" and a compact writer.
 
+#include <cstddef>
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -52,11 +53,21 @@ std::string convertJsonToString(const Json& value);
 std::string compactJsonText(const Json& value);
 
 // ---- reading ----------------------------------------------------------------------------------------
+// Every reader below refuses text nested deeper than kMaxJsonNesting (arrays and objects inside
+// each other): outside text (replies, channel frames, stored rows, update files, archives) can be
+// built to exhaust the stack of whatever walks the parsed value. Real text stays below ten levels.
+
+inline constexpr std::size_t kMaxJsonNesting = 256;
+
+// The deepest nesting of arrays and objects in the JSON text (brackets inside strings do not
+// count). The scan stops early once `limit` is passed and then answers limit + 1.
+std::size_t jsonNestingDepth(std::string_view text, std::size_t limit = kMaxJsonNesting);
 
 // The JSON object or array in the text; none for no text, for text that is not JSON and for
 // text that holds only a bare value (a number, a text, true, false or null).
 std::optional<Json> convertStringToJson(std::optional<std::string_view> text);
-// Any JSON value, bare values included; none when the text is not JSON.
+// Any JSON value, bare values included; none when the text is not JSON or is nested too deep.
+// Never throws.
 std::optional<Json> parseJsonValue(std::string_view text);
 
 // The text form of any value, used where a value is written into a text (signatures, server

@@ -1,5 +1,7 @@
 #include "platform/foundation/KeyedArchive.h"
 
+#include "platform/foundation/Json.h"
+
 #include <cmath>
 #include <cstdint>
 
@@ -50,8 +52,9 @@ Data KeyedArchiver::encodedData() const {
 }
 
 std::optional<KeyedUnarchiver> KeyedUnarchiver::fromData(const Data& data) {
-  auto parsed = nlohmann::json::parse(data.begin(), data.end(), nullptr, /*allow_exceptions=*/false);
-  if (!parsed.is_object()) return std::nullopt;
+  auto read = parseJsonValue(std::string_view(reinterpret_cast<const char*>(data.data()), data.size()));
+  if (!read || !read->is_object()) return std::nullopt;
+  Json& parsed = *read;
   auto format = parsed.find(kFormatKey);
   auto version = parsed.find(kVersionKey);
   auto fields = parsed.find(kFieldsKey);

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cerrno>
 #include <cmath>
@@ -14,11 +15,15 @@
 #include <sstream>
 #include <system_error>
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
 namespace platform {
 namespace {
+
+namespace fs = std::filesystem;
 
 // File layout: {"values": {key: JSON value}, "data": {key: base64 text}}.
 constexpr const char* kValues = "values";
@@ -70,11 +75,39 @@ std::int64_t textInteger(const std::string& text) {
   return negative ? -value : value;
 }
 
-std::string numberText(const nlohmann::json& v) {
+std::string defaultsNumberText(const nlohmann::json& v) {
   if (v.is_number_integer()) return v.dump();
   double d = v.get<double>();
   if (std::trunc(d) == d && std::fabs(d) < 1e15) return std::to_string(static_cast<std::int64_t>(d));
   return v.dump();
+}
+
+// The whole file; none when it cannot be opened or read, or is not a regular file.
+std::optional<std::string> readWhole(const std::filesystem::path& file) {
+  int fd;
+  do {
+    fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+  } while (fd < 0 && errno == EINTR);
+  if (fd < 0) return std::nullopt;
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    return std::nullopt;
+  }
+  std::string text;
+  char buffer[16384];
+  for (;;) {
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      ::close(fd);
+      return std::nullopt;
+    }
+    if (n == 0) break;
+    text.append(buffer, static_cast<std::size_t>(n));
+  }
+  ::close(fd);
+  return text;
 }
 
 }  // namespace
@@ -85,7 +118,11 @@ UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) 
 }
 
 UserDefaults& UserDefaults::standard() {
-  static UserDefaults defaults(defaultFile());
+  static UserDefaults& defaults = [] () -> UserDefaults& {
+    static UserDefaults made(defaultFile());
+    made.setWritesCoalesced(true);
+    return made;
+  }();
   return defaults;
 }
 
@@ -96,6 +133,7 @@ std::filesystem::path UserDefaults::defaultFile() {
 void UserDefaults::reset(std::optional<std::filesystem::path> file) {
   auto& defaults = standard();
   std::lock_guard lock(defaults.mutex_);
+  defaults.flushLocked();  // what the ending "process" changed is saved, as its exit would
   defaults.file_ = file ? std::move(*file) : defaultFile();
   defaults.failWrites_ = false;
   defaults.loadLocked();
@@ -106,21 +144,58 @@ void UserDefaults::reload() {
   loadLocked();
 }
 
+// A save writes "<file>.XXXXXX" (mkstemp) and renames it over the file. A save that was killed
+// leaves its temporary file behind, a stale copy of the defaults (the archived password
+// included); the next load removes them.
+void UserDefaults::removeStaleTemporariesLocked() {
+  std::error_code ec;
+  const std::string prefix = file_.filename().string() + ".";
+  for (fs::directory_iterator it(file_.parent_path(), ec), end; !ec && it != end; it.increment(ec)) {
+    const std::string name = it->path().filename().string();
+    if (name.size() != prefix.size() + 6 || name.compare(0, prefix.size(), prefix) != 0) continue;
+    const bool temporary = std::all_of(name.begin() + static_cast<std::ptrdiff_t>(prefix.size()), name.end(),
+                                       [](unsigned char c) { return std::isalnum(c) != 0; });
+    std::error_code removeError;
+    if (temporary && it->is_regular_file(removeError)) fs::remove(it->path(), removeError);
+  }
+}
+
+// Moves the file out of the way, so the next save cannot overwrite what could not be read. When
+// it cannot be moved either, saving is refused: its keys may still be there.
+void UserDefaults::setAsideLocked(const std::string& why) {
+  auto aside = file_;
+  aside += ".corrupt";
+  std::error_code ec;
+  fs::rename(file_, aside, ec);
+  if (ec) {
+    refuseWrites_ = true;
+    logWarning("UserDefaults: " + file_.string() + " " + why + " and cannot be set aside (" + ec.message() +
+             "); starting with empty defaults and refusing to save over it");
+    return;
+  }
+  logWarning("UserDefaults: " + file_.string() + " " + why + "; set aside as " + aside.filename().string() +
+             ", starting with empty defaults");
+}
+
 void UserDefaults::loadLocked() {
   values_ = nlohmann::json::object();
   data_.clear();
+  refuseWrites_ = false;
+  lastWriteFailed_ = false;
+  dirty_ = false;
 
   std::error_code ec;
-  if (!std::filesystem::exists(file_, ec)) return;
-  std::ifstream in(file_, std::ios::binary);
-  std::stringstream buffer;
-  buffer << in.rdbuf();
-  if (!in) {
-    logWarning("UserDefaults: cannot read " + file_.string() + "; starting with empty defaults");
+  removeStaleTemporariesLocked();
+  const auto status = fs::symlink_status(file_, ec);
+  if (status.type() == fs::file_type::not_found) return;
+  std::optional<std::string> text;
+  if (!ec) text = readWhole(file_);
+  if (!text) {
+    setAsideLocked("cannot be read");
     return;
   }
 
-  auto doc = nlohmann::json::parse(buffer.str(), nullptr, /*allow_exceptions=*/false);
+  nlohmann::json doc = parseJsonValue(*text).value_or(nlohmann::json());
   bool ok = doc.is_object();
   nlohmann::json values = nlohmann::json::object();
   std::map<std::string, Data> data;
@@ -138,11 +213,7 @@ void UserDefaults::loadLocked() {
     }
   }
   if (!ok) {
-    auto aside = file_;
-    aside += ".corrupt";
-    std::filesystem::rename(file_, aside, ec);
-    logWarning("UserDefaults: " + file_.string() + " is not a defaults file; set aside as " +
-               aside.filename().string() + ", starting with empty defaults");
+    setAsideLocked("is not a defaults file");
     return;
   }
   values_ = std::move(values);
@@ -156,6 +227,10 @@ bool UserDefaults::writeLocked() {
     return false;
   };
   if (failWrites_) return fail(std::strerror(ENOSPC));
+  if (refuseWrites_) {
+    logWarning("UserDefaults: not saving over " + file_.string() + ", which could not be read or set aside");
+    return false;
+  }
 
   nlohmann::json doc = {{kValues, values_}, {kData, nlohmann::json::object()}};
   for (const auto& [key, bytes] : data_) doc[kData][key] = toBase64(bytes);
@@ -206,7 +281,7 @@ std::optional<std::string> UserDefaults::stringForKey(const std::string& key) co
   if (v == nullptr) return std::nullopt;
   if (v->is_string()) return v->get<std::string>();
   if (v->is_boolean()) return v->get<bool>() ? "1" : "0";
-  if (v->is_number()) return numberText(*v);
+  if (v->is_number()) return defaultsNumberText(*v);
   return std::nullopt;
 }
 
@@ -271,11 +346,52 @@ bool UserDefaults::hasKey(const std::string& key) const {
 
 bool UserDefaults::storeLocked(const std::string& key, std::optional<nlohmann::json> value,
                                std::optional<Data> data) {
+  const auto oldValue = values_.find(key);
+  const auto oldData = data_.find(key);
+  const bool sameValue = value ? (oldValue != values_.end() && *oldValue == *value) : oldValue == values_.end();
+  const bool sameData = data ? (oldData != data_.end() && oldData->second == *data) : oldData == data_.end();
+  if (sameValue && sameData) return !refuseWrites_ && !lastWriteFailed_;  // nothing to save
+
   values_.erase(key);
   data_.erase(key);
   if (value) values_[key] = std::move(*value);
   if (data) data_[key] = std::move(*data);
-  return writeLocked();
+  dirty_ = true;
+  if (!coalesced_) return flushLocked();
+  scheduleFlushLocked();
+  return !refuseWrites_ && !lastWriteFailed_;
+}
+
+bool UserDefaults::flushLocked() {
+  if (!dirty_) return !refuseWrites_ && !lastWriteFailed_;
+  lastWriteFailed_ = !writeLocked();
+  dirty_ = lastWriteFailed_;
+  return !lastWriteFailed_;
+}
+
+// One write at the end of this turn of the main queue, however many changes come before it.
+void UserDefaults::scheduleFlushLocked() {
+  const std::shared_ptr<Queue> queue = scheduler().mainQueue();
+  // A flush posted to a queue that has since been replaced (a new scheduler) never runs: post again.
+  if (flushPostedTo_.lock() == queue) return;
+  flushPostedTo_ = queue;
+  queue->async([this, alive = std::weak_ptr<int>(alive_)] {
+    if (alive.expired()) return;
+    std::lock_guard lock(mutex_);
+    flushPostedTo_.reset();
+    flushLocked();
+  });
+}
+
+void UserDefaults::setWritesCoalesced(bool coalesced) {
+  std::lock_guard lock(mutex_);
+  coalesced_ = coalesced;
+  if (!coalesced_) flushLocked();
+}
+
+UserDefaults::~UserDefaults() {
+  std::lock_guard lock(mutex_);
+  flushLocked();
 }
 
 bool UserDefaults::setString(const std::optional<std::string>& value, const std::string& key) {
@@ -318,7 +434,7 @@ bool UserDefaults::removeObjectForKey(const std::string& key) {
 
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
-  return writeLocked();
+  return flushLocked();
 }
 
 }  // namespace platform

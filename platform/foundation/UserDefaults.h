@@ -1,8 +1,15 @@
-// The app's small persistent settings: one JSON file in the app's library folder, written through
-// on every change (temp file + rename, owner-only), safe from any thread.
+// The app's small persistent settings: one JSON file in the app's library folder, written whole
+// (temp file, fsync, rename; owner-only), safe from any thread. A write happens only when a value
+// changed. The standard defaults coalesce: the changes of one turn of the main queue are saved by
+// one write at its end, synchronize() writes at once whatever is pending, and a reset (a new
+// process), the destructor (the process exit) flush too. A process killed after synchronize()
+// returned true loses nothing of what it had set. Other instances write through on each change
+// unless setWritesCoalesced(true).
 //
-// A file that cannot be read as defaults is set aside next to itself with a ".corrupt" suffix and
-// the app starts with empty defaults and a warning. A failed write (full disk, read-only folder)
+// A file that cannot be read as defaults (not JSON, the wrong shape, no read permission, an I/O
+// error, not a file) is set aside next to itself with a ".corrupt" suffix and the app starts with
+// empty defaults and a warning; when it cannot even be moved, saving is refused with a logged
+// error, so its keys are never overwritten. Temporary files of a killed save are removed at load. A failed write (full disk, read-only folder)
 // keeps the values in memory, logs a warning and answers false. Values are never logged: the
 // signed-in user's password is stored here.
 #pragma once
@@ -10,6 +17,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -24,10 +32,13 @@ class UserDefaultsTestApi;
 
 namespace platform {
 
+class Queue;
+
 class UserDefaults {
  public:
   // Reads `file` if it exists. The folder is made on the first write.
   explicit UserDefaults(std::filesystem::path file);
+  ~UserDefaults();  // saves what is pending
   UserDefaults(const UserDefaults&) = delete;
   UserDefaults& operator=(const UserDefaults&) = delete;
 
@@ -56,7 +67,9 @@ class UserDefaults {
   std::optional<nlohmann::json> objectForKey(const std::string& key) const;
   bool hasKey(const std::string& key) const;
 
-  // Writers change memory, then write the file; they answer whether the file was written.
+  // Writers change memory, then write the file (at once, or at the end of this turn of the main
+  // queue when coalesced). They answer false when the write failed (coalesced: when the last write
+  // failed or saving is refused); setting what is already there writes nothing and answers true.
   bool setString(const std::optional<std::string>& value, const std::string& key);  // none removes
   bool setBool(bool value, const std::string& key);
   bool setInteger(std::int64_t value, const std::string& key);
@@ -64,8 +77,10 @@ class UserDefaults {
   bool setData(const Data& value, const std::string& key);
   bool setObject(const nlohmann::json& value, const std::string& key);  // null removes
   bool removeObjectForKey(const std::string& key);
-  // Writes the file now.
+  // Writes now whatever is pending; true when the file holds every value set so far.
   bool synchronize();
+  // Whether changes are saved once per turn of the main queue rather than each on its own.
+  void setWritesCoalesced(bool coalesced);
 
  private:
   friend class ::app::test::UserDefaultsTestApi;  // makes writes fail as a full disk would
@@ -73,7 +88,11 @@ class UserDefaults {
   bool storeLocked(const std::string& key, std::optional<nlohmann::json> value,
                    std::optional<Data> data);
   void loadLocked();
+  void removeStaleTemporariesLocked();
+  void setAsideLocked(const std::string& why);
   bool writeLocked();
+  bool flushLocked();
+  void scheduleFlushLocked();
   const nlohmann::json* valueLocked(const std::string& key) const;
 
   mutable std::mutex mutex_;
@@ -81,6 +100,12 @@ class UserDefaults {
   nlohmann::json values_ = nlohmann::json::object();
   std::map<std::string, Data> data_;
   bool failWrites_ = false;
+  bool refuseWrites_ = false;  // the file could not be read nor moved away
+  bool dirty_ = false;            // memory holds changes the file does not
+  bool lastWriteFailed_ = false;
+  bool coalesced_ = false;
+  std::weak_ptr<Queue> flushPostedTo_;  // the main queue a flush is waiting on, if any
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);
 };
 
 }  // namespace platform

@@ -80,6 +80,7 @@ struct Transfer {
   double lastUpload = -1;
   double lastDownload = -1;
   bool headPosted = false;  // the final reply's head went to the main queue
+  bool tooLarge = false;    // stopped: the reply passed the request's maxReplyBytes
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -92,6 +93,10 @@ struct Transfer {
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
     auto* t = static_cast<Transfer*>(self);
+    if (t->response.body.size() + size * count > t->operation->request().maxReplyBytes) {
+      t->tooLarge = true;
+      return 0;  // stops the transfer
+    }
     t->response.body.append(data, size * count);
     if (t->headPosted) t->operation->postBodyPiece(std::string(data, size * count));
     return size * count;
@@ -104,6 +109,10 @@ struct Transfer {
     if (line.rfind("HTTP/", 0) == 0) {
       t->response.headers.clear();  // a new reply (after a redirect or an interim status)
     } else if (line.empty()) {
+      if (t->announcedTooLarge()) {
+        t->tooLarge = true;
+        return 0;  // stops the transfer
+      }
       t->headEnded();
     } else if (auto colon = line.find(':'); colon != std::string::npos) {
       std::string value = line.substr(colon + 1);
@@ -111,6 +120,19 @@ struct Transfer {
       t->response.headers.emplace_back(line.substr(0, colon), value);
     }
     return size * count;
+  }
+
+  // A final reply whose Content-Length passes the limit is refused before any of its body.
+  bool announcedTooLarge() const {
+    long status = 0;
+    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    if (status < 200 || (status >= 300 && status < 400 && !response.header("Location").empty())) return false;
+    const std::string length = response.header("Content-Length");
+    if (length.empty() || !std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); })) {
+      return false;
+    }
+    const std::size_t limit = operation->request().maxReplyBytes;
+    return length.size() > 19 || std::stoull(length) > limit;
   }
 
   // The end of a head: the final reply's (not an interim status, not a redirect that is followed)
@@ -285,6 +307,12 @@ struct CurlHttpClient::Engine {
       curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       t.response.status = static_cast<int>(status);
       t.operation->postResponse(std::move(t.response));
+      return;
+    }
+    if (t.tooLarge) {
+      const std::size_t limit = t.operation->request().maxReplyBytes;
+      t.operation->postError(makeError(HttpError::Kind::TooLarge, static_cast<int>(result),
+                                       "reply larger than " + std::to_string(limit) + " bytes refused"));
       return;
     }
     std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);

@@ -13,6 +13,7 @@
 // ScriptedHttpClient with setHttpClient().
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,9 @@ struct HttpFilePart {
   std::string bytes;
 };
 
+// Far above any reply of the marketplace (the largest lists are a few hundred KiB).
+inline constexpr std::size_t kDefaultMaxReplyBytes = 32u << 20;
+
 struct HttpRequest {
   // "GET" sends the fields in the query; "POST" sends them as a form body (UTF-8,
   // application/x-www-form-urlencoded), or as a multipart body when there are file parts.
@@ -44,6 +48,9 @@ struct HttpRequest {
   HttpHeaders headers;
   std::vector<HttpFilePart> files;
   Seconds timeout = 60;  // whole transfer; 0 means no limit
+  // A reply body above this many bytes (announced or received) is refused: the transfer stops and
+  // ends in the error callback with Kind::TooLarge, never holding more than this in memory.
+  std::size_t maxReplyBytes = kDefaultMaxReplyBytes;
 };
 
 struct HttpResponse {
@@ -61,6 +68,7 @@ struct HttpError {
     CannotConnect,   // refused, unreachable, name not found
     ConnectionLost,  // the connection closed early: nothing or only part of the reply arrived
     BadRequest,      // the request itself cannot be sent (bad URL, method or header)
+    TooLarge,        // the reply body passed the request's maxReplyBytes
     Other,
   };
   Kind kind = Kind::Other;

@@ -102,6 +102,13 @@ void ScriptedHttpClient::play(const std::shared_ptr<HttpOperation>& operation,
     operation->postError(*reply.transportError, reply.delay);
     return;
   }
+  if (reply.body.size() > operation->request().maxReplyBytes) {
+    HttpError error;
+    error.kind = HttpError::Kind::TooLarge;
+    error.text = "reply larger than " + std::to_string(operation->request().maxReplyBytes) + " bytes refused";
+    operation->postError(std::move(error), reply.delay);
+    return;
+  }
   HttpResponse response;
   response.status = reply.status;
   response.headers = reply.headers;

@@ -41,17 +41,17 @@ class PaymentSheet : public View {
   void build() {
     const Rect screen = screenBounds();
     setBackgroundColor(Color::black(0.4));
-    auto box = makeView<View>(Rect{20, screen.size.height / 2 - 130, screen.size.width - 40, 260});
+    auto box = makeView<View>(Rect::make(20, screen.size.height / 2 - 130, screen.size.width - 40, 260));
     box->setBackgroundColor(Color::white());
     box->layer().setCornerRadius(6);
     addSubview(box);
     const double width = box->frame().size.width;
-    addLabel(*box, {0, 20, width, 24}, "银联在线支付", Font::boldSystem(18), Color::rgb(51, 51, 51));
-    addLabel(*box, {0, 64, width, 20}, "交易流水号 " + tn_, Font::system(14), Color::rgb(102, 102, 102));
-    addLabel(*box, {0, 92, width, 20}, mode_ == "00" ? "生产环境" : "测试环境", Font::system(13),
+    addLabel(*box, Rect::make(0, 20, width, 24), "银联在线支付", Font::boldSystem(18), Color::rgb(51, 51, 51));
+    addLabel(*box, Rect::make(0, 64, width, 20), "交易流水号 " + tn_, Font::system(14), Color::rgb(102, 102, 102));
+    addLabel(*box, Rect::make(0, 92, width, 20), mode_ == "00" ? "生产环境" : "测试环境", Font::system(13),
              Color::rgb(153, 153, 153));
-    pay_ = addButton(*box, {20, 140, width - 40, 44}, "确认付款", Color::rgb(255, 132, 0), Color::white());
-    cancel_ = addButton(*box, {20, 196, width - 40, 40}, "取消支付", Color::white(), Color::rgb(102, 102, 102));
+    pay_ = addButton(*box, Rect::make(20, 140, width - 40, 44), "确认付款", Color::rgb(255, 132, 0), Color::white());
+    cancel_ = addButton(*box, Rect::make(20, 196, width - 40, 40), "取消支付", Color::white(), Color::rgb(102, 102, 102));
     std::weak_ptr<PaymentSheet> weak = std::static_pointer_cast<PaymentSheet>(shared_from_this());
     pay_->addTarget(this, ControlEventTouchUpInside, [weak](Control&) {
       if (auto sheet = weak.lock()) sheet->pay();

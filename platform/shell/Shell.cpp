@@ -18,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/foundation/Json.h"
 #include "platform/render/Render.h"
 #include "platform/services/CodeScanner.h"
 #include "platform/ui/AlertView.h"
@@ -592,7 +593,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       out << "this console cannot deliver push messages\n";
       return false;
     }
-    auto payload = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
+    auto payload = parseJsonValue(text).value_or(Json());
     if (!payload.is_object()) {
       out << "usage: push JSON (an object, e.g. push {\"aps\":{\"alert\":\"...\"}})\n";
       return false;

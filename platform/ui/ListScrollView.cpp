@@ -157,7 +157,8 @@ void ListScrollView::tile() {
       if (visible.intersects(f.frame)) wanted.push_back(f);
     }
     std::vector<IndexPath> leaving;
-    for (const auto& [path, cell] : visible_) {
+    for (const auto& entry : visible_) {
+      const IndexPath& path = entry.first;
       const bool stays = std::any_of(wanted.begin(), wanted.end(), [&](const ItemFrame& f) { return f.path == path; });
       if (!stays) leaving.push_back(path);
     }

@@ -16,6 +16,7 @@
 #include <unistd.h>
 
 #include "demo/Server.h"
+#include "tests/demo/DemoCall.h"
 
 extern char** environ;
 
@@ -27,35 +28,6 @@ namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
 using tcp = net::ip::tcp;
-
-struct Reply {
-  int status = 0;
-  std::string body;
-  std::string contentType;
-};
-
-// One blocking request; status 0 when the connection failed.
-Reply call(unsigned short port, http::verb method, const std::string& target, const std::string& body = "",
-           const std::string& contentType = "application/x-www-form-urlencoded") {
-  net::io_context io;
-  beast::tcp_stream stream(io);
-  beast::error_code ec;
-  stream.expires_after(std::chrono::seconds(10));
-  stream.connect(tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port), ec);
-  if (ec) return {};
-  http::request<http::string_body> request(method, target, 11);
-  request.set(http::field::host, "127.0.0.1");
-  request.set(http::field::content_type, contentType);
-  request.body() = body;
-  request.prepare_payload();
-  http::write(stream, request, ec);
-  beast::flat_buffer buffer;
-  http::response<http::string_body> response;
-  http::read(stream, buffer, response, ec);
-  if (ec) return {};
-  return {static_cast<int>(response.result_int()), response.body(),
-          std::string(response[http::field::content_type])};
-}
 
 TEST(DemoServer, RoutesByMethodAndPathWithAnyMethodAsFallback) {
   Server server;

@@ -165,20 +165,6 @@ TEST_F(KeyValueStoreTest, StoreFileIsOwnerOnly) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
-TEST_F(KeyValueStoreTest, AFileThatIsNotADatabaseIsLeftAloneAndEveryCallFails) {
-  fs::create_directories(file_.parent_path());
-  const std::string garbage(4096, 'x');
-  std::ofstream(file_, std::ios::binary) << garbage;
-
-  auto m = open();
-  EXPECT_FALSE(m->store().isOpen());
-  EXPECT_FALSE(m->putObject(Json::object(), "x", kIllegalVehicleTable));
-  EXPECT_EQ(m->lastWriteError(), KVStoreError::NotADatabase);
-  EXPECT_EQ(m->getAllItemsFromTable(kIllegalVehicleTable, false), std::nullopt);
-  EXPECT_EQ(m->store().getObjectById("x", kIllegalVehicleTable), std::nullopt);
-  EXPECT_EQ(readFile(file_), garbage);
-}
-
 TEST_F(KeyValueStoreTest, CorruptJsonRowComesBackAsItsTextAndTheRestStaysReadable) {
   auto m = open();
   ASSERT_TRUE(m->putObject(record("5"), "good", kVehicleEmissionTable));

@@ -226,6 +226,7 @@ TEST_F(UserDefaultsTest, StandardDefaultsLiveUnderTheDataFolderAndResetRereads) 
   auto& standard = UserDefaults::standard();
   EXPECT_EQ(standard.file(), dir_ / "Library" / "Preferences" / "user_defaults.json");
   standard.setString("before", "k");
+  ASSERT_TRUE(standard.synchronize());
 
   // Another launch wrote the file meanwhile; a reset reads what is on disk.
   UserDefaults(standard.file()).setString("after", "k");
