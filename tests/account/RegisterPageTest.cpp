@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "account/AccountRootPages.h"
+#include "account/ApplyAuctionAuthorityCompleteViewController.h"
+#include "account/RegisterSuccessViewController.h"
 #include "account/RegisterViewController.h"
 #include "core/Application.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -119,6 +121,18 @@ TEST_F(RegisterPageTest, ARefusedCodeReenablesTheButtonAndBecomingActiveRecomput
   platform::NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
   EXPECT_EQ(page_->verifyCodeButton()->currentTitle(), "29秒");
   EXPECT_TRUE(picture("earlier-registration"));
+}
+
+TEST_F(RegisterPageTest, TheSuccessAndCompletionPagesOfferTheirWaysOn) {
+  auto success = std::make_shared<RegisterSuccessViewController>();
+  show(success);
+  EXPECT_TRUE(success->navigationItem().hidesBackButton());
+  EXPECT_EQ(success->applyButton()->currentTitle(), "申请竞拍权限");
+  EXPECT_TRUE(picture("registration-success"));
+  auto complete = std::make_shared<ApplyAuctionAuthorityCompleteViewController>();
+  show(complete);
+  EXPECT_TRUE(complete->navigationItem().hidesBackButton());
+  EXPECT_TRUE(picture("application-complete"));
 }
 
 }  // namespace
