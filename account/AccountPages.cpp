@@ -11,6 +11,7 @@
 #include "account/MyCenterViewController.h"
 #include "account/NewRegisterViewController.h"
 #include "account/RegisterSuccessViewController.h"
+#include "account/RegisterViewController.h"
 #include "core/PageClassRegistry.h"
 
 namespace app {
@@ -24,6 +25,7 @@ void registerAccountPages() {
   registerPageClass("AdivceFeedBackViewController", [] { return std::make_shared<AdivceFeedBackViewController>(); });
   registerPageClass("ApplyAuctionAuthorityViewController",
                     [] { return std::make_shared<ApplyAuctionAuthorityViewController>(); });
+  registerPageClass("RegisterViewController", [] { return std::make_shared<RegisterViewController>(); });
   registerPageClass("RegisterSuccessViewController", [] { return std::make_shared<RegisterSuccessViewController>(); });
   registerPageClass("ApplyAuctionAuthorityCompleteViewController",
                     [] { return std::make_shared<ApplyAuctionAuthorityCompleteViewController>(); });

@@ -10,6 +10,11 @@
 #include "account/ChangePwdController.h"
 #include "account/ForgetPwdController.h"
 #include "account/NewRegisterViewController.h"
+#include "account/ApplyAuctionAuthorityViewController.h"
+#include "account/RegisterSuccessViewController.h"
+#include "account/RegisterViewController.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/ImagePicker.h"
 #include "core/PageClassRegistry.h"
 #include "core/session/UserManager.h"
 #include "demo/AccountEndpoints.h"
@@ -167,6 +172,73 @@ TEST_F(AccountEndToEndTest, AFaultyCodeEndpointLeavesTheButtonReadyAndTheFormKep
   server().setFault("/LogIn/GetVerCode.ashx", demo::Fault::of(demo::Fault::Kind::CutShort));
   ASSERT_TRUE(tap(page->verifyCodeButton()));
   EXPECT_TRUE(runMainUntil([&] { return page->verifyCodeButton()->isEnabled() && !page->countdown()->isRunning(); }));
+}
+
+platform::Image documentPhoto(int width, int height) {
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width * height * 4), 150);
+  return *platform::Image::withPixels(width, height, std::move(rgba));
+}
+
+// The earlier registration page is opened by nothing; the console's "open" reaches it, as here.
+TEST_F(AccountEndToEndTest, AnApplicationFromTheRegistrationSuccessPageReachesTheCompletionPage) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  // Pushed on home's stack: the slide-in of the success page replaces the root, and a page
+  // presented over the old root would stay over it.
+  MainNavigator::sharedInstance().pushViewController(makePageOfClass("RegisterViewController"));
+  std::shared_ptr<RegisterViewController> registration;
+  ASSERT_TRUE(runMainUntil([&] {
+    for (auto& page : driver_->navigationStack())
+      if (auto found = std::dynamic_pointer_cast<RegisterViewController>(page)) registration = found;
+    return registration != nullptr;
+  }));
+  runMainFor(0.5);
+  ASSERT_TRUE(driver_->type(*registration->nameTextField(), "周申"));
+  ASSERT_TRUE(driver_->type(*registration->identityTextField(), "11010119900307123X"));
+  ASSERT_TRUE(driver_->type(*registration->phoneTextField(), "13712345678"));
+  ASSERT_TRUE(driver_->type(*registration->passwordTextField(), "zs2016"));
+  ASSERT_TRUE(tap(registration->verifyCodeButton()));
+  ASSERT_TRUE(runMainUntil([&] { return registration->countdown()->isRunning(); }));
+  ASSERT_TRUE(driver_->type(*registration->verifyCodeTextField(), *account_->lastCode("13712345678")));
+  ASSERT_TRUE(tap(registration->agreeButton()));
+  ASSERT_TRUE(tap(registration->confirmButton()));
+  ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeRegisterSuccess; }));
+  EXPECT_TRUE(core_->dealerForLogin("13712345678"));
+
+  runMainFor(1);
+  ASSERT_TRUE(tap(button("申请竞拍权限")));
+  std::shared_ptr<ApplyAuctionAuthorityViewController> apply;
+  ASSERT_TRUE(runMainUntil([&] {
+    for (auto& page : driver_->navigationStack())
+      if (auto found = std::dynamic_pointer_cast<ApplyAuctionAuthorityViewController>(page)) apply = found;
+    return apply != nullptr;
+  }));
+  runMainFor(0.5);
+  ASSERT_TRUE(driver_->type(*apply->personIdentityTextField(), "11010119900307123X"));
+  for (auto place : {ApplyAuctionAuthorityViewController::PersonFront, ApplyAuctionAuthorityViewController::PersonBack,
+                     ApplyAuctionAuthorityViewController::PersonGroup}) {
+    ASSERT_TRUE(tap(apply->photoPlace(place).addButton.lock()));
+    std::shared_ptr<platform::ActionSheet> sheet;
+    ASSERT_TRUE(runMainUntil([&] { return (sheet = driver_->find<platform::ActionSheet>()) != nullptr; }));
+    ASSERT_TRUE(sheet->tapButtonAtIndex(sheet->buttonTitleAtIndex(0) == "相册" ? 0 : 1));
+    std::shared_ptr<platform::ImagePickerController> picker;
+    ASSERT_TRUE(runMainUntil([&] {
+      picker = std::dynamic_pointer_cast<platform::ImagePickerController>(apply->navigationController()->presentedViewController());
+      return picker != nullptr;
+    }));
+    runMainFor(0.5);
+    ASSERT_TRUE(picker->pickImage(documentPhoto(960, 720)));
+    ASSERT_TRUE(runMainUntil([&] { return apply->navigationController()->presentedViewController() == nullptr; }));
+  }
+  ASSERT_TRUE(tap(apply->agreeButton()));
+  ASSERT_TRUE(tap(apply->submitButton()));
+  ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeApplyComplete; }));
+  ASSERT_EQ(account_->applications().size(), 1u);
+  EXPECT_EQ(account_->applications()[0]["mobilephone"], "13800138000");
+  EXPECT_EQ(account_->applications()[0]["type"], "1");
+
+  runMainFor(1);
+  ASSERT_TRUE(tap(button("返回首页")));
+  EXPECT_TRUE(onHomeAs(demo::kDemoDealerLogin));
 }
 
 }  // namespace

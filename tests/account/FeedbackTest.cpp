@@ -2,6 +2,8 @@
 #include <gtest/gtest.h>
 
 #include "account/AdivceFeedBackViewController.h"
+#include "account/ChangePwdController.h"
+#include "account/MoreViewController.h"
 #include "core/PushLikePresentation.h"
 #include "tests/account/AccountFixture.h"
 
@@ -115,6 +117,24 @@ TEST_F(FeedbackTest, Picture) {
   tick(0);
   tick(3);
   EXPECT_TRUE(picture("feedback"));
+}
+
+TEST_F(FeedbackTest, TheMorePageOpensFeedbackAndTheChangeOfPassword) {
+  auto more = std::make_shared<MoreViewController>();
+  auto nav = show(more);
+  more->pushFeedBack();
+  advance(1);
+  auto shown = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(std::dynamic_pointer_cast<AdivceFeedBackViewController>(shown->topViewController()));
+  std::dynamic_pointer_cast<BaseViewController>(shown->topViewController())->backButtonPressed();
+  advance(1);
+  EXPECT_EQ(nav->presentedViewController(), nullptr);
+  more->changePwd();
+  advance(1);
+  shown = std::dynamic_pointer_cast<platform::NavigationController>(nav->presentedViewController());
+  ASSERT_TRUE(shown);
+  EXPECT_TRUE(std::dynamic_pointer_cast<ChangePwdController>(shown->topViewController()));
 }
 
 }  // namespace
