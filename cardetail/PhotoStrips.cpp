@@ -11,6 +11,7 @@
 #include "cardetail/ImageCollectionViewCell.h"
 #include "cardetail/ImageCollectionViewCellV3.h"
 #include "cardetail/ImageCollectionViewCellV3WithGesture.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -173,27 +174,23 @@ void DamagePointAndDetailView::setCircleImageWithColor(const std::string& colour
 void DamagePointAndDetailView::beginAnimation() {
   if (pulsing_) return;
   pulsing_ = true;
-  std::weak_ptr<View> weak = weak_from_this();
   auto loop = std::make_shared<std::function<void()>>();
-  *loop = [weak, loop = std::weak_ptr<std::function<void()>>(loop)]() {
-    auto view = std::dynamic_pointer_cast<DamagePointAndDetailView>(weak.lock());
-    if (!view) return;
-    auto dot = view->blackPointImageView_;
+  *loop = platform::weakBind(this, [loop = std::weak_ptr<std::function<void()>>(loop)](DamagePointAndDetailView& view) {
+    auto dot = view.blackPointImageView_;
     platform::View::animate(
         1.0,
         [dot] {
           dot->setFrame({144, 0, 32, 32});
           dot->setAlpha(0);
         },
-        [weak, loop](bool) {
-          auto marker = std::dynamic_pointer_cast<DamagePointAndDetailView>(weak.lock());
+        platform::weakBind(&view, [loop](DamagePointAndDetailView& marker, bool) {
           auto again = loop.lock();
-          if (!marker || !again) return;
-          marker->blackPointImageView_->setFrame({158, 14, 4, 4});
-          marker->blackPointImageView_->setAlpha(1);
+          if (!again) return;
+          marker.blackPointImageView_->setFrame({158, 14, 4, 4});
+          marker.blackPointImageView_->setAlpha(1);
           (*again)();
-        });
-  };
+        }));
+  });
   pulseLoop_ = loop;
   (*loop)();
 }
@@ -438,10 +435,7 @@ std::shared_ptr<platform::CollectionViewCell> CarPhotoCellV3::cellForItemAtIndex
         view.dequeueReusableCellWithReuseIdentifier(ImageCollectionViewCellV3WithGesture::kReuseIdentifier, path));
     if (!page) return nullptr;
     page->setImageViewWithImageUrl(url);
-    std::weak_ptr<View> weak = weak_from_this();
-    page->setSwipeToDown([weak] {
-      if (auto strip = std::dynamic_pointer_cast<CarPhotoCellV3>(weak.lock())) strip->upConfigButtonClicked();
-    });
+    page->setSwipeToDown(platform::weakBind(this, [](CarPhotoCellV3& strip) { strip.upConfigButtonClicked(); }));
     showOrHiddenButtonIfIsHomeImage(true);
     return page;
   }

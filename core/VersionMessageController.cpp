@@ -123,20 +123,16 @@ void VersionMessageController::setTableSepatorEdgeInset() {
 }
 
 void VersionMessageController::getNewVersionMessageRequest() {
-  std::weak_ptr<platform::ViewController> weak = weak_from_this();
-  auto refresh = [weak] {
-    platform::mainQueue().async([weak] {
-      if (auto self = weak.lock()) static_cast<VersionMessageController&>(*self).updataConfigUI();
-    });
+  auto refresh = [updateUI = platform::weakBind(this, [](VersionMessageController& self) { self.updataConfigUI(); })] {
+    platform::mainQueue().async(updateUI);
   };
   VersionService::sharedInstance().ishasNewVersionwhenSuccess(
-      [weak, refresh](bool isNewer, const platform::Json& info) {
-        auto self = std::static_pointer_cast<VersionMessageController>(weak.lock());
-        if (!self) return;
-        self->haveNewVersion_ = isNewer;
-        storeVersionQueryAnswer(isNewer, info);
-        refresh();
-      },
+      platform::weakBind(this,
+                         [refresh](VersionMessageController& self, bool isNewer, const platform::Json& info) {
+                           self.haveNewVersion_ = isNewer;
+                           storeVersionQueryAnswer(isNewer, info);
+                           refresh();
+                         }),
       refresh);
 }
 
