@@ -1,13 +1,14 @@
 # Warnings are errors in every build type we make ourselves.
 set(KDM_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # GCC 12's flow-based warnings give known false positives inside libstdc++ once the optimiser or
-# the sanitizers are on (-Wrestrict, -Wstringop-overflow and -Warray-bounds in std::string
-# concatenation at -O3, -Wmaybe-uninitialized in <regex> and varargs under -fsanitize). The Debug
-# build keeps them; the optimised ones do not.
+# the sanitizers are on (-Wrestrict, -Wstringop-overflow, -Wstringop-overread and -Warray-bounds
+# in std::string concatenation at -O3, -Wmaybe-uninitialized in <regex> and varargs under
+# -fsanitize). The Debug build keeps them; the optimised ones do not.
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KDM_WARNINGS
        $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>
        $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overflow>
+       $<$<NOT:$<CONFIG:Debug>>:-Wno-stringop-overread>
        $<$<NOT:$<CONFIG:Debug>>:-Wno-array-bounds>
        $<$<NOT:$<CONFIG:Debug>>:-Wno-maybe-uninitialized>)
 endif()

@@ -153,7 +153,8 @@ TEST_F(ThreadedSchedulerTest, RepeatingTimerAndTimerSourceTickOnRealTime) {
   std::atomic<int> sourceTicks{0};
   std::atomic<int> inside{0};
   std::atomic<bool> overlapped{false};
-  auto source = TimerSource::make(0.005, makeSerialQueue("myqueue"));
+  auto queue = makeSerialQueue("myqueue");
+  auto source = TimerSource::make(0.005, queue);
   source->setEventHandler([&] {
     if (inside.fetch_add(1) != 0) overlapped = true;
     ++sourceTicks;
@@ -164,6 +165,9 @@ TEST_F(ThreadedSchedulerTest, RepeatingTimerAndTimerSourceTickOnRealTime) {
   runUntil([&] { return timerTicks >= 3 && sourceTicks.load() >= 3; });
   timer->invalidate();
   source->cancel();
+  // Like a dispatch source, cancel stops further ticks but does not wait for one already running
+  // on the queue; its handler uses this test's locals, so wait for the queue to be idle.
+  queue->sync([] {});
   EXPECT_FALSE(overlapped);
 }
 
