@@ -6,6 +6,7 @@
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
 #include "demo/ValuationEndpoints.h"
 
@@ -24,6 +25,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installMyCarsEndpoints(server, market, cars);
   return true;
 }
 

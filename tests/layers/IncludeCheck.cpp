@@ -54,7 +54,8 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"auction", join({kSubsystemBase, {"auction/channel", "cardetail"}})},
       // The car list looks the channel address up as it loads.
       {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel"}})},
-      {"mycars", join({kSubsystemBase, kCarPages})},
+      // The my-cars lists show the car lists' row and send their follow toggle.
+      {"mycars", join({kSubsystemBase, kCarPages, {"discovery"}})},
       {"money", join({kSubsystemBase, kCarPages})},
       // The personal centre reads the cities and opens the deposit pages.
       {"account", join({kSubsystemBase, kCarPages, {"discovery", "money"}})},
