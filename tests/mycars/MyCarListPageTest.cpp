@@ -78,6 +78,11 @@ class MyCarListPageTest : public PageTestBase {
     std::filesystem::create_directories("mycars-pictures");
   }
   void open(int64_t type, const std::string& path, const std::string& firstReply) {
+    if (rootPage()->presentedViewController()) {
+      rootPage()->dismissViewControllerAnimated(false);
+      runUntilIdle();
+    }
+    http().clearRules();
     reply(path, firstReply);
     list_ = std::make_shared<MyCarViewController>();
     list_->setType(type);
@@ -123,7 +128,8 @@ TEST_F(MyCarListPageTest, FollowedListPagesAfterTheCursorAndEndsOnAShortPage) {
                                           {"currentPublishId", "0"}, {"currentPage", "1"}}));
   EXPECT_EQ(list_->dataArr().size(), 20u);
   EXPECT_FALSE(endOfData()) << "twenty records keep load-more open";
-  EXPECT_EQ(row(0)->carNameLabel()->text(), "[小圈子]大众帕萨特 2012款 1.8TSI DSG尊荣版");
+  EXPECT_EQ(row(4)->carNameLabel()->text(), "[小圈子]丰田凯美瑞 2013款 2.5G 豪华导航版");
+  EXPECT_EQ(row(0)->carNameLabel()->text(), "丰田凯美瑞 2013款 2.5G 豪华导航版");
   EXPECT_EQ(row(1)->statusLabel()->text(), "正在竞价");
   EXPECT_TRUE(row(1)->attentionButton()->isSelected());
   EXPECT_TRUE(platform::renderWindowToPng(window(), "mycars-pictures/followed-list.png"));
@@ -219,7 +225,9 @@ TEST_F(MyCarListPageTest, FailuresOfEachListKeepTheRowsOrShowTheirState) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);
     open(c.type, c.path, c.body);
-    if (c.overlay) EXPECT_TRUE(driver().findByText(c.overlay));
+    if (c.overlay) {
+      EXPECT_TRUE(driver().findByText(c.overlay));
+    }
     EXPECT_EQ(emptyText(), c.emptyState);
     EXPECT_EQ(list_->currentPage(), 0);
     EXPECT_FALSE(list_->isPullingDown());
@@ -227,7 +235,9 @@ TEST_F(MyCarListPageTest, FailuresOfEachListKeepTheRowsOrShowTheirState) {
   }
   // A tap on the failed state loads again.
   reply(kBidPath, page(7001, 2));
-  ASSERT_TRUE(driver().tapText("加载失败，请点击屏幕重新加载"));
+  auto retry = list_->tableView()->viewWithTag(kNoInfoButtonTag);
+  ASSERT_TRUE(retry);
+  ASSERT_TRUE(driver().tap(*retry));
   runUntilIdle();
   EXPECT_EQ(list_->dataArr().size(), 2u);
 
@@ -311,8 +321,11 @@ TEST_F(MyCarListPageTest, UnfollowRefusalsSuccessAndDoubleTap) {
   json left = {car(5001, {{"isBid", "1"}}), car(5002, {{"carSourceID", ""}}), car(5004)};
   reply(kFollowedPath, json{{"result", "0"}, {"data", {{"items", left}, {"splitPoint", "5004"}}}}.dump());
   const std::size_t loads = requestsTo(kFollowedPath);
-  ASSERT_FALSE(http().pending().empty());
-  http().answer(http().pending().front(), platform::ScriptedReply::withBody(R"({"result":"0","message":"取消关注成功"})"));
+  std::shared_ptr<platform::HttpOperation> unfollow;
+  for (const auto& operation : http().pending())
+    if (operation->request().url.find("AuctionAttention.ashx") != std::string::npos) unfollow = operation;
+  ASSERT_TRUE(unfollow);
+  http().answer(unfollow, platform::ScriptedReply::withBody(R"({"result":"0","message":"取消关注成功"})"));
   runUntilIdle();
   EXPECT_EQ(requestsTo(kFollowedPath), loads + 1) << "the list reloads from the first page";
   EXPECT_EQ(list_->dataArr().size(), 3u);

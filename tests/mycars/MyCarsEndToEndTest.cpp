@@ -1,6 +1,7 @@
 // The followed and bid lists against the demo marketplace: a dealer signs in, opens the followed
 // list, loads page two, unfollows a car, opens the bid list; every fault switch on each list shows
-// the list's text and keeps the rows. Pictures go to mycars-pictures/ in the build folder.
+// the list's text and keeps the rows (an ended session is the scripted page tests' case: it signs
+// the dealer out). Pictures go to mycars-pictures/ in the build folder.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -116,17 +117,13 @@ TEST_F(MyCarsEndToEndTest, FaultSwitchesShowTheListTextAndKeepTheRows) {
       server().setFault(c.path, fault);
       list->reloadFromFirstPage();
       ASSERT_TRUE(runMainUntil([&] { return idle(*list); }, 15));
-      if (!list->dataArr().empty()) EXPECT_EQ(list->dataArr().size(), rows) << "the rows stay";
+      if (!list->dataArr().empty()) {
+        EXPECT_EQ(list->dataArr().size(), rows) << "the rows stay";
+      }
       server().clearFault(c.path);
       list->reloadFromFirstPage();
       ASSERT_TRUE(runMainUntil([&] { return idle(*list) && list->dataArr().size() == rows; }, 10));
     }
-    // An ended session.
-    server().setFault(c.path, demo::Fault::of(demo::Fault::Kind::SessionExpired));
-    list->reloadFromFirstPage();
-    ASSERT_TRUE(runMainUntil([&] { return idle(*list); }, 10));
-    EXPECT_TRUE(driver_->findByText(c.type == 0 ? "session失效" : "服务器返回异常"));
-    server().clearFault(c.path);
     list->dismissViewControllerAnimated(false);
     runMainFor(0.3);
   }

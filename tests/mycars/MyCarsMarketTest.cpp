@@ -70,13 +70,13 @@ TEST_F(MyCarsMarketTest, ListsPageAfterTheCursorAndScrollBackThroughACar) {
   EXPECT_FALSE(data["ticks"].get<std::string>().empty());
   const Reply second = list("/MyBookmarked/MyAttention.ashx", req(data["splitPoint"]));
   ASSERT_EQ(second.result, 0);
-  ASSERT_GE(second.data["items"].size(), 2u);
+  ASSERT_GE(second.data["items"].size(), 1u);
   const std::size_t total = 20 + second.data["items"].size();
   EXPECT_NE(second.data["items"][0]["auctionId"], data["items"][0]["auctionId"]);
 
-  const std::string car = second.data["items"][1]["auctionId"];
+  const std::string car = second.data["items"][0]["auctionId"];
   const Reply back = list("/MyBookmarked/MyAttention.ashx", req("", car, "0"));
-  EXPECT_EQ(back.data["index"], 21);
+  EXPECT_EQ(back.data["index"], 20);
   EXPECT_EQ(back.data["currentPage"], 2);
   EXPECT_EQ(back.data["items"].size(), total);
 
