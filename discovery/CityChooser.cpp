@@ -278,7 +278,7 @@ void LocationSelectViewController::autoSelectCurrentCityButtons() {
 // ---- the city button ----
 
 LocationEntryButton::LocationEntryButton(platform::Rect frame)
-    : platform::View(frame),
+    : platform::Button(frame),
       arrowImageView_(platform::makeView<platform::ImageView>(platform::Image::named("home_location_arrow"))),
       statusLabel_(platform::makeView<platform::Label>()) {
   setup();
@@ -291,6 +291,9 @@ void LocationEntryButton::setup() {
   statusLabel_->setFont(platform::Font::system(17));
   statusLabel_->setTextColor(platform::Color::white());
   statusLabel_->setTextAlignment(platform::TextAlignment::Right);
+  // Touches anywhere on the button are the button's.
+  statusLabel_->setUserInteractionEnabled(false);
+  arrowImageView_->setUserInteractionEnabled(false);
   addSubview(arrowImageView_);
   addSubview(statusLabel_);
   setRightIndent(18);
@@ -354,6 +357,7 @@ void LocationEntryButton::updateStatusText() {
 }
 
 void LocationEntryButton::layoutSubviews() {
+  platform::Button::layoutSubviews();
   observe();
   placeSubviews();
   updateStatusText();
@@ -373,7 +377,7 @@ void LocationEntryButton::resetArrow() {
   platform::View::animate(kArrowDuration, [arrow] { arrow->setTransform(platform::AffineTransform{}); });
 }
 
-void LocationEntryButton::touchesEnded(const platform::Touch&) {
+void LocationEntryButton::toggleChooser() {
   if (!arrowOpen_) {
     openArrow();
     LocationSelectViewController::show();

@@ -1,6 +1,6 @@
 // The city button of the navigation bar: the selection in a few characters beside an arrow. A
-// touch opens the city chooser (the arrow turns half round) or, while it shows, closes it. It
-// follows the selection and the chooser's show and dismiss notifications.
+// touch that ends on it opens the city chooser (the arrow turns half round) or, while it shows,
+// closes it. It follows the selection and the chooser's show and dismiss notifications.
 #pragma once
 
 #include <memory>
@@ -8,13 +8,14 @@
 #include <vector>
 
 #include "platform/foundation/Observable.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace app {
 
-class LocationEntryButton : public platform::View {
+class LocationEntryButton : public platform::Button {
  public:
   static constexpr double kArrowSize = 15;
   static constexpr double kLabelGap = 5;
@@ -34,13 +35,16 @@ class LocationEntryButton : public platform::View {
   void resetArrow();
   bool isArrowOpen() const;
 
-  void touchesEnded(const platform::Touch& touch) override;
-  void touchesBegan(const platform::Touch&) override {}
+  // A touch ended on the button: opens the chooser with the arrow resting, else closes it.
+  void toggleChooser();
   void layoutSubviews() override;
   void didMoveToSuperview() override;
 
   const std::shared_ptr<platform::ImageView>& arrowImageView() const { return arrowImageView_; }
   const std::shared_ptr<platform::Label>& statusLabel() const { return statusLabel_; }
+
+ protected:
+  void didTapInside() override { toggleChooser(); }
 
  private:
   void setup();

@@ -160,11 +160,11 @@ TEST_F(CityChooserTest, TheCityButtonOpensAndClosesTheChooserAndFollowsTheSelect
   LocationManager::saveSelectedCityNames({"北京", "上海", "天津"});
   EXPECT_EQ(button->statusLabel()->text(), "京沪津");
   EXPECT_LE(button->statusLabel()->frame().origin.x + button->statusLabel()->frame().size.width, 80 - 15 - 5 + 0.001);
-  button->touchesEnded({});
+  ASSERT_TRUE(driver().tap(*button));
   runUntilIdle();
   EXPECT_TRUE(LocationSelectViewController::showing());
   EXPECT_TRUE(button->isArrowOpen());
-  button->touchesEnded({});
+  button->toggleChooser();  // the chooser covers the bar now; its own notifications keep the arrow
   close();
   EXPECT_FALSE(LocationSelectViewController::showing());
   EXPECT_FALSE(button->isArrowOpen());

@@ -92,7 +92,7 @@ TEST_F(DiscoveryEndToEndTest, ChooseCitiesPageDownFollowOpenAndComeBack) {
   // The city button opens the chooser; the dealer ticks every city and confirms.
   auto cityButton = driver_->find<LocationEntryButton>();
   ASSERT_TRUE(cityButton);
-  cityButton->touchesEnded({});
+  ASSERT_TRUE(driver_->tap(*cityButton));
   ASSERT_TRUE(runMainUntil([] { return LocationSelectViewController::showing() != nullptr; }, 5));
   runMainFor(0.4);
   EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "discovery-pictures/e2e-chooser.png"));
