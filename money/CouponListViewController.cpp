@@ -65,9 +65,10 @@ void CouponListViewController::viewDidLoad() {
 
 void CouponListViewController::viewWillAppear(bool animated) {
   platform::ViewController::viewWillAppear(animated);
-  // Shown on its own at the root of a navigation stack, the list needs a way back.
+  // Shown on its own in a navigation stack (not as a view of the coupon page), the list needs a
+  // title and a way back.
   auto nav = navigationController();
-  if (nav && !nav->viewControllers().empty() && nav->viewControllers().front().get() == this && title().empty()) {
+  if (nav && parentViewController() == nav && title().empty()) {
     setTitle(kAloneTitle);
     attachBackButton(*this);
   }
