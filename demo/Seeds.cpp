@@ -1,6 +1,7 @@
 #include "demo/AccountEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
@@ -24,6 +25,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installCentreEndpoints(server);
   return true;
 }
 
