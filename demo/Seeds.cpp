@@ -3,6 +3,7 @@
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
@@ -25,6 +26,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installCouponEndpoints(server, market);
   installCentreEndpoints(server);
   return true;
 }
