@@ -2,6 +2,7 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
@@ -24,6 +25,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installCouponEndpoints(server, market);
   return true;
 }
 
