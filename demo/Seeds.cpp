@@ -7,6 +7,7 @@
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
 #include "demo/ValuationEndpoints.h"
 
@@ -25,6 +26,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
   return true;
 }
