@@ -113,8 +113,22 @@ class AuctionViewController : public BaseViewController,
   void requestWithPublishId(const std::string& publishId, int operationType);
   // Once the detail is in: the version 3 report when the detail says so, else version 2.
   void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
+  // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
+  // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
   void releaseAnyThing();
+
+  // ---- follow ----
+  // The follow button ("加关注", selected "已关注") as the navigation bar's right item.
+  void attachAttentionButton();
+  const std::shared_ptr<platform::Button>& attentionButton() const { return attentionButton_; }
+  // A car with the dealer's bid or tender stays followed; otherwise the toggle is sent. Taps while
+  // a toggle is on its way are ignored: the server toggles on every request, so a second one would
+  // undo the first while the button showed the opposite.
+  void attentionButtonClicked(platform::Control& button);
+  // `isAttention`: the car is followed now (the request unfollows it).
+  void payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId, bool isAttention);
+  bool isTogglingAttention() const { return togglingAttention_; }
 
   // ---- the bidding and order areas (section 2) ----
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
@@ -241,6 +255,8 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<SaleServiceStatementCell> saleServiceStatementHeightCell_;
   std::shared_ptr<BiddingCell> biddingCell_;
   std::shared_ptr<HoverButtonView> hoverButtonView_;
+  std::shared_ptr<platform::Button> attentionButton_;
+  bool togglingAttention_ = false;
   std::shared_ptr<BidFinishDealModel> dealModel_;
   bool isOldData_ = false;
   bool released_ = false;
