@@ -225,8 +225,13 @@ void AuctionViewController::attachAttentionButton() {
   navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(attentionButton_));
 }
 
+bool AuctionViewController::isTogglingAttention() const {
+  auto api = attentionApi_.lock();
+  return api && api->isRequesting();
+}
+
 void AuctionViewController::attentionButtonClicked(platform::Control& button) {
-  if (togglingAttention_) return;
+  if (isTogglingAttention()) return;
   const auto& detail = *carDetailModel_;
   if (!readsAsZeroOrLess(detail.myTenderPrice) || !readsAsZeroOrLess(detail.myPrice)) {
     TaviProgressHUD::showErrorWithStatus("已出价的拍品不能进行取消关注操作");
@@ -243,10 +248,9 @@ void AuctionViewController::payAttentionWithActionID(const std::string& publishI
   auto user = UserManager::sharedInstance().currentUser();
   auto api = std::make_shared<KDMPayAttentionAPI>(user ? user->sessionId : std::nullopt,
                                                   publishId, carSourceId);
-  togglingAttention_ = true;
+  attentionApi_ = api;
   api->setSuccessBlock(platform::weakBind(
       this, [isAttention](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-        self.togglingAttention_ = false;
         if (!reply || reply->result() != 0) {
           TaviProgressHUD::showErrorWithStatus(isAttention ? "取消关注失败，请稍后重试" : "关注失败，请稍后重试",
                                                TaviProgressHUD::MaskType::None);
@@ -257,8 +261,7 @@ void AuctionViewController::payAttentionWithActionID(const std::string& publishI
           if (page.attentionButton_) page.attentionButton_->setSelected(!isAttention);
         }));
       }));
-  api->setFailBlock(platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) {
-    self.togglingAttention_ = false;
+  api->setFailBlock(platform::weakBind(this, [](AuctionViewController&, const std::optional<platform::HttpError>&) {
     TaviProgressHUD::showErrorWithStatus(kNetworkFailureText, TaviProgressHUD::MaskType::None);
   }));
   api->startInEngine(engine);
@@ -267,10 +270,10 @@ void AuctionViewController::payAttentionWithActionID(const std::string& publishI
 void AuctionViewController::viewDidLoadInBiddingController() {
   setTitle("竞价页");
   attachBackButton(*this);
+  attachAttentionButton();
   constructAllTitleAndNameArray();
   registerAllCell();
   configHoverButton();
-  attachAttentionButton();
   if (auto table = mainTableView()) {
     table->setDelaysContentTouches(false);
     table->setHidden(true);

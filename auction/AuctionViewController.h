@@ -18,6 +18,7 @@
 // countdowns, tenders and bids and the my-cars modes' own rows join it as they are built.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,10 @@ namespace app {
 
 class BiddingCell;
 class BidFinishDealModel;
+class CalculatedPriceModel;
 class KDMAlertView;
+class KDMCalculatePriceResponse;
+class KDMNetworkAPIBase;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -128,7 +132,22 @@ class AuctionViewController : public BaseViewController,
   void attentionButtonClicked(platform::Control& button);
   // `isAttention`: the car is followed now (the request unfollows it).
   void payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId, bool isAttention);
-  bool isTogglingAttention() const { return togglingAttention_; }
+  bool isTogglingAttention() const;
+
+  // ---- fees of the tender price, resale mark ----
+  // Asks the fees of `price` for the car; a refusal and a transport failure both call `failure`.
+  void requestTotalPriceWithAuctionId(const std::string& publishId, const std::string& price,
+                                      std::function<void(const std::shared_ptr<KDMCalculatePriceResponse>&)> success,
+                                      std::function<void()> failure);
+  // Asks the fees of the tender price in the row (the detail's myInputPrice; nothing when empty)
+  // and applies the answer; a refusal or failure leaves what the row shows.
+  void requestFeesForInputPrice();
+  // The fees of `price` onto the car detail, in whole yuan (the total as served, a promotion only
+  // when above 0), then the header and bidding rows again. Ignored once the row holds another
+  // price: answers may come back out of order.
+  void applyCalculatedPrice(const std::string& price, const CalculatedPriceModel& fees);
+  // Tells the marketplace the price a bought car was sold on at; accepted, the page goes back.
+  void markPriceWithPrice(const std::string& price);
 
   // ---- the bidding and order areas (section 2) ----
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
@@ -256,7 +275,8 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<BiddingCell> biddingCell_;
   std::shared_ptr<HoverButtonView> hoverButtonView_;
   std::shared_ptr<platform::Button> attentionButton_;
-  bool togglingAttention_ = false;
+  // The toggle on its way, if any: watched, not kept (a cancelled one ends the wait too).
+  std::weak_ptr<KDMNetworkAPIBase> attentionApi_;
   std::shared_ptr<BidFinishDealModel> dealModel_;
   bool isOldData_ = false;
   bool released_ = false;
