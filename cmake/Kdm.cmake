@@ -125,3 +125,11 @@ function(kdm_glob_test name)
   endif()
   kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
 endfunction()
+
+# kdm_without_ubsan(a.cpp b.cpp ...): files of the calling folder that are mostly Boost.Beast and
+# Asio templates (the demo server, the WebSocket client, tests that speak raw HTTP). The
+# undefined-behaviour checks multiply their compile time by four in the sanitizer build for little
+# code of ours; the address checks stay on.
+function(kdm_without_ubsan)
+  set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:asan>:-fno-sanitize=undefined>)
+endfunction()
