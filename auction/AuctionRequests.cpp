@@ -23,9 +23,8 @@ KDMParams KDMCalculatePriceAPI::params() const {
 
 void KDMCalculatePriceResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto member = dictionary->find("data"); member != dictionary->end() && member->is_object())
-    data_->reflectDataFromJsonObject(*member);
+  // An accepted reply hands over its "data" dictionary itself.
+  if (dictionary && dictionary->is_object()) data_->reflectDataFromJsonObject(*dictionary);
 }
 
 KDMParams KDMMarkPriceAPI::params() const {

@@ -1,5 +1,5 @@
 // The fee calculation: the buyer's fees and total for a tender price of one car. Its reply reads
-// the amounts from the reply's "data" dictionary.
+// the amounts from the reply's "data" dictionary (which the request layer hands over as the whole).
 #pragma once
 
 #include <memory>
@@ -34,7 +34,7 @@ class KDMCalculatePriceAPI : public KDMNetworkAPIBase {
 class KDMCalculatePriceResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
-  // Always set; its amounts are unset when the reply has no "data" dictionary.
+  // Always set; its amounts are unset when the reply had no "data" dictionary.
   const std::shared_ptr<CalculatedPriceModel>& data() const { return data_; }
 
  private:

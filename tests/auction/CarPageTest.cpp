@@ -323,17 +323,25 @@ TEST_F(CarPageTest, TheFollowButtonFollowsAndUnfollowsTheCarAtTheMarketplace) {
 
 TEST_F(CarPageTest, TapsWhileAToggleIsOnItsWayAreIgnored) {
   const auto car = openCar(3);
+  // Without a bid or a tender of the dealer's, which would keep the car followed.
+  catalogue_->update(car.publishId, [](demo::CatalogueCar& held) {
+    auto& stake = held.stakes[demo::kDemoDealerUserId];
+    stake.myPrice.clear();
+    stake.myTenderPrice.clear();
+  });
   auto shown = open(car.publishId);
   ASSERT_TRUE(shown);
   auto button = shown->attentionButton();
+  const bool followed = button->isSelected();
+  ASSERT_EQ(followedAtTheMarketplace(car.publishId), followed);
   server().setFault("/AuctionBid/AuctionAttention.ashx", demo::Fault::slow(0.5));
   for (int tap = 0; tap < 3; ++tap) button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
   EXPECT_TRUE(shown->isTogglingAttention());
-  EXPECT_TRUE(runMainUntil([&] { return button->isSelected(); }));
+  EXPECT_TRUE(runMainUntil([&] { return button->isSelected() != followed; }, 5));
   runMainFor(1.0);
   // One toggle at the server, and the button agrees with it.
-  EXPECT_TRUE(followedAtTheMarketplace(car.publishId));
-  EXPECT_TRUE(button->isSelected());
+  EXPECT_EQ(followedAtTheMarketplace(car.publishId), !followed);
+  EXPECT_EQ(button->isSelected(), !followed);
   server().clearFault("/AuctionBid/AuctionAttention.ashx");
 }
 
