@@ -108,6 +108,23 @@ bool inCities(const CatalogueCar& car, const json& cities) {
   return false;
 }
 
+// Orders the matching cars by the list's sort code: "2" price up, "3" price down, "4" newest
+// registration first, "8" largest discount first; any other code keeps the catalogue order.
+void sortCars(std::vector<CatalogueCar>& cars, const json& orderNum) {
+  const std::string code = orderNum.empty() ? "0" : orderNum.front().get<std::string>();
+  auto price = [](const CatalogueCar& car) { return platform::doubleValue(car.startPrice); };
+  auto fee = [](const CatalogueCar& car) { return platform::doubleValue(car.promotionFee); };
+  if (code == "2") {
+    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return price(a) < price(b); });
+  } else if (code == "3") {
+    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return price(a) > price(b); });
+  } else if (code == "4") {
+    std::stable_sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return a.registDate > b.registDate; });
+  } else if (code == "8") {
+    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return fee(a) > fee(b); });
+  }
+}
+
 std::vector<std::string> namesOf(const std::string& req) {
   if (req.empty() || req == "全国") return {};
   return platform::split(req, ",");
@@ -184,6 +201,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (partnerOnly && !car.isPartner) continue;
       matching.push_back(std::move(car));
     }
+    sortCars(matching, (*req)["orderNum"]);
     const std::string cursor = (*req)["lastPublishID"];
     const bool rebuild = (*req)["currentPage"].get<int>() == 0;
     const std::size_t pageSize = (*req)["pageSize"].get<std::size_t>();

@@ -3,6 +3,7 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
@@ -26,6 +27,7 @@ bool applySeed(Server& server, const std::string& name) {
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installCouponEndpoints(server, market);
   return true;
 }
 
