@@ -90,6 +90,24 @@ Response getCoupon(CouponMarket& market, const Request& request) {
   return Response::json({{"code", "1"}, {"message", "领取成功"}, {"data", given}, {"total_money", 300}});
 }
 
+// The share content of a won car's lottery, by order: "OD1001" shares; "OD100n" answers result n.
+Response shareContent(CoreMarket& core, const Request& request) {
+  if (!core.sessionDealer(request)) return Response::json({{"result", 3}, {"message", "会话已失效"}});
+  const std::string order = request.field("orderId");
+  if (order == kShareableOrder) {
+    return Response::json({{"result", 1},
+                           {"title", "我在车商拍上抽中了幸运大奖！"},
+                           {"content", "大众 速腾 2013款 1.4TSI 豪华型，抽中现金奖励200元"},
+                           {"icon", "http://127.0.0.1:8100/Images/lottery_share.png"},
+                           {"link", "http://127.0.0.1:8100/m/LuckDraw/Share.aspx?orderId=" + order},
+                           {"orderId", order}});
+  }
+  if (order.size() == 6 && order.rfind("OD100", 0) == 0 && order[5] >= '3' && order[5] <= '8') {
+    return Response::json({{"result", order[5] - '0'}});
+  }
+  return Response::json({{"result", 8}});
+}
+
 }  // namespace
 
 std::string phpSn(const std::map<std::string, std::string>& fields) {
@@ -147,10 +165,12 @@ bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid)
   return takenActivities_.insert({dealerId, aid}).second;
 }
 
-std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket>) {
+std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   auto market = std::make_shared<CouponMarket>();
   server.route("POST", "/php/api/api_activity/my_coupons", [market](const Request& r) { return myCoupons(*market, r); });
   server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
+  server.route("POST", "/share/LuckDraw/GetShareContent.ashx",
+               [core](const Request& r) { return shareContent(*core, r); });
   return market;
 }
 

@@ -1,5 +1,6 @@
 // The demo marketplace's coupon endpoints on the PHP host: the dealer's coupons of each kind, a
-// page at a time, and coupons taken by the code of an activity.
+// page at a time, and coupons taken by the code of an activity; and on the share host the share
+// content of a lottery won.
 //
 // The PHP host knows the dealer by "dealer_id" and checks "sn" as the real one does: the sorted
 // pairs "key=value" joined by "&", the back end's key appended, lower-case MD5. A wrong "sn" is
@@ -24,6 +25,8 @@ inline constexpr char kPhpSnKey[] = "Tz7WpXc2HsLf9AvJ";
 // Activities whose code gives coupons, and one that has ended.
 inline constexpr char kCodeActivity[] = "A1001";
 inline constexpr char kEndedCodeActivity[] = "A1009";
+// The won car whose lottery result can be shared; "OD1003" to "OD1008" answer result 3 to 8.
+inline constexpr char kShareableOrder[] = "OD1001";
 
 class CouponMarket {
  public:
@@ -54,6 +57,7 @@ std::string phpSn(const std::map<std::string, std::string>& fields);
 // "lowfund") and registers:
 //   POST "/php/api/api_activity/my_coupons"   "dealer_id", "reqType" 1-3, "currentPage", "pageSize"
 //   POST "/php/api/api_activity/get_coupon"   "dealer_id", "dealer_userid", "type" "9", "aid"
+//   POST "/share/LuckDraw/GetShareContent.ashx" "sessionId", "orderId": a lottery's share content
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core);
 
 }  // namespace demo

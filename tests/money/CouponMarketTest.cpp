@@ -10,9 +10,11 @@
 
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIBase.h"
+#include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "money/KDMCouponListAPI.h"
+#include "money/GetInfoByALinkManager.h"
 #include "money/KDMGetCouponPhpAPI.h"
 #include "platform/net/CurlHttpClient.h"
 #include "tests/support/LiveServerTestBase.h"
@@ -172,6 +174,98 @@ TEST_F(CouponMarketTest, FaultsEndInAFailureOrAnEmptyPage) {
   take("2001", demo::kCodeActivity, &failed);
   EXPECT_TRUE(failed);
   EXPECT_EQ(coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size(), before + 2);
+}
+
+// The share content of a lottery: signed in as the demo dealer, the share engine on the test
+// server; each outcome is the whole reply or one text, and the manager lives until its reply.
+class ShareContentTest : public CouponMarketTest {
+ protected:
+  void SetUp() override {
+    CouponMarketTest::SetUp();
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::WXBack,
+                                        std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/share/"));
+    sessionId_ = core_->openSession(demo::kDemoDealerLogin);
+  }
+  struct Outcome {
+    std::optional<platform::Json> content;
+    std::optional<std::string> text;
+  };
+  Outcome look(std::optional<std::string> order) {
+    Outcome outcome;
+    int calls = 0;
+    {
+      // The caller keeps no reference.
+      auto manager = GetInfoByALinkManager::initWithSessionId(sessionId_, std::move(order));
+      manager->setSuccess([&](const platform::Json& reply) {
+        outcome.content = reply;
+        ++calls;
+      });
+      manager->setFailBlock([&](const std::string& text) {
+        outcome.text = text;
+        ++calls;
+      });
+    }
+    EXPECT_TRUE(runMainUntil([&] { return calls > 0; }));
+    runMainFor(0.05);
+    EXPECT_EQ(calls, 1);
+    return outcome;
+  }
+  std::string sessionId_;
+};
+
+TEST_F(ShareContentTest, EachResultGivesTheContentOrItsText) {
+  auto shared = look(demo::kShareableOrder);
+  ASSERT_TRUE(shared.content);
+  EXPECT_EQ(platform::integerForKey(*shared.content, "result"), 1) << "the whole reply, result included";
+  EXPECT_EQ(platform::stringForKey(*shared.content, "orderId"), demo::kShareableOrder);
+  EXPECT_TRUE(platform::stringForKey(*shared.content, "link"));
+  auto request = server().lastRequest("/share/LuckDraw/GetShareContent.ashx");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->field("sessionId"), sessionId_);
+
+  struct Case {
+    std::optional<std::string> order;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"OD1003", "系统异常，请稍后再试！"},
+      {"OD1004", "系统异常，请稍后再试！"},
+      {"OD1005", "分享失败！"},
+      {"OD1006", "您已分享过此车，奖金已发送，赶快去付款吧！"},
+      {"OD1007", "分享失败！您已付款，不能再得分享奖金"},
+      {"OD1008", "亲，此车不是您竞得的，请检查您的账号"},
+      {std::nullopt, "亲，此车不是您竞得的，请检查您的账号"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order.value_or("<none>"));
+    auto outcome = look(c.order);
+    EXPECT_FALSE(outcome.content);
+    EXPECT_EQ(outcome.text, c.text);
+  }
+  EXPECT_EQ(server().lastRequest("/share/LuckDraw/GetShareContent.ashx")->field("orderId"), "")
+      << "an absent order is sent empty";
+}
+
+TEST_F(ShareContentTest, BadRepliesAndFaultsGiveATextNeverAShare) {
+  using Kind = demo::Fault::Kind;
+  struct Case {
+    demo::Fault fault;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {demo::Fault::of(Kind::NotJson), "分享失败！"},
+      {demo::Fault::of(Kind::JsonArray), "分享失败！"},
+      {demo::Fault::missing("result"), "分享失败！"},
+      {demo::Fault::of(Kind::Http500), "服务器返回异常"},
+      {demo::Fault::of(Kind::Drop), "服务器返回异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault.kind));
+    server().setFault("/share/LuckDraw/GetShareContent.ashx", c.fault);
+    auto outcome = look(demo::kShareableOrder);
+    EXPECT_FALSE(outcome.content);
+    EXPECT_EQ(outcome.text, c.text);
+  }
 }
 
 TEST(GetCouponPhpResponse, TheHostsCodesConvertForTheCaller) {
