@@ -8,6 +8,7 @@
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
 #include "demo/ValuationEndpoints.h"
 
@@ -27,6 +28,7 @@ bool applySeed(Server& server, const std::string& name) {
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
   return true;
 }

@@ -56,7 +56,9 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"auction", join({kSubsystemBase, {"auction/channel", "cardetail", "discovery/requests"}})},
       // The car list looks the channel address up as it loads.
       {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel", "discovery/requests"}})},
-      {"mycars", join({kSubsystemBase, kCarPages})},
+      // The my-cars lists show the car lists' row, send their follow toggle and, like the car
+      // list, look the channel address up before a live car page opens.
+      {"mycars", join({kSubsystemBase, kCarPages, {"discovery", "auction/channel"}})},
       {"money", join({kSubsystemBase, kCarPages})},
       // The personal centre reads the cities and opens the deposit pages.
       {"account", join({kSubsystemBase, kCarPages, {"discovery", "money"}})},
