@@ -2,6 +2,7 @@
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
@@ -30,6 +31,7 @@ bool applySeed(Server& server, const std::string& name) {
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
+  installCentreEndpoints(server);
   return true;
 }
 
