@@ -1,23 +1,96 @@
-// The more page of the home tab bar.
+// The more page of the home tab bar: a grouped menu of eleven rows in four sections, each row a
+// page method named by the row and performed when it is tapped (scanner, help pages, settings,
+// password, recommending, feedback, the customer-service call, version, about, sign-out).
 #pragma once
 
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "account/CellTitleMesageModel.h"
 #include "core/BaseViewController.h"
+#include "platform/foundation/Json.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/WebView.h"
+#include "ui/ThemedAlertView.h"
 
 namespace app {
 
-class MoreViewController : public BaseViewController {
+// The customer-service number shown on its row and dialled.
+inline constexpr char kCustomerServiceTelephone[] = "400-810-0000";
+inline constexpr char kVersionRowLatest[] = "当前是最新版本";
+inline constexpr char kVersionRowNewer[] = "有新版本需要更新!";
+inline constexpr char kSignOutMessage[] = "退出后不会删除您在本机的任何历史数据，下次登录依然有效。";
+
+// "tel:" and the dialable characters of `number` (digits, "+", "-", ",", ";", "*", "#"); none when
+// nothing dialable remains.
+std::optional<std::string> telephoneLink(const std::string& number);
+
+class MoreViewController : public BaseViewController,
+                           public platform::TableViewDataSource,
+                           public platform::TableViewDelegate,
+                           public ThemedAlertViewDelegate {
  public:
+  // The version row's place in the menu.
+  static constexpr int kVersionSection = 2;
+  static constexpr int kVersionRow = 5;
+
+  MoreViewController();
   std::string className() const override { return "MoreViewController"; }
+
+  const std::vector<std::vector<CellTitleMesageModel>>& cellTitles() const { return cellTitles_; }
+  std::shared_ptr<platform::TableView> mainTableView() const { return mainTableView_; }
+  const std::vector<std::shared_ptr<platform::View>>& headViewsArray() const { return headViewsArray_; }
+  bool isShowFeedBck() const { return isShowFeedBck_; }
+  std::shared_ptr<ThemedAlertView> signOutAlert() const { return signOutAlert_; }
+  std::shared_ptr<platform::WebView> phoneCallWebView() const { return phoneCallWebView_; }
+
+  void loadView() override;
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
+  void viewDidDisappear(bool animated) override;
+
+  // Performs the method of that name on the page; false for a name the page does not have.
+  bool performSelectorNamed(const std::string& selector);
+
   // Wraps `page` in a new navigation stack and presents it sliding in like a push.
   void customPushController(const std::shared_ptr<platform::ViewController>& page);
-  // The change-password page.
+  void pushScanQR();
+  void pushQuestions();
+  void pushVehicleCondition();
+  void pushSetting();
   void changePwd();
-  // The feedback page.
+  void pushRecommendTofriends();
   void pushFeedBack();
+  void pushPhoneCall();
+  void pushVersionMsg();
+  void pushAboutUs();
+  void signout();
+
+  // The version check after loading: sets the version row's text, does not reload.
+  void getNewVersionMessage();
+
+  int numberOfSectionsInTableView(platform::TableView& t) override;
+  int numberOfRowsInSection(platform::TableView& t, int section) override;
+  std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& t, platform::IndexPath path) override;
+  double heightForHeaderInSection(platform::TableView& t, int section) override;
+  std::shared_ptr<platform::View> viewForHeaderInSection(platform::TableView& t, int section) override;
+  void didSelectRowAtIndexPath(platform::TableView& t, platform::IndexPath path) override;
+
+  void clickedButtonAtIndex(ThemedAlertView& alert, int buttonIndex) override;
+
+ private:
+  void openHelpPage(const std::string& title, const std::string& page);
+  void checkVersionOnAppearance();
+  void setVersionRowText(const std::string& text);
+
+  std::vector<std::vector<CellTitleMesageModel>> cellTitles_;
+  std::shared_ptr<platform::TableView> mainTableView_;
+  std::vector<std::shared_ptr<platform::View>> headViewsArray_;
+  std::shared_ptr<platform::View> footView_;
+  std::shared_ptr<ThemedAlertView> signOutAlert_;
+  std::shared_ptr<platform::WebView> phoneCallWebView_;
+  bool isShowFeedBck_ = false;
 };
 
 }  // namespace app

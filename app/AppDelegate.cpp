@@ -21,6 +21,7 @@
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
 #include "money/MoneyCells.h"
+#include "mycars/MyCarsPages.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakBind.h"
@@ -47,6 +48,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
                                  [] { MainNavigator::sharedInstance().showApplyAuctionCompletion(); }});
   registerMoneyPages();
   registerValuationPages();
+  registerMyCarsPages();
   // The car page opens the deposits subsystem's charge-rule page through this maker.
   setChargeRulesPageMaker([](const ChargeRulesPageArguments& arguments) {
     auto page = std::make_shared<ChargeRulesAndTranferInstructionController>();

@@ -1,11 +1,15 @@
 #include "demo/AccountEndpoints.h"
+#include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
 #include "demo/ValuationEndpoints.h"
 
@@ -23,7 +27,11 @@ bool applySeed(Server& server, const std::string& name) {
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
+  installAuctionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
+  installMyCarsEndpoints(server, market, cars);
+  installCouponEndpoints(server, market);
+  installCentreEndpoints(server);
   return true;
 }
 

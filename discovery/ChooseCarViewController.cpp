@@ -9,6 +9,7 @@
 #include "discovery/CarPageEntry.h"
 #include "discovery/ChooseCarHelper.h"
 #include "discovery/LocationManager.h"
+#include "discovery/SortViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
@@ -47,7 +48,9 @@ void ChooseCarViewController::registerLayout() {
     platform::LayoutObjects objects;
     const platform::Rect screen = platform::screenBounds();
     auto view = platform::makeView<platform::View>(screen);
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
+    // Under the bar of brand, filter and sort.
+    auto table = platform::makeView<platform::TableView>(
+        platform::Rect{0, kBarHeight, screen.size.width, screen.size.height - kBarHeight});
     table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
     view->addSubview(table);
     objects.outlets = {{"view", view}, {"tableView", table}};
@@ -76,6 +79,7 @@ void ChooseCarViewController::viewDidLoad() {
       platform::weakBind(this, [](ChooseCarViewController& self, const platform::Notification& n) {
         self.payAttenionToACar(n);
       })));
+  setUpBarAndChildPages();
   if (!table) return;
   // No separator lines under the last row.
   table->setTableFooterView(platform::makeView<platform::View>(platform::Rect{0, 0, table->bounds().size.width, 0}));
@@ -116,13 +120,124 @@ void ChooseCarViewController::viewDidDisappear(bool animated) {
 }
 
 void ChooseCarViewController::backButtonPressed() {
-  if (currentSelectionController_ && tabType_ == 0) {
-    // A brand, filter or sort page over the list closes first.
-    if (currentSelectionController_->isViewLoaded()) currentSelectionController_->view()->removeFromSuperview();
-    currentSelectionController_.reset();
+  // A child page over the list closes first.
+  if (currentSelectionController_ && currentSelectionController_ == sortViewController_) {
+    sorthandler(std::nullopt);
     return;
   }
   BaseViewController::backButtonPressed();
+}
+
+// ---- the bar and its child pages ----
+
+void ChooseCarViewController::setUpBarAndChildPages() {
+  const platform::Rect screen = platform::screenBounds();
+  barView_ = platform::makeView<KDMChooseCarBarButtonView>(platform::Rect{0, 0, screen.size.width, kBarHeight});
+  barView_->setTitleArr({"品牌", "筛选", "排序"});
+  barView_->setBarButtonClicked(platform::weakBind(
+      this, [](ChooseCarViewController& self, long index, bool selected) { self.headerButtonClicked(index, selected); }));
+  view()->addSubview(barView_);
+
+  sortViewController_ = std::make_shared<SortViewController>();
+  sortViewController_->setSelectionOfSort(platform::weakBind(
+      this, [](ChooseCarViewController& self, const std::string& name) { self.sorthandler(name); }));
+  addChildViewController(sortViewController_);
+}
+
+std::shared_ptr<platform::ViewController> ChooseCarViewController::childPage(long index) const {
+  if (index == kSortPage) return sortViewController_;
+  return nullptr;
+}
+
+void ChooseCarViewController::showChildPage(const std::shared_ptr<platform::ViewController>& page) {
+  view()->addSubview(page->view());
+  page->didMoveToParentViewController(this);
+  currentSelectionController_ = page;
+}
+
+void ChooseCarViewController::headerButtonClicked(long index, bool selected) {
+  if (isTransition_) return;
+  if (tabType_ == 0 && index == kLikedPage && selected) return;
+  if (tabType_ == 1 && index != kLikedPage) return;
+  auto page = childPage(index);
+  if (selected && !page) {
+    // A page not available here: the button does not stay lit over the plain list.
+    if (barView_ && index != kLikedPage) barView_->setButtonSelectedStatus(index, false);
+    return;
+  }
+  isTransition_ = true;
+  auto current = currentSelectionController_;
+  if (current && selected) {
+    if (current == page) {
+      isTransition_ = false;
+      return;
+    }
+    transitionFromViewController(
+        current, page, kTransitionSeconds, 0, {},
+        platform::weakBind(this, [current, page](ChooseCarViewController& self, bool finished) {
+          if (finished) {
+            if (current->isViewLoaded()) current->view()->removeFromSuperview();
+            self.showChildPage(page);
+          }
+          self.isTransition_ = false;
+        }));
+    return;
+  }
+  if (current && !selected) {
+    removeCurrentViewController();
+    if (barView_) {
+      if (index == kLikedPage) {
+        for (long i : {kBrandPage, kFilterPage, kSortPage}) barView_->setButtonSelectedStatus(i, false);
+      } else {
+        barView_->setButtonSelectedStatus(index, false);
+      }
+    }
+  } else if (selected) {
+    showChildPage(page);
+  }
+  isTransition_ = false;
+}
+
+void ChooseCarViewController::removeCurrentViewController() {
+  if (!currentSelectionController_) return;
+  currentSelectionController_->willMoveToParentViewController(nullptr);
+  if (currentSelectionController_->isViewLoaded()) currentSelectionController_->view()->removeFromSuperview();
+  currentSelectionController_.reset();
+}
+
+void ChooseCarViewController::sorthandler(const std::optional<std::string>& sortName) {
+  if (sortName) {
+    postModel_.sortArr = {ChooseCarHelper::sharedInstance().transferSortType(*sortName)};
+    const std::size_t length = platform::utf16Length(*sortName);
+    updateSortButtonText(length < 5 ? std::string("排序") : platform::utf16Suffix(*sortName, 4));
+  }
+  headerButtonClicked(kSortPage, false);
+  refreshData();
+}
+
+void ChooseCarViewController::updateBrandButtonText(const std::string& text) {
+  if (barView_) barView_->setBarViewTitle(text, kBrandPage);
+}
+
+void ChooseCarViewController::updateSortButtonText(const std::string& text) {
+  if (barView_) barView_->setBarViewTitle(text, kSortPage);
+}
+
+void ChooseCarViewController::addNumberLabel(int64_t count) {
+  if (!barView_) return;
+  if (!numberLabel_) {
+    const double width = platform::screenBounds().size.width;
+    numberLabel_ = platform::makeView<platform::Label>(platform::Rect{width * 0.5 - 38, 15, 16, 16});
+    numberLabel_->layer().setCornerRadius(8);
+    numberLabel_->setClipsToBounds(true);
+    numberLabel_->setFont(platform::Font::system(10));
+    numberLabel_->setTextColor(platform::Color::white());
+    numberLabel_->setTextAlignment(platform::TextAlignment::Center);
+    numberLabel_->setBackgroundColor(platform::Color::rgb(255, 132, 0));
+    barView_->addSubview(numberLabel_);
+  }
+  numberLabel_->setHidden(count < 1);
+  if (count >= 1) numberLabel_->setText(std::to_string(count));
 }
 
 // ---- loading ----

@@ -19,13 +19,17 @@
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/CarListDataItem.h"
 #include "discovery/ChooseCarSelectionsModel.h"
+#include "discovery/KDMChooseCarBarButtonView.h"
 #include "discovery/KDMCarListAPI.h"
 #include "discovery/KDMPayAttentionAPI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 namespace app {
+
+class SortViewController;
 
 class ChooseCarViewController : public BaseViewController,
                                 public platform::TableViewDataSource,
@@ -38,6 +42,10 @@ class ChooseCarViewController : public BaseViewController,
   static constexpr int kAllEndedType = 1;
   static constexpr int kNoMatchType = 6;
   static constexpr int kFailedLoadType = 12;
+  // The bar over the list and the indexes of its child pages.
+  static constexpr double kBarHeight = 46;
+  enum ChildPage : long { kBrandPage = 0, kFilterPage = 1, kSortPage = 2, kLikedPage = 3 };
+  static constexpr double kTransitionSeconds = 0.1;
 
   ChooseCarViewController();
   ~ChooseCarViewController() override;
@@ -106,6 +114,22 @@ class ChooseCarViewController : public BaseViewController,
     currentSelectionController_ = std::move(page);
   }
 
+  // ---- the bar and its child pages ----
+  // Shows, switches or takes away the child page of `index`; dropped while a switch runs.
+  void headerButtonClicked(long index, bool selected);
+  void removeCurrentViewController();
+  // The sort page's choice (none: closed without one): the sort code, the "排序" title, a reload.
+  void sorthandler(const std::optional<std::string>& sortName);
+  void updateBrandButtonText(const std::string& text);
+  void updateSortButtonText(const std::string& text);
+  // The count badge of "筛选": hidden below 1.
+  void addNumberLabel(int64_t count);
+  bool isTransition() const { return isTransition_; }
+  int64_t filterNumber() const { return filterNumber_; }
+  std::shared_ptr<KDMChooseCarBarButtonView> barView() const { return barView_; }
+  std::shared_ptr<platform::Label> numberLabel() const { return numberLabel_; }
+  std::shared_ptr<SortViewController> sortViewController() const { return sortViewController_; }
+
   // TableViewDataSource / TableViewDelegate
   int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
   int numberOfRowsInSection(platform::TableView& table, int section) override;
@@ -124,6 +148,9 @@ class ChooseCarViewController : public BaseViewController,
   void addNoCarIcon();
   void showNoMoreData();
   std::shared_ptr<AttentionCarTableViewCell> visibleCell(std::size_t row) const;
+  void setUpBarAndChildPages();
+  std::shared_ptr<platform::ViewController> childPage(long index) const;
+  void showChildPage(const std::shared_ptr<platform::ViewController>& page);
 
   std::string auctionViewPublishID_ = "0";
   std::optional<std::string> currentPublishID_;
@@ -133,6 +160,11 @@ class ChooseCarViewController : public BaseViewController,
   bool isPartnerSearch_ = false;
   std::weak_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::ViewController> currentSelectionController_;
+  std::shared_ptr<SortViewController> sortViewController_;
+  std::shared_ptr<KDMChooseCarBarButtonView> barView_;
+  std::shared_ptr<platform::Label> numberLabel_;
+  int64_t filterNumber_ = 0;
+  bool isTransition_ = false;
   ChooseCarSelectionsModel postModel_;
   std::shared_ptr<KDMCarListAPI> api_;
   std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;

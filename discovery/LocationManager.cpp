@@ -8,6 +8,7 @@
 #include "discovery/HomeViewController.h"
 #include "discovery/LocationEntryButton.h"
 #include "discovery/LocationSelectViewController.h"
+#include "discovery/SortViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace app {
@@ -151,6 +152,7 @@ void registerDiscoveryPages() {
   registerPageClass("ChooseCarViewController", [] { return std::make_shared<ChooseCarViewController>(); });
   ChooseCarViewController::registerLayout();
   AttentionCarTableViewCell::registerLayout();
+  SortViewController::registerLayout();
   LocationSelectViewController::registerLayout();
   setCityButtonMaker([](platform::Rect frame, double rightIndent) -> std::shared_ptr<platform::View> {
     auto button = platform::makeView<LocationEntryButton>(frame);

@@ -5,6 +5,8 @@
 #include "money/ChargeRuleStringCell.h"
 #include "money/ChargeRuleTipCell.h"
 #include "money/ChargeRulesAndTranferInstructionController.h"
+#include "money/CouponList6PCell.h"
+#include "money/CouponListViewController.h"
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
@@ -42,10 +44,13 @@ void registerMoneyPages() {
   registerCellLayout<ChargeRuleSheetCell>(ChargeRuleSheetCell::kLayoutName);
   registerCellLayout<ChargeRuleLineCell>(ChargeRuleLineCell::kLayoutName);
   registerCellLayout<ChargeRuleBlankCell>(ChargeRuleBlankCell::kLayoutName);
+  registerCellLayout<CouponListCell>(CouponListCell::kLayoutName);
+  registerCellLayout<CouponList6PCell>(CouponList6PCell::kLayoutName);
   // Pages whose openers live elsewhere, reachable by class name meanwhile.
   registerPageClass("DepositViewController", [] { return std::make_shared<DepositViewController>(); });
   registerPageClass("ChargeRulesAndTranferInstructionController",
                     [] { return std::make_shared<ChargeRulesAndTranferInstructionController>(); });
+  registerPageClass("CouponListViewController", [] { return std::make_shared<CouponListViewController>(); });
 }
 
 }  // namespace app

@@ -1,0 +1,155 @@
+#include "account/SetViewController.h"
+
+#include "account/SetViewCell.h"
+#include "core/BackButtonHandling.h"
+#include "core/SettingManager.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/WeakBind.h"
+#include "platform/ui/Window.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+using platform::Color;
+using platform::Rect;
+
+namespace {
+
+const platform::EdgeInsets kNoInsets{0, 0, 0, 0};
+constexpr int kSoundRow = 0;
+constexpr int kShakeRow = 1;
+constexpr int kCacheRow = 2;
+
+}  // namespace
+
+void SetViewController::loadView() {
+  const Rect screen = platform::screenBounds();
+  auto root = platform::makeView<platform::View>(screen);
+  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()));
+  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  root->addSubview(mainTableView_);
+  headerView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 12));
+  footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 1));
+  setView(root);
+}
+
+void SetViewController::viewDidLoad() {
+  BaseViewController::viewDidLoad();
+  setTitle("设置");
+  attachBackButton(*this);
+  setEdgesForExtendedLayout(platform::RectEdgeNone);
+
+  auto& settings = SettingManager::sharedInstance();
+  isAbleShake_ = settings.isAbleShake();
+  isAbleSound_ = settings.isAbleSound();
+  memorySize_ = settings.memorySize();
+
+  mainTableView_->registerClass<SetViewCell>(kSetViewCellIdentifier);
+  mainTableView_->setTableHeaderView(headerView_);
+  mainTableView_->setTableFooterView(footView_);
+  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
+  mainTableView_->setBackgroundView(nullptr);
+  mainTableView_->setSeparatorInset(kNoInsets);
+  mainTableView_->setLayoutMargins(kNoInsets);
+  auto self = shared_from_this();
+  mainTableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
+  mainTableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  measureCache();
+}
+
+// Measured off the main queue; the page takes the size on the main queue, where the table reads it.
+void SetViewController::measureCache() {
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  platform::globalQueue().async([weak] {
+    auto size = SettingManager::sharedInstance().getAppMemorySize();
+    platform::mainQueue().async([weak, size] {
+      auto self = std::static_pointer_cast<SetViewController>(weak.lock());
+      if (!self) return;
+      self->memorySize_ = size;
+      self->mainTableView_->reloadData();
+    });
+  });
+}
+
+void SetViewController::changeVoiceStatus() {
+  isAbleSound_ = !isAbleSound_;
+  SettingManager::sharedInstance().setIsAbleSound(isAbleSound_);
+}
+
+void SetViewController::changeShakeStatus() {
+  isAbleShake_ = !isAbleShake_;
+  SettingManager::sharedInstance().setIsAbleShake(isAbleShake_);
+}
+
+void SetViewController::clearCache() {
+  TaviProgressHUD::showInfoWithStatus("正在清除缓存");
+  std::weak_ptr<platform::ViewController> weak = weak_from_this();
+  SettingManager::cleanMemeryWithSuccessBlock(
+      [weak] {
+        platform::mainQueue().async([weak] {
+          TaviProgressHUD::showSuccessWithStatus("清除缓存成功");
+          auto self = std::static_pointer_cast<SetViewController>(weak.lock());
+          if (!self) return;
+          self->measureCache();
+        });
+      },
+      [] { platform::mainQueue().async([] { TaviProgressHUD::showErrorWithStatus("清除缓存失败"); }); });
+}
+
+int SetViewController::numberOfRowsInSection(platform::TableView& t, int section) {
+  (void)t, (void)section;
+  return 3;
+}
+
+std::shared_ptr<platform::TableViewCell> SetViewController::cellForRowAtIndexPath(platform::TableView& t,
+                                                                                  platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<SetViewCell>(t.dequeueReusableCellWithIdentifier(kSetViewCellIdentifier, path));
+  if (!cell) return nullptr;
+  // A reused cell must not keep the switch action of the row it showed before.
+  cell->setSwitch()->removeTarget(this);
+  cell->setBackgroundColor(Color::white());
+  cell->setSeparatorInset(kNoInsets);
+  cell->setLayoutMargins(kNoInsets);
+  switch (path.row) {
+    case kSoundRow:
+      cell->fillSetCellWithImageName("setVoiceIcon", "声音", std::nullopt, isAbleSound_);
+      cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+      cell->setSwitch()->addTarget(this, platform::ControlEventValueChanged,
+                                   platform::weakBind(this, [](SetViewController& self, platform::Control&) {
+                                     self.changeVoiceStatus();
+                                   }));
+      break;
+    case kShakeRow:
+      cell->fillSetCellWithImageName("setShakeIcon", "振动", std::nullopt, isAbleShake_);
+      cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+      cell->setSwitch()->addTarget(this, platform::ControlEventValueChanged,
+                                   platform::weakBind(this, [](SetViewController& self, platform::Control&) {
+                                     self.changeShakeStatus();
+                                   }));
+      break;
+    default: {
+      // A missing caches folder measures as no size: the row then shows nothing at its right.
+      cell->fillSetCellWithImageName("setClearMemoryIcon", "清除缓存", memorySize_.value_or(""), false);
+      cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Default);
+      auto highlight = platform::makeView<platform::View>(cell->bounds());
+      highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+      cell->setSelectedBackgroundView(highlight);
+      break;
+    }
+  }
+  return cell;
+}
+
+double SetViewController::heightForRowAtIndexPath(platform::TableView& t, platform::IndexPath path) {
+  (void)t, (void)path;
+  return kRowHeight;
+}
+
+void SetViewController::didSelectRowAtIndexPath(platform::TableView& t, platform::IndexPath path) {
+  if (path.row != kCacheRow) return;
+  t.deselectRowAtIndexPath(path, true);
+  clearCache();
+}
+
+}  // namespace app

@@ -1,0 +1,177 @@
+#include "demo/CouponEndpoints.h"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "platform/foundation/Crypto.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kPageLimit = 50;
+
+Response phpReply(const std::string& code, const std::string& message, json data = json::array()) {
+  return Response::json({{"code", code}, {"message", message}, {"data", std::move(data)}});
+}
+
+std::optional<int64_t> positive(const std::string& text) {
+  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+    return std::nullopt;
+  }
+  const int64_t value = std::stoll(text);
+  if (value <= 0) return std::nullopt;
+  return value;
+}
+
+// The request's fields without "sn", and whether "sn" signs them.
+bool signedFields(const Request& request, const std::vector<std::string>& names, std::map<std::string, std::string>& out) {
+  for (const auto& name : names) out[name] = request.field(name);
+  return !request.field("sn").empty() && request.field("sn") == phpSn(out);
+}
+
+std::string dateText(int year, int day) {
+  const int month = 1 + (day / 28) % 12;
+  const int dayOfMonth = 1 + day % 28;
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, dayOfMonth);
+  return text;
+}
+
+json coupon(std::uint64_t number, int faceValue, const std::string& date, const std::string& method,
+            const std::string& carName = "") {
+  json c = {{"couponId", "DJQ" + std::to_string(100000 + number)},
+            {"datePoint", date},
+            {"faceValue", std::to_string(faceValue)},
+            {"getMethod", method}};
+  if (!carName.empty()) c["useCarName"] = carName;
+  return c;
+}
+
+const std::vector<std::string> kMethods = {"登录有礼", "扫码领取", "幸运大抽奖", "新车商专享"};
+const std::vector<std::string> kCars = {"大众 速腾 2013款 1.4TSI 豪华型", "丰田 卡罗拉 2014款 1.6L 自动GL",
+                                        "本田 雅阁 2012款 2.4L EX", "别克 英朗 2015款 15N 自动精英型"};
+const std::vector<int> kValues = {50, 100, 200, 300, 500};
+
+Response myCoupons(const CouponMarket& market, const Request& request) {
+  std::map<std::string, std::string> fields;
+  if (!signedFields(request, {"dealer_id", "reqType", "currentPage", "pageSize"}, fields)) {
+    return phpReply("-1", "签名错误");
+  }
+  const auto kind = positive(fields["reqType"]);
+  const auto page = positive(fields["currentPage"]);
+  const auto size = positive(fields["pageSize"]);
+  if (fields["dealer_id"].empty()) return phpReply("-1", "请先登录");
+  if (!kind || *kind > 3 || !page || !size) return phpReply("-1", "参数错误");
+  const auto all = market.coupons(fields["dealer_id"], static_cast<CouponMarket::Kind>(*kind));
+  const std::size_t pageSize = std::min<std::size_t>(static_cast<std::size_t>(*size), kPageLimit);
+  json list = json::array();
+  const std::size_t start = static_cast<std::size_t>(*page - 1) * pageSize;
+  for (std::size_t i = start; i < all.size() && list.size() < pageSize; ++i) list.push_back(all[i]);
+  return phpReply("1", "成功", list);
+}
+
+Response getCoupon(CouponMarket& market, const Request& request) {
+  std::map<std::string, std::string> fields;
+  if (!signedFields(request, {"dealer_id", "dealer_userid", "type", "aid"}, fields)) return phpReply("-1", "签名错误");
+  if (fields["dealer_id"].empty() || fields["dealer_userid"].empty()) return phpReply("-1", "请先登录");
+  if (fields["type"] != "9") return phpReply("-1", "参数错误");
+  if (fields["aid"] == kEndedCodeActivity) return phpReply("-1", "活动已结束");
+  if (fields["aid"] != kCodeActivity) return phpReply("-1", "活动不存在");
+  if (!market.takePart(fields["dealer_id"], fields["aid"])) return phpReply("-4", "您已参与过此活动");
+  json given = json::array();
+  for (int value : {100, 200}) {
+    const auto number = market.addUnused(fields["dealer_id"], value, "扫码领取");
+    given.push_back({{"couponId", number}, {"faceValue", std::to_string(value)}});
+  }
+  return Response::json({{"code", "1"}, {"message", "领取成功"}, {"data", given}, {"total_money", 300}});
+}
+
+// The share content of a won car's lottery, by order: "OD1001" shares; "OD100n" answers result n.
+Response shareContent(CoreMarket& core, const Request& request) {
+  if (!core.sessionDealer(request)) return Response::json({{"result", 3}, {"message", "会话已失效"}});
+  const std::string order = request.field("orderId");
+  if (order == kShareableOrder) {
+    return Response::json({{"result", 1},
+                           {"title", "我在车商拍上抽中了幸运大奖！"},
+                           {"content", "大众 速腾 2013款 1.4TSI 豪华型，抽中现金奖励200元"},
+                           {"icon", "http://127.0.0.1:8100/Images/lottery_share.png"},
+                           {"link", "http://127.0.0.1:8100/m/LuckDraw/Share.aspx?orderId=" + order},
+                           {"orderId", order}});
+  }
+  if (order.size() == 6 && order.rfind("OD100", 0) == 0 && order[5] >= '3' && order[5] <= '8') {
+    return Response::json({{"result", order[5] - '0'}});
+  }
+  return Response::json({{"result", 8}});
+}
+
+}  // namespace
+
+std::string phpSn(const std::map<std::string, std::string>& fields) {
+  std::string text;
+  for (const auto& [key, value] : fields) {
+    if (!text.empty()) text += "&";
+    text += key + "=" + value;
+  }
+  return platform::md5Lower(text + kPhpSnKey);
+}
+
+CouponMarket::CouponMarket() {
+  // "demo" (2001): pages of each kind; "lowfund" (2002): a few used ones only.
+  std::vector<json> unused, used, expired;
+  for (int i = 0; i < 45; ++i) {
+    unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2017, 330 - i),
+                            kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
+  }
+  for (int i = 0; i < 26; ++i) {
+    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 300 - i),
+                          kMethods[static_cast<std::size_t>(i) % kMethods.size()], kCars[static_cast<std::size_t>(i) % kCars.size()]));
+  }
+  for (int i = 0; i < 33; ++i) {
+    expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 200 - i),
+                             kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
+  }
+  coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
+  coupons_[{"2001", static_cast<int>(Kind::Used)}] = used;
+  coupons_[{"2001", static_cast<int>(Kind::Expired)}] = expired;
+  coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, "2016-10-08", "登录有礼", kCars[0]),
+                                                        coupon(++couponCounter_, 100, "2016-09-21", "扫码领取", kCars[1])};
+}
+
+std::vector<json> CouponMarket::coupons(const std::string& dealerId, Kind kind) const {
+  std::lock_guard lock(mutex_);
+  auto found = coupons_.find({dealerId, static_cast<int>(kind)});
+  return found == coupons_.end() ? std::vector<json>{} : found->second;
+}
+
+void CouponMarket::setCoupons(const std::string& dealerId, Kind kind, std::vector<json> coupons) {
+  std::lock_guard lock(mutex_);
+  coupons_[{dealerId, static_cast<int>(kind)}] = std::move(coupons);
+}
+
+std::string CouponMarket::addUnused(const std::string& dealerId, int faceValue, const std::string& getMethod) {
+  std::lock_guard lock(mutex_);
+  json c = coupon(++couponCounter_, faceValue, "2017-06-30", getMethod);
+  auto& list = coupons_[{dealerId, static_cast<int>(Kind::Unused)}];
+  list.insert(list.begin(), c);
+  return c["couponId"].get<std::string>();
+}
+
+bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid) {
+  std::lock_guard lock(mutex_);
+  return takenActivities_.insert({dealerId, aid}).second;
+}
+
+std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
+  auto market = std::make_shared<CouponMarket>();
+  server.route("POST", "/php/api/api_activity/my_coupons", [market](const Request& r) { return myCoupons(*market, r); });
+  server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
+  server.route("POST", "/share/LuckDraw/GetShareContent.ashx",
+               [core](const Request& r) { return shareContent(*core, r); });
+  return market;
+}
+
+}  // namespace demo

@@ -1,0 +1,324 @@
+#include "demo/MyCarsEndpoints.h"
+
+#include <algorithm>
+#include <chrono>
+#include <ctime>
+#include <functional>
+
+#include "platform/foundation/Crypto.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kDefaultPageSize = 20;
+// The sold list's token: MD5 of this salt followed by the dealer id.
+constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
+
+Response accepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
+
+Response refusal(const std::string& text) { return Response::json({{"result", "-1"}, {"message", text}}); }
+
+std::string text(const json& object, const char* key) {
+  auto found = object.find(key);
+  if (found == object.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+std::string profileText(const Dealer& dealer, const char* key) { return text(dealer.profile, key); }
+
+// "2026-12-12 20:05:00", the form that sorts as time does.
+std::string timeText(std::chrono::system_clock::time_point at) {
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
+  std::tm parts{};
+  localtime_r(&seconds, &parts);
+  char buffer[32];
+  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &parts);
+  return buffer;
+}
+
+// The kind of auction as the lists send it: 0 online, 1 on site, 3 quick.
+int auctionKind(const CatalogueCar& car) {
+  if (car.channelType == "2") return 1;
+  if (car.channelType == "3") return 3;
+  return 0;
+}
+
+// "0" tender period, "1" waiting for bidding, "3" bidding, as the lists' price stage.
+std::string priceStatus(const CatalogueCar& car) {
+  if (car.state == "0") return "0";
+  if (car.state == "1") return "1";
+  return "3";
+}
+
+bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
+
+json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
+  return {{"origin", car.cityName},
+          {"auctionTitle", car.auctionName},
+          {"vehicleCondition", car.conditionGrade},
+          {"year", car.registDate.size() >= 4 ? car.registDate.substr(0, 4) : "未上牌"},
+          {"kilometers", car.mile},
+          {"auctionId", car.publishId},
+          {"auctionType", auctionKind(car)},
+          {"picture", catalogue.photoUrl(car, 1)},
+          {"plateType", car.carPlaceCity},
+          {"channelName", car.channelName},
+          {"promotions", car.promotionFee},
+          {"seatsNumber", car.seatsNumber},
+          {"isPartner", car.isPartner ? "1" : "0"},
+          {"conditionGradeSmall", car.conditionGradeSmall},
+          {"isLottery", car.isLottery ? 1 : 0}};
+}
+
+std::string tenderStopTime(const CatalogueCar& car, const std::string& now) {
+  if (car.state != "0") return now.substr(0, 10) + " 00:00:00";
+  return timeText(std::chrono::system_clock::now() + std::chrono::seconds(car.tenderSeconds));
+}
+
+// One page of `rows` (records with "auctionId"): after the cursor, or through a car asked for.
+Response pageOf(const std::vector<json>& rows, const json& req, const std::string& now) {
+  std::size_t pageSize = kDefaultPageSize;
+  if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
+  const std::string cursor = text(req, "splitPoint");
+  const std::string current = text(req, "currentPublishId");
+  auto rowOf = [&rows](const std::string& publishId) {
+    return std::find_if(rows.begin(), rows.end(), [&](const json& row) { return row["auctionId"] == publishId; });
+  };
+  std::size_t from = 0;
+  std::size_t to = std::min(pageSize, rows.size());
+  std::size_t index = 0;
+  int pages = 0;
+  if (!current.empty() && current != "0" && text(req, "currentPage") == "0" && rowOf(current) != rows.end()) {
+    // Through the car asked for, whole pages.
+    index = static_cast<std::size_t>(rowOf(current) - rows.begin());
+    pages = static_cast<int>(index / pageSize) + 1;
+    to = std::min(rows.size(), static_cast<std::size_t>(pages) * pageSize);
+  } else if (!cursor.empty()) {
+    auto at = rowOf(cursor);
+    from = at == rows.end() ? rows.size() : static_cast<std::size_t>(at - rows.begin()) + 1;
+    to = std::min(from + pageSize, rows.size());
+  }
+  json items = json::array();
+  for (std::size_t i = from; i < to; ++i) items.push_back(rows[i]);
+  const std::string next = to > from ? text(rows[to - 1], "auctionId") : cursor;
+  return accepted({{"items", items},
+                   {"splitPoint", next},
+                   {"currentPage", pages},
+                   {"index", static_cast<int>(index)},
+                   {"ticks", now},
+                   {"count", static_cast<int>(rows.size())}});
+}
+
+using ListMaker = std::function<std::vector<json>(const std::string& userId, const std::string& now)>;
+
+// The list routes' common checks: the session, "req" a JSON object and the dealer's vendor id.
+Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool followedList) {
+  return [market, rowsOf = std::move(rowsOf), followedList](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (req.is_discarded() || !req.is_object() || text(req, "vendorId") != profileText(*dealer, "vendorId")) {
+      return refusal(kMyCarsBadRequestText);
+    }
+    const std::string action = request.field("action");
+    if (!followedList && !action.empty()) return refusal(kMyCarsBadRequestText);
+    if (!action.empty() && action != "filterCount" && action != "violation") return refusal(kMyCarsBadRequestText);
+    const std::string now = timeText(std::chrono::system_clock::now());
+    const auto rows = rowsOf(profileText(*dealer, "userId"), now);
+    if (action == "filterCount") return accepted({{"count", static_cast<int>(rows.size())}});
+    return pageOf(rows, req, now);
+  };
+}
+
+// A bought car as the bought lists send it; `state` 1 delivering, 2 complete, 3 disputed.
+json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int state, std::size_t position) {
+  json row = carFields(catalogue, car);
+  row["auctionType"] = car.channelType;
+  row["buyPrice"] = car.order ? car.order->carPrice : car.highPrice;
+  row["auctionStatus"] = "2";
+  row["tstResult"] = state == 3 ? "1" : "2";
+  row["tstStatus"] = state == 1 ? "4" : "1";
+  row["appealStatus"] = state == 3 ? "1" : "0";
+  row["priceStatus"] = "3";
+  row["markedPrice"] = "0";
+  row["sellState"] = "0";
+  row["sellPrice"] = "";
+  row["carSourceId"] = car.carSourceId;
+  row["isOldData"] = position % 5 == 4 ? "1" : "0";
+  row["draftTime"] = car.order ? car.order->dealTime : "2026-11-" + std::to_string(10 + position % 18) + " 15:30";
+  row["isCenterCity"] = car.centre || position % 2 == 0 ? 1 : 0;
+  row["orderSerial"] = car.order ? car.order->orderSerial : "DD2026110" + std::to_string(1000 + position);
+  row["carTypeId"] = car.carSourceId;
+  row["cityId"] = car.cityId;
+  row["cityName"] = car.cityName;
+  row["masterBrandName"] = car.brandName;
+  row["masterbrandNameBrandId"] = car.seriesName;
+  row["carTypeName"] = car.auctionName;
+  row["licenseMonth"] = car.registDate.size() >= 7 ? car.registDate.substr(5, 2) : "";
+  return row;
+}
+
+}  // namespace
+
+json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
+                     const std::string& now) {
+  DealerStake stake;
+  if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
+  json row = carFields(catalogue, car);
+  row["startPrice"] = car.startPrice;
+  row["auctionStatus"] = car.state == "1" ? "0" : "1";
+  row["priceStatus"] = priceStatus(car);
+  row["tenderStopTime"] = tenderStopTime(car, now);
+  row["carUseType"] = car.carUseType;
+  row["carSourceID"] = car.carSourceId;
+  row["isBid"] = stake.myPrice.empty() && stake.myTenderPrice.empty() ? "0" : "1";
+  row["isOut"] = car.isOut ? "1" : "0";
+  row["vin"] = car.vin;
+  row["engine"] = car.engineNumber;
+  row["licenseNumberFull"] = car.licenseNumber;
+  row["licenseCityName"] = car.cityName;
+  row["licenseCityCode"] = car.cityId;
+  row["carTypeId"] = "1" + car.carSourceId.substr(car.carSourceId.size() > 4 ? car.carSourceId.size() - 4 : 0);
+  row["masterBrandName"] = car.brandName;
+  row["masterbrandNameBrandId"] = car.seriesName;
+  row["carTypeName"] = car.auctionName;
+  row["licenseMonth"] = car.registDate.size() >= 7 ? car.registDate.substr(5, 2) : "";
+  row["cityId"] = car.cityId;
+  row["cityName"] = car.cityName;
+  return row;
+}
+
+void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  // The demo dealer follows every other car still on sale, besides the seeded ones.
+  int position = 0;
+  for (const auto& car : catalogue->cars()) {
+    if (onSale(car) && position++ % 2 == 0) {
+      catalogue->update(car.publishId, [](CatalogueCar& held) { held.stakes[kDemoDealerUserId].attention = true; });
+    }
+  }
+
+  server.route("POST", "/MyBookmarked/MyAttention.ashx",
+               listRoute(market,
+                         [catalogue](const std::string& userId, const std::string& now) {
+                           std::vector<json> rows;
+                           for (const auto& car : catalogue->cars()) {
+                             auto stake = car.stakes.find(userId);
+                             if (stake == car.stakes.end() || !stake->second.attention || !onSale(car)) continue;
+                             rows.push_back(followedCarJson(*catalogue, car, userId, now));
+                           }
+                           return rows;
+                         },
+                         /*followedList=*/true));
+
+  server.route("POST", "/MyBookmarked/MyCarBid.ashx",
+               listRoute(market,
+                         [catalogue](const std::string& userId, const std::string& now) {
+                           std::vector<json> rows;
+                           int position = 0;
+                           for (const auto& car : catalogue->cars()) {
+                             DealerStake stake;
+                             if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
+                             const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
+                             // Besides the live bids, the demo dealer bid on every third car of the catalogue.
+                             const bool bidBefore = userId == kDemoDealerUserId && position++ % 3 == 0;
+                             if (!bidNow && !bidBefore) continue;
+                             json row = carFields(*catalogue, car);
+                             row["buyPrice"] = !stake.myPrice.empty()          ? stake.myPrice
+                                               : !stake.myTenderPrice.empty() ? stake.myTenderPrice
+                                                                              : car.startPrice;
+                             const bool ended = car.state == "2" || car.order || car.sale;
+                             row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
+                             row["priceStatus"] = priceStatus(car);
+                             row["tenderStopTime"] = tenderStopTime(car, now);
+                             row["nowTimeOfServer"] = now;
+                             row["tstResult"] = car.order ? "2" : "0";
+                             row["tstStatus"] = car.order ? "4" : "0";
+                             row["appealStatus"] = "0";
+                             row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
+                             row["isOldData"] = "0";
+                             rows.push_back(std::move(row));
+                           }
+                           return rows;
+                         },
+                         /*followedList=*/false));
+
+  // The demo dealer's purchases: the catalogue's orders and, from earlier sales, every fourth car;
+  // by position they are delivering, complete or disputed ("after" 1, 2, 3; 0 all of them).
+  server.route("POST", "/MyBookmarked/MyCarBuy.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (req.is_discarded() || !req.is_object() || text(req, "vendorId") != profileText(*dealer, "vendorId")) {
+      return refusal(kMyCarsBadRequestText);
+    }
+    const std::string after = text(req, "after");
+    if (after != "0" && after != "1" && after != "2" && after != "3") return refusal(kMyCarsBadRequestText);
+    const std::string userId = profileText(*dealer, "userId");
+    const std::string now = timeText(std::chrono::system_clock::now());
+    std::vector<json> rows;
+    int position = 0;
+    std::size_t bought = 0;
+    for (const auto& car : catalogue->cars()) {
+      const bool ordered = car.order && car.order->buyerUserId == userId;
+      const bool earlier = userId == kDemoDealerUserId && position++ % 4 == 2;
+      if (!ordered && !earlier) continue;
+      const std::size_t at = bought++;
+      const int state = static_cast<int>(at % 3) + 1;  // 1 delivering, 2 complete, 3 disputed
+      json row = boughtCarJson(*catalogue, car, state, at);
+      if (after == "0" || after == std::to_string(state)) rows.push_back(std::move(row));
+    }
+    return pageOf(rows, req, now);
+  });
+
+  // The demo dealer's cars sold on: the catalogue's sales and a record of every fifth car, paged by
+  // page number; the token is the salted MD5 of the dealer id.
+  server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
+    const std::string dealerId = request.field("dealer_id");
+    if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
+      return Response::json({{"result", "-1"}, {"message", "签名错误"}});
+    }
+    const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
+    const int page = std::max(1, std::atoi(request.field("page").c_str()));
+    const std::string pCarId = request.field("p_car_id");
+    json all = json::array();
+    int position = 0;
+    for (const auto& car : catalogue->cars()) {
+      if (dealerId != kDemoDealerVendorId || position++ % 5 != 1) continue;
+      const bool priced = all.size() % 4 != 3;
+      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+                     {"car_province_id", car.cityId},
+                     {"car_city_id", car.cityId},
+                     {"car_province_name", car.cityName},
+                     {"car_city_name", car.cityName},
+                     {"car_name", car.auctionName},
+                     {"price", car.highPrice},
+                     {"sell_price", priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0"},
+                     {"sell_time", "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20"},
+                     {"regist_time", car.registDate},
+                     {"mileage", car.mile},
+                     {"pic", catalogue->photoUrl(car, 1)},
+                     {"source_from", "1"},
+                     {"publish_id", car.publishId}});
+    }
+    std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
+    std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));
+    int index = 0;
+    if (!pCarId.empty() && pCarId != "0") {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]["p_car_id"] == pCarId) {
+          index = static_cast<int>(i);
+          from = 0;
+          to = std::min(all.size(), (i / static_cast<std::size_t>(perPage) + 1) * static_cast<std::size_t>(perPage));
+        }
+      }
+    }
+    json data = json::array();
+    for (std::size_t i = from; i < to && i < all.size(); ++i) data.push_back(all[i]);
+    return Response::json({{"data", data}, {"p_car_id_index", index}});
+  });
+}
+
+}  // namespace demo

@@ -1,0 +1,36 @@
+// The demo marketplace's my-cars lists of a signed-in dealer: the cars followed, bid on and bought,
+// twenty a page after a cursor, and the cars sold on by page number, from the one car catalogue.
+//
+// The server checks the session, that "req" is a JSON object and that its vendor id is the signed-
+// in dealer's; a followed list follows the catalogue's follow marks, so an unfollow through the
+// follow toggle takes the car off the list. A load with a current publish id (and page "0") answers
+// the rows from the start through that car, with its row as "index" and the pages they fill as
+// "currentPage". "ticks" is the server's time in the form of the tender stop times.
+#pragma once
+
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// The refusal text of a list request whose "req" is not as the client sends it.
+inline constexpr char kMyCarsBadRequestText[] = "请求参数错误";
+
+// The followed-list record of a car (the keys of the client's followed-car record).
+nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
+                               const std::string& now);
+
+// Marks the demo dealer's followed cars and registers:
+//   POST "/MyBookmarked/MyAttention.ashx"   the followed cars (list, "violation" and "filterCount" forms)
+//   POST "/MyBookmarked/MyCarBid.ashx"      the cars bid on
+//   POST "/MyBookmarked/MyCarBuy.ashx"      the cars bought ("after" 0 all, 1 delivering, 2 complete, 3 disputed)
+//   POST "/increment/GetSelledCarList.ashx" the cars sold on (page numbers, "token" checked)
+void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
+
+}  // namespace demo

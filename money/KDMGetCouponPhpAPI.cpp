@@ -1,0 +1,37 @@
+#include "money/KDMGetCouponPhpAPI.h"
+
+#include <map>
+
+#include "core/net/Signatures.h"
+
+namespace app {
+
+KDMGetCouponPhpAPI::KDMGetCouponPhpAPI(std::optional<std::string> dealerId, std::optional<std::string> userId,
+                                       std::optional<std::string> aid)
+    : dealerId_(std::move(dealerId)), userId_(std::move(userId)), aid_(std::move(aid)) {}
+
+KDMParams KDMGetCouponPhpAPI::params() const {
+  std::map<std::string, std::string> fields = {{"dealer_id", dealerId_.value_or("")},
+                                               {"dealer_userid", userId_.value_or("")},
+                                               {"type", "9"},
+                                               {"aid", aid_.value_or("")}};
+  KDMParams out;
+  for (auto& [key, value] : fields) out.insert_or_assign(key, KDMParamValue(value));
+  out.insert_or_assign("sn", KDMParamValue(generatePhpSnDic(fields)));
+  return out;
+}
+
+int64_t KDMGetCouponPhpResponse::convertPhpResultCode(const std::optional<std::string>& code) const {
+  if (code == "1" || code == "2") return 0;
+  if (code == "-4") return kTakenBefore;
+  return kRefused;
+}
+
+void KDMGetCouponPhpResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
+  KDMNetworkResponseBase::initWithDictionary(dictionary);
+  if (!dictionary || !dictionary->is_object()) return;
+  if (auto data = platform::arrayForKey(*dictionary, "data")) count_ = static_cast<int64_t>(data->size());
+  totalMoney_ = platform::stringForKey(*dictionary, "total_money");
+}
+
+}  // namespace app

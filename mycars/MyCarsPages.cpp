@@ -1,0 +1,19 @@
+#include "mycars/MyCarsPages.h"
+
+#include <memory>
+
+#include "core/PageClassRegistry.h"
+#include "discovery/AttentionCarTableViewCell.h"
+#include "mycars/MyCarViewController.h"
+#include "mycars/SoldTableViewCell.h"
+
+namespace app {
+
+void registerMyCarsPages() {
+  registerPageClass("MyCarViewController", [] { return std::make_shared<MyCarViewController>(); });
+  MyCarViewController::registerLayout();
+  AttentionCarTableViewCell::registerLayout();
+  SoldTableViewCell::registerLayout();
+}
+
+}  // namespace app

@@ -1,0 +1,310 @@
+// The coupon requests through the real HTTP client against the demo marketplace's PHP host: the
+// host checks "sn", pages the seeded coupons, gives a code activity's coupons once and answers
+// "-4" after; the replies read as the callers branch on them, and the fault switches end in a
+// failure or an empty page, never in coupons given twice.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <optional>
+#include <string>
+
+#include "core/net/KDMNetworkEngines.h"
+#include "core/net/NetworkAPIBase.h"
+#include "core/session/UserManager.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
+#include "money/KDMCouponListAPI.h"
+#include "money/GetInfoByALinkManager.h"
+#include "money/KDMGetCouponPhpAPI.h"
+#include "platform/net/CurlHttpClient.h"
+#include "tests/support/LiveServerTestBase.h"
+
+namespace app::test {
+namespace {
+
+constexpr char kListPath[] = "/php/api/api_activity/my_coupons";
+constexpr char kTakePath[] = "/php/api/api_activity/get_coupon";
+
+class CouponMarketTest : public LiveServerTestBase {
+ protected:
+  void SetUp() override {
+    LiveServerTestBase::SetUp();
+    core_ = demo::installCoreEndpoints(server());
+    coupons_ = demo::installCouponEndpoints(server(), core_);
+    previousClient_ = platform::setHttpClient(std::make_shared<platform::CurlHttpClient>());
+    phpEngine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/php/");
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Php, phpEngine_);
+  }
+  void TearDown() override {
+    phpEngine_.reset();
+    platform::setHttpClient(previousClient_);
+    LiveServerTestBase::TearDown();
+  }
+
+  // The reply of `api` (null after a failure), waited for.
+  template <class Response>
+  std::shared_ptr<Response> send(const std::shared_ptr<KDMNetworkAPIBase>& api, bool* failed = nullptr) {
+    bool done = false;
+    std::shared_ptr<Response> reply;
+    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+      reply = std::dynamic_pointer_cast<Response>(r);
+      done = true;
+    });
+    api->setFailBlock([&](const std::optional<platform::HttpError>&) {
+      if (failed) *failed = true;
+      done = true;
+    });
+    api->startInEngine(phpEngine_);
+    EXPECT_TRUE(runMainUntil([&] { return done; }));
+    return reply;
+  }
+  std::shared_ptr<KDMCouponListResponse> list(int64_t reqType, int64_t page, const char* dealer = "2001",
+                                              bool* failed = nullptr) {
+    return send<KDMCouponListResponse>(std::make_shared<KDMCouponListAPI>(std::nullopt, dealer, reqType, page, 20),
+                                       failed);
+  }
+  std::shared_ptr<KDMGetCouponPhpResponse> take(std::optional<std::string> dealer, const std::string& aid,
+                                                bool* failed = nullptr) {
+    return send<KDMGetCouponPhpResponse>(std::make_shared<KDMGetCouponPhpAPI>(dealer, "10086", aid), failed);
+  }
+
+  std::shared_ptr<demo::CoreMarket> core_;
+  std::shared_ptr<demo::CouponMarket> coupons_;
+  std::shared_ptr<platform::HttpClient> previousClient_;
+  std::shared_ptr<KDMNetworkAPIEngine> phpEngine_;
+};
+
+TEST_F(CouponMarketTest, TheSeededCouponsComeTwentyAPage) {
+  struct Case {
+    int64_t reqType;
+    std::size_t total;
+  };
+  for (const Case& c : {Case{1, 45}, Case{2, 26}, Case{3, 33}}) {
+    SCOPED_TRACE(c.reqType);
+    std::size_t seen = 0;
+    for (int64_t page = 1; page <= 3; ++page) {
+      auto reply = list(c.reqType, page);
+      ASSERT_TRUE(reply);
+      EXPECT_EQ(reply->phpResult(), 0);
+      seen += reply->couponsList().size();
+    }
+    EXPECT_EQ(seen, c.total);
+  }
+  auto used = list(2, 1);
+  ASSERT_FALSE(used->couponsList().empty());
+  EXPECT_TRUE(used->couponsList().front()->useCarName) << "used coupons name their car";
+  auto none = list(1, 1, "2002");
+  ASSERT_TRUE(none);
+  EXPECT_EQ(none->phpResult(), 0);
+  EXPECT_TRUE(none->couponsList().empty());
+}
+
+// A list request that signs other values than it sends.
+class ForgedListAPI : public KDMCouponListAPI {
+ public:
+  ForgedListAPI() : KDMCouponListAPI(std::nullopt, "2001", 1, 1, 20) {}
+  KDMParams params() const override {
+    auto fields = KDMCouponListAPI::params();
+    fields.insert_or_assign("dealer_id", KDMParamValue("2002"));
+    return fields;
+  }
+};
+
+TEST_F(CouponMarketTest, AWrongSignatureIsRefusedWithTheHostsMessage) {
+  auto reply = send<KDMCouponListResponse>(std::make_shared<ForgedListAPI>());
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->phpResult(), 10);
+  EXPECT_EQ(reply->message(), "签名错误");
+  EXPECT_TRUE(reply->couponsList().empty());
+}
+
+TEST_F(CouponMarketTest, ACodeActivityGivesItsCouponsOnce) {
+  const auto before = coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size();
+  auto first = take("2001", demo::kCodeActivity);
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->phpResult(), 0);
+  EXPECT_EQ(first->count(), 2);
+  EXPECT_EQ(first->totalMoney(), "300");
+  auto again = take("2001", demo::kCodeActivity);
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->phpResult(), KDMGetCouponPhpResponse::kTakenBefore);
+  EXPECT_EQ(coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size(), before + 2) << "nothing taken twice";
+  // The coupons taken head the unused list.
+  auto unused = list(1, 1);
+  EXPECT_EQ(unused->couponsList().front()->getMethod, "扫码领取");
+
+  struct Case {
+    std::optional<std::string> dealer;
+    std::string aid;
+    const char* message;
+  };
+  for (const Case& c : {Case{"2001", demo::kEndedCodeActivity, "活动已结束"}, Case{"2001", "nope", "活动不存在"},
+                        Case{std::nullopt, demo::kCodeActivity, "请先登录"}}) {
+    SCOPED_TRACE(c.aid);
+    auto refused = take(c.dealer, c.aid);
+    ASSERT_TRUE(refused);
+    EXPECT_EQ(refused->phpResult(), KDMGetCouponPhpResponse::kRefused);
+    EXPECT_EQ(refused->message(), c.message) << "an absent dealer id is sent empty and still signed";
+  }
+}
+
+TEST_F(CouponMarketTest, FaultsEndInAFailureOrAnEmptyPage) {
+  using Kind = demo::Fault::Kind;
+  for (Kind kind : {Kind::Http500, Kind::NotJson, Kind::Drop, Kind::CutShort, Kind::JsonArray}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    server().setFault(kListPath, demo::Fault::of(kind));
+    bool failed = false;
+    auto reply = list(1, 1, "2001", &failed);
+    EXPECT_TRUE(failed || (reply && reply->couponsList().empty()));
+  }
+  server().setFault(kListPath, demo::Fault::mistyped("data"));
+  auto mistyped = list(1, 1);
+  ASSERT_TRUE(mistyped);
+  EXPECT_TRUE(mistyped->couponsList().empty());
+  server().clearFaults();
+
+  const auto before = coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size();
+  server().setFault(kTakePath, demo::Fault::missing("data"));
+  auto noData = take("2001", demo::kCodeActivity);
+  ASSERT_TRUE(noData);
+  EXPECT_EQ(noData->phpResult(), 0);
+  EXPECT_EQ(noData->count(), 0) << "nothing to offer";
+  server().setFault(kTakePath, demo::Fault::of(Kind::NotJson));
+  bool failed = false;
+  take("2001", demo::kCodeActivity, &failed);
+  EXPECT_TRUE(failed);
+  EXPECT_EQ(coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size(), before + 2);
+}
+
+// The share content of a lottery: signed in as the demo dealer, the share engine on the test
+// server; each outcome is the whole reply or one text, and the manager lives until its reply.
+class ShareContentTest : public CouponMarketTest {
+ protected:
+  void SetUp() override {
+    CouponMarketTest::SetUp();
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::WXBack,
+                                        std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/share/"));
+    sessionId_ = core_->openSession(demo::kDemoDealerLogin);
+  }
+  struct Outcome {
+    std::optional<platform::Json> content;
+    std::optional<std::string> text;
+  };
+  Outcome look(std::optional<std::string> order) {
+    Outcome outcome;
+    int calls = 0;
+    {
+      // The caller keeps no reference.
+      auto manager = GetInfoByALinkManager::initWithSessionId(sessionId_, std::move(order));
+      manager->setSuccess([&](const platform::Json& reply) {
+        outcome.content = reply;
+        ++calls;
+      });
+      manager->setFailBlock([&](const std::string& text) {
+        outcome.text = text;
+        ++calls;
+      });
+    }
+    EXPECT_TRUE(runMainUntil([&] { return calls > 0; }));
+    runMainFor(0.05);
+    EXPECT_EQ(calls, 1);
+    return outcome;
+  }
+  std::string sessionId_;
+};
+
+TEST_F(ShareContentTest, EachResultGivesTheContentOrItsText) {
+  auto shared = look(demo::kShareableOrder);
+  ASSERT_TRUE(shared.content);
+  EXPECT_EQ(platform::integerForKey(*shared.content, "result"), 1) << "the whole reply, result included";
+  EXPECT_EQ(platform::stringForKey(*shared.content, "orderId"), demo::kShareableOrder);
+  EXPECT_TRUE(platform::stringForKey(*shared.content, "link"));
+  auto request = server().lastRequest("/share/LuckDraw/GetShareContent.ashx");
+  ASSERT_TRUE(request);
+  EXPECT_EQ(request->field("sessionId"), sessionId_);
+
+  struct Case {
+    std::optional<std::string> order;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {"OD1003", "系统异常，请稍后再试！"},
+      {"OD1004", "系统异常，请稍后再试！"},
+      {"OD1005", "分享失败！"},
+      {"OD1006", "您已分享过此车，奖金已发送，赶快去付款吧！"},
+      {"OD1007", "分享失败！您已付款，不能再得分享奖金"},
+      {"OD1008", "亲，此车不是您竞得的，请检查您的账号"},
+      {std::nullopt, "亲，此车不是您竞得的，请检查您的账号"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.order.value_or("<none>"));
+    auto outcome = look(c.order);
+    EXPECT_FALSE(outcome.content);
+    EXPECT_EQ(outcome.text, c.text);
+  }
+  EXPECT_EQ(server().lastRequest("/share/LuckDraw/GetShareContent.ashx")->field("orderId"), "")
+      << "an absent order is sent empty";
+}
+
+TEST_F(ShareContentTest, BadRepliesAndFaultsGiveATextNeverAShare) {
+  using Kind = demo::Fault::Kind;
+  struct Case {
+    demo::Fault fault;
+    const char* text;
+  };
+  const std::vector<Case> cases = {
+      {demo::Fault::of(Kind::NotJson), "分享失败！"},
+      {demo::Fault::of(Kind::JsonArray), "分享失败！"},
+      {demo::Fault::missing("result"), "分享失败！"},
+      {demo::Fault::of(Kind::Http500), "服务器返回异常"},
+      {demo::Fault::of(Kind::Drop), "服务器返回异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.fault.kind));
+    server().setFault("/share/LuckDraw/GetShareContent.ashx", c.fault);
+    auto outcome = look(demo::kShareableOrder);
+    EXPECT_FALSE(outcome.content);
+    EXPECT_EQ(outcome.text, c.text);
+  }
+}
+
+TEST(GetCouponPhpResponse, TheHostsCodesConvertForTheCaller) {
+  struct Case {
+    const char* body;
+    int64_t phpResult;
+    int64_t count;
+    std::optional<std::string> total;
+  };
+  const std::vector<Case> cases = {
+      {R"({"code":"1","data":[{},{}],"total_money":300})", 0, 2, "300"},
+      {R"({"code":"2","data":[{}],"total_money":"50"})", 0, 1, "50"},
+      {R"({"code":"1","total_money":null})", 0, 0, std::nullopt},
+      {R"({"code":"-4","data":[{},{},{}]})", 9, 3, std::nullopt},
+      {R"({"code":"-1","message":"x"})", 10, 0, std::nullopt},
+      {R"({"code":"","data":"none"})", 10, 0, std::nullopt},
+      {R"({"message":"no code"})", 10, 0, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    KDMGetCouponPhpResponse reply;
+    reply.initWithDictionary(platform::Json::parse(c.body));
+    EXPECT_EQ(reply.phpResult(), c.phpResult);
+    EXPECT_EQ(reply.count(), c.count);
+    EXPECT_EQ(reply.totalMoney(), c.total);
+  }
+}
+
+TEST(GetCouponPhpAPI, SendsTypeNineSignedOverTheFourFields) {
+  KDMGetCouponPhpAPI api(std::nullopt, "10086", "A\"1");
+  auto params = api.params();
+  std::map<std::string, std::string> sent;
+  for (auto& [key, value] : params) sent[key] = value.text() ? *value.text() : "<not text>";
+  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent["dealer_id"], "");
+  EXPECT_EQ(sent["type"], "9");
+  EXPECT_EQ(sent["aid"], "A\"1");
+  EXPECT_EQ(sent["sn"], demo::phpSn({{"aid", "A\"1"}, {"dealer_id", ""}, {"dealer_userid", "10086"}, {"type", "9"}}));
+}
+
+}  // namespace
+}  // namespace app::test

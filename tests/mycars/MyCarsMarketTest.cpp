@@ -1,0 +1,169 @@
+// The demo marketplace's my-cars lists as a client sends to them: the session and vendor checks,
+// cursor paging, the scroll-back through a car, the count form and the follow toggle's effect.
+#include <gtest/gtest.h>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
+#include "mycars/KDMBoughtCarListAPI.h"
+#include "mycars/KDMSoldCarAPI.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/net/NetworkAPIBase.h"
+#include "core/net/NetworkResponseBase.h"
+#include "tests/support/LiveServerTestBase.h"
+
+namespace app::test {
+namespace {
+
+using nlohmann::json;
+
+class MyCarsMarketTest : public LiveServerTestBase {
+ protected:
+  void SetUp() override {
+    LiveServerTestBase::SetUp();
+    market_ = demo::installCoreEndpoints(server());
+    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    demo::installDiscoveryEndpoints(server(), market_, cars_);
+    demo::installMyCarsEndpoints(server(), market_, cars_);
+    session_ = market_->openSession(demo::kDemoDealerLogin);
+  }
+  // Sends a request of `path` with these form fields to the marketplace; the whole reply, or null.
+  // result: the request layer's code (0 accepted, 1 session ended, 3 refused), -100 no reply;
+  // data: the reply's data object when accepted, else the whole reply.
+  struct Reply {
+    int64_t result = -100;
+    json data;
+  };
+  Reply post(const std::string& path, KDMParams fields) {
+    auto api = KDMNetworkAPIBase::apiWithURL(path, "POST", std::move(fields), {}, "");
+    Reply reply;
+    bool done = false;
+    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+      reply = {r->result(), r->originalDict().value_or(json())};
+      done = true;
+    });
+    api->setFailBlock([&](const auto&) { done = true; });
+    api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+    EXPECT_TRUE(runMainUntil([&] { return done; }));
+    return reply;
+  }
+  Reply list(const std::string& path, json req, const std::string& action = "") {
+    KDMParams fields = {{"sessionId", session_}, {"req", req.dump()}};
+    if (!action.empty()) fields.emplace("action", action);
+    return post(path, std::move(fields));
+  }
+  static json req(const std::string& split, const std::string& current = "0", const std::string& page = "1") {
+    return {{"vendorId", demo::kDemoDealerVendorId}, {"pageSize", "20"}, {"splitPoint", split},
+            {"currentPublishId", current}, {"currentPage", page}};
+  }
+
+  std::shared_ptr<demo::CoreMarket> market_;
+  std::shared_ptr<demo::CarCatalogue> cars_;
+  std::string session_;
+};
+
+TEST_F(MyCarsMarketTest, ListsPageAfterTheCursorAndScrollBackThroughACar) {
+  const Reply first = list("/MyBookmarked/MyAttention.ashx", req(""));
+  ASSERT_EQ(first.result, 0);
+  const json& data = first.data;
+  ASSERT_EQ(data["items"].size(), 20u);
+  EXPECT_EQ(data["splitPoint"], data["items"][19]["auctionId"]);
+  EXPECT_FALSE(data["ticks"].get<std::string>().empty());
+  const Reply second = list("/MyBookmarked/MyAttention.ashx", req(data["splitPoint"]));
+  ASSERT_EQ(second.result, 0);
+  ASSERT_GE(second.data["items"].size(), 1u);
+  const std::size_t total = 20 + second.data["items"].size();
+  EXPECT_NE(second.data["items"][0]["auctionId"], data["items"][0]["auctionId"]);
+
+  const std::string car = second.data["items"][0]["auctionId"];
+  const Reply back = list("/MyBookmarked/MyAttention.ashx", req("", car, "0"));
+  EXPECT_EQ(back.data["index"], 20);
+  EXPECT_EQ(back.data["currentPage"], 2);
+  EXPECT_EQ(back.data["items"].size(), total);
+
+  const Reply count = list("/MyBookmarked/MyAttention.ashx", {{"vendorId", demo::kDemoDealerVendorId}}, "filterCount");
+  EXPECT_EQ(count.data["count"], total);
+
+  const Reply bids = list("/MyBookmarked/MyCarBid.ashx", req(""));
+  ASSERT_EQ(bids.result, 0);
+  EXPECT_GE(bids.data["items"].size(), 15u);
+}
+
+TEST_F(MyCarsMarketTest, RefusesOtherSessionsVendorsAndForms) {
+  EXPECT_EQ(post("/MyBookmarked/MyCarBid.ashx", {{"sessionId", "nope"}, {"req", req("").dump()}}).result, 1);
+  json other = req("");
+  other["vendorId"] = "9999";
+  EXPECT_EQ(list("/MyBookmarked/MyAttention.ashx", other).result, 3);
+  EXPECT_EQ(post("/MyBookmarked/MyAttention.ashx", {{"sessionId", session_}, {"req", "{"}}).result, 3);
+  EXPECT_EQ(list("/MyBookmarked/MyAttention.ashx", req(""), "delete").result, 3);
+  EXPECT_EQ(list("/MyBookmarked/MyCarBid.ashx", req(""), "violation").result, 3);
+}
+
+TEST_F(MyCarsMarketTest, AnUnfollowTakesTheCarOffTheList) {
+  const Reply before = list("/MyBookmarked/MyAttention.ashx", req(""));
+  const json car = before.data["items"][0];
+  const Reply toggle = post("/AuctionBid/AuctionAttention.ashx",
+                            {{"sessionId", session_},
+                             {"req", json{{"auctionId", car["auctionId"]}, {"carSourceID", car["carSourceID"]}, {"source", "5"}}.dump()}});
+  ASSERT_EQ(toggle.result, 0);
+  const Reply after = list("/MyBookmarked/MyAttention.ashx", req(""));
+  EXPECT_NE(after.data["items"][0]["auctionId"], car["auctionId"]);
+}
+
+TEST_F(MyCarsMarketTest, BoughtListsByDeliveryStateAndTheSoldListWithItsToken) {
+  // The client's own requests, sent as the pages send them.
+  auto send = [this](const std::shared_ptr<KDMNetworkAPIBase>& api) {
+    std::shared_ptr<KDMNetworkResponseBase> reply;
+    bool done = false;
+    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+      reply = r;
+      done = true;
+    });
+    api->setFailBlock([&](const auto&) { done = true; });
+    api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+    EXPECT_TRUE(runMainUntil([&] { return done; }));
+    return reply;
+  };
+  std::size_t byState = 0;
+  for (int64_t after : {1, 2, 3}) {
+    auto reply = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(
+        send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "20", "", "0", "1", after)));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result(), 0);
+    EXPECT_FALSE(reply->boughtCarArr().empty()) << "after " << after;
+    byState += reply->boughtCarArr().size();
+  }
+  auto all = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(
+      send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "20", "", "0", "1")));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->boughtCarArr().size(), byState) << "every bought car is in one delivery state";
+  bool centre = false;
+  for (const auto& car : all->boughtCarArr()) centre = centre || (car->isCenterCity && car->orderSerial);
+  EXPECT_TRUE(centre) << "some cars lead to their delivery progress";
+
+  auto sold = std::dynamic_pointer_cast<KDMSoldCarResponse>(
+      send(std::make_shared<KDMSoldCarAPI>(demo::kDemoDealerVendorId, 20, 1, "0", 0)));
+  ASSERT_TRUE(sold);
+  EXPECT_EQ(sold->result(), 0) << "the sold reply carries no result";
+  ASSERT_GE(sold->dataArr().size(), 3u);
+  EXPECT_EQ(sold->retIndex(), 0);
+  const std::string target = sold->dataArr()[2]->p_car_id.value_or("");
+  auto back = std::dynamic_pointer_cast<KDMSoldCarResponse>(
+      send(std::make_shared<KDMSoldCarAPI>(demo::kDemoDealerVendorId, 20, 1, target, 0)));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->retIndex(), 2);
+
+  // Another dealer's id under this dealer's token is refused.
+  auto forged = KDMNetworkAPIBase::apiWithURL(
+      "/increment/GetSelledCarList.ashx", "POST",
+      {{"dealer_id", "2999"}, {"p_car_id", "0"}, {"per_page_num", "20"}, {"page", "1"}, {"loaded_page_num", "0"},
+       {"token", KDMSoldCarAPI::tokenForDealer(demo::kDemoDealerVendorId)}},
+      {}, "");
+  auto refused = send(forged);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->result(), 0);
+}
+
+}  // namespace
+}  // namespace app::test
