@@ -165,13 +165,14 @@ void ThemedAlertView::showWithCompletion(Completion completion) {
                  platform::weakBind(this, [i](ThemedAlertView& self, platform::Control&) { self.buttonTapped(i); }));
   }
   // The backdrop takes the touches beside the panel and does nothing with them.
-  backdrop_ = platform::makeView<View>(window->bounds());
-  backdrop_->setBackgroundColor(Color::black(0.4));
-  backdrop_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  window->addSubview(backdrop_);
+  auto backdrop = platform::makeView<View>(window->bounds());
+  backdrop->setBackgroundColor(Color::black(0.4));
+  backdrop->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  window->addSubview(backdrop);
+  backdrop_ = backdrop;
   layoutSubviews();
   setCenter({window->bounds().midX(), window->bounds().midY()});
-  backdrop_->addSubview(shared_from_this());
+  backdrop->addSubview(shared_from_this());
 }
 
 void ThemedAlertView::dismissWithClickedButtonIndex(int index) {
@@ -181,10 +182,10 @@ void ThemedAlertView::dismissWithClickedButtonIndex(int index) {
 void ThemedAlertView::buttonTapped(int index) {
   if (!isVisible()) return;  // one answer per showing
   auto keep = shared_from_this();
-  auto backdrop = std::move(backdrop_);
+  auto backdrop = backdrop_.lock();
   backdrop_.reset();
   removeFromSuperview();
-  backdrop->removeFromSuperview();
+  if (backdrop) backdrop->removeFromSuperview();
   auto completion = std::move(completion_);
   completion_ = nullptr;
   if (auto d = delegate_.lock()) d->clickedButtonAtIndex(*this, index);

@@ -89,7 +89,7 @@ class ThemedAlertView : public platform::View {
   // close it); one already showing is not shown twice.
   void show();
   void showWithCompletion(Completion completion);
-  bool isVisible() const { return backdrop_ != nullptr; }
+  bool isVisible() const { return !backdrop_.expired(); }
   // Closes the alert as a tap on the button would (the completion and the delegate are told).
   void dismissWithClickedButtonIndex(int index);
 
@@ -106,7 +106,9 @@ class ThemedAlertView : public platform::View {
   std::shared_ptr<platform::Label> titleLabel_, messageLabel_;
   std::vector<std::shared_ptr<platform::Button>> buttons_;
   std::vector<std::shared_ptr<platform::View>> separators_;
-  std::shared_ptr<platform::View> backdrop_;
+  // The window owns the backdrop, and the backdrop the panel: a panel that owned its backdrop
+  // would keep both alive after the window that showed them is gone.
+  std::weak_ptr<platform::View> backdrop_;
   Completion completion_;
 };
 

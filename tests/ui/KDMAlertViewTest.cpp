@@ -64,6 +64,20 @@ TEST_F(KDMAlertViewTest, ButtonsAreNumberedFromTheCancelButton) {
   }
 }
 
+TEST_F(KDMAlertViewTest, AnAlertStillShowingGoesWithItsWindow) {
+  // The session-expired alert is often still up when the app's window goes (sign-out, exit).
+  std::weak_ptr<ThemedAlertView> weak;
+  {
+    auto alert = KDMAlertView::initWithTitle("", "您的账号已在其他设备登录", {}, "重新登录", "");
+    alert->showWithCompletion([](ThemedAlertView&, int) {});
+    ASSERT_TRUE(alert->isVisible());
+    weak = alert;
+  }
+  ASSERT_FALSE(weak.expired());  // the window holds it while it shows
+  window_->subviews().front()->removeFromSuperview();
+  EXPECT_TRUE(weak.expired());
+}
+
 TEST_F(KDMAlertViewTest, MarginsFollowWhichTextsAreGiven) {
   struct Case {
     std::string title, message;
