@@ -1,6 +1,7 @@
 #include "platform/shell/Shell.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -464,9 +465,11 @@ class PickerAnswers : public ImagePickerControllerDelegate {
 
 TEST_F(ShellTest, PickHandsTheImagePickerAPicture) {
   auto answers = std::make_shared<PickerAnswers>();
+  // Names of this process's own: two trees may run this test at once.
   const auto dir = std::filesystem::temp_directory_path();
-  const std::string shotPath = (dir / "kdm-shell-pick.png").string();
-  const std::string notPicture = (dir / "kdm-shell-pick.txt").string();
+  const std::string stem = "kdm-shell-pick-" + std::to_string(::getpid());
+  const std::string shotPath = (dir / (stem + ".png")).string();
+  const std::string notPicture = (dir / (stem + ".txt")).string();
   std::ofstream(notPicture) << "not a picture";
   // Opened once the console runs, as a page would.
   auto openPicker = [&](ImagePickerSourceType source) {
