@@ -29,7 +29,7 @@ bool applySeed(Server& server, const std::string& name) {
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
-  installCentreEndpoints(server);
+  installCentreEndpoints(server, market);
   return true;
 }
 
