@@ -1,6 +1,8 @@
 #include "demo/DiscoveryEndpoints.h"
 
 #include <algorithm>
+#include <functional>
+#include <map>
 
 #include "platform/foundation/Text.h"
 
@@ -112,17 +114,68 @@ bool inCities(const CatalogueCar& car, const json& cities) {
 // registration first, "8" largest discount first; any other code keeps the catalogue order.
 void sortCars(std::vector<CatalogueCar>& cars, const json& orderNum) {
   const std::string code = orderNum.empty() ? "0" : orderNum.front().get<std::string>();
+  using Less = std::function<bool(const CatalogueCar&, const CatalogueCar&)>;
   auto price = [](const CatalogueCar& car) { return platform::doubleValue(car.startPrice); };
-  auto fee = [](const CatalogueCar& car) { return platform::doubleValue(car.promotionFee); };
-  if (code == "2") {
-    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return price(a) < price(b); });
-  } else if (code == "3") {
-    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return price(a) > price(b); });
-  } else if (code == "4") {
-    std::stable_sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return a.registDate > b.registDate; });
-  } else if (code == "8") {
-    std::stable_sort(cars.begin(), cars.end(), [&](const auto& a, const auto& b) { return fee(a) > fee(b); });
-  }
+  const std::map<std::string, Less> orders = {
+      {"2", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) < price(b); }},
+      {"3", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) > price(b); }},
+      {"4", [](const CatalogueCar& a, const CatalogueCar& b) { return a.registDate > b.registDate; }},
+      {"8", [](const CatalogueCar& a, const CatalogueCar& b) {
+         return platform::doubleValue(a.promotionFee) > platform::doubleValue(b.promotionFee);
+       }}};
+  if (auto at = orders.find(code); at != orders.end()) std::stable_sort(cars.begin(), cars.end(), at->second);
+}
+
+// The seeded brand table: id, index letter and manufacturer of each brand of the catalogue.
+struct DemoBrand {
+  const char* name;
+  const char* id;
+  const char* index;
+  const char* manufacturerId;
+  const char* manufacturer;
+};
+
+constexpr DemoBrand kBrands[] = {
+    {"奥迪", "9", "A", "901", "一汽-大众奥迪"},   {"宝马", "3", "B", "301", "华晨宝马"},
+    {"奔驰", "2", "B", "201", "北京奔驰"},        {"本田", "26", "B", "2601", "广汽本田"},
+    {"比亚迪", "75", "B", "7501", "比亚迪"},      {"别克", "127", "B", "12701", "上汽通用别克"},
+    {"标致", "13", "B", "1301", "东风标致"},      {"东风标致", "113", "D", "11301", "东风标致"},
+    {"丰田", "5", "F", "501", "一汽丰田"},                   {"福特", "8", "F", "801", "长安福特"},
+    {"广汽传祺", "82", "G", "8201", "广汽乘用车"}, {"哈弗", "181", "H", "18101", "长城汽车"},
+    {"吉利", "25", "J", "2501", "吉利汽车"},      {"马自达", "58", "M", "5801", "一汽马自达"},
+    {"奇瑞", "27", "Q", "2701", "奇瑞汽车"},                  {"起亚", "62", "Q", "6201", "东风悦达起亚"},
+    {"日产", "63", "R", "6301", "东风日产"},      {"荣威", "19", "R", "1901", "上汽集团"},
+    {"三菱", "69", "S", "6901", "广汽三菱"},      {"斯柯达", "33", "S", "3301", "上汽斯柯达"},
+    {"沃尔沃", "70", "W", "7001", "沃尔沃亚太"},  {"现代", "12", "X", "1201", "北京现代"},
+    {"雪佛兰", "71", "X", "7101", "上汽通用雪佛兰"}, {"雪铁龙", "72", "X", "7201", "东风雪铁龙"},
+    {"英菲尼迪", "73", "Y", "7301", "东风英菲尼迪"}, {"长安", "76", "C", "7601", "长安汽车"},
+    {"大众", "1", "D", "101", "上汽大众"},
+};
+
+const DemoBrand* brandOf(const std::string& name) {
+  for (const auto& brand : kBrands)
+    if (name == brand.name) return &brand;
+  return nullptr;
+}
+
+std::string brandIdOf(const CatalogueCar& car) {
+  const DemoBrand* brand = brandOf(car.brandName);
+  return brand ? brand->id : "0";
+}
+
+// A series id: the brand's id and the series' place among the brand's series of the catalogue.
+std::string seriesIdOf(const CarCatalogue& catalogue, const CatalogueCar& car) {
+  std::vector<std::string> series;
+  for (const auto& other : catalogue.cars())
+    if (other.brandName == car.brandName) series.push_back(other.seriesName);
+  std::sort(series.begin(), series.end());
+  series.erase(std::unique(series.begin(), series.end()), series.end());
+  const auto at = std::find(series.begin(), series.end(), car.seriesName) - series.begin();
+  return std::to_string(platform::integerValue(brandIdOf(car)) * 100 + at + 1);
+}
+
+bool matchesOne(const json& wanted, const std::string& value) {
+  return wanted.empty() || wanted.front() == "0" || wanted.front() == value;
 }
 
 std::vector<std::string> namesOf(const std::string& req) {
@@ -187,6 +240,62 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     return page;
   });
 
+  server.route("POST", "/ChannelData/GetOnAuctioningBrand.ashx", [market, catalogue, base = server.baseUrl()](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (req.is_discarded() || !req.is_object() || !req.contains("channelID") || !req["channelID"].is_string() ||
+        !req.contains("cityID")) {
+      return refusal(kCarListBadRequestText);
+    }
+    json cities = req["cityID"];
+    if (cities.is_string()) cities = json::array({cities});
+    if (!isTextList(cities)) return refusal(kCarListBadRequestText);
+    const std::string channel = req["channelID"];
+    // index -> brand -> series -> count, over the cars on sale that match.
+    std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
+    for (const auto& car : catalogue->cars()) {
+      if (!onSale(car) || !inCities(car, cities)) continue;
+      if (channel != "0" && car.chanelId != channel) continue;
+      const DemoBrand* brand = brandOf(car.brandName);
+      if (!brand) continue;
+      auto& entry = tree[brand->index][brand->name][car.seriesName];
+      entry.first = seriesIdOf(*catalogue, car);
+      ++entry.second;
+    }
+    json groups = json::array();
+    std::map<std::string, std::pair<std::string, int>> positions;  // brand -> index, place in its group
+    for (const auto& [index, brands] : tree) {
+      json brandArray = json::array();
+      for (const auto& [name, series] : brands) {
+        const DemoBrand* brand = brandOf(name);
+        json seriesList = json::array();
+        for (const auto& [seriesName, entry] : series)
+          seriesList.push_back({{"serialID", entry.first}, {"serialName", seriesName}, {"carNum", entry.second}});
+        positions[name] = {index, static_cast<int>(brandArray.size())};
+        brandArray.push_back({{"brandID", brand->id},
+                              {"brandName", name},
+                              {"brandImg", base + "/images/brand-" + std::string(brand->id) + ".png"},
+                              {"manufacturers", json::array({{{"manufacturerID", brand->manufacturerId},
+                                                              {"manufacturerName", brand->manufacturer},
+                                                              {"series", seriesList}}})}});
+      }
+      groups.push_back({{"index", index}, {"brandArray", brandArray}});
+    }
+    json hot = json::array();
+    for (const char* name : {"大众", "丰田", "本田", "宝马", "奥迪", "奔驰", "别克", "日产"}) {
+      auto at = positions.find(name);
+      if (at == positions.end()) continue;
+      const DemoBrand* brand = brandOf(name);
+      hot.push_back({{"brandID", brand->id},
+                     {"brandName", name},
+                     {"brandImg", base + "/images/brand-" + std::string(brand->id) + ".png"},
+                     {"index", at->second.first},
+                     {"onindex", std::to_string(at->second.second)}});
+    }
+    return accepted({{"brandAndSerialList", groups}, {"commonBrandList", hot}});
+  });
+
   server.route("POST", "/ChannelData/GetAuctionList.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
@@ -199,6 +308,8 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!onSale(car) || !inCities(car, (*req)["citySearch"])) continue;
       if (channel != "0" && car.chanelId != channel) continue;
       if (partnerOnly && !car.isPartner) continue;
+      if (!matchesOne((*req)["brandSearch"], brandIdOf(car))) continue;
+      if (!matchesOne((*req)["serialSearch"], seriesIdOf(*catalogue, car))) continue;
       matching.push_back(std::move(car));
     }
     sortCars(matching, (*req)["orderNum"]);

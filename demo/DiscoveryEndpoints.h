@@ -39,7 +39,10 @@ inline constexpr char kCarListBadRequestText[] = "请求参数错误";
 // Registers:
 //   POST "/ChannelData/GetCenterCityList.ashx"  the centre cities ("sessionid" may be empty)
 //   POST "/ChannelData/GetBannerList.ashx"      counts and banners of "req" (names by ",", or 全国)
-//   POST "/ChannelData/GetAuctionList.ashx"     the car list
+//   POST "/ChannelData/GetAuctionList.ashx"     the car list (cities, session, brand, series, sort)
+//   POST "/ChannelData/GetOnAuctioningBrand.ashx" the brands, manufacturers and series on sale in
+//                                               the cities or session asked, by index letter, with
+//                                               counts and the hot brands' places
 //   POST "/AuctionBid/AuctionAttention.ashx"    follows or unfollows a car
 //   GET  "/m/Banner/*"                          the banners' pages
 void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> market,

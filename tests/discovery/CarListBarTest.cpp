@@ -17,7 +17,7 @@
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
-#include "tests/support/LiveAppTest.h"
+#include "tests/discovery/DiscoveryLiveTest.h"
 #include "tests/support/PageTestBase.h"
 
 namespace app::test {
@@ -278,17 +278,7 @@ TEST_F(CarListBarTest, TheCountBadgeShowsFromOneAndHidesAtZero) {
 
 // ---- against the demo marketplace ----
 
-class CarListSortLiveTest : public LiveAppTest {
- protected:
-  void SetUp() override {
-    LiveAppTest::SetUp();
-    market_ = demo::installCoreEndpoints(server());
-    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
-    demo::installDiscoveryEndpoints(server(), market_, cars_);
-  }
-  std::shared_ptr<demo::CoreMarket> market_;
-  std::shared_ptr<demo::CarCatalogue> cars_;
-};
+using CarListSortLiveTest = DiscoveryLiveTest;
 
 TEST_F(CarListSortLiveTest, SortingByPriceOrdersTheServedList) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
