@@ -5,6 +5,8 @@
 #include <ctime>
 #include <functional>
 
+#include "platform/foundation/Crypto.h"
+
 namespace demo {
 
 namespace {
@@ -12,6 +14,8 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kDefaultPageSize = 20;
+// The sold list's token: MD5 of this salt followed by the dealer id.
+constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
 
 Response accepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
 
@@ -129,6 +133,34 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool fol
   };
 }
 
+// A bought car as the bought lists send it; `state` 1 delivering, 2 complete, 3 disputed.
+json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int state, std::size_t position) {
+  json row = carFields(catalogue, car);
+  row["auctionType"] = car.channelType;
+  row["buyPrice"] = car.order ? car.order->carPrice : car.highPrice;
+  row["auctionStatus"] = "2";
+  row["tstResult"] = state == 3 ? "1" : "2";
+  row["tstStatus"] = state == 1 ? "4" : "1";
+  row["appealStatus"] = state == 3 ? "1" : "0";
+  row["priceStatus"] = "3";
+  row["markedPrice"] = "0";
+  row["sellState"] = "0";
+  row["sellPrice"] = "";
+  row["carSourceId"] = car.carSourceId;
+  row["isOldData"] = position % 5 == 4 ? "1" : "0";
+  row["draftTime"] = car.order ? car.order->dealTime : "2026-11-" + std::to_string(10 + position % 18) + " 15:30";
+  row["isCenterCity"] = car.centre || position % 2 == 0 ? 1 : 0;
+  row["orderSerial"] = car.order ? car.order->orderSerial : "DD2026110" + std::to_string(1000 + position);
+  row["carTypeId"] = car.carSourceId;
+  row["cityId"] = car.cityId;
+  row["cityName"] = car.cityName;
+  row["masterBrandName"] = car.brandName;
+  row["masterbrandNameBrandId"] = car.seriesName;
+  row["carTypeName"] = car.auctionName;
+  row["licenseMonth"] = car.registDate.size() >= 7 ? car.registDate.substr(5, 2) : "";
+  return row;
+}
+
 }  // namespace
 
 json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
@@ -212,6 +244,81 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                            return rows;
                          },
                          /*followedList=*/false));
+
+  // The demo dealer's purchases: the catalogue's orders and, from earlier sales, every fourth car;
+  // by position they are delivering, complete or disputed ("after" 1, 2, 3; 0 all of them).
+  server.route("POST", "/MyBookmarked/MyCarBuy.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (req.is_discarded() || !req.is_object() || text(req, "vendorId") != profileText(*dealer, "vendorId")) {
+      return refusal(kMyCarsBadRequestText);
+    }
+    const std::string after = text(req, "after");
+    if (after != "0" && after != "1" && after != "2" && after != "3") return refusal(kMyCarsBadRequestText);
+    const std::string userId = profileText(*dealer, "userId");
+    const std::string now = timeText(std::chrono::system_clock::now());
+    std::vector<json> rows;
+    int position = 0;
+    std::size_t bought = 0;
+    for (const auto& car : catalogue->cars()) {
+      const bool ordered = car.order && car.order->buyerUserId == userId;
+      const bool earlier = userId == kDemoDealerUserId && position++ % 4 == 2;
+      if (!ordered && !earlier) continue;
+      const std::size_t at = bought++;
+      const int state = static_cast<int>(at % 3) + 1;  // 1 delivering, 2 complete, 3 disputed
+      json row = boughtCarJson(*catalogue, car, state, at);
+      if (after == "0" || after == std::to_string(state)) rows.push_back(std::move(row));
+    }
+    return pageOf(rows, req, now);
+  });
+
+  // The demo dealer's cars sold on: the catalogue's sales and a record of every fifth car, paged by
+  // page number; the token is the salted MD5 of the dealer id.
+  server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
+    const std::string dealerId = request.field("dealer_id");
+    if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
+      return Response::json({{"result", "-1"}, {"message", "签名错误"}});
+    }
+    const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
+    const int page = std::max(1, std::atoi(request.field("page").c_str()));
+    const std::string pCarId = request.field("p_car_id");
+    json all = json::array();
+    int position = 0;
+    for (const auto& car : catalogue->cars()) {
+      if (dealerId != kDemoDealerVendorId || position++ % 5 != 1) continue;
+      const bool priced = all.size() % 4 != 3;
+      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+                     {"car_province_id", car.cityId},
+                     {"car_city_id", car.cityId},
+                     {"car_province_name", car.cityName},
+                     {"car_city_name", car.cityName},
+                     {"car_name", car.auctionName},
+                     {"price", car.highPrice},
+                     {"sell_price", priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0"},
+                     {"sell_time", "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20"},
+                     {"regist_time", car.registDate},
+                     {"mileage", car.mile},
+                     {"pic", catalogue->photoUrl(car, 1)},
+                     {"source_from", "1"},
+                     {"publish_id", car.publishId}});
+    }
+    std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
+    std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));
+    int index = 0;
+    if (!pCarId.empty() && pCarId != "0") {
+      for (std::size_t i = 0; i < all.size(); ++i) {
+        if (all[i]["p_car_id"] == pCarId) {
+          index = static_cast<int>(i);
+          from = 0;
+          to = std::min(all.size(), (i / static_cast<std::size_t>(perPage) + 1) * static_cast<std::size_t>(perPage));
+        }
+      }
+    }
+    json data = json::array();
+    for (std::size_t i = from; i < to && i < all.size(); ++i) data.push_back(all[i]);
+    return Response::json({{"data", data}, {"p_car_id_index", index}});
+  });
 }
 
 }  // namespace demo

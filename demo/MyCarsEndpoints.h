@@ -1,5 +1,5 @@
-// The demo marketplace's my-cars lists of a signed-in dealer: the cars followed and the cars bid
-// on, twenty a page after a cursor, from the one car catalogue.
+// The demo marketplace's my-cars lists of a signed-in dealer: the cars followed, bid on and bought,
+// twenty a page after a cursor, and the cars sold on by page number, from the one car catalogue.
 //
 // The server checks the session, that "req" is a JSON object and that its vendor id is the signed-
 // in dealer's; a followed list follows the catalogue's follow marks, so an unfollow through the
@@ -29,6 +29,8 @@ nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar
 // Marks the demo dealer's followed cars and registers:
 //   POST "/MyBookmarked/MyAttention.ashx"   the followed cars (list, "violation" and "filterCount" forms)
 //   POST "/MyBookmarked/MyCarBid.ashx"      the cars bid on
+//   POST "/MyBookmarked/MyCarBuy.ashx"      the cars bought ("after" 0 all, 1 delivering, 2 complete, 3 disputed)
+//   POST "/increment/GetSelledCarList.ashx" the cars sold on (page numbers, "token" checked)
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
 
 }  // namespace demo

@@ -1,11 +1,16 @@
 // The my-cars records and list requests: keys of other names, the derived texts, the three forms
-// of the followed-cars request and the replies read from bad input.
+// of the followed-cars request, "after" of the bought request, the sold request's flat fields and
+// salted token, and the replies read from bad input.
 #include <gtest/gtest.h>
 
 #include "mycars/CarListPostItem.h"
 #include "mycars/CarListPost_BidCarItem.h"
+#include "mycars/CarListPost_BoughtCarItem.h"
 #include "mycars/KDMAttentionCarsListAPI.h"
 #include "mycars/KDMBidCarListAPI.h"
+#include "mycars/KDMBoughtCarListAPI.h"
+#include "mycars/KDMSoldCarAPI.h"
+#include "mycars/SoldoutCarItem.h"
 #include "tests/support/AppTestBase.h"
 
 namespace app::test {
@@ -144,6 +149,85 @@ TEST(MyCarRequestTest, RepliesReadFromBadInputLeaveFieldsEmpty) {
   KDMBidCarListResponse none;
   none.initWithDictionary(std::nullopt);
   EXPECT_TRUE(none.bidCarArr().empty());
+}
+
+TEST(MyCarBoughtRecordTest, ReadsFlagsAndKeysOfOtherNames) {
+  const CarListPost_BoughtCarItem item(json{{"isOldData", "1"},
+                                            {"isCenterCity", 1},
+                                            {"draftTime", "2026-12-01 15:30"},
+                                            {"carSourceId", 40012},
+                                            {"carSourceID", "wrong key"},
+                                            {"auctionType", 3},
+                                            {"orderSerial", "DD201612010001"},
+                                            {"masterbrandNameBrandId", "一汽大众"},
+                                            {"conditionGradeSmall", "--"},
+                                            {"vehicleCondition", "需看车"},
+                                            {"isLottery", 1}});
+  EXPECT_TRUE(item.isOldData);
+  EXPECT_TRUE(item.isCenterCity);
+  EXPECT_EQ(item.buyTime, "2026-12-01 15:30");
+  EXPECT_EQ(item.carSourceId, "40012") << "the key with a small d";
+  EXPECT_EQ(item.auctionType, "3") << "the bought record keeps the kind as sent";
+  EXPECT_EQ(item.orderSerial, "DD201612010001");
+  EXPECT_EQ(item.brandName, "一汽大众");
+  EXPECT_EQ(item.conditionGradeSmall, "需看车");
+  EXPECT_EQ(item.isLottery, 1);
+  const CarListPost_BoughtCarItem empty(json("not a record"));
+  EXPECT_FALSE(empty.isOldData);
+  EXPECT_FALSE(empty.isCenterCity);
+  EXPECT_EQ(empty.conditionGradeSmall, "无评级");
+}
+
+TEST(MyCarBoughtRecordTest, BoughtRequestSendsAfterInsideReq) {
+  struct Case {
+    int64_t type;
+    const char* after;
+  } cases[] = {{0, "0"}, {1, "1"}, {3, "3"}, {2, "2"}};
+  for (const auto& c : cases) {
+    const KDMBoughtCarListAPI api("S1", "2001", std::nullopt, "9", "0", "2", c.type);
+    EXPECT_EQ(api.apiPath(), "/MyBookmarked/MyCarBuy.ashx");
+    EXPECT_EQ(json::parse(paramText(api.params(), "req")),
+              (json{{"vendorId", "2001"}, {"pageSize", "20"}, {"splitPoint", "9"}, {"currentPublishId", "0"},
+                    {"currentPage", "2"}, {"after", c.after}}));
+  }
+  KDMBoughtCarListResponse reply;
+  reply.initWithDictionary(json{{"items", json::array({json{{"auctionId", "1"}}, 5})}, {"splitPoint", 77}});
+  EXPECT_EQ(reply.boughtCarArr().size(), 1u);
+  EXPECT_EQ(reply.cursor().splitPoint, "77");
+}
+
+TEST(MyCarSoldTest, SoldRequestHasFlatFieldsAndTheSaltedToken) {
+  const KDMSoldCarAPI first("2001", 20, 1, "0", 0);
+  const KDMSoldCarAPI later("2001", 20, 4, "318", 0);
+  EXPECT_EQ(first.apiPath(), "/increment/GetSelledCarList.ashx");
+  EXPECT_EQ(first.httpMethod(), "POST");
+  const KDMParams params = later.params();
+  EXPECT_EQ(paramText(params, "dealer_id"), "2001");
+  EXPECT_EQ(paramText(params, "p_car_id"), "318");
+  EXPECT_EQ(paramText(params, "per_page_num"), "20");
+  EXPECT_EQ(paramText(params, "page"), "4");
+  EXPECT_EQ(paramText(params, "sessionId"), "<absent>");
+  EXPECT_EQ(paramText(params, "req"), "<absent>");
+  ASSERT_TRUE(params.count("loaded_page_num"));
+  // md5("dorvantel_#!QWZKP%S2001"): the salt's "%%" is one "%".
+  EXPECT_EQ(paramText(params, "token"), "88dca728a59a69600cc4aa4f4dd35db9");
+  EXPECT_EQ(paramText(first.params(), "token"), paramText(params, "token")) << "the same whatever the page";
+}
+
+TEST(MyCarSoldTest, SoldReplyReadsItsTopLevel) {
+  KDMSoldCarResponse reply;
+  reply.initWithDictionary(json{{"data", json::array({json{{"p_car_id", 318}, {"car_name", "奥迪A6L"}, {"sell_price", "0"}},
+                                                      "x"})},
+                                {"p_car_id_index", "3"}});
+  ASSERT_EQ(reply.dataArr().size(), 1u);
+  EXPECT_EQ(reply.dataArr()[0]->p_car_id, "318");
+  EXPECT_EQ(reply.dataArr()[0]->car_name, "奥迪A6L");
+  EXPECT_EQ(reply.retIndex(), 3);
+  EXPECT_EQ(reply.result(), 0);
+  KDMSoldCarResponse bare;
+  bare.initWithDictionary(json{{"data", "none"}});
+  EXPECT_TRUE(bare.dataArr().empty());
+  EXPECT_EQ(bare.retIndex(), 0) << "no scroll-back without an index";
 }
 
 }  // namespace

@@ -6,6 +6,8 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
+#include "mycars/KDMBoughtCarListAPI.h"
+#include "mycars/KDMSoldCarAPI.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIBase.h"
 #include "core/net/NetworkResponseBase.h"
@@ -107,6 +109,60 @@ TEST_F(MyCarsMarketTest, AnUnfollowTakesTheCarOffTheList) {
   ASSERT_EQ(toggle.result, 0);
   const Reply after = list("/MyBookmarked/MyAttention.ashx", req(""));
   EXPECT_NE(after.data["items"][0]["auctionId"], car["auctionId"]);
+}
+
+TEST_F(MyCarsMarketTest, BoughtListsByDeliveryStateAndTheSoldListWithItsToken) {
+  // The client's own requests, sent as the pages send them.
+  auto send = [this](const std::shared_ptr<KDMNetworkAPIBase>& api) {
+    std::shared_ptr<KDMNetworkResponseBase> reply;
+    bool done = false;
+    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+      reply = r;
+      done = true;
+    });
+    api->setFailBlock([&](const auto&) { done = true; });
+    api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+    EXPECT_TRUE(runMainUntil([&] { return done; }));
+    return reply;
+  };
+  std::size_t byState = 0;
+  for (int64_t after : {1, 2, 3}) {
+    auto reply = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(
+        send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "20", "", "0", "1", after)));
+    ASSERT_TRUE(reply);
+    EXPECT_EQ(reply->result(), 0);
+    EXPECT_FALSE(reply->boughtCarArr().empty()) << "after " << after;
+    byState += reply->boughtCarArr().size();
+  }
+  auto all = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(
+      send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "20", "", "0", "1")));
+  ASSERT_TRUE(all);
+  EXPECT_EQ(all->boughtCarArr().size(), byState) << "every bought car is in one delivery state";
+  bool centre = false;
+  for (const auto& car : all->boughtCarArr()) centre = centre || (car->isCenterCity && car->orderSerial);
+  EXPECT_TRUE(centre) << "some cars lead to their delivery progress";
+
+  auto sold = std::dynamic_pointer_cast<KDMSoldCarResponse>(
+      send(std::make_shared<KDMSoldCarAPI>(demo::kDemoDealerVendorId, 20, 1, "0", 0)));
+  ASSERT_TRUE(sold);
+  EXPECT_EQ(sold->result(), 0) << "the sold reply carries no result";
+  ASSERT_GE(sold->dataArr().size(), 3u);
+  EXPECT_EQ(sold->retIndex(), 0);
+  const std::string target = sold->dataArr()[2]->p_car_id.value_or("");
+  auto back = std::dynamic_pointer_cast<KDMSoldCarResponse>(
+      send(std::make_shared<KDMSoldCarAPI>(demo::kDemoDealerVendorId, 20, 1, target, 0)));
+  ASSERT_TRUE(back);
+  EXPECT_EQ(back->retIndex(), 2);
+
+  // Another dealer's id under this dealer's token is refused.
+  auto forged = KDMNetworkAPIBase::apiWithURL(
+      "/increment/GetSelledCarList.ashx", "POST",
+      {{"dealer_id", "2999"}, {"p_car_id", "0"}, {"per_page_num", "20"}, {"page", "1"}, {"loaded_page_num", "0"},
+       {"token", KDMSoldCarAPI::tokenForDealer(demo::kDemoDealerVendorId)}},
+      {}, "");
+  auto refused = send(forged);
+  ASSERT_TRUE(refused);
+  EXPECT_NE(refused->result(), 0);
 }
 
 }  // namespace
