@@ -33,11 +33,11 @@ bool signedFields(const Request& request, const std::vector<std::string>& names,
   return !request.field("sn").empty() && request.field("sn") == phpSn(out);
 }
 
-std::string dateText(int day) {
+std::string dateText(int year, int day) {
   const int month = 1 + (day / 28) % 12;
   const int dayOfMonth = 1 + day % 28;
   char text[16];
-  std::snprintf(text, sizeof text, "2016-%02d-%02d", month, dayOfMonth);
+  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, dayOfMonth);
   return text;
 }
 
@@ -123,15 +123,15 @@ CouponMarket::CouponMarket() {
   // "demo" (2001): pages of each kind; "lowfund" (2002): a few used ones only.
   std::vector<json> unused, used, expired;
   for (int i = 0; i < 45; ++i) {
-    unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(400 - i),
+    unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2017, 330 - i),
                             kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
   }
   for (int i = 0; i < 26; ++i) {
-    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(300 - i),
+    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 300 - i),
                           kMethods[static_cast<std::size_t>(i) % kMethods.size()], kCars[static_cast<std::size_t>(i) % kCars.size()]));
   }
   for (int i = 0; i < 33; ++i) {
-    expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(200 - i),
+    expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 200 - i),
                              kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
   }
   coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
