@@ -8,7 +8,10 @@
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "cardetail/CarDetailMySoldCell.h"
 #include "cardetail/ShowPicGuideViewController.h"
+#include "discovery/requests/KDMPayAttentionAPI.h"
 #include "core/BackButtonHandling.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/UserDefaults.h"
@@ -49,6 +52,12 @@ BidAreaRow bidAreaRow(int state) {
 bool readsAsZero(const std::string& price) {
   const auto value = Decimal::parse(price);
   return !value || value->isZero();
+}
+
+// A price text that is not above 0; one that does not read as a number counts as 0.
+bool readsAsZeroOrLess(const std::string& price) {
+  const auto value = Decimal::parse(price);
+  return !value || value->isZero() || value->isNegative();
 }
 
 }  // namespace
@@ -174,18 +183,94 @@ void AuctionViewController::constructAllTitleAndNameArray() {
 }
 
 void AuctionViewController::configHoverButton() {
+  if (hoverButtonView_) hoverButtonView_->removeFromSuperview();
   hoverButtonView_ = std::make_shared<HoverButtonView>();
-  const platform::Rect screen = platform::screenBounds();
-  hoverButtonView_->setFrame({screen.size.width - HoverButtonView::kSize - 12,
-                              screen.size.height - HoverButtonView::kSize - 64 - 20, HoverButtonView::kSize,
-                              HoverButtonView::kSize});
+  const platform::Rect bounds = view()->bounds();
+  constexpr double kWidth = 60, kHeight = 81, kRight = 15, kBottom = 80;
+  hoverButtonView_->setFrame(
+      {bounds.size.width - kWidth - kRight, bounds.size.height - kHeight - kBottom, kWidth, kHeight});
+  // Keeps its distances to the right and bottom edges when the page's view changes size.
+  hoverButtonView_->setAutoresizingMask(platform::AutoresizingFlexibleLeftMargin |
+                                        platform::AutoresizingFlexibleTopMargin);
   hoverButtonView_->setHidden(true);
+  hoverButtonView_->button()->addTarget(
+      this, platform::ControlEventTouchUpInside,
+      platform::weakBind(this, [](AuctionViewController& self, platform::Control&) {
+        // Back to the top, where the bidding row follows the photos and the header.
+        if (auto table = self.mainTableView(); table && table->numberOfSections() > 0 &&
+                                               table->numberOfRowsInSection(0) > 0)
+          table->scrollToRowAtIndexPath({0, 0}, platform::TableViewScrollPosition::Top, true);
+      }));
   view()->addSubview(hoverButtonView_);
+}
+
+void AuctionViewController::attachAttentionButton() {
+  attentionButton_ = platform::Button::make(platform::Button::Type::Custom);
+  attentionButton_->setFrame({0, 0, 64, 28});
+  attentionButton_->titleLabel()->setFont(platform::Font::system(14));
+  attentionButton_->setTitle("加关注", platform::ControlState::Normal);
+  attentionButton_->setTitle("已关注", platform::ControlState::Selected);
+  attentionButton_->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Normal);
+  attentionButton_->setTitleColor(platform::Color::rgb(255, 255, 255), platform::ControlState::Selected);
+  const platform::EdgeInsets caps{4, 4, 4, 4};
+  attentionButton_->setBackgroundImage(platform::Image::named("bg_attention_button").resizableImage(caps),
+                                       platform::ControlState::Normal);
+  attentionButton_->setBackgroundImage(platform::Image::named("common_button_white").resizableImage(caps),
+                                       platform::ControlState::Selected);
+  attentionButton_->setAdjustsImageWhenHighlighted(false);
+  attentionButton_->addTarget(this, platform::ControlEventTouchUpInside,
+                              platform::weakBind(this, [](AuctionViewController& self, platform::Control& button) {
+                                self.attentionButtonClicked(button);
+                              }));
+  navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(attentionButton_));
+}
+
+bool AuctionViewController::isTogglingAttention() const {
+  auto api = attentionApi_.lock();
+  return api && api->isRequesting();
+}
+
+void AuctionViewController::attentionButtonClicked(platform::Control& button) {
+  if (isTogglingAttention()) return;
+  const auto& detail = *carDetailModel_;
+  if (!readsAsZeroOrLess(detail.myTenderPrice) || !readsAsZeroOrLess(detail.myPrice)) {
+    TaviProgressHUD::showErrorWithStatus("已出价的拍品不能进行取消关注操作");
+    return;
+  }
+  payAttentionWithActionID(detail.publishID, detail.carSourceID, button.isSelected());
+}
+
+void AuctionViewController::payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId,
+                                                     bool isAttention) {
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  // The followed-cars list loading meanwhile would miss this change: it is asked again when shown.
+  engine->cancelApiContainingUrl("/MyBookmarked/MyAttention.ashx");
+  auto user = UserManager::sharedInstance().currentUser();
+  auto api = std::make_shared<KDMPayAttentionAPI>(user ? user->sessionId : std::nullopt,
+                                                  publishId, carSourceId);
+  attentionApi_ = api;
+  api->setSuccessBlock(platform::weakBind(
+      this, [isAttention](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        if (!reply || reply->result() != 0) {
+          TaviProgressHUD::showErrorWithStatus(isAttention ? "取消关注失败，请稍后重试" : "关注失败，请稍后重试",
+                                               TaviProgressHUD::MaskType::None);
+          return;
+        }
+        self.carDetailModel_->isAttention = !isAttention;
+        platform::mainQueue().async(platform::weakBind(&self, [isAttention](AuctionViewController& page) {
+          if (page.attentionButton_) page.attentionButton_->setSelected(!isAttention);
+        }));
+      }));
+  api->setFailBlock(platform::weakBind(this, [](AuctionViewController&, const std::optional<platform::HttpError>&) {
+    TaviProgressHUD::showErrorWithStatus(kNetworkFailureText, TaviProgressHUD::MaskType::None);
+  }));
+  api->startInEngine(engine);
 }
 
 void AuctionViewController::viewDidLoadInBiddingController() {
   setTitle("竞价页");
   attachBackButton(*this);
+  attachAttentionButton();
   constructAllTitleAndNameArray();
   registerAllCell();
   configHoverButton();
@@ -213,6 +298,7 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
                            }
                            if (code != 0) return;
                            const auto& detail = *self.carDetailModel_;
+                           if (self.attentionButton_) self.attentionButton_->setSelected(detail.isAttention);
                            if (detail.reportVersion == 1 && !platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey))
                              ShowPicGuideViewController::showPicGuide();
                            if (operationType == 2) {

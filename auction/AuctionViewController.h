@@ -18,6 +18,7 @@
 // countdowns, tenders and bids and the my-cars modes' own rows join it as they are built.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -39,7 +40,10 @@ namespace app {
 
 class BiddingCell;
 class BidFinishDealModel;
+class CalculatedPriceModel;
 class KDMAlertView;
+class KDMCalculatePriceResponse;
+class KDMNetworkAPIBase;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -113,8 +117,37 @@ class AuctionViewController : public BaseViewController,
   void requestWithPublishId(const std::string& publishId, int operationType);
   // Once the detail is in: the version 3 report when the detail says so, else version 2.
   void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
+  // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
+  // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
   void releaseAnyThing();
+
+  // ---- follow ----
+  // The follow button ("加关注", selected "已关注") as the navigation bar's right item.
+  void attachAttentionButton();
+  const std::shared_ptr<platform::Button>& attentionButton() const { return attentionButton_; }
+  // A car with the dealer's bid or tender stays followed; otherwise the toggle is sent. Taps while
+  // a toggle is on its way are ignored: the server toggles on every request, so a second one would
+  // undo the first while the button showed the opposite.
+  void attentionButtonClicked(platform::Control& button);
+  // `isAttention`: the car is followed now (the request unfollows it).
+  void payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId, bool isAttention);
+  bool isTogglingAttention() const;
+
+  // ---- fees of the tender price, resale mark ----
+  // Asks the fees of `price` for the car; a refusal and a transport failure both call `failure`.
+  void requestTotalPriceWithAuctionId(const std::string& publishId, const std::string& price,
+                                      std::function<void(const std::shared_ptr<KDMCalculatePriceResponse>&)> success,
+                                      std::function<void()> failure);
+  // Asks the fees of the tender price in the row (the detail's myInputPrice; nothing when empty)
+  // and applies the answer; a refusal or failure leaves what the row shows.
+  void requestFeesForInputPrice();
+  // The fees of `price` onto the car detail, in whole yuan (the total as served, a promotion only
+  // when above 0), then the header and bidding rows again. Ignored once the row holds another
+  // price: answers may come back out of order.
+  void applyCalculatedPrice(const std::string& price, const CalculatedPriceModel& fees);
+  // Tells the marketplace the price a bought car was sold on at; accepted, the page goes back.
+  void markPriceWithPrice(const std::string& price);
 
   // ---- the bidding and order areas (section 2) ----
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
@@ -241,6 +274,9 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<SaleServiceStatementCell> saleServiceStatementHeightCell_;
   std::shared_ptr<BiddingCell> biddingCell_;
   std::shared_ptr<HoverButtonView> hoverButtonView_;
+  std::shared_ptr<platform::Button> attentionButton_;
+  // The toggle on its way, if any: watched, not kept (a cancelled one ends the wait too).
+  std::weak_ptr<KDMNetworkAPIBase> attentionApi_;
   std::shared_ptr<BidFinishDealModel> dealModel_;
   bool isOldData_ = false;
   bool released_ = false;

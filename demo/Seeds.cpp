@@ -1,4 +1,5 @@
 #include "demo/AccountEndpoints.h"
+#include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CentreEndpoints.h"
@@ -26,6 +27,7 @@ bool applySeed(Server& server, const std::string& name) {
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
+  installAuctionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);

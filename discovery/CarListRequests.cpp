@@ -59,11 +59,6 @@ std::string CarListDataItem::channelTypeSuffix(int64_t channelType) {
   }
 }
 
-KDMParams KDMPayAttentionAPI::params() const {
-  platform::Json req = {{"auctionId", auctionId_.value_or("")}, {"carSourceID", carSourceId_.value_or("")}, {"source", "5"}};
-  return {{"sessionId", sessionId_.value_or("")}, {"req", platform::convertJsonToString(req)}};
-}
-
 void KDMCarListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   if (!dictionary || !dictionary->is_object()) return;

@@ -20,7 +20,9 @@
 #include "core/session/UserManager.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/AuctionEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -44,6 +46,8 @@ class CarPageTest : public LiveServerTestBase {
     catalogue_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
     demo::installCarDetailEndpoints(server(), market_, catalogue_);
     demo::installPictureEndpoints(server());
+    demo::installDiscoveryEndpoints(server(), market_, catalogue_);
+    demo::installAuctionEndpoints(server(), market_, catalogue_);
     engine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl());
     KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
     auto user = std::make_shared<KDMUser>();
@@ -118,6 +122,18 @@ class CarPageTest : public LiveServerTestBase {
       std::filesystem::copy_file(folder / (name + ".png"), std::filesystem::path(keep) / (name + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
+  }
+
+  // Whether the marketplace has the demo dealer following the car.
+  bool followedAtTheMarketplace(const std::string& publishId) const {
+    auto car = catalogue_->byPublishId(publishId);
+    if (!car) return false;
+    auto stake = car->stakes.find(demo::kDemoDealerUserId);
+    return stake != car->stakes.end() && stake->second.attention;
+  }
+
+  std::string overlayText() const {
+    return TaviProgressHUD::isVisible() ? TaviProgressHUD::sharedView()->stringLabel()->text() : "";
   }
 
   std::shared_ptr<demo::CoreMarket> market_;
@@ -266,6 +282,210 @@ TEST_F(CarPageTest, TheViewingPlaceOfACarToSeeOpensTheMap) {
   auto map = std::dynamic_pointer_cast<MapViewController>(navigation_->topViewController());
   EXPECT_EQ(map->marketName(), shown->carDetailModel()->marketName);
   render("map-page");
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+TEST_F(CarPageTest, TheFollowButtonFollowsAndUnfollowsTheCarAtTheMarketplace) {
+  const auto car = openCar(2);
+  ASSERT_FALSE(followedAtTheMarketplace(car.publishId));
+  auto shown = open(car.publishId);
+  ASSERT_TRUE(shown);
+  auto button = shown->attentionButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(shown->navigationItem().rightBarButtonItem()->customView(), button);
+  EXPECT_FALSE(button->isSelected());
+  EXPECT_EQ(button->titleForState(platform::ControlState::Normal), "加关注");
+  EXPECT_EQ(button->titleForState(platform::ControlState::Selected), "已关注");
+
+  for (const bool follows : {true, false}) {
+    SCOPED_TRACE(follows ? "follow" : "unfollow");
+    button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_TRUE(runMainUntil([&] { return button->isSelected() == follows; }));
+    EXPECT_EQ(shown->carDetailModel()->isAttention, follows);
+    EXPECT_EQ(followedAtTheMarketplace(car.publishId), follows);
+    EXPECT_FALSE(shown->isTogglingAttention());
+  }
+  render("car-page-follow");
+
+  // Opened again, the page shows what the marketplace holds.
+  navigation_->popViewControllerAnimated(false);
+  runMainFor(0.1);
+  catalogue_->update(car.publishId, [](demo::CatalogueCar& held) { held.stakes[demo::kDemoDealerUserId].attention = true; });
+  auto again = open(car.publishId);
+  ASSERT_TRUE(again);
+  EXPECT_TRUE(again->attentionButton()->isSelected());
+}
+
+TEST_F(CarPageTest, TapsWhileAToggleIsOnItsWayAreIgnored) {
+  const auto car = openCar(3);
+  // Without a bid or a tender of the dealer's, which would keep the car followed.
+  catalogue_->update(car.publishId, [](demo::CatalogueCar& held) {
+    auto& stake = held.stakes[demo::kDemoDealerUserId];
+    stake.myPrice.clear();
+    stake.myTenderPrice.clear();
+  });
+  auto shown = open(car.publishId);
+  ASSERT_TRUE(shown);
+  auto button = shown->attentionButton();
+  const bool followed = button->isSelected();
+  ASSERT_EQ(followedAtTheMarketplace(car.publishId), followed);
+  server().setFault("/AuctionBid/AuctionAttention.ashx", demo::Fault::slow(0.5));
+  for (int tap = 0; tap < 3; ++tap) button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+  EXPECT_TRUE(shown->isTogglingAttention());
+  EXPECT_TRUE(runMainUntil([&] { return button->isSelected() != followed; }, 5));
+  runMainFor(1.0);
+  // One toggle at the server, and the button agrees with it.
+  EXPECT_EQ(followedAtTheMarketplace(car.publishId), !followed);
+  EXPECT_EQ(button->isSelected(), !followed);
+  server().clearFault("/AuctionBid/AuctionAttention.ashx");
+}
+
+TEST_F(CarPageTest, AFollowThatDoesNotGoThroughChangesNothing) {
+  struct Case {
+    const char* name;
+    bool followed;           // the car is followed as the page opens
+    const char* myPrice;     // the dealer's bid in the detail
+    std::optional<demo::Fault> fault;
+    const char* message;
+  };
+  demo::Fault refused = demo::Fault::mistyped("result");
+  refused.replacement = "1";
+  const Case cases[] = {
+      {"a car with the dealer's bid", true, "3.25", std::nullopt, "已出价的拍品不能进行取消关注操作"},
+      {"a refused follow", false, "", refused, "关注失败，请稍后重试"},
+      {"a refused unfollow", true, "", refused, "取消关注失败，请稍后重试"},
+      {"no answer", false, "", demo::Fault::of(demo::Fault::Kind::Http500), "网络不给力呀"},
+      {"junk for an answer", true, "", demo::Fault::of(demo::Fault::Kind::NotJson), "网络不给力呀"},
+  };
+  const auto car = openCar(2);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue_->update(car.publishId,
+                       [&](demo::CatalogueCar& held) { held.stakes[demo::kDemoDealerUserId].attention = c.followed; });
+    auto shown = open(car.publishId);
+    ASSERT_TRUE(shown);
+    shown->carDetailModel()->myPrice = c.myPrice;
+    auto button = shown->attentionButton();
+    ASSERT_EQ(button->isSelected(), c.followed);
+    if (c.fault) server().setFault("/AuctionBid/AuctionAttention.ashx", *c.fault);
+    button->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+    EXPECT_TRUE(runMainUntil([&] { return overlayText() == c.message; })) << overlayText();
+    runMainFor(0.3);
+    EXPECT_EQ(button->isSelected(), c.followed);
+    EXPECT_EQ(shown->carDetailModel()->isAttention, c.followed);
+    EXPECT_FALSE(shown->isTogglingAttention());
+    server().clearFault("/AuctionBid/AuctionAttention.ashx");
+    TaviProgressHUD::dismiss();
+    navigation_->popViewControllerAnimated(false);
+    runMainFor(0.1);
+  }
+}
+
+TEST_F(CarPageTest, TheFloatingPriceButtonSitsAtTheBottomRightAndBringsBackTheTop) {
+  const auto car = openCar(2);
+  auto shown = open(car.publishId);
+  ASSERT_TRUE(shown);
+  auto hover = shown->hoverButtonView();
+  const auto bounds = shown->view()->bounds();
+  EXPECT_EQ(hover->frame().size.width, 60);
+  EXPECT_EQ(hover->frame().size.height, 81);
+  EXPECT_EQ(bounds.size.width - (hover->frame().origin.x + hover->frame().size.width), 15);
+  EXPECT_EQ(bounds.size.height - (hover->frame().origin.y + hover->frame().size.height), 80);
+  auto table = shown->mainTableView();
+  table->setContentOffset({0, 1200});
+  runMainFor(0.3);
+  EXPECT_FALSE(hover->isHidden());
+  render("car-page-floating-price");
+  hover->button()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
+  runMainFor(0.6);
+  EXPECT_EQ(table->contentOffset().y, 0);
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+TEST_F(CarPageTest, ATenderPriceGetsTheMarketplacesFees) {
+  const auto car = openCar(2);
+  auto shown = open(car.publishId);
+  ASSERT_TRUE(shown);
+  auto& detail = *shown->carDetailModel();
+  detail.promotionFee = "150";
+  struct Case {
+    const char* price;
+    const char* agent;
+    const char* trade;
+    const char* total;
+    const char* promotion;
+  };
+  const Case cases[] = {{"8.50", "500", "350", "8.585", "150"},
+                        {"12.00", "800", "350", "12.115", "200"},
+                        // Refused by the marketplace: what the row had stays.
+                        {"abc", "800", "350", "12.115", "200"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.price);
+    const bool refused = std::string(c.price) == "abc";
+    detail.myInputPrice = c.price;
+    if (!refused) detail.buyerTotalFee = "...";
+    shown->requestFeesForInputPrice();
+    if (refused) runMainFor(1.0);
+    EXPECT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == c.total; })) << detail.buyerTotalFee;
+    EXPECT_EQ(detail.buyerAgentFee, c.agent);
+    EXPECT_EQ(detail.buyerTradeFee, c.trade);
+    EXPECT_EQ(detail.promotionFee, c.promotion);
+    EXPECT_FALSE(TaviProgressHUD::isVisible()) << "no message for fees";
+  }
+}
+
+TEST_F(CarPageTest, AResalePriceTheMarketplaceKeepsTakesThePageBack) {
+  std::optional<demo::CatalogueCar> bought, other;
+  for (const auto& c : catalogue_->cars()) {
+    if (c.order && c.order->buyerUserId == demo::kDemoDealerUserId && !bought) bought = c;
+    if (!c.order && c.state != "2" && !other) other = c;
+  }
+  ASSERT_TRUE(bought && other);
+  struct Case {
+    const char* name;
+    std::string publishId;
+    const char* price;
+    std::optional<demo::Fault> fault;
+    const char* message;  // "" when accepted
+  };
+  const Case cases[] = {
+      {"a car of another", other->publishId, "9.8", std::nullopt, "标价失败"},
+      {"not a price", bought->publishId, "九万", std::nullopt, "标价失败"},
+      {"no answer", bought->publishId, "9.8", demo::Fault::of(demo::Fault::Kind::Http500), "网络不给力呀"},
+      {"accepted", bought->publishId, "9.8", std::nullopt, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = std::make_shared<AuctionViewController>();
+    page->setAuctionId(c.publishId);
+    page->setControllerType(99);
+    navigation_->pushViewController(page, false);
+    runMainFor(0.1);
+    page->carDetailModel()->publishID = c.publishId;
+    if (c.fault) server().setFault("/increment/partner_car/savesellprice.ashx", *c.fault);
+    page->markPriceWithPrice(c.price);
+    if (*c.message) {
+      EXPECT_TRUE(runMainUntil([&] { return overlayText() == c.message; })) << overlayText();
+      EXPECT_EQ(navigation_->topViewController(), page) << "the page stays";
+      TaviProgressHUD::dismiss();
+      navigation_->popViewControllerAnimated(false);
+    } else {
+      EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() != page; }));
+      EXPECT_EQ(catalogue_->byPublishId(c.publishId)->order->sellPrice, "9.8");
+    }
+    server().clearFault("/increment/partner_car/savesellprice.ashx");
+    runMainFor(0.6);
+  }
 }
 
 }  // namespace

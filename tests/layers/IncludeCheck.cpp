@@ -51,9 +51,11 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"core/session", join({kPlatformBase, {"core/util", "core/net", "core/store", "core", "ui"}})},
       {"cardetail", kSubsystemBase},
       {"auction/channel", kSubsystemBase},
-      {"auction", join({kSubsystemBase, {"auction/channel", "cardetail"}})},
+      // The requests the car lists and the car page share (the follow toggle), on the core alone.
+      {"discovery/requests", join({kPlatformBase, kCoreAll})},
+      {"auction", join({kSubsystemBase, {"auction/channel", "cardetail", "discovery/requests"}})},
       // The car list looks the channel address up as it loads.
-      {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel"}})},
+      {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel", "discovery/requests"}})},
       // The my-cars lists show the car lists' row, send their follow toggle and, like the car
       // list, look the channel address up before a live car page opens.
       {"mycars", join({kSubsystemBase, kCarPages, {"discovery", "auction/channel"}})},
@@ -65,7 +67,7 @@ const std::map<std::string, Folders, std::less<>>& table() {
       // The demo marketplace signs and checks what the servers do, with the client's own helpers.
       {"demo", join({kPlatformBase, {"core/util", "core/net"}})},
       {"app", join({kPlatformBase, {"platform/render", "platform/shell"}, kCoreAll,
-                    {"ui", "cardetail", "auction/channel", "auction", "discovery", "mycars", "money", "account",
+                    {"ui", "cardetail", "auction/channel", "auction", "discovery/requests", "discovery", "mycars", "money", "account",
                      "valuation", "lookups"}})},
   };
   return rules;

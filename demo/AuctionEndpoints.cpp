@@ -1,0 +1,111 @@
+#include "demo/AuctionEndpoints.h"
+
+#include <cctype>
+#include <cstdint>
+
+#include "platform/foundation/Crypto.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+// The server's copy of the salt every "token" starts with.
+constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
+
+std::string userIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("userId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
+
+// A price in ten-thousand yuan ("8.5", "12.35") as whole yuan; none for anything else (a sign,
+// more than four decimals, no digits, above a billion).
+std::optional<int64_t> yuanOf(const std::string& price) {
+  int64_t yuan = 0;
+  std::size_t i = 0;
+  int digits = 0;
+  for (; i < price.size() && std::isdigit(static_cast<unsigned char>(price[i])); ++i, ++digits) {
+    if (digits > 5) return std::nullopt;
+    yuan = yuan * 10 + (price[i] - '0');
+  }
+  yuan *= 10000;
+  if (i < price.size() && price[i] == '.') {
+    int64_t scale = 1000;
+    for (++i; i < price.size() && std::isdigit(static_cast<unsigned char>(price[i])); ++i, ++digits) {
+      if (scale == 0) return std::nullopt;
+      yuan += (price[i] - '0') * scale;
+      scale /= 10;
+    }
+  }
+  if (i != price.size() || digits == 0) return std::nullopt;
+  return yuan;
+}
+
+// Whole yuan as ten-thousand yuan, without trailing zeros ("8.585", "0.05", "12").
+std::string tenThousandsOf(int64_t yuan) {
+  std::string text = std::to_string(yuan / 10000);
+  std::string fraction = std::to_string(10000 + yuan % 10000).substr(1);
+  while (!fraction.empty() && fraction.back() == '0') fraction.pop_back();
+  return fraction.empty() ? text : text + "." + fraction;
+}
+
+Response calcRefusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
+
+}  // namespace
+
+std::optional<TenderFees> tenderFeesFor(const std::string& price) {
+  const auto yuan = yuanOf(price);
+  if (!yuan || *yuan <= 0) return std::nullopt;
+  const int64_t agent = *yuan < 100000 ? 500 : 800;
+  const int64_t trade = *yuan < 50000 ? 200 : *yuan < 200000 ? 350 : 600;
+  const int64_t promotion = *yuan >= 100000 ? 200 : 0;
+  return TenderFees{tenThousandsOf(agent), tenThousandsOf(trade), tenThousandsOf(*yuan + agent + trade),
+                    tenThousandsOf(promotion)};
+}
+
+void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  server.route("POST", "/AuctionBid/AuctionBidCalcPrice.ashx", [market, catalogue](const Request& request) {
+    if (!market->sessionDealer(request)) return CoreMarket::sessionInvalidReply();
+    const json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (!req.is_object() || !req.contains("publishId") || !req["publishId"].is_string() || !req.contains("myPrice") ||
+        !req["myPrice"].is_string()) {
+      return calcRefusal("请求参数错误");
+    }
+    if (!catalogue->byPublishId(req["publishId"])) return calcRefusal("车辆信息不存在");
+    const auto fees = tenderFeesFor(req["myPrice"]);
+    if (!fees) return calcRefusal("出价格式错误");
+    return Response::json({{"result", "0"},
+                           {"message", ""},
+                           {"data",
+                            {{"buyerAgentFee", fees->agentFee},
+                             {"buyerTradeFee", fees->tradeFee},
+                             {"buyerTotalFee", fees->totalFee},
+                             {"mobilePromotionFee", fees->promotionFee},
+                             {"favourableFee", "0"}}}});
+  });
+
+  server.route("POST", "/increment/partner_car/savesellprice.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    const std::string publishId = request.field("publish_id");
+    const std::string price = request.field("sell_price");
+    auto no = [](const std::string& message) { return Response::json({{"code", "0"}, {"msg", message}}); };
+    if (request.field("source_from") != "1") return no("来源错误");
+    if (request.field("token") != platform::md5Lower(std::string(kTokenSalt) + publishId + price)) return no("token错误");
+    const auto yuan = yuanOf(price);
+    if (!yuan || *yuan <= 0) return no("价格错误");
+    const std::string userId = userIdOf(*dealer);
+    bool kept = false;
+    catalogue->update(publishId, [&](CatalogueCar& car) {
+      if (!car.order || car.order->buyerUserId != userId) return;
+      car.order->sellPrice = tenThousandsOf(*yuan);
+      kept = true;
+    });
+    if (!kept) return no("车辆信息不存在");
+    return Response::json({{"code", 1}, {"msg", "标价成功"}});
+  });
+}
+
+}  // namespace demo
