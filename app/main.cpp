@@ -109,15 +109,15 @@ int main(int argc, char** argv) {
                      return "opening the car page of " + args + "\n";
                    });
   // Until the personal centre opens them, the console opens the my-cars lists by type.
-  shell.addCommand("mycars", "mycars TYPE             open a my-cars list (0 followed, 1 bid on)",
+  shell.addCommand("mycars", "mycars TYPE             open a my-cars list (0 followed, 1 bid on, 3 sold)",
                    [](const std::string& args) -> std::string {
-                     if (args != "0" && args != "1") return "usage: mycars TYPE (0 followed, 1 bid on)\n";
+                     if (args != "0" && args != "1" && args != "3") return "usage: mycars TYPE (0 followed, 1 bid on, 3 sold)\n";
                      if (app::currentMainPageType() != app::kMainPageTypeHome) return "sign in first\n";
                      auto navigation = app::rootNavigation();
                      auto top = navigation ? navigation->topViewController() : nullptr;
                      if (!top) return "no page is showing yet\n";
                      auto page = std::make_shared<app::MyCarViewController>();
-                     page->setType(args == "0" ? 0 : 1);
+                     page->setType(std::stoi(args));
                      auto stack = top->navigationController();
                      if (stack && !top->tabBarController()) {
                        stack->pushViewController(page, true);

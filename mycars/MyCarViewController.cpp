@@ -101,6 +101,7 @@ void MyCarViewController::viewDidLoad() {
   if (!table) return;
   table->setSeparatorColor(platform::Color::rgb(217, 217, 217));
   table->registerNib(AttentionCarTableViewCell::kLayoutName, AttentionCarTableViewCell::kLayoutName);
+  table->registerNib(SoldTableViewCell::kLayoutName, SoldTableViewCell::kLayoutName);
   table->setRowHeight(kRowHeight);
   table->setShowsVerticalScrollIndicator(false);
   // No separator lines under the last row.
@@ -148,6 +149,7 @@ void MyCarViewController::viewDidDisappear(bool animated) {
 void MyCarViewController::cancelRequests() {
   if (attentionApi_) attentionApi_->cancel();
   if (bidCarApi_) bidCarApi_->cancel();
+  if (soldCarApi_) soldCarApi_->cancel();
   if (payAttenionApi_) payAttenionApi_->cancel();
 }
 
@@ -161,6 +163,7 @@ void MyCarViewController::reloadFromFirstPage() {
   nowTimeOfSever_.clear();
   retCurrentPage_ = currentPage_;
   currentPage_ = 0;
+  loadedPageNum_ = 0;
   load();
 }
 
@@ -179,6 +182,7 @@ void MyCarViewController::load() {
       currentPublishId_ = "0";
       requestBidCars();
       break;
+    case 3: requestSoldCars(); break;
     default: break;
   }
 }
@@ -209,6 +213,60 @@ void MyCarViewController::requestBidCars() {
   bidCarApi_->setFailBlock(platform::weakBind(
       this, [](MyCarViewController& page, const std::optional<platform::HttpError>&) { page.takeFailure(); }));
   bidCarApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+}
+
+void MyCarViewController::requestSoldCars() {
+  if (soldCarApi_) soldCarApi_->cancel();
+  soldCarApi_ = std::make_shared<KDMSoldCarAPI>(vendorId(), kPageSize, currentPage_ + 1, currentPublishId_, loadedPageNum_);
+  soldCarApi_->setSuccessBlock(platform::weakBind(
+      this, [](MyCarViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) { page.takeSoldReply(reply); }));
+  soldCarApi_->setFailBlock(platform::weakBind(
+      this, [](MyCarViewController& page, const std::optional<platform::HttpError>&) { page.takeFailure(); }));
+  soldCarApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+}
+
+void MyCarViewController::takeSoldReply(const std::shared_ptr<KDMNetworkResponseBase>& response) {
+  auto reply = std::dynamic_pointer_cast<KDMSoldCarResponse>(response);
+  if (!reply) {
+    takeFailure();
+    return;
+  }
+  auto table = tableView_.lock();
+  if (reply->result() != 0) {
+    showEmptyState();
+    currentPage_ = retCurrentPage_;
+    endRefresh();
+    TaviProgressHUD::showErrorWithStatus(present(reply->message()) ? *reply->message() : "服务器返回异常");
+    return;
+  }
+  const auto& cars = reply->dataArr();
+  if (isPullDown_) dataArr_.clear();
+  dataArr_.insert(dataArr_.end(), cars.begin(), cars.end());
+  if (table) table->reloadData();
+  endRefresh();
+  endOverlay();
+  if (table) {
+    if (cars.size() >= static_cast<std::size_t>(kPageSize)) {
+      resetLoadMoreDataOver(*table);
+    } else {
+      endLoadMoreDataOverWithMessage(*table, kNoMoreData);
+    }
+  }
+  currentPage_ += 1;
+  retCurrentPage_ = currentPage_;
+  currentPublishId_ = "0";
+  if (reply->retIndex() != 0) {
+    if (table && reply->retIndex() > 0 && static_cast<std::size_t>(reply->retIndex()) < dataArr_.size()) {
+      table->scrollToRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(reply->retIndex()), 0),
+                                    platform::TableViewScrollPosition::Top, false);
+    }
+    // The reply holds the rows through the car: the counter becomes the pages they fill, so the
+    // next load-more asks for the page after them and none twice.
+    currentPage_ = static_cast<int64_t>((dataArr_.size() + kPageSize - 1) / kPageSize);
+    retCurrentPage_ = currentPage_;
+    loadedPageNum_ = 0;
+  }
+  showEmptyState();
 }
 
 void MyCarViewController::takeListReply(const std::shared_ptr<KDMNetworkResponseBase>& response) {
@@ -282,7 +340,8 @@ void MyCarViewController::takeRefusal(const KDMNetworkResponseBase& reply) {
 
 void MyCarViewController::takeFailure() {
   currentPage_ = retCurrentPage_;
-  currentPublishId_ = "0";
+  // The sold list keeps the car to scroll back to for the retry.
+  if (type_ != 3) currentPublishId_ = "0";
   endRefresh();
   if (!dataArr_.empty()) {
     TaviProgressHUD::showErrorWithStatus(kNetworkDown, MaskType::None);
@@ -329,6 +388,7 @@ int MyCarViewController::numberOfRowsInSection(platform::TableView&, int) { retu
 
 std::shared_ptr<platform::TableViewCell> MyCarViewController::cellForRowAtIndexPath(platform::TableView& table,
                                                                                    platform::IndexPath path) {
+  if (type_ == 3) return soldCell(table, path);
   auto cell = std::dynamic_pointer_cast<AttentionCarTableViewCell>(
       table.dequeueReusableCellWithIdentifier(AttentionCarTableViewCell::kLayoutName, path));
   if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
@@ -336,6 +396,24 @@ std::shared_ptr<platform::TableViewCell> MyCarViewController::cellForRowAtIndexP
   selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
   cell->setSelectedBackgroundView(selected);
   if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataArr_.size()) fillRow(*cell, static_cast<std::size_t>(path.row));
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> MyCarViewController::soldCell(platform::TableView& table,
+                                                                      platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<SoldTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(SoldTableViewCell::kLayoutName, path));
+  if (!cell) cell = std::make_shared<SoldTableViewCell>();
+  auto selected = platform::makeView<platform::View>(cell->frame());
+  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  cell->setSelectedBackgroundView(selected);
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  auto item = row < dataArr_.size() ? std::dynamic_pointer_cast<SoldoutCarItem>(dataArr_[row]) : nullptr;
+  if (!item) return cell;
+  cell->carImageView(item->pic);
+  cell->carName(item->car_name.value_or(""));
+  cell->price(item->sell_price.value_or(""));
+  cell->time(item->sell_time.value_or(""));
   return cell;
 }
 
@@ -416,6 +494,13 @@ void MyCarViewController::openRow(std::size_t row) {
     page->setControllerType(1);
     // Cleared again by the bid list's next load: the bid list never scrolls back.
     currentPublishId_ = bid->auctionId.value_or("0");
+    nav->pushViewController(page, true);
+  } else if (auto sold = std::dynamic_pointer_cast<SoldoutCarItem>(dataArr_[row])) {
+    if (!nav) return;
+    currentPublishId_ = sold->p_car_id.value_or("0");
+    auto page = std::make_shared<AuctionViewController>();
+    page->setAuctionId(sold->publish_id.value_or(""));
+    page->setControllerType(3);
     nav->pushViewController(page, true);
   }
 }

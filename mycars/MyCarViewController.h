@@ -1,6 +1,6 @@
 // One of the dealer's car lists, chosen by `type` before the page shows: 0 the cars followed, 1 the
-// cars bid on. Twenty cars a page after the last reply's cursor; pull down to start over, pull up
-// for more. A row opens the car page in the list's mode; the followed list unfollows from its
+// cars bid on, 3 the cars sold on. Twenty cars a page after the last reply's cursor (the sold list
+// by page number); pull down to start over, pull up for more. A row opens the car page in the list's mode; the followed list unfollows from its
 // row's button and, coming back from the live car page, asks for the rows through that car and
 // scrolls to it when it is on screen.
 //
@@ -21,6 +21,8 @@
 #include "discovery/KDMPayAttentionAPI.h"
 #include "mycars/KDMAttentionCarsListAPI.h"
 #include "mycars/KDMBidCarListAPI.h"
+#include "mycars/KDMSoldCarAPI.h"
+#include "mycars/SoldTableViewCell.h"
 #include "platform/ui/TableView.h"
 
 namespace app {
@@ -85,6 +87,7 @@ class MyCarViewController : public BaseViewController,
   std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
   const std::shared_ptr<KDMAttentionCarsListAPI>& attentionApi() const { return attentionApi_; }
   const std::shared_ptr<KDMBidCarListAPI>& bidCarApi() const { return bidCarApi_; }
+  const std::shared_ptr<KDMSoldCarAPI>& soldCarApi() const { return soldCarApi_; }
   const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return payAttenionApi_; }
 
   // TableViewDataSource / TableViewDelegate
@@ -98,6 +101,8 @@ class MyCarViewController : public BaseViewController,
  private:
   void requestFollowedCars();
   void requestBidCars();
+  void requestSoldCars();
+  void takeSoldReply(const std::shared_ptr<KDMNetworkResponseBase>& response);
   void takeListReply(const std::shared_ptr<KDMNetworkResponseBase>& response);
   void takeCars(std::vector<std::shared_ptr<KDMNetworkModelBase>> cars, const MyCarListPaging::Cursor& cursor);
   void takeRefusal(const KDMNetworkResponseBase& reply);
@@ -109,6 +114,7 @@ class MyCarViewController : public BaseViewController,
   std::optional<std::string> requestPage() const;
   std::shared_ptr<AttentionCarTableViewCell> visibleCell(std::size_t row) const;
   void fillRow(AttentionCarTableViewCell& cell, std::size_t row);
+  std::shared_ptr<platform::TableViewCell> soldCell(platform::TableView& table, platform::IndexPath path);
 
   int64_t type_ = 0;
   bool isViloation_ = false;
@@ -126,6 +132,9 @@ class MyCarViewController : public BaseViewController,
   std::vector<std::shared_ptr<KDMNetworkModelBase>> dataArr_;
   std::shared_ptr<KDMAttentionCarsListAPI> attentionApi_;
   std::shared_ptr<KDMBidCarListAPI> bidCarApi_;
+  std::shared_ptr<KDMSoldCarAPI> soldCarApi_;
+  // The sold list's loaded-page count, sent with every request; always 0.
+  int64_t loadedPageNum_ = 0;
   std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;
   // The live car page opened from the followed list, asked on return for the car it showed last.
   std::weak_ptr<AuctionViewController> openedLiveCarPage_;

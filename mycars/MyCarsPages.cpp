@@ -5,6 +5,7 @@
 #include "core/PageClassRegistry.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "mycars/MyCarViewController.h"
+#include "mycars/SoldTableViewCell.h"
 
 namespace app {
 
@@ -12,6 +13,7 @@ void registerMyCarsPages() {
   registerPageClass("MyCarViewController", [] { return std::make_shared<MyCarViewController>(); });
   MyCarViewController::registerLayout();
   AttentionCarTableViewCell::registerLayout();
+  SoldTableViewCell::registerLayout();
 }
 
 }  // namespace app

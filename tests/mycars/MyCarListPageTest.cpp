@@ -9,6 +9,7 @@
 #include "discovery/AttentionCarTableViewCell.h"
 #include "mycars/MyCarViewController.h"
 #include "mycars/MyCarsPages.h"
+#include "mycars/SoldTableViewCell.h"
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
@@ -366,6 +367,75 @@ TEST_F(MyCarListPageTest, PickingModeHandsTheRecordAndOpensNothing) {
   EXPECT_EQ(item->carPlateNumber, "A88888");
   list_->openRow(7);  // past the rows: nothing
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
+}
+
+std::string soldPage(int first, int count, int index = 0) {
+  json cars = json::array();
+  for (int i = 0; i < count; ++i) {
+    cars.push_back({{"p_car_id", std::to_string(first + i)}, {"car_name", "奥迪A6L 2012款 TFSI 舒适型"},
+                    {"sell_price", i % 3 == 2 ? "0" : "23.60"}, {"sell_time", "2026-11-20 14:20"},
+                    {"publish_id", std::to_string(60000 + first + i)}});
+  }
+  return json{{"data", cars}, {"p_car_id_index", index}}.dump();
+}
+
+TEST_F(MyCarListPageTest, SoldListPagesByNumberScrollsBackAndCountsThePagesItHolds) {
+  constexpr char kSoldPath[] = "GetSelledCarList.ashx";
+  open(3, kSoldPath, soldPage(300, 20));
+  EXPECT_EQ(list_->title(), "卖出的车");
+  auto sent = http().lastRequest(kSoldPath);
+  ASSERT_TRUE(sent);
+  EXPECT_EQ(fieldOf(sent->request, "page"), "1");
+  EXPECT_EQ(fieldOf(sent->request, "p_car_id"), "0");
+  EXPECT_EQ(fieldOf(sent->request, "dealer_id"), "2001");
+  EXPECT_EQ(fieldOf(sent->request, "token"), "88dca728a59a69600cc4aa4f4dd35db9");
+  auto cell = std::dynamic_pointer_cast<SoldTableViewCell>(
+      list_->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 0)));
+  ASSERT_TRUE(cell);
+  EXPECT_EQ(cell->priceLabel()->text(), "卖出价23.60万");
+  auto unpriced = std::dynamic_pointer_cast<SoldTableViewCell>(
+      list_->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(2, 0)));
+  ASSERT_TRUE(unpriced);
+  EXPECT_EQ(unpriced->priceLabel()->text(), "卖出价暂未报价");
+  EXPECT_TRUE(platform::renderWindowToPng(window(), "mycars-pictures/sold-list.png"));
+
+  reply(kSoldPath, soldPage(320, 20));
+  list_->loadMore();
+  runUntilIdle();
+  EXPECT_EQ(fieldOf(http().lastRequest(kSoldPath)->request, "page"), "2");
+  ASSERT_EQ(list_->dataArr().size(), 40u);
+
+  // A row opens the car page in my-sold mode; the next reload scrolls back to that record.
+  list_->openRow(25);
+  runUntilIdle();
+  auto carPage = std::dynamic_pointer_cast<AuctionViewController>(nav_->viewControllers().back());
+  ASSERT_TRUE(carPage);
+  EXPECT_EQ(carPage->controllerType(), 3u);
+  EXPECT_EQ(carPage->auctionId(), "60325");
+  carPage.reset();
+  nav_->popViewControllerAnimated(false);
+  runUntilIdle();
+  EXPECT_EQ(requestsTo(kSoldPath), 2u) << "the sold list loads once";
+  reply(kSoldPath, soldPage(300, 40, 25));
+  list_->reloadFromFirstPage();
+  runUntilIdle();
+  EXPECT_EQ(fieldOf(http().lastRequest(kSoldPath)->request, "p_car_id"), "325");
+  EXPECT_DOUBLE_EQ(list_->tableView()->contentOffset().y, 25 * MyCarViewController::kRowHeight);
+  EXPECT_EQ(list_->currentPage(), 2) << "the pages the list now holds, so none is asked for twice";
+  reply(kSoldPath, soldPage(340, 5));
+  list_->loadMore();
+  runUntilIdle();
+  EXPECT_EQ(fieldOf(http().lastRequest(kSoldPath)->request, "page"), "3");
+  EXPECT_EQ(list_->dataArr().size(), 45u);
+  EXPECT_TRUE(endOfData());
+
+  // A refusal shows the reply's message and keeps the rows.
+  reply(kSoldPath, R"({"result":"-1","message":"签名错误"})");
+  list_->reloadFromFirstPage();
+  runUntilIdle();
+  EXPECT_TRUE(driver().findByText("签名错误"));
+  EXPECT_EQ(list_->dataArr().size(), 45u);
+  EXPECT_EQ(list_->currentPage(), 3);
 }
 
 }  // namespace
