@@ -13,7 +13,9 @@
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/PictureEndpoints.h"
+#include "auction/AuctionViewController.h"
 #include "mycars/MyCarViewController.h"
+#include "mycars/SoldoutCarItem.h"
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/LiveAppTest.h"
@@ -96,6 +98,24 @@ TEST_F(MyCarsEndToEndTest, FollowedListPagesUnfollowsAndTheBidListShows) {
   ASSERT_TRUE(runMainUntil([&] { return !bids->dataArr().empty() && idle(*bids); }, 10));
   runMainFor(1.0);
   EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "mycars-pictures/e2e-bid.png"));
+}
+
+TEST_F(MyCarsEndToEndTest, SoldListLoadsWithItsTokenAndOpensMySoldMode) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  auto sold = openList(3);
+  ASSERT_TRUE(sold);
+  ASSERT_TRUE(runMainUntil([&] { return !sold->dataArr().empty() && !sold->soldCarApi()->isRequesting(); }, 10));
+  runMainFor(1.0);
+  EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "mycars-pictures/e2e-sold.png"));
+  auto record = std::dynamic_pointer_cast<SoldoutCarItem>(sold->dataArr().front());
+  ASSERT_TRUE(record);
+  sold->openRow(0);
+  auto nav = sold->navigationController();
+  ASSERT_TRUE(runMainUntil([&] { return nav->viewControllers().size() == 2; }, 5));
+  auto carPage = std::dynamic_pointer_cast<AuctionViewController>(nav->viewControllers().back());
+  ASSERT_TRUE(carPage);
+  EXPECT_EQ(carPage->controllerType(), 3u);
+  EXPECT_EQ(carPage->auctionId(), record->publish_id.value_or(""));
 }
 
 TEST_F(MyCarsEndToEndTest, FaultSwitchesShowTheListTextAndKeepTheRows) {
