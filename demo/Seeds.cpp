@@ -31,7 +31,7 @@ bool applySeed(Server& server, const std::string& name) {
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
-  installCentreEndpoints(server);
+  installCentreEndpoints(server, market);
   return true;
 }
 

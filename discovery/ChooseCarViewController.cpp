@@ -205,6 +205,33 @@ void ChooseCarViewController::removeCurrentViewController() {
   currentSelectionController_.reset();
 }
 
+void ChooseCarViewController::branchHandler(const std::optional<BrandAndSeriesModel>& choice) {
+  if (choice) {
+    postModel_.brandArr = {choice->brandID};
+    postModel_.seriesArr = {choice->seriesID};
+    const bool allBrands = choice->brandID == BrandAndSeriesModel::kAll;
+    const bool allSeries = choice->seriesID == BrandAndSeriesModel::kAll;
+    updateBrandButtonText(allBrands ? std::string("品牌") : allSeries ? choice->brandName : choice->seriesName);
+  }
+  headerButtonClicked(kBrandPage, false);
+  refreshData();
+}
+
+void ChooseCarViewController::filterHandlerSelectionsArr(
+    const std::optional<std::array<ChooseCarSelectionsModel::Codes, 4>>& codes, int64_t selectionNumber,
+    bool isFolding) {
+  if (codes) {
+    postModel_.priceArr = (*codes)[0];
+    postModel_.ageArr = (*codes)[1];
+    postModel_.conditionArr = (*codes)[2];
+    postModel_.auctionTypeArr = (*codes)[3];
+  }
+  addNumberLabel(selectionNumber);
+  filterNumber_ = selectionNumber;
+  if (codes) refreshData();
+  if (isFolding) headerButtonClicked(kFilterPage, false);
+}
+
 void ChooseCarViewController::sorthandler(const std::optional<std::string>& sortName) {
   if (sortName) {
     postModel_.sortArr = {ChooseCarHelper::sharedInstance().transferSortType(*sortName)};

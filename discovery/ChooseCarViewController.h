@@ -8,6 +8,7 @@
 // through tabType, postModel, refreshData and currentSelectionController.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -17,6 +18,7 @@
 
 #include "core/BaseViewController.h"
 #include "discovery/AttentionCarTableViewCell.h"
+#include "discovery/BrandAndSeriesModel.h"
 #include "discovery/CarListDataItem.h"
 #include "discovery/ChooseCarSelectionsModel.h"
 #include "discovery/KDMChooseCarBarButtonView.h"
@@ -118,6 +120,13 @@ class ChooseCarViewController : public BaseViewController,
   // Shows, switches or takes away the child page of `index`; dropped while a switch runs.
   void headerButtonClicked(long index, bool selected);
   void removeCurrentViewController();
+  // The brand picker's choice (none: closed without one): the brand and series codes and the
+  // "品牌" title, then the picker closes and the list reloads.
+  void branchHandler(const std::optional<BrandAndSeriesModel>& choice);
+  // The filter page's codes (price, age, condition, auction type; none: only the count changed):
+  // the badge always follows the count; with codes the list reloads; `isFolding` closes the page.
+  void filterHandlerSelectionsArr(const std::optional<std::array<ChooseCarSelectionsModel::Codes, 4>>& codes,
+                                  int64_t selectionNumber, bool isFolding);
   // The sort page's choice (none: closed without one): the sort code, the "排序" title, a reload.
   void sorthandler(const std::optional<std::string>& sortName);
   void updateBrandButtonText(const std::string& text);

@@ -11,6 +11,7 @@
 #include "account/MoreViewController.h"
 #include "account/SetViewCell.h"
 #include "account/SetViewController.h"
+#include "account/VendorInfoManger.h"
 #include "core/KDMWebViewController.h"
 #include "core/BackButtonHandling.h"
 #include "core/session/UserManager.h"
@@ -30,8 +31,7 @@ class CentreEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
-    demo::installCoreEndpoints(server());
-    demo::installCentreEndpoints(server());
+    demo::installCentreEndpoints(server(), demo::installCoreEndpoints(server()));
   }
   template <class Page>
   std::shared_ptr<Page> presentedPage() const {
@@ -64,6 +64,15 @@ class CentreEndToEndTest : public LiveAppTest {
 
 TEST_F(CentreEndToEndTest, ADealerReadsHelpClearsTheCacheAndSignsOut) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  // The demo dealer's figures for the personal centre.
+  std::shared_ptr<KDMVendorInfoModel> figures;
+  VendorInfoManger::sharedInstance().setGetVendorInfoMangerWithSessionId(
+      UserManager::sharedInstance().currentUser()->sessionId,
+      [&](const std::shared_ptr<KDMVendorInfoModel>& m) { figures = m; }, nullptr);
+  ASSERT_TRUE(runMainUntil([&] { return figures != nullptr; }));
+  EXPECT_EQ(figures->fund, "20000");
+  EXPECT_EQ(figures->levelName, "金牌车商");
+  EXPECT_EQ(figures->carCountArray, (std::vector<std::string>{"12", "27", "5", "2"}));
   auto tabs = MainNavigator::sharedInstance().mainTabbarController();
   ASSERT_TRUE(tabs);
   tabs->setSelectedIndex(2);

@@ -114,6 +114,12 @@ class CarListBarTest : public PageTestBase {
       if (k == "req") return json::parse(v);
     return nullptr;
   }
+  // The title as drawn (the bar builds its buttons when it lays out).
+  std::string barTitle(long index) {
+    list_->barView()->layoutIfNeeded();
+    auto label = list_->barView()->labelAtIndex(index);
+    return label ? label->text() : "<none>";
+  }
   bool sortShown() {
     auto sort = list_->sortViewController();
     return list_->currentSelectionController() == sort && sort->isViewLoaded() &&
@@ -256,6 +262,63 @@ TEST_F(CarListBarTest, SecondTapAndTheBackButtonCloseTheSortPageWithoutLeaving) 
   list_->headerButtonClicked(ChooseCarViewController::kLikedPage, true);
   EXPECT_FALSE(list_->currentSelectionController());
   EXPECT_FALSE(list_->isTransition());
+}
+
+TEST_F(CarListBarTest, ABrandChoiceTitlesTheButtonAndNarrowsTheNextRequest) {
+  open();
+  struct Case {
+    BrandAndSeriesModel choice;
+    const char* title;
+  };
+  const Case cases[] = {
+      {{"9", "奥迪", "901", "A6L"}, "A6L"},
+      {{"9", "奥迪", "0", "全部车系"}, "奥迪"},
+      {{"0", "全部品牌", "0", "全部车系"}, "品牌"},
+  };
+  for (const auto& c : cases) {
+    const auto before = listRequests();
+    reply("GetAuctionList.ashx", page(2));
+    list_->branchHandler(c.choice);
+    runUntilIdle();
+    EXPECT_EQ(barTitle(0), c.title);
+    EXPECT_EQ(listRequests(), before + 1);
+    EXPECT_EQ(lastReq()["brandSearch"], json::array({c.choice.brandID}));
+    EXPECT_EQ(lastReq()["serialSearch"], json::array({c.choice.seriesID}));
+  }
+  // Closed without a choice: the title and codes stay, the list reloads.
+  list_->branchHandler(cases[0].choice);
+  runUntilIdle();
+  const auto before = listRequests();
+  list_->branchHandler(std::nullopt);
+  runUntilIdle();
+  EXPECT_EQ(barTitle(0), "A6L");
+  EXPECT_EQ(listRequests(), before + 1);
+  EXPECT_EQ(lastReq()["serialSearch"], json::array({"901"}));
+}
+
+TEST_F(CarListBarTest, FilterCodesReloadWhileACountAloneOnlyMovesTheBadge) {
+  open();
+  auto before = listRequests();
+  list_->filterHandlerSelectionsArr(std::nullopt, 2, false);
+  runUntilIdle();
+  EXPECT_EQ(list_->filterNumber(), 2);
+  EXPECT_EQ(list_->numberLabel()->text(), "2");
+  EXPECT_EQ(listRequests(), before) << "ticking without confirming asks for nothing";
+
+  reply("GetAuctionList.ashx", page(1));
+  list_->filterHandlerSelectionsArr(std::array<ChooseCarSelectionsModel::Codes, 4>{{{"1", "2"}, {"3"}, {}, {"0"}}}, 4, true);
+  runUntilIdle();
+  EXPECT_EQ(listRequests(), before + 1);
+  const json req = lastReq();
+  EXPECT_EQ(req["moneySearch"], json::array({"1", "2"}));
+  EXPECT_EQ(req["yearSearch"], json::array({"3"}));
+  EXPECT_EQ(req["conditionSearch"], json::array());
+  EXPECT_EQ(req["onLineSearch"], json::array({"0"}));
+  EXPECT_EQ(list_->numberLabel()->text(), "4");
+
+  list_->filterHandlerSelectionsArr(std::nullopt, 0, true);
+  EXPECT_TRUE(list_->numberLabel()->isHidden());
+  EXPECT_EQ(list_->filterNumber(), 0);
 }
 
 TEST_F(CarListBarTest, TheCountBadgeShowsFromOneAndHidesAtZero) {
