@@ -31,7 +31,7 @@
 #include "cardetail/ImportantTipCellWithCentralizedPayment.h"
 #include "cardetail/ReportInfoItemCell.h"
 #include "cardetail/SaleServiceStatementCell.h"
-#include "cardetail/SpecialNoteCell.h"
+#include "cardetail/DamageSectionNoteCell.h"
 #include "core/BaseViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"

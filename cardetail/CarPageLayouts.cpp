@@ -23,7 +23,7 @@
 #include "cardetail/SaleServiceStatementCell.h"
 #include "cardetail/SectionTitleView.h"
 #include "cardetail/SkeletonDamageImageCell.h"
-#include "cardetail/SpecialNoteCell.h"
+#include "cardetail/DamageSectionNoteCell.h"
 #include "platform/ui/ViewController.h"
 
 namespace app {

@@ -7,7 +7,7 @@
 #include "cardetail/LevelDamageCell.h"
 #include "cardetail/OtherDamgeEntryCell.h"
 #include "cardetail/ReportInfoItemCell.h"
-#include "cardetail/SpecialNoteCell.h"
+#include "cardetail/DamageSectionNoteCell.h"
 
 namespace app {
 

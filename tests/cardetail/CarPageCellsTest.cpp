@@ -13,7 +13,7 @@
 #include "cardetail/MapViewController.h"
 #include "cardetail/SaleServiceStatementCell.h"
 #include "cardetail/SectionTitleView.h"
-#include "cardetail/SpecialNoteCell.h"
+#include "cardetail/DamageSectionNoteCell.h"
 #include "platform/foundation/Text.h"
 #include "tests/support/PageTestBase.h"
 

@@ -1,4 +1,5 @@
-// The special note that opens the visible-damage section of a version 2 report.
+// The note that opens the visible-damage section of a version 2 report (class SpecialNoteCell,
+// the name the report layouts register it under).
 #pragma once
 
 #include <memory>
