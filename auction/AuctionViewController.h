@@ -73,6 +73,7 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
+  void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
   // Fixed titles and row names, filled by constructAllTitleAndNameArray.
   const StringArray& saleServiceTitleArray() const { return saleServiceTitleArray_; }
