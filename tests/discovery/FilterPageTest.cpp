@@ -13,6 +13,7 @@
 #include "discovery/SortViewController.h"
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/discovery/SentRequests.h"
 #include "tests/support/PageTestBase.h"
 
 namespace app::test {
@@ -155,19 +156,8 @@ class FilterOnListTest : public FilterPageTest {
     present(nav_);
     runUntilIdle();
   }
-  std::size_t listRequests() {
-    std::size_t n = 0;
-    for (const auto& r : http().requests())
-      if (r.absoluteUrl.find("GetAuctionList.ashx") != std::string::npos) ++n;
-    return n;
-  }
-  json lastReq() {
-    auto sent = http().lastRequest("GetAuctionList.ashx");
-    if (!sent) return nullptr;
-    for (const auto& [k, v] : sent->request.fields)
-      if (k == "req") return json::parse(v);
-    return nullptr;
-  }
+  std::size_t listRequests() { return countRequests(http(), "GetAuctionList.ashx"); }
+  json lastReq() { return lastReqOf(http(), "GetAuctionList.ashx"); }
   bool filterShown() {
     auto filter = list_->classiyfyViewController();
     return list_->currentSelectionController() == filter && filter->isViewLoaded() && filter->view()->superview() == list_->view();
