@@ -5,42 +5,25 @@
 #include <set>
 
 #include "auction/KDMHallDataAPI.h"
-#include "core/net/KDMNetworkEngines.h"
-#include "demo/CarCatalogue.h"
-#include "demo/CoreEndpoints.h"
 #include "demo/HallEndpoints.h"
 #include "platform/foundation/Text.h"
-#include "tests/support/LiveServerTestBase.h"
+#include "tests/discovery/DiscoveryLiveTest.h"
 
 namespace app::test {
 namespace {
 
-class HallLiveTest : public LiveServerTestBase {
+class HallLiveTest : public DiscoveryLiveTest {
  protected:
   void SetUp() override {
-    LiveServerTestBase::SetUp();
-    market_ = demo::installCoreEndpoints(server());
-    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    DiscoveryLiveTest::SetUp();
     demo::installHallEndpoints(server(), market_, cars_);
     session_ = market_->openSession("demo");
   }
   std::shared_ptr<KDMHallDataResponse> ask(std::optional<std::string> session, std::vector<std::string> ids,
                                            bool* failed = nullptr) {
-    auto api = std::make_shared<KDMHallDataAPI>(std::move(session), std::move(ids));
-    std::shared_ptr<KDMNetworkResponseBase> answer;
-    bool done = false;
-    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) { answer = r, done = true; });
-    api->setFailBlock([&](const std::optional<platform::HttpError>&) {
-      if (failed) *failed = true;
-      done = true;
-    });
-    api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
-    EXPECT_TRUE(runMainUntil([&] { return done; }, 10));
-    return std::dynamic_pointer_cast<KDMHallDataResponse>(answer);
+    return run<KDMHallDataResponse>(std::make_shared<KDMHallDataAPI>(std::move(session), std::move(ids)), failed);
   }
 
-  std::shared_ptr<demo::CoreMarket> market_;
-  std::shared_ptr<demo::CarCatalogue> cars_;
   std::string session_;
 };
 
