@@ -6,6 +6,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/HallEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/LookupEndpoints.h"
@@ -29,6 +30,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
+  installHallEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
