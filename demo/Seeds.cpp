@@ -7,6 +7,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/HallEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
@@ -31,6 +32,7 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
+  installHallEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
