@@ -10,6 +10,7 @@
 #include "demo/HallEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/LookupEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
@@ -37,6 +38,7 @@ bool applySeed(Server& server, const std::string& name) {
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
   installCentreEndpoints(server, market);
+  installLookupEndpoints(server, market, cars);
   return true;
 }
 
