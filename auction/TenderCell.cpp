@@ -51,7 +51,7 @@ class TenderCell::FieldDelegate : public platform::TextFieldDelegate {
   TenderCell& cell_;
 };
 
-TenderCell::TenderCell() : AuctionStateCell(kLayoutName) {
+TenderCell::TenderCell() : AuctionStateCell(kLayoutName), FeeLabelOutlets("投标价") {
   clockImageView_ = platform::makeView<platform::ImageView>();
   contentView()->addSubview(clockImageView_);
   timeLabel_ = addLabel(13, kOrange);
@@ -86,7 +86,6 @@ TenderCell::TenderCell() : AuctionStateCell(kLayoutName) {
   confirmButton_->setBackgroundImage(stretchable("conformButtonOrange_pressed", 4), platform::ControlState::Highlighted);
   contentView()->addSubview(confirmButton_);
 
-  fees_ = platform::makeView<FeeBreakdownView>("投标价");
   contentView()->addSubview(fees_);
 
   // The buttons' actions, as the row's layout wires them. The row owns its buttons, so `this`
@@ -148,25 +147,18 @@ void TenderCell::beginPress(bool sub) {
   run(sub ? subButtonBeginPress_ : addButtonBeginPress_);
 }
 
+void TenderCell::finishPress(bool sub) {
+  stopTimer();
+  run(sub ? subButtonFinishPress_ : addButtonFinishPress_);
+}
+
 void TenderCell::subButtonTouchDown() { beginPress(true); }
-void TenderCell::subButtonTouchUpInSide() {
-  stopTimer();
-  run(subButtonFinishPress_);
-}
-void TenderCell::subButtonTouchUpOutSide() {
-  stopTimer();
-  run(subButtonFinishPress_);
-}
+void TenderCell::subButtonTouchUpInSide() { finishPress(true); }
+void TenderCell::subButtonTouchUpOutSide() { finishPress(true); }
 void TenderCell::subButtonDragExit() { stopTimer(); }
 void TenderCell::addButtonTouchDown() { beginPress(false); }
-void TenderCell::addButtonTouchUpInSide() {
-  stopTimer();
-  run(addButtonFinishPress_);
-}
-void TenderCell::addButtonTouchUpOutSide() {
-  stopTimer();
-  run(addButtonFinishPress_);
-}
+void TenderCell::addButtonTouchUpInSide() { finishPress(false); }
+void TenderCell::addButtonTouchUpOutSide() { finishPress(false); }
 void TenderCell::addButtonTouchDragExit() { stopTimer(); }
 
 void TenderCell::confirmButtonClicked() { run(confirmButtonClickedBlock_); }

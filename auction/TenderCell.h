@@ -10,14 +10,14 @@
 #include <string>
 
 #include "auction/AuctionStateCell.h"
-#include "auction/FeeBreakdownView.h"
+#include "auction/FeeLabelOutlets.h"
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TextInput.h"
 
 namespace app {
 
-class TenderCell : public AuctionStateCell {
+class TenderCell : public AuctionStateCell, public FeeLabelOutlets {
  public:
   static constexpr char kLayoutName[] = "TenderCell";
   static constexpr double kStepInterval = 0.1;
@@ -84,11 +84,6 @@ class TenderCell : public AuctionStateCell {
   std::shared_ptr<platform::Button> confirmButton() const { return confirmButton_; }
   std::shared_ptr<platform::Label> timeLabel() const { return timeLabel_; }
   std::shared_ptr<platform::Label> tenderPriceLabel() const { return fees_->priceLabel(); }
-  std::shared_ptr<platform::Label> tradeFeeLabel() const { return fees_->tradeFeeLabel(); }
-  std::shared_ptr<platform::Label> serviceFeeLabel() const { return fees_->serviceFeeLabel(); }
-  std::shared_ptr<platform::Label> heshouPriceLabel() const { return fees_->heshouPriceLabel(); }
-  std::shared_ptr<platform::Label> promotionFeeLabel() const { return fees_->promotionFeeLabel(); }
-  std::shared_ptr<platform::Label> discountPriceLabel() const { return fees_->discountPriceLabel(); }
 
   void layoutSubviews() override;
 
@@ -96,6 +91,8 @@ class TenderCell : public AuctionStateCell {
   class FieldDelegate;
   // Touch down on − (`sub`) or +: starts the shared repeat unless one runs, then tells the page.
   void beginPress(bool sub);
+  // Touch up, inside or outside: stops the repeat, then tells the page.
+  void finishPress(bool sub);
   void stopTimer();
   static void run(const Callback& c) { if (c) c(); }
 
@@ -107,7 +104,6 @@ class TenderCell : public AuctionStateCell {
   std::shared_ptr<platform::Button> addButton_;
   std::shared_ptr<platform::Button> confirmButton_;
   std::shared_ptr<platform::Label> timeLabel_;
-  std::shared_ptr<FeeBreakdownView> fees_;
   std::shared_ptr<FieldDelegate> fieldDelegate_;
   std::shared_ptr<platform::Timer> mTimer_;
 

@@ -6,12 +6,12 @@
 #include <memory>
 #include <string>
 
-#include "auction/FeeBreakdownView.h"
+#include "auction/FeeLabelOutlets.h"
 #include "auction/WaitBidCellUnTender.h"
 
 namespace app {
 
-class WaitBidCell : public WaitBidCellUnTender {
+class WaitBidCell : public WaitBidCellUnTender, public FeeLabelOutlets {
  public:
   static constexpr char kLayoutName[] = "WaitBidCell";
   WaitBidCell();
@@ -24,16 +24,10 @@ class WaitBidCell : public WaitBidCellUnTender {
                       const std::string& heshouPrice, const std::string& promotionFee);
 
   std::shared_ptr<platform::Label> tenderPriceLabel() const { return fees_->priceLabel(); }
-  std::shared_ptr<platform::Label> tradeFeeLabel() const { return fees_->tradeFeeLabel(); }
-  std::shared_ptr<platform::Label> serviceFeeLabel() const { return fees_->serviceFeeLabel(); }
-  std::shared_ptr<platform::Label> heshouPriceLabel() const { return fees_->heshouPriceLabel(); }
-  std::shared_ptr<platform::Label> promotionFeeLabel() const { return fees_->promotionFeeLabel(); }
-  std::shared_ptr<platform::Label> discountPriceLabel() const { return fees_->discountPriceLabel(); }
 
   void layoutSubviews() override;
 
  private:
-  std::shared_ptr<FeeBreakdownView> fees_;
 };
 
 }  // namespace app

@@ -56,8 +56,7 @@ void WaitBidCellUnTender::layoutSubviews() {
 
 // ---- waiting, tendered ----
 
-WaitBidCell::WaitBidCell() : WaitBidCellUnTender(kLayoutName) {
-  fees_ = platform::makeView<FeeBreakdownView>("投标价");
+WaitBidCell::WaitBidCell() : WaitBidCellUnTender(kLayoutName), FeeLabelOutlets("投标价") {
   contentView()->addSubview(fees_);
 }
 
