@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "platform/net/ImageDecoder.h"
+#include "platform/render/AssetCatalogue.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -383,6 +384,7 @@ class Renderer {
       drawPixels(s.get(), Rect::make(0, 0, pw, ph), dest);
       return;
     }
+    if (!img.name().empty() && AssetCatalogue::draw(cr_, img.name(), dest)) return;
     if (title) return drawTitledPlaceholder(dest, img.name(), *title);
     drawPlaceholder(dest, img.name().empty() ? "image" : img.name());
   }
@@ -520,6 +522,17 @@ bool fail(std::string* error, std::string message) {
   return false;
 }
 
+void paintWindow(cairo_t* cr, Window& window, double scale) {
+  releaseFontCachesAtExit();
+  window.layoutIfNeeded();
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  Renderer(cr).drawRoot(window);
+  cairo_restore(cr);
+}
+
 bool renderPicture(View& view, const std::string& path, double scale, bool opaque, std::string* error) {
   if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) {
     return fail(error, "scale must lie between 0.25 and 4");
@@ -554,6 +567,10 @@ bool renderPicture(View& view, const std::string& path, double scale, bool opaqu
 }
 
 }  // namespace
+
+void drawWindow(_cairo* cr, Window& window, double scale) {
+  if (cr && std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale) paintWindow(cr, window, scale);
+}
 
 bool renderToPng(View& view, const std::string& path, double scale, std::string* error) {
   return renderPicture(view, path, scale, false, error);
