@@ -9,9 +9,15 @@
 #include <mutex>
 #include <string_view>
 
+#include "platform/render/Shapes.h"
+#include "platform/ui/Utf.h"
+
 namespace platform {
 
 namespace {
+
+using render::roundedRect;
+using render::setColor;
 
 // The app's colours.
 const Color kOrange = Color::rgb(255, 112, 26);
@@ -230,23 +236,6 @@ const std::map<std::string, Entry, std::less<>>& table() {
   return kTable;
 }
 
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-  if (radius <= 0) {
-    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-    return;
-  }
-  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
-
 void circle(cairo_t* cr, double x, double y, double r) {
   cairo_new_sub_path(cr);
   cairo_arc(cr, x, y, std::max(0.0, r), 0, 2 * M_PI);
@@ -255,26 +244,6 @@ void circle(cairo_t* cr, double x, double y, double r) {
 Rect square(Rect box) {
   const double s = std::min(box.width(), box.height());
   return Rect::make(box.midX() - s / 2, box.midY() - s / 2, s, s);
-}
-
-std::string utf8(char32_t cp) {
-  std::string s;
-  if (cp < 0x80) {
-    s += static_cast<char>(cp);
-  } else if (cp < 0x800) {
-    s += static_cast<char>(0xC0 | (cp >> 6));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else if (cp < 0x10000) {
-    s += static_cast<char>(0xE0 | (cp >> 12));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  } else {
-    s += static_cast<char>(0xF0 | (cp >> 18));
-    s += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-    s += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-    s += static_cast<char>(0x80 | (cp & 0x3F));
-  }
-  return s;
 }
 
 // One glyph of the icon font, `size` points high, centred on (x, y).
@@ -291,7 +260,8 @@ void drawGlyph(cairo_t* cr, char32_t cp, double x, double y, double size, Color 
   pango_font_description_set_family(font, AssetCatalogue::iconFontFamily());
   pango_font_description_set_absolute_size(font, size * PANGO_SCALE);
   pango_layout_set_font_description(layout, font);
-  const std::string text = utf8(cp);
+  std::string text;
+  utf::append(text, cp);
   pango_layout_set_text(layout, text.c_str(), static_cast<int>(text.size()));
   PangoRectangle ink_rect, logical;
   pango_layout_get_pixel_extents(layout, &ink_rect, &logical);

@@ -19,6 +19,7 @@
 
 #include "platform/net/ImageDecoder.h"
 #include "platform/render/AssetCatalogue.h"
+#include "platform/render/Shapes.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -34,6 +35,8 @@ namespace {
 
 using render::TextPainter;
 using render::TextRun;
+using render::roundedRect;
+using render::setColor;
 
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 4;
@@ -62,23 +65,6 @@ struct ContextDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-  if (radius <= 0) {
-    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-    return;
-  }
-  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 void fillRect(cairo_t* cr, Rect r, Color c, double radius = 0) {
   roundedRect(cr, r, radius);
