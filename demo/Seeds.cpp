@@ -6,8 +6,10 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/HallEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/LookupEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
@@ -28,10 +30,12 @@ bool applySeed(Server& server, const std::string& name) {
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
+  installHallEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
   installCentreEndpoints(server, market);
+  installLookupEndpoints(server, market, cars);
   return true;
 }
 
