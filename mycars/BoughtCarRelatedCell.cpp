@@ -145,14 +145,16 @@ void BoughtCarRelatedCell::presentResalePriceEntry(AuctionViewController& page) 
   dialog->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
   dialog->setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
   std::weak_ptr<InputSoldPriceViewController> weakDialog = dialog;
-  dialog->setCancleButtonClicked(platform::weakBind(&page, [](AuctionViewController& self) {
-    self.dismissViewControllerAnimated(true);
-  }));
+  // The dialog closes itself: the page's own dismissal would close the page's presentation too
+  // when it is shown in a presented navigation controller.
+  dialog->setCancleButtonClicked([weakDialog] {
+    if (auto shown = weakDialog.lock()) shown->dismissViewControllerAnimated(true);
+  });
   dialog->setConfirmButtonClicked(platform::weakBind(&page, [weakDialog](AuctionViewController& self) {
     auto shown = weakDialog.lock();
     auto field = shown ? shown->priceField() : nullptr;
     self.markPriceWithPrice(field ? field->text() : "");
-    self.dismissViewControllerAnimated(true);
+    if (shown) shown->dismissViewControllerAnimated(true);
   }));
   page.presentViewController(dialog, true);
 }
