@@ -2,6 +2,7 @@
 
 #include <cctype>
 #include <cstdint>
+#include <ctime>
 
 #include "platform/foundation/Crypto.h"
 
@@ -44,6 +45,16 @@ std::optional<int64_t> yuanOf(const std::string& price) {
 }
 
 // Whole yuan as ten-thousand yuan, without trailing zeros ("8.585", "0.05", "12").
+// The marketplace's local time of a sale, "2026-12-12 20:05:41".
+std::string saleTimeNow() {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[32];
+  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
+  return text;
+}
+
 std::string tenThousandsOf(int64_t yuan) {
   std::string text = std::to_string(yuan / 10000);
   std::string fraction = std::to_string(10000 + yuan % 10000).substr(1);
@@ -101,6 +112,9 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
     catalogue->update(publishId, [&](CatalogueCar& car) {
       if (!car.order || car.order->buyerUserId != userId) return;
       car.order->sellPrice = tenThousandsOf(*yuan);
+      // A car marked sold is one of the dealer's sales from now on.
+      car.sale = CarSale{userId, car.order->payTotal, car.order->sellPrice,
+                         saleTimeNow(), "3"};
       kept = true;
     });
     if (!kept) return no("车辆信息不存在");

@@ -1,4 +1,5 @@
 #include "demo/CarCatalogue.h"
+#include "demo/CarPageSeeds.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -327,6 +328,9 @@ std::vector<CatalogueCar> CarCatalogue::seededCars() {
       session[i]->nextPublishID = i + 1 < session.size() ? session[i + 1]->publishId : "0";
     }
   }
+  // Ended cars of the demo dealer's own that show every outcome of a bid and every state of an
+  // order on the car page (outside every live session).
+  addCarPageCars(cars);
   return cars;
 }
 

@@ -52,6 +52,17 @@ struct CarOrder {
   std::string arbitrationBargainAmount;  // yuan
   std::string arbAddress;
   std::string sellPrice;  // resale price, "" when not resold
+  std::string isOldData;  // the bought lists' flag for this order; "" leaves it to the list
+};
+
+// How an ended auction turned out for the demo dealer who bid on it, as the my-bid detail tells it
+// (texts as the server sends them). A car without one has it worked out from its prices.
+struct BidOutcome {
+  std::string isHighPrice;        // "1" the dealer's price was the highest
+  std::string returnType;         // "1" waiting for the seller, "2" unsold, "3"/"4" dealt
+  std::string highPriceSource;    // "1" tender, else bidding
+  std::string myHighPriceType;    // "1" local, "2" moved away, "0" neither
+  std::string myHighPriceSource;  // "1" tender, "2" bidding
 };
 
 // The sale of a car a dealer sold.
@@ -138,6 +149,7 @@ struct CatalogueCar {
   std::map<std::string, DealerStake> stakes;
   std::optional<CarOrder> order;
   std::optional<CarSale> sale;
+  std::optional<BidOutcome> bidOutcome;
 };
 
 class CarCatalogue {

@@ -1,4 +1,5 @@
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CarPageSeeds.h"
 
 #include <cairo.h>
 
@@ -434,10 +435,24 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                 if (stake.myPrice.empty() && stake.myTenderPrice.empty()) return refusal("未找到您的出价记录");
                 json data = carDetailJson(car, userId);
                 data["returnType"] = car.state == "2" ? "1" : "0";
+                if (car.state == "2") {
+                  // The outcome of the ended auction for this dealer.
+                  const BidOutcome outcome = bidOutcomeFor(car, stake);
+                  data.update({{"isHighPrice", outcome.isHighPrice},
+                               {"returnType", outcome.returnType},
+                               {"highPrice", car.highPrice},
+                               {"highPriceSource", outcome.highPriceSource},
+                               {"myHighPrice", stake.myPrice.empty() ? stake.myTenderPrice : stake.myPrice},
+                               {"myHighPriceType", outcome.myHighPriceType},
+                               {"myHighPriceSource", outcome.myHighPriceSource},
+                               {"tradeServiceFee", CarCatalogue::tradeFeeForPrice(car.highPrice)},
+                               {"serviceDeliveryFee", "300"},
+                               {"promotionFee", car.promotionFee}});
+                }
                 return success(data);
               });
   detailRoute("/ChannelData/GetEndAuctionDetail.ashx",
-              [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
+              [baseUrl = catalogue->baseUrl()](const Dealer&, const std::string& userId, const CatalogueCar& car) {
                 if (!car.order || car.order->buyerUserId != userId) return refusal("未找到您的订单");
                 const CarOrder& order = *car.order;
                 json data = carDetailJson(car, userId);
@@ -461,6 +476,13 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                              {"arbitrationBargainAmount", order.arbitrationBargainAmount},
                              {"isArbCar", order.isArbCar},
                              {"arbAddress", order.arbAddress}});
+                // The order's web pages on the demo's own host unless the order names others.
+                if (order.lotteryAddress.empty())
+                  data["lotteryAddress"] = baseUrl + kLotteryPagePath + "?orderid=" + order.orderSerial;
+                if (order.arbAddress.empty())
+                  data["arbAddress"] = baseUrl + kDisputePagePath + "?orderid=" + order.orderSerial;
+                // An order without the dispute flag is served without the key.
+                if (order.isArbCar.empty()) data.erase("isArbCar");
                 return success(data);
               });
   detailRoute("/MyBookmarked/GetSellerDetail.ashx",

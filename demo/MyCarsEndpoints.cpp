@@ -148,7 +148,8 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int s
   row["sellState"] = "0";
   row["sellPrice"] = "";
   row["carSourceId"] = car.carSourceId;
-  row["isOldData"] = position % 5 == 4 ? "1" : "0";
+  row["isOldData"] = car.order && !car.order->isOldData.empty() ? car.order->isOldData
+                                                                : (position % 5 == 4 ? "1" : "0");
   row["draftTime"] = car.order ? car.order->dealTime : "2026-11-" + std::to_string(10 + position % 18) + " 15:30";
   row["isCenterCity"] = car.centre || position % 2 == 0 ? 1 : 0;
   row["orderSerial"] = car.order ? car.order->orderSerial : "DD2026110" + std::to_string(1000 + position);
@@ -288,9 +289,31 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");
     json all = json::array();
+    // The dealer's own sales first, the latest first: a car just marked sold heads the list.
+    std::vector<CatalogueCar> sales;
+    for (const auto& car : catalogue->cars())
+      if (dealerId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
+    std::stable_sort(sales.begin(), sales.end(),
+                     [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
+    for (const auto& car : sales) {
+      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+                     {"car_province_id", car.cityId},
+                     {"car_city_id", car.cityId},
+                     {"car_province_name", car.cityName},
+                     {"car_city_name", car.cityName},
+                     {"car_name", car.auctionName},
+                     {"price", car.highPrice},
+                     {"sell_price", car.sale->sellPrice},
+                     {"sell_time", car.sale->sellTime},
+                     {"regist_time", car.registDate},
+                     {"mileage", car.mile},
+                     {"pic", catalogue->photoUrl(car, 1)},
+                     {"source_from", "1"},
+                     {"publish_id", car.publishId}});
+    }
     int position = 0;
     for (const auto& car : catalogue->cars()) {
-      if (dealerId != kDemoDealerVendorId || position++ % 5 != 1) continue;
+      if (dealerId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
       const bool priced = all.size() % 4 != 3;
       all.push_back({{"p_car_id", std::to_string(300 + all.size())},
                      {"car_province_id", car.cityId},

@@ -3,6 +3,7 @@
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CarPageSeeds.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
@@ -25,6 +26,7 @@ bool applySeed(Server& server, const std::string& name) {
   // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
+  installCarPageEndpoints(server, cars);
   installPictureEndpoints(server);
   auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
   installLiveAuction(server, live);

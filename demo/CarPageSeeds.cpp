@@ -1,0 +1,246 @@
+#include "demo/CarPageSeeds.h"
+
+#include <algorithm>
+#include <functional>
+
+#include "demo/Server.h"
+
+namespace demo {
+
+namespace {
+
+// The first ended car of the seed with a report of this version, to make the others from.
+const CatalogueCar* templateCar(const std::vector<CatalogueCar>& cars, int reportVersion) {
+  for (const auto& car : cars)
+    if (car.state == "2" && car.reportVersion == reportVersion && !car.newCar) return &car;
+  return nullptr;
+}
+
+CarOrder baseOrder(const CatalogueCar& car, int n) {
+  CarOrder order;
+  order.buyerUserId = kDemoDealerUserId;
+  order.orderSerial = "DD202612050" + std::to_string(100 + n);
+  order.carPrice = car.highPrice;
+  order.tradeServiceFee = "1500";
+  order.serviceDeliveryFee = "300";
+  order.copePayTotal = car.highPrice;  // overwritten below with the fees added
+  order.payTotal = "0";
+  order.dealTime = "2026-12-05 16:" + std::to_string(10 + n) + ":08";
+  order.voucherFee = "0";
+  order.lotteryAmount = "0";
+  order.canLottery = "0";
+  order.publishStatus = "1";
+  order.tstBuyerResult = "1";
+  order.isTradeServiceFee = "1";
+  order.isAbrStatus = "0";
+  order.isArbCar = "0";
+  order.arbitrationBargainAmount = "0";
+  order.isOldData = "0";
+  return order;
+}
+
+// Ten-thousand yuan plus whole yuan, as "%.2f" of ten-thousand yuan (yuan are whole hundreds here).
+std::string plusYuan(const std::string& tenThousands, int yuan) {
+  const int hundreds = CarCatalogue::hundreds(tenThousands) + yuan / 100;
+  return CarCatalogue::priceText(hundreds);
+}
+
+struct CarSpec {
+  const char* title;
+  int reportVersion;
+  std::function<void(CatalogueCar&, CarOrder&)> order;  // empty: a car bid on only
+  std::optional<BidOutcome> outcome;
+};
+
+}  // namespace
+
+void addCarPageCars(std::vector<CatalogueCar>& cars) {
+  const CatalogueCar* v2 = templateCar(cars, 2);
+  const CatalogueCar* v3 = templateCar(cars, 3);
+  if (!v2 || !v3) return;
+  const auto paid = [](CarOrder& o) {
+    o.payTotal = plusYuan(o.copePayTotal, -std::atoi(o.voucherFee.c_str()));
+  };
+  const std::vector<CarSpec> specs = {
+      // Bought: waiting for payment, no dispute flag served at all.
+      {"大众迈腾 2013款 1.8TSI 豪华型", 2,
+       [](CatalogueCar&, CarOrder& o) { o.isArbCar = ""; }, std::nullopt},
+      // Waiting for pick-up, under arbitration with 300 yuan agreed, the lottery to draw.
+      {"丰田锐志 2012款 2.5V 尊锐导航版", 3,
+       [paid](CatalogueCar&, CarOrder& o) {
+         o.publishStatus = "2";
+         o.isAbrStatus = "1";
+         o.isArbCar = "1";
+         o.arbitrationBargainAmount = "300";
+         o.canLottery = "1";
+         o.voucherFee = "200";
+         paid(o);
+       },
+       std::nullopt},
+      // Done, a centre car with 0.8 yuan agreed (no arbitration), the lottery to draw.
+      {"宝马5系 2013款 525Li 豪华型", 3,
+       [paid](CatalogueCar& car, CarOrder& o) {
+         car.centre = true;
+         o.publishStatus = "3";
+         o.arbitrationBargainAmount = "0.8";
+         o.canLottery = "1";
+         paid(o);
+       },
+       std::nullopt},
+      // Done, the lottery drawn (288 yuan), a centre car's source type.
+      {"奥迪A4L 2013款 35TFSI 自动舒适型", 2,
+       [paid](CatalogueCar&, CarOrder& o) {
+         o.publishStatus = "3";
+         o.canLottery = "2";
+         o.lotteryAmount = "288";
+         o.voucherFee = "100";
+         paid(o);
+       },
+       std::nullopt},
+      // Failed before payment, 300 yuan agreed in arbitration.
+      {"本田雅阁 2012款 2.4L SE", 2,
+       [](CatalogueCar&, CarOrder& o) {
+         o.tstBuyerResult = "3";
+         o.publishStatus = "1";
+         o.isAbrStatus = "1";
+         o.isArbCar = "1";
+         o.arbitrationBargainAmount = "300";
+       },
+       std::nullopt},
+      // Failed after payment, a centre car: its delivery progress stays reachable.
+      {"日产天籁 2013款 2.5L XL领先版", 3,
+       [paid](CatalogueCar& car, CarOrder& o) {
+         car.centre = true;
+         o.tstBuyerResult = "3";
+         o.publishStatus = "3";
+         paid(o);
+       },
+       std::nullopt},
+      // Waiting for payment with 300 yuan agreed and no dispute.
+      {"别克君越 2013款 2.4L SIDI豪华舒适型", 3,
+       [](CatalogueCar&, CarOrder& o) { o.arbitrationBargainAmount = "300"; }, std::nullopt},
+      // Done long ago: an old record with a version 2 report.
+      {"福特蒙迪欧-致胜 2011款 2.0T GTDi240 至尊型", 2,
+       [paid](CatalogueCar&, CarOrder& o) {
+         o.publishStatus = "3";
+         o.isOldData = "1";
+         o.isTradeServiceFee = "0";
+         paid(o);
+       },
+       std::nullopt},
+      // Bid on, every outcome the server tells.
+      {"现代索纳塔 2013款 2.0L 自动豪华版", 3, {}, BidOutcome{"1", "1", "2", "1", "2"}},
+      {"马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "1", "2", "1"}},
+      {"雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, {}, BidOutcome{"1", "4", "2", "1", "2"}},
+      {"起亚K5 2012款 2.0L 自动Premium", 2, {}, BidOutcome{"0", "1", "2", "1", "2"}},
+      {"标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "1", "0", "1"}},
+      {"大众CC 2013款 1.8TSI 豪华型", 2, {}, BidOutcome{"0", "4", "2", "1", "2"}},
+      {"斯柯达昊锐 2012款 1.8TSI 自动优雅版", 3, {}, BidOutcome{"0", "3", "2", "2", "2"}},
+  };
+  int n = 0;
+  for (const auto& spec : specs) {
+    CatalogueCar car = spec.reportVersion == 3 ? *v3 : *v2;
+    car.publishId = std::to_string(31901 + n);
+    car.carSourceId = std::to_string(59001 + n * 3);
+    car.auctionName = spec.title;
+    car.tvaid = std::to_string(4300 + n);
+    car.order.reset();
+    car.sale.reset();
+    car.stakes.clear();
+    car.currentIndex = "1";
+    car.channelCount = "1";
+    car.priPublishID = "0";
+    car.nextPublishID = "0";
+    car.highPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.resPrice) + 30 + n * 10);
+    DealerStake stake;
+    stake.myPrice = car.highPrice;
+    if (spec.order) {
+      CarOrder order = baseOrder(car, n);
+      order.copePayTotal = plusYuan(car.highPrice, 1500 + 300);
+      spec.order(car, order);
+      car.order = order;
+    } else {
+      car.bidOutcome = spec.outcome;
+      if (spec.outcome->isHighPrice != "1") stake.myPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) - 20);
+    }
+    car.stakes[kDemoDealerUserId] = stake;
+    cars.push_back(std::move(car));
+    ++n;
+  }
+}
+
+BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake) {
+  if (car.bidOutcome) return *car.bidOutcome;
+  BidOutcome outcome{"0", "4", "2", "1", "2"};
+  const bool highest = !stake.myPrice.empty() && stake.myPrice == car.highPrice;
+  outcome.isHighPrice = highest ? "1" : "0";
+  if (car.order) {
+    outcome.returnType = "4";
+  } else if (CarCatalogue::hundreds(car.highPrice) < CarCatalogue::hundreds(car.resPrice)) {
+    outcome.returnType = "2";
+  } else {
+    outcome.returnType = highest ? "1" : "4";
+  }
+  if (stake.myPrice.empty() && !stake.myTenderPrice.empty()) outcome.myHighPriceSource = "1";
+  return outcome;
+}
+
+bool drawLottery(CarCatalogue& catalogue, const std::string& publishId) {
+  bool drawn = false;
+  catalogue.update(publishId, [&](CatalogueCar& car) {
+    if (!car.order || car.order->canLottery != "1") return;
+    // A prize from 88 to 388 yuan, the same for the same car.
+    car.order->lotteryAmount = std::to_string(88 + (std::atoi(publishId.c_str()) % 7) * 50);
+    car.order->canLottery = "2";
+    drawn = true;
+  });
+  return drawn;
+}
+
+namespace {
+
+std::string page(const std::string& title, const std::string& body) {
+  return "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
+         "</body></html>";
+}
+
+// The car whose order has this serial, if any.
+std::optional<CatalogueCar> carOfOrder(const CarCatalogue& catalogue, const std::string& serial) {
+  for (const auto& car : catalogue.cars())
+    if (car.order && car.order->orderSerial == serial) return car;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void installCarPageEndpoints(Server& server, std::shared_ptr<CarCatalogue> catalogue) {
+  server.route("GET", kLotteryPagePath, [catalogue](const Request& request) {
+    auto car = carOfOrder(*catalogue, request.field("orderid"));
+    if (!car) return Response::text(page("幸运大抽奖", "<p>订单不存在</p>"), 404);
+    if (request.field("draw") == "1") drawLottery(*catalogue, car->publishId);
+    car = catalogue->byPublishId(car->publishId);
+    const auto& order = *car->order;
+    std::string body = order.canLottery == "2" ? "<p>恭喜您抽中" + order.lotteryAmount + "元！</p>"
+                       : order.canLottery == "1" ? "<p><a href=\"?orderid=" + order.orderSerial + "&draw=1\">抽奖</a></p>"
+                                                 : "<p>本订单没有抽奖</p>";
+    Response response = Response::text(page("幸运大抽奖", body));
+    response.contentType = "text/html; charset=utf-8";
+    return response;
+  });
+  server.route("GET", kDisputePagePath, [catalogue](const Request& request) {
+    auto car = carOfOrder(*catalogue, request.field("orderid"));
+    Response response = Response::text(
+        page("争议处理", car ? "<p>订单" + car->order->orderSerial + "的争议由客户经理处理。</p>" : "<p>订单不存在</p>"),
+        car ? 200 : 404);
+    response.contentType = "text/html; charset=utf-8";
+    return response;
+  });
+  server.route("POST", kDrawLotteryPath, [catalogue](const Request& request) {
+    const std::string publishId = request.field("publish_id");
+    if (!drawLottery(*catalogue, publishId)) return Response::json({{"drawn", false}}, 400);
+    auto car = catalogue->byPublishId(publishId);
+    return Response::json({{"drawn", true}, {"lotteryAmount", car->order->lotteryAmount}});
+  });
+}
+
+}  // namespace demo

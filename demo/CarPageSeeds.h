@@ -1,0 +1,41 @@
+// The demo dealer's ended cars that the car page's bid, bought and sold modes are shown with: one
+// bought car for each state of an order (with and without an amount agreed in arbitration, under
+// dispute or not, a lottery to draw and one drawn, a centre car, old records), one bid car for each
+// outcome of an auction; and the web pages those modes open (the lottery, the dispute), with the
+// switch that draws a lottery as the lottery page would.
+#pragma once
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "demo/CarCatalogue.h"
+
+namespace demo {
+
+class Server;
+
+inline constexpr char kLotteryPagePath[] = "/LuckDraw/Lottery.aspx";
+inline constexpr char kDisputePagePath[] = "/Order/Dispute.aspx";
+inline constexpr char kDrawLotteryPath[] = "/demo/lottery";
+
+// Appends the cars (publish ids from 31901), made from the seed's own ended cars.
+void addCarPageCars(std::vector<CatalogueCar>& cars);
+
+// The outcome the my-bid detail tells the dealer: the car's own, else worked out from the prices
+// (highest when the dealer's price is the high price; dealt when there is an order, unsold under
+// the reserve, else waiting for the seller).
+BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake);
+
+// Draws the lottery of the car's order as the lottery page does: "canLottery" 1 becomes 2 with a
+// prize. False when the car has no order that may draw.
+bool drawLottery(CarCatalogue& catalogue, const std::string& publishId);
+
+// Registers:
+//   GET  kLotteryPagePath?orderid=   the lottery page (a "draw" field of 1 draws, as its button)
+//   GET  kDisputePagePath?orderid=   the dispute page
+//   POST kDrawLotteryPath            "publish_id": draws that car's lottery (the demo's switch)
+void installCarPageEndpoints(Server& server, std::shared_ptr<CarCatalogue> catalogue);
+
+}  // namespace demo
