@@ -289,46 +289,35 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");
     json all = json::array();
+    const auto add = [&](const CatalogueCar& car, const std::string& sellPrice, const std::string& sellTime) {
+      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+                     {"car_province_id", car.cityId},
+                     {"car_city_id", car.cityId},
+                     {"car_province_name", car.cityName},
+                     {"car_city_name", car.cityName},
+                     {"car_name", car.auctionName},
+                     {"price", car.highPrice},
+                     {"sell_price", sellPrice},
+                     {"sell_time", sellTime},
+                     {"regist_time", car.registDate},
+                     {"mileage", car.mile},
+                     {"pic", catalogue->photoUrl(car, 1)},
+                     {"source_from", "1"},
+                     {"publish_id", car.publishId}});
+    };
     // The dealer's own sales first, the latest first: a car just marked sold heads the list.
     std::vector<CatalogueCar> sales;
     for (const auto& car : catalogue->cars())
       if (dealerId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
     std::stable_sort(sales.begin(), sales.end(),
                      [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
-    for (const auto& car : sales) {
-      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
-                     {"car_province_id", car.cityId},
-                     {"car_city_id", car.cityId},
-                     {"car_province_name", car.cityName},
-                     {"car_city_name", car.cityName},
-                     {"car_name", car.auctionName},
-                     {"price", car.highPrice},
-                     {"sell_price", car.sale->sellPrice},
-                     {"sell_time", car.sale->sellTime},
-                     {"regist_time", car.registDate},
-                     {"mileage", car.mile},
-                     {"pic", catalogue->photoUrl(car, 1)},
-                     {"source_from", "1"},
-                     {"publish_id", car.publishId}});
-    }
+    for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
     int position = 0;
     for (const auto& car : catalogue->cars()) {
       if (dealerId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
       const bool priced = all.size() % 4 != 3;
-      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
-                     {"car_province_id", car.cityId},
-                     {"car_city_id", car.cityId},
-                     {"car_province_name", car.cityName},
-                     {"car_city_name", car.cityName},
-                     {"car_name", car.auctionName},
-                     {"price", car.highPrice},
-                     {"sell_price", priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0"},
-                     {"sell_time", "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20"},
-                     {"regist_time", car.registDate},
-                     {"mileage", car.mile},
-                     {"pic", catalogue->photoUrl(car, 1)},
-                     {"source_from", "1"},
-                     {"publish_id", car.publishId}});
+      add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
+          "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20");
     }
     std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
     std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));

@@ -134,8 +134,9 @@ TEST_F(MyCarsMarketTest, BoughtListsByDeliveryStateAndTheSoldListWithItsToken) {
     EXPECT_FALSE(reply->boughtCarArr().empty()) << "after " << after;
     byState += reply->boughtCarArr().size();
   }
+  // Every bought car on one page, to count them.
   auto all = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(
-      send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "20", "", "0", "1")));
+      send(std::make_shared<KDMBoughtCarListAPI>(session_, demo::kDemoDealerVendorId, "100", "", "0", "1")));
   ASSERT_TRUE(all);
   EXPECT_EQ(all->boughtCarArr().size(), byState) << "every bought car is in one delivery state";
   bool centre = false;

@@ -12,6 +12,7 @@
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "cardetail/ShowPicGuideViewController.h"
 #include "core/KDMWebViewController.h"
+#include "core/NavigationBarStyle.h"
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
@@ -59,6 +60,7 @@ class CarPageEndToEndTest : public LiveAppTest {
     auto home = MainNavigator::sharedInstance().topViewController();
     if (!home) return nullptr;
     auto navigation = platform::NavigationController::make(root);
+    applyNavigationBarStyle(*navigation->navigationBar());
     home->presentViewController(navigation, false);
     return navigation;
   }
