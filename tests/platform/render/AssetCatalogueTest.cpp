@@ -66,7 +66,9 @@ TEST(AssetCatalogueTest, ListsNamesThePagesPassToImageNamedWithNoAsset) {
     if (!AssetCatalogue::has(n)) missing.insert(n);
   }
   if (!missing.empty()) std::cout << "picture names with no asset (drawn as grey boxes):\n" << listOf(missing);
-  if (kStrict) EXPECT_TRUE(missing.empty());
+  if (kStrict) {
+    EXPECT_TRUE(missing.empty());
+  }
 }
 
 // Names reach Image::named through constants and helpers too. Literals that look like picture
