@@ -75,7 +75,7 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    qrCodeScanner = 0xf206, volumeUp = 0xe050, vibration = 0xe62d, deleteSweep = 0xe16c,
                    lock = 0xe897, thumbUp = 0xe8dc, feedback = 0xe87f, phoneInTalk = 0xe61d,
                    systemUpdate = 0xe62a, emojiEvents = 0xea23, build = 0xe869, description = 0xe873,
-                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6;
+                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b;
 }  // namespace icon
 
 // The catalogue: one line per picture name the pages use.
@@ -110,6 +110,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       // Marks and small icons.
       {"common_red_dot", ring(kRed, kRed)},
       {"map_pin", glyph(icon::place, kRed)},
+      {"bg_orange_clock", glyph(icon::schedule, kOrange)},
+      {"bg_gray_clock", glyph(icon::schedule, kGrey)},
+      {"no_privilege", glyph(icon::block, kLightGrey)},
       {"error_x", glyph(icon::brokenImage, kLightGrey)},
       {"ListCouponIcon", glyph(icon::localOffer, kOrange)},
       {"iconCouponRed", glyph(icon::localOffer, kRed)},
@@ -201,6 +204,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"bg_damage_detail_label_right", fill(Color::black(0.7))},
       {"bg_green_level", fill(kGreen, 3)},
       {"bg_lottery", fill(kRed, 3)},
+      {"bg_orange_label", fill(kOrange, 3)},
+      {"bg_gray_label", fill(kGrey, 3)},
       {"line-H", fill(Color::gray(0.86), 0)},
       {"line-V", fill(Color::gray(0.86), 0)},
       {"SeriesViewCover", fill(Color::black(0.4), 0)},
