@@ -46,7 +46,7 @@ PriceProgressView::PriceProgressView() {
   orangeBarView_ = imageView("progress_orange");
   orangeBarView_->setClipsToBounds(true);
   addSubview(orangeBarView_);
-  pinView_ = imageView("pin");
+  pinView_ = imageView("progress_reserve_pin");
   addSubview(pinView_);
   overResPriceRightView_ = imageView("over_res_price_right");
   overResPriceRightView_->setHidden(true);
@@ -149,7 +149,8 @@ void PriceProgressView::configViewwithIsOut(bool isOut, bool isOverResPrice, boo
 
 void PriceProgressView::imageAnimation() {
   const int k = frameCounter_;
-  orangeBarView_->setImage(platform::Image::named("progress" + std::to_string(k)));
+  const std::string frame = "progress" + std::to_string(k);
+  orangeBarView_->setImage(platform::Image::named(frame));
   if (k == kFrameCount) {
     stopFrames();
     carImageView_->setImage(platform::Image::named("forth_car"));
