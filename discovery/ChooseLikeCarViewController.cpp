@@ -54,7 +54,7 @@ void ChooseLikeCarViewController::registerLayout() {
     // The explanatory view: what the tab shows and how to get cars into it.
     auto explanation = platform::makeView<platform::View>(Rect{0, 0, screen.size.width, kExplanationHeight});
     auto picture = platform::makeView<platform::ImageView>(Rect{(screen.size.width - 120) / 2, 40, 120, 120});
-    picture->setImage(platform::Image::named("YouLike_noPreference"));
+    picture->setImage(platform::Image::named("noYouLikeCars"));
     explanation->addSubview(picture);
     auto title = platform::makeView<platform::Label>(Rect{15, 180, screen.size.width - 30, 24});
     title->setText("还没有符合您偏好的拍品");
