@@ -96,11 +96,8 @@ void AuctionViewController::operationWithGlobalTimer() {
           const int left = platform::intValue(detail.tenderEndTime);
           if (left > 0) detail.tenderEndTime = std::to_string(left - 1);
           if (self->judgeAuctionCurrentState() != 2) return;
-          auto tender = std::dynamic_pointer_cast<TenderCell>(self->visibleCellAt({2, 0}));
-          const std::string seconds = detail.tenderEndTime;
-          ifRowAnswers(tender.get(), [&](auto& row) -> decltype(row.updateLeftTimeWithSecond(seconds)) {
-            return row.updateLeftTimeWithSecond(seconds);
-          });
+          if (auto tender = std::dynamic_pointer_cast<TenderCell>(self->visibleCellAt({2, 0})))
+            tender->updateLeftTimeWithSecond(detail.tenderEndTime);
         });
       });
       break;
@@ -117,15 +114,11 @@ void AuctionViewController::operationWithGlobalTimer() {
           auto page = weakSelf.lock();
           if (!page) return;
           if (askDeal) page->requestAuctionDealStatus(page->carDetailModel_->publishID);
-          if (page->judgeAuctionCurrentState() != 5) return;
+          if (page->judgeAuctionCurrentState() != 5 || !page->biddingCell_) return;
           const std::string text = std::to_string(seconds);
-          ifRowAnswers(page->biddingCell_.get(),
-                       [&](auto& row) -> decltype(row.updateLeftTimeWith(text)) { return row.updateLeftTimeWith(text); });
-          if (seconds == 10) {
-            ifRowAnswers(page->biddingCell_.get(), [&](auto& row) -> decltype(row.updateCircleWithLeftTime(text)) {
-              return row.updateCircleWithLeftTime(text);
-            });
-          }
+          page->biddingCell_->updateLeftTimeWith(text);
+          // The ring runs over the last ten seconds.
+          if (seconds == 10) page->biddingCell_->updateCircleWithLeftTime(text);
         });
       });
       break;
@@ -193,15 +186,13 @@ void AuctionViewController::requestAuctionDealStatus(const std::string& publishI
 // ---- the bidding row and the hover button ----
 
 void AuctionViewController::updateBiddingCell() {
+  if (!biddingCell_) return;
   const auto& d = *carDetailModel_;
   const std::string seconds = std::to_string(bidLeftSecond_.load());
-  auto* row = biddingCell_.get();
-  ifRowAnswers(row, [&](auto& r) -> decltype(r.updateCircleWithLeftTime(seconds)) { return r.updateCircleWithLeftTime(seconds); });
-  ifRowAnswers(row, [&](auto& r) -> decltype(r.updateBiddingCellWithCurrentPrice("", "", "", "", "")) {
-    return r.updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
-                                               d.promotionFee);
-  });
-  ifRowAnswers(row, [&](auto& r) -> decltype(r.updateLeftTimeWith(seconds)) { return r.updateLeftTimeWith(seconds); });
+  biddingCell_->updateCircleWithLeftTime(seconds);
+  biddingCell_->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
+                                                  d.promotionFee);
+  biddingCell_->updateLeftTimeWith(seconds);
 }
 
 void AuctionViewController::updateHoverButton() {
@@ -294,9 +285,8 @@ void AuctionViewController::requestReportWithAuctionId(const std::string& auctio
 // ---- live bid ----
 
 void AuctionViewController::enableBidButton() {
-  ifRowAnswers(biddingCell_.get(), [](auto& row) -> decltype(row.bidButtonView()->bidButton()->setEnabled(true)) {
-    if (auto view = row.bidButtonView(); view && view->bidButton()) view->bidButton()->setEnabled(true);
-  });
+  if (!biddingCell_) return;
+  if (auto view = biddingCell_->bidButtonView(); view && view->bidButton()) view->bidButton()->setEnabled(true);
 }
 
 void AuctionViewController::bidWithAuctionId(const std::string& publishId, const std::string& currentPrice) {
@@ -326,17 +316,14 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
           // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40.
           d.myPrice = (convertStringToDecimal(currentPrice) + *Decimal::parse("0.05")).fixedText(2);
           d.highPrice = d.myPrice;
-          auto* row = page.biddingCell_.get();
-          ifRowAnswers(row, [&](auto& r) -> decltype(r.updateBiddingCellWithCurrentPrice("", "", "", "", "")) {
-            return r.updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
-                                                       d.promotionFee);
-          });
-          ifRowAnswers(row, [](auto& r) -> decltype(r.showBidSuccessTip()) { return r.showBidSuccessTip(); });
+          auto row = page.biddingCell_;
+          if (row) {
+            row->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
+                                                   d.promotionFee);
+            row->showBidSuccessTip();
+          }
           d.isHighest = d.judgeIsHightest();
-          const bool high = d.isHighest;
-          ifRowAnswers(row, [&](auto& r) -> decltype(r.updateBidButtonImageWithIsHigh(high)) {
-            return r.updateBidButtonImageWithIsHigh(high);
-          });
+          if (row) row->updateBidButtonImageWithIsHigh(d.isHighest);
         }));
       }));
   api->setFailBlock(

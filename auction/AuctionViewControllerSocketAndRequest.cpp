@@ -60,10 +60,10 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
                          [operationType](AuctionViewController& self, int code) {
                            if (code == 4) {
                              TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
+                             // Leaves the way it came: popped, or dismissed when it was presented.
                              platform::after(1.0, platform::mainQueue(),
                                              platform::weakBind(&self, [](AuctionViewController& page) {
-                                               if (auto navigation = page.navigationController())
-                                                 navigation->popViewControllerAnimated(true);
+                                               page.backButtonPressed();
                                              }));
                              return;
                            }
@@ -233,18 +233,14 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
               header->setPromotionFeeWithFee(detail.promotionFee, detail.isLottery);
           }
           const bool isHighest = detail.isHighest;
-          ifRowAnswers(page.biddingCell_.get(), [&](auto& row) -> decltype(row.updateBidButtonImageWithIsHigh(isHighest)) {
-            return row.updateBidButtonImageWithIsHigh(isHighest);
-          });
+          if (page.biddingCell_) page.biddingCell_->updateBidButtonImageWithIsHigh(isHighest);
           page.updateBiddingCellAndHoverButton();
-          ifRowAnswers(page.biddingCell_.get(), [&](auto& row)
-                                                     -> decltype(row.configCarAnimationWithIsOut(false, false, false, "", "",
-                                                                                                  0.0f, 0.0f, true, true)) {
-            return row.configCarAnimationWithIsOut(detail.isOut, detail.isOverResPrice, detail.isOverHighTenderPrice,
-                                                   detail.startPrice, detail.highPrice,
-                                                   static_cast<float>(detail.barConstant),
-                                                   static_cast<float>(detail.carConstant), true, step.crossing);
-          });
+          if (page.biddingCell_) {
+            page.biddingCell_->configCarAnimationWithIsOut(detail.isOut, detail.isOverResPrice,
+                                                           detail.isOverHighTenderPrice, detail.startPrice,
+                                                           detail.highPrice, static_cast<double>(detail.barConstant),
+                                                           static_cast<double>(detail.carConstant), true, step.crossing);
+          }
         }));
   }));
 }
