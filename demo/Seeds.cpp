@@ -1,4 +1,5 @@
 #include "demo/AccountEndpoints.h"
+#include "demo/AuctionBidEndpoints.h"
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
@@ -25,7 +26,9 @@ bool applySeed(Server& server, const std::string& name) {
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
   installPictureEndpoints(server);
-  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars));
+  auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
+  installLiveAuction(server, live);
+  installAuctionBidEndpoints(server, market, cars, live);
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
