@@ -71,9 +71,7 @@ void EmissionForAllAreaViewController::viewDidLoad() {
   attachBackButton(*this);
   tableView_->registerClass<EmissionResultCityCell>(kEmissionResultCityCellIdentifier);
   tableView_->setTableFooterView(platform::makeView<platform::View>(Rect::make(0, 0, 0, 0)));
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  LookupSupport::serve(*tableView_, *this);
   const std::pair<std::shared_ptr<platform::Button>, int64_t> buttons[] = {
       {emission5Button_, 5}, {emission4Button_, 4}, {emission3Button_, 3}, {emission2Button_, 2}};
   for (const auto& [button, level] : buttons) {

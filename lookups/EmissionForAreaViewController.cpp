@@ -95,9 +95,7 @@ void EmissionForAreaViewController::viewDidLoad() {
   tableView_->setSeparatorInset({0, 0, 0, 0});
   tableView_->setLayoutMargins({0, 0, 0, 0});
   modelCell_ = std::make_shared<VehicleOfficeCell>();
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  LookupSupport::serve(*tableView_, *this);
   areaLabel_->setText(areaText(province_, cityName_));
   requestCityEmission();
 }

@@ -22,11 +22,6 @@ using platform::Rect;
 
 namespace {
 
-void stretch(platform::Button& button, const char* normal, const char* pressed) {
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  button.setBackgroundImage(platform::Image::named(normal).resizableImage(caps), ControlState::Normal);
-  button.setBackgroundImage(platform::Image::named(pressed).resizableImage(caps), ControlState::Highlighted);
-}
 
 std::shared_ptr<platform::Button> titled(const char* title, Color color, double size) {
   auto b = platform::Button::make();
@@ -141,18 +136,16 @@ void EmissionHomeViewController::viewDidLoad() {
   carModelTextField_->setAttributedPlaceholder(
       platform::AttributedString("行驶证上的品牌型号", {.color = Color::rgb(183, 183, 183)}));
   carModelTextField_->setDelegate(std::shared_ptr<platform::TextFieldDelegate>(shared_from_this(), this));
-  stretch(*searchButton_, "conformButtonOrange", "conformButtonOrange_pressed");
-  stretch(*attentionCarButton_, "emission_button_blue", "emission_button_blue_pressed");
-  stretch(*historyButton_, "emission_button_green", "emission_button_green_pressed");
+  LookupSupport::stretch(*searchButton_, "conformButtonOrange", "conformButtonOrange_pressed");
+  LookupSupport::stretch(*attentionCarButton_, "emission_button_blue", "emission_button_blue_pressed");
+  LookupSupport::stretch(*historyButton_, "emission_button_green", "emission_button_green_pressed");
   platform::ParagraphStyle style;
   style.lineSpacing = 3;
   platform::AttributedString tips(tipsLabel_->text());
   tips.addAttributes({.paragraph = style}, {0, tips.length()});
   tipsLabel_->setAttributedText(tips);
 
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  LookupSupport::serve(*tableView_, *this);
   auto on = [this](const std::shared_ptr<platform::Button>& button, void (EmissionHomeViewController::*action)()) {
     button->addTarget(this, platform::ControlEventTouchUpInside,
                       platform::weakBind(this, [action](EmissionHomeViewController& page, platform::Control&) {

@@ -1,4 +1,5 @@
 #include "lookups/EmissionRestrictionViewController.h"
+#include "lookups/LookupSupport.h"
 
 #include "core/NavigationBarStyle.h"
 #include "lookups/EmissionForAllAreaViewController.h"
@@ -35,15 +36,8 @@ void EmissionRestrictionViewController::viewDidLoad() {
   setTitle("限迁标准查询");
   attachBackButton(*this);
   extendViewBehindNavBar(*this, false);
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  singleAreaButton_->setBackgroundImage(platform::Image::named("emission_button_blue").resizableImage(caps),
-                                        ControlState::Normal);
-  singleAreaButton_->setBackgroundImage(platform::Image::named("emission_button_blue_pressed").resizableImage(caps),
-                                        ControlState::Highlighted);
-  allAreaButton_->setBackgroundImage(platform::Image::named("emission_button_green").resizableImage(caps),
-                                     ControlState::Normal);
-  allAreaButton_->setBackgroundImage(platform::Image::named("emission_button_green_pressed").resizableImage(caps),
-                                     ControlState::Highlighted);
+  LookupSupport::stretch(*singleAreaButton_, "emission_button_blue", "emission_button_blue_pressed");
+  LookupSupport::stretch(*allAreaButton_, "emission_button_green", "emission_button_green_pressed");
   singleAreaButton_->addTarget(this, platform::ControlEventTouchUpInside,
                                platform::weakBind(this, [](EmissionRestrictionViewController& page, platform::Control&) {
                                  page.clickSingleAreaButton();

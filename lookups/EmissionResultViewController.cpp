@@ -28,14 +28,7 @@ void EmissionResultViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
   root->setBackgroundColor(Color::rgb(246, 246, 246));
-  tipsLabel_ = platform::makeView<platform::Label>(Rect::make(0, 0, screen.width(), 0));
-  tipsLabel_->setFont(platform::Font::system(13));
-  tipsLabel_->setTextColor(Color::rgb(132, 132, 132));
-  tipsLabel_->setBackgroundColor(Color::rgb(255, 246, 232));
-  tipsLabel_->setTextAlignment(platform::TextAlignment::Center);
-  tipsLabel_->setNumberOfLines(2);
-  tipsLabel_->setClipsToBounds(true);
-  tipsLabel_->setText("以下为与该品牌型号匹配的车型，结果仅供参考");
+  tipsLabel_ = LookupSupport::tipsStrip("以下为与该品牌型号匹配的车型，结果仅供参考");
   tableView_ = platform::makeView<platform::TableView>(screen);
   searchButton_ = platform::Button::make();
   searchButton_->setTitle("重新查询", ControlState::Normal);
@@ -66,13 +59,8 @@ void EmissionResultViewController::viewDidLoad() {
   tableView_->registerClass<EmissionResultCell>(kEmissionResultCellIdentifier);
   tableView_->setSeparatorInset({0, 0, 0, 0});
   tableView_->setLayoutMargins({0, 0, 0, 0});
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  searchButton_->setBackgroundImage(platform::Image::named("button_orange").resizableImage(caps), ControlState::Normal);
-  searchButton_->setBackgroundImage(platform::Image::named("button_orange_pressed").resizableImage(caps),
-                                    ControlState::Highlighted);
+  LookupSupport::serve(*tableView_, *this);
+  LookupSupport::stretch(*searchButton_, "button_orange", "button_orange_pressed");
   searchButton_->addTarget(this, platform::ControlEventTouchUpInside,
                            platform::weakBind(this, [](EmissionResultViewController& page, platform::Control&) {
                              page.clickSearchButton();

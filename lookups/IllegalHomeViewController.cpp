@@ -1,4 +1,5 @@
 #include "lookups/IllegalHomeViewController.h"
+#include "lookups/LookupSupport.h"
 
 #include "core/NavigationBarStyle.h"
 #include "core/util/Function.h"
@@ -62,11 +63,6 @@ std::shared_ptr<platform::Button> askButton() {
   return b;
 }
 
-void stretch(platform::Button& button, const char* normal, const char* pressed, double cap) {
-  const platform::EdgeInsets caps{cap, cap, cap, cap};
-  button.setBackgroundImage(platform::Image::named(normal).resizableImage(caps), ControlState::Normal);
-  button.setBackgroundImage(platform::Image::named(pressed).resizableImage(caps), ControlState::Highlighted);
-}
 
 }  // namespace
 
@@ -195,13 +191,11 @@ void IllegalHomeViewController::viewDidLoad() {
   model_->carPlateArea = firstArea();
   model_->requestCityListWithCompletion(nullptr);
 
-  stretch(*searchButton_, "conformButtonOrange", "conformButtonOrange_pressed", 5);
-  stretch(*attentionButton_, "emission_button_blue", "emission_button_blue_pressed", 4);
-  stretch(*historyButton_, "emission_button_green", "emission_button_green_pressed", 4);
+  LookupSupport::stretch(*searchButton_, "conformButtonOrange", "conformButtonOrange_pressed", 5);
+  LookupSupport::stretch(*attentionButton_, "emission_button_blue", "emission_button_blue_pressed", 4);
+  LookupSupport::stretch(*historyButton_, "emission_button_green", "emission_button_green_pressed", 4);
 
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  LookupSupport::serve(*tableView_, *this);
   auto on = [this](const std::shared_ptr<platform::Control>& control, platform::ControlEvents events,
                    void (IllegalHomeViewController::*action)()) {
     control->addTarget(this, events, platform::weakBind(this, [action](IllegalHomeViewController& page, platform::Control&) {

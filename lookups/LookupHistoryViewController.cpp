@@ -1,4 +1,5 @@
 #include "lookups/LookupPageView.h"
+#include "lookups/LookupSupport.h"
 #include "lookups/LookupHistoryViewController.h"
 
 #include <algorithm>
@@ -23,12 +24,7 @@ void LookupHistoryViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
   root->setBackgroundColor(Color::rgb(246, 246, 246));
-  tipsLabel_ = platform::makeView<platform::Label>(Rect::make(0, 0, screen.width(), 0));
-  tipsLabel_->setFont(platform::Font::system(13));
-  tipsLabel_->setTextColor(Color::rgb(132, 132, 132));
-  tipsLabel_->setBackgroundColor(Color::rgb(255, 246, 232));
-  tipsLabel_->setTextAlignment(platform::TextAlignment::Center);
-  tipsLabel_->setClipsToBounds(true);
+  tipsLabel_ = LookupSupport::tipsStrip("");
   tableView_ = platform::makeView<platform::TableView>(screen);
   bottomBar_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), kBottomBarHeight));
   bottomBar_->setBackgroundColor(Color::white());
@@ -63,14 +59,9 @@ void LookupHistoryViewController::viewDidLoad() {
   tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
   tableView_->setSeparatorInset({0, 0, 0, 0});
   tableView_->setLayoutMargins({0, 0, 0, 0});
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  LookupSupport::serve(*tableView_, *this);
   attachEditButton();
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  deleteButton_->setBackgroundImage(platform::Image::named("conformButtonOrange").resizableImage(caps), ControlState::Normal);
-  deleteButton_->setBackgroundImage(platform::Image::named("conformButtonOrange_pressed").resizableImage(caps),
-                                    ControlState::Highlighted);
+  LookupSupport::stretch(*deleteButton_, "conformButtonOrange", "conformButtonOrange_pressed");
   deleteButton_->addTarget(this, platform::ControlEventTouchUpInside,
                            platform::weakBind(this, [](LookupHistoryViewController& page, platform::Control&) {
                              page.clickDeleteButton();

@@ -47,3 +47,25 @@ void LookupSupport::colour(platform::AttributedString& text, const std::string& 
 }
 
 }  // namespace app
+
+namespace app {
+
+void LookupSupport::stretch(platform::Button& button, const char* normal, const char* pressed, double cap) {
+  const platform::EdgeInsets caps{cap, cap, cap, cap};
+  button.setBackgroundImage(platform::Image::named(normal).resizableImage(caps), platform::ControlState::Normal);
+  button.setBackgroundImage(platform::Image::named(pressed).resizableImage(caps), platform::ControlState::Highlighted);
+}
+
+std::shared_ptr<platform::Label> LookupSupport::tipsStrip(const std::string& text) {
+  auto strip = platform::makeView<platform::Label>(platform::Rect::make(0, 0, 0, 0));
+  strip->setFont(platform::Font::system(13));
+  strip->setTextColor(platform::Color::rgb(132, 132, 132));
+  strip->setBackgroundColor(platform::Color::rgb(255, 246, 232));
+  strip->setTextAlignment(platform::TextAlignment::Center);
+  strip->setNumberOfLines(2);
+  strip->setClipsToBounds(true);
+  strip->setText(text);
+  return strip;
+}
+
+}  // namespace app

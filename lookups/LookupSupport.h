@@ -7,7 +7,9 @@
 #include <string>
 
 #include "core/net/NetworkAPIEngine.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TableView.h"
 
 namespace app {
 
@@ -24,6 +26,17 @@ class LookupSupport {
                                                     std::size_t from = 0);
   // Colours the first `piece` of the text, when it is there.
   static void colour(platform::AttributedString& text, const std::string& piece, platform::Color color);
+  // The button's backgrounds: two named pictures stretched with equal caps, normal and pressed.
+  static void stretch(platform::Button& button, const char* normal, const char* pressed, double cap = 4);
+  // The grey-on-cream strip of hints above a list, its height set by the page.
+  static std::shared_ptr<platform::Label> tipsStrip(const std::string& text);
+  // The page serves the table's rows and hears its taps.
+  template <class Page>
+  static void serve(platform::TableView& table, Page& page) {
+    auto self = page.shared_from_this();
+    table.setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, &page));
+    table.setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, &page));
+  }
 };
 
 }  // namespace app

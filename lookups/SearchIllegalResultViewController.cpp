@@ -93,13 +93,8 @@ void SearchIllegalResultViewController::viewDidLoad() {
   attachBackButton(*this);
   tableView_->registerClass<SearchIllegalResultCell>(kSearchIllegalResultCellIdentifier);
   tableView_->setTableFooterView(platform::makeView<platform::View>(Rect::make(0, 0, 0, 0)));
-  auto self = shared_from_this();
-  tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  searchButton_->setBackgroundImage(platform::Image::named("button_orange").resizableImage(caps), ControlState::Normal);
-  searchButton_->setBackgroundImage(platform::Image::named("button_orange_pressed").resizableImage(caps),
-                                    ControlState::Highlighted);
+  LookupSupport::serve(*tableView_, *this);
+  LookupSupport::stretch(*searchButton_, "button_orange", "button_orange_pressed");
   searchButton_->addTarget(this, platform::ControlEventTouchUpInside,
                            platform::weakBind(this, [](SearchIllegalResultViewController& page, platform::Control&) {
                              page.searchAnotherButtonClicked();

@@ -1,4 +1,5 @@
 #include "lookups/VehicleOfficeCell.h"
+#include "lookups/LookupSupport.h"
 
 #include "platform/ui/TextMetrics.h"
 
@@ -29,10 +30,7 @@ VehicleOfficeCell::VehicleOfficeCell()
   callButton = platform::Button::make();
   callButton->setTitle("拨打", ControlState::Normal);
   callButton->setTitleColor(Color::white(), ControlState::Normal);
-  const platform::EdgeInsets caps{4, 4, 4, 4};
-  callButton->setBackgroundImage(platform::Image::named("emission_button_green").resizableImage(caps), ControlState::Normal);
-  callButton->setBackgroundImage(platform::Image::named("emission_button_deep_green_pressed").resizableImage(caps),
-                                 ControlState::Highlighted);
+  LookupSupport::stretch(*callButton, "emission_button_green", "emission_button_deep_green_pressed");
   callButton->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { clickCallButton(); });
   contentView()->addSubview(officeNameLabel);
   contentView()->addSubview(phoneLbel);
