@@ -36,6 +36,7 @@
 #include "core/BaseViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/TimerSource.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -131,7 +132,41 @@ class AuctionViewController : public BaseViewController,
   // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
   // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
+
+  // ---- the live mode's life ----
+  // Reports the live page's views to the usage analytics.
+  void viewWillAppearInBiddingController();
+  // Hands the car shown last back to the page that will be on top, when that page keeps it.
+  void viewWillDisappearInBiddingController();
+  // Gone from its navigation stack, or the dismissed root of a presented one: everything live is
+  // released and the screen may dim again. With a page pushed over it nothing stops.
+  void viewDidDisappearInBiddingController();
+  // Stops everything live: pending detail and report requests, the countdown timer, the channel
+  // (left, then closed, when open) and the bidding row's own timers. Once released the page stays
+  // so: it ignores the application's background and foreground, and releasing again does nothing.
   void releaseAnyThing();
+  bool isReleased() const { return released_; }
+  // The application went to the background: the timer stops and the channel is left and closed;
+  // the page comes back to life in the foreground.
+  void didEnterBackground();
+  void finishOperationWhenEnterBackground();
+  // A new countdown timer at once, and half a second later the car again on a new channel.
+  void didEnterForeground();
+  void requestWhenEnterForeground();
+  // The login session ended elsewhere: the page releases everything and stays where it is.
+  void sessionInvalid();
+  // A new one-second timer source on the global queue, without a handler yet.
+  static std::shared_ptr<platform::TimerSource> makeGlobalTimer();
+  // The reconnect alert, one at a time: "返回列表" goes back, "刷新重试" loads the car again on a
+  // new channel. A released page shows none.
+  void showNetworkExceptionAlert();
+  // The title of a live car: the sale's name, the car's place in it and the number of cars
+  // ("<name> <index>/<count>"), a missing value as empty.
+  std::string titleOfCarInSale() const;
+  // The live mode's connection; made by the live session, dropped with the page.
+  void setSocketConnection(std::shared_ptr<KDMSocketConnection> connection) {
+    socketConnection_ = std::move(connection);
+  }
 
   // ---- follow ----
   // The follow button ("加关注", selected "已关注") as the navigation bar's right item.
@@ -258,6 +293,8 @@ class AuctionViewController : public BaseViewController,
   void openImageBrowser(const StringArray& urls, const StringArray& titles, const StringArray& tags, long page);
 
   void showLoadedCar();
+  void clearConnectionCallbacks();
+  void leaveOpenChannel(std::function<void()> didClose);
 
   std::weak_ptr<platform::TableView> mainTableView_;
   std::string auctionId_;
@@ -298,6 +335,9 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<platform::TimerSource> globalTimer_;
   bool isOldData_ = false;
   bool released_ = false;
+  // The screen was kept from dimming by this page (and is given back when it is released).
+  bool keepsScreenOn_ = false;
+  std::vector<platform::Subscription> applicationObservers_;
 
  public:
   // ---- Live session (detail loads, channel, countdowns, bid, tender) ----
