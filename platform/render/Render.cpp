@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
 
@@ -287,6 +288,7 @@ class Renderer {
                        0, TextPainter::Vertical::Top);
     }
     if (auto* pv = dynamic_cast<const ProgressView*>(&v)) return drawProgress(*pv);
+    if (auto* shape = dynamic_cast<const ShapeLayer*>(&v)) return drawShape(*shape);
     if (dynamic_cast<const NavigationBar*>(&v)) return drawBar(v, true);
     if (dynamic_cast<const TabBar*>(&v)) return drawBar(v, false);
   }
@@ -340,6 +342,33 @@ class Renderer {
     fillRect(cr_, b, pv.trackTintColor().value_or(kProgressTrack));
     const Color tint = pv.progressTintColor().value_or(pv.tintColor().value_or(kDefaultTint));
     fillRect(cr_, Rect::make(b.x(), b.y(), b.width() * pv.progress(), b.height()), tint);
+  }
+
+  // The oval's outline from the stroke start to the stroke end (clockwise from three o'clock, the
+  // layer's transform turning where that is), its inside filled when it has a fill colour.
+  void drawShape(const ShapeLayer& shape) {
+    const ShapePath& path = shape.path();
+    if (path.isEmpty()) return;
+    auto ovalArc = [&](double from, double to) {
+      cairo_save(cr_);
+      cairo_translate(cr_, path.rect.midX(), path.rect.midY());
+      cairo_scale(cr_, path.rect.width() / 2, path.rect.height() / 2);
+      cairo_new_path(cr_);
+      cairo_arc(cr_, 0, 0, 1, 2 * M_PI * from, 2 * M_PI * to);
+      cairo_restore(cr_);  // the line keeps its width in points, whatever the oval's proportions
+    };
+    if (auto fill = shape.fillColor(); fill && fill->alpha > 0) {
+      ovalArc(0, 1);
+      setColor(cr_, *fill);
+      cairo_fill(cr_);
+    }
+    const double start = shape.drawnStrokeStart(), end = shape.drawnStrokeEnd();
+    const auto stroke = shape.strokeColor();
+    if (!stroke || stroke->alpha <= 0 || shape.lineWidth() <= 0 || start >= end) return;
+    ovalArc(start, end);
+    setColor(cr_, *stroke);
+    cairo_set_line_width(cr_, shape.lineWidth());
+    cairo_stroke(cr_);
   }
 
   void drawLabel(const Label& l) {
