@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "platform/net/ImageDecoder.h"
+#include "platform/render/AssetCatalogue.h"
+#include "platform/render/Shapes.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -34,6 +36,8 @@ namespace {
 
 using render::TextPainter;
 using render::TextRun;
+using render::roundedRect;
+using render::setColor;
 
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 4;
@@ -62,23 +66,6 @@ struct ContextDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-  if (radius <= 0) {
-    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-    return;
-  }
-  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 void fillRect(cairo_t* cr, Rect r, Color c, double radius = 0) {
   roundedRect(cr, r, radius);
@@ -412,6 +399,7 @@ class Renderer {
       drawPixels(s.get(), Rect::make(0, 0, pw, ph), dest);
       return;
     }
+    if (!img.name().empty() && AssetCatalogue::draw(cr_, img.name(), dest)) return;
     if (title) return drawTitledPlaceholder(dest, img.name(), *title);
     drawPlaceholder(dest, img.name().empty() ? "image" : img.name());
   }
@@ -549,6 +537,17 @@ bool fail(std::string* error, std::string message) {
   return false;
 }
 
+void paintWindow(cairo_t* cr, Window& window, double scale) {
+  releaseFontCachesAtExit();
+  window.layoutIfNeeded();
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  Renderer(cr).drawRoot(window);
+  cairo_restore(cr);
+}
+
 bool renderPicture(View& view, const std::string& path, double scale, bool opaque, std::string* error) {
   if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) {
     return fail(error, "scale must lie between 0.25 and 4");
@@ -583,6 +582,10 @@ bool renderPicture(View& view, const std::string& path, double scale, bool opaqu
 }
 
 }  // namespace
+
+void drawWindow(_cairo* cr, Window& window, double scale) {
+  if (cr && std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale) paintWindow(cr, window, scale);
+}
 
 bool renderToPng(View& view, const std::string& path, double scale, std::string* error) {
   return renderPicture(view, path, scale, false, error);
