@@ -38,33 +38,6 @@ constexpr char kReportVersion2Path[] = "AuctionBid/GetPubInfo.ashx?";
 constexpr char kLeaveFrame[] = "LeaveAuctionDetail&";
 constexpr char kSocketQueueLabel[] = "com.dorvantel.socketqueque";
 
-// The name and the words each bidding-area state shows until the live rows replace them.
-struct BidAreaRow {
-  const char* identifier;
-  const char* title;
-};
-
-BidAreaRow bidAreaRow(int state) {
-  switch (state) {
-    case 1: return {"NoPrivilegeCell", "您暂无竞价权限"};
-    case 2: return {"TenderCell", "投标中"};
-    case 3: return {"WaitBidCell", "投标中"};
-    case 4: return {"WaitBidCell", "等待竞价"};
-    case 5: return {"BiddingCell", "竞价中"};
-    case 6: return {"FinishBidNoBidCell", "竞价已结束"};
-    case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
-    case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
-    case 9: return {"FinishBidIsHighPriceUnSoldCell", "未成交"};
-    case 10: return {"FinishBidNotHighPriceCell", "您的出价不是最高价"};
-    default: return {"", ""};
-  }
-}
-
-bool readsAsZero(const std::string& price) {
-  const auto value = Decimal::parse(price);
-  return !value || value->isZero();
-}
-
 // A price text that is not above 0; one that does not read as a number counts as 0.
 bool readsAsZeroOrLess(const std::string& price) {
   const auto value = Decimal::parse(price);
@@ -493,43 +466,6 @@ void AuctionViewController::viewDidLoadMySoldCarController() {
 }
 
 // ---- the bidding and order areas ----
-
-int AuctionViewController::judgeAuctionCurrentState() const {
-  const auto& detail = *carDetailModel_;
-  if (controllerType_ == 0 && !detail.canAuction) return 1;
-  switch (detail.state) {
-    case 0: return detail.isPart ? 3 : 2;
-    case 1: return 4;
-    case 2: return 5;
-    case 3:
-      if (controllerType_ == 0 && readsAsZero(detail.myPrice) && readsAsZero(detail.myTenderPrice)) return 6;
-      if (!dealModel_ || !dealModel_->isHighPrice()) return 10;
-      if (dealModel_->returnType() == 1) return 9;
-      if (dealModel_->returnType() == 2) return 7;
-      return 8;
-    default: return 11;
-  }
-}
-
-std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBidArea(platform::IndexPath path) {
-  const int state = judgeAuctionCurrentState();
-  const BidAreaRow row = bidAreaRow(state);
-  if (!*row.identifier) return std::make_shared<platform::TableViewCell>();
-  auto cell = dequeue(row.identifier, path);
-  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
-  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
-  area->setStateTitle(row.title);
-  const auto& detail = *carDetailModel_;
-  if (state == 5) {
-    area->setDetail("当前价：" + detail.highPrice + "万");
-    biddingCell_ = std::dynamic_pointer_cast<BiddingCell>(cell);
-  } else if (state == 2 || state == 3) {
-    area->setDetail("起拍价：" + detail.startPrice + "万");
-  } else {
-    area->setDetail(detail.priceStartTime.empty() ? "" : "开拍时间：" + detail.priceStartTime);
-  }
-  return cell;
-}
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBoughtCarInfoArea(platform::IndexPath path) {
   auto cell = dequeue("MyBoughtCarCommonSimpleInfoCell", path);

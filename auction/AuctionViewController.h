@@ -49,6 +49,7 @@ class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
 class KDMSocketConnection;
+class TenderCell;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -77,7 +78,9 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarDetailModel>& carDetailModel() const { return carDetailModel_; }
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
+  // The result of the finished auction (none while it runs).
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
+  void setDealModel(std::shared_ptr<BidFinishDealModel> deal) { dealModel_ = std::move(deal); }
 
   // The live mode's channel, the queue its pushes are applied on, the one-second countdown timer
   // and its counters (seconds of bidding left, grace seconds after that, seconds before the next
@@ -199,8 +202,33 @@ class AuctionViewController : public BaseViewController,
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
   // without a price of mine, 7 to 9 ended with mine the highest (waiting for the deal, dealt,
   // unsold), 10 ended not the highest, 11 anything else.
+  // Never stored: worked out from the models at every call.
   int judgeAuctionCurrentState() const;
+  // The bid area's row for the current state (a plain empty row for state 11).
   std::shared_ptr<platform::TableViewCell> cellAtBidArea(platform::IndexPath path);
+  // One row builder per state; each answers null when the table cannot make its row.
+  std::shared_ptr<platform::TableViewCell> configNetWorkInvalidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configNoPrivilegeCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configTenderCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configHaveTenderedCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configWaitBeginCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configInBiddingCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNoBidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNotHighPriceCellAtIndexPath(platform::IndexPath path);
+  // The bidding row built last (it stays after the state has moved on).
+  const std::shared_ptr<BiddingCell>& biddingCell() const { return biddingCell_; }
+
+  // ---- the tender price input (the tender row's callbacks) ----
+  // Brings the tender row to the top of the table, above the keyboard.
+  void tenderPriceDidBeginEdit();
+  // A typed price becomes the price entered and its fees are asked; a cleared field changes nothing.
+  void tenderPriceDidChange(const std::string& text);
+  // One step of 0.01 up or down (never below the lowest tender price, which is refused with a
+  // message); the row shows "..." for the fees, which are asked when the button is `released`.
+  void stepTenderPrice(bool up, bool released);
   std::shared_ptr<platform::TableViewCell> cellAtBoughtCarInfoArea(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMyBoughtCellAtIndexPath(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMySoldCellAtIndexPath(platform::IndexPath path);
@@ -293,6 +321,10 @@ class AuctionViewController : public BaseViewController,
   void openImageBrowser(const StringArray& urls, const StringArray& titles, const StringArray& tags, long page);
 
   void showLoadedCar();
+  std::shared_ptr<platform::TableViewCell> tenderedCell(platform::IndexPath path, const std::string& image,
+                                                        const std::string& title, const std::string& clock);
+  std::shared_ptr<platform::TableViewCell> areaCell(int state, platform::IndexPath path);
+  std::shared_ptr<TenderCell> tenderCellOnScreen() const;
   void clearConnectionCallbacks();
   void leaveOpenChannel(std::function<void()> didClose);
 
