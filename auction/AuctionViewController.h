@@ -80,7 +80,7 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
   // The result of the finished auction (none while it runs).
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
-  void setDealModel(std::shared_ptr<BidFinishDealModel> deal) { dealModel_ = std::move(deal); }
+  void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
   // The live mode's channel, the queue its pushes are applied on, the one-second countdown timer
   // and its counters (seconds of bidding left, grace seconds after that, seconds before the next

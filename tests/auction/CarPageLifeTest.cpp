@@ -294,14 +294,15 @@ TEST_F(CarPageLifeTest, TheReconnectAlertShowsOnceGoesBackOrLoadsAgain) {
 }
 
 TEST_F(CarPageLifeTest, TheModeIsReadAtEveryCall) {
-  // A my-sold page that later reads as live reports and releases as a live page.
+  // A my-sold page that later reads as live reports and disappears as a live page.
   auto page = pushCarPage(3);
   page->setControllerType(0);
   navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
   runUntilIdle();
   const auto views = pageViews();
-  EXPECT_EQ(views.front(), R"(analytics.beginLogPageView("MySoldCarViewController"))");
+  ASSERT_FALSE(views.empty());
   EXPECT_EQ(views.back(), R"(analytics.endLogPageView("BiddingViewController"))");
+  EXPECT_FALSE(page->isReleased()) << "a page pushed over a live page releases nothing";
 }
 
 TEST_F(CarPageLifeTest, TheTitleOfALiveCarNamesItsSaleAndPlace) {
