@@ -10,6 +10,8 @@
 #include "mycars/MyBoughtCarArbitrationSimpleInfoCell.h"
 #include "mycars/MyBoughtCarCommonCompleteInfoCell.h"
 #include "mycars/MyBoughtCarCommonSimpleInfoCell.h"
+#include "mycars/MyBoughtCarCompleteInfoCell.h"
+#include "mycars/MyBoughtCarSimpleInfoCell.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 
@@ -64,6 +66,9 @@ void BoughtCarRelatedCell::registerOrderCells(AuctionViewController& page) {
   table->registerClass<MyBoughtCarArbitrationSimpleInfoCell>(MyBoughtCarArbitrationSimpleInfoCell::kReuseIdentifier);
   table->registerClass<MyBoughtCarArbitrationCompleteInfoCell>(
       MyBoughtCarArbitrationCompleteInfoCell::kReuseIdentifier);
+  // The older rows stay known by name, though no order shows in them.
+  table->registerClass<MyBoughtCarSimpleInfoCell>(MyBoughtCarSimpleInfoCell::kReuseIdentifier);
+  table->registerClass<MyBoughtCarCompleteInfoCell>(MyBoughtCarCompleteInfoCell::kReuseIdentifier);
 }
 
 std::shared_ptr<platform::TableViewCell> BoughtCarRelatedCell::cellAtBoughtCarInfoArea(AuctionViewController& page,

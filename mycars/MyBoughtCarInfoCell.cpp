@@ -138,14 +138,21 @@ std::string MyBoughtCarInfoCell::wholeYuanFromTenThousands(const Figure& tenThou
   return (value * 10000).truncated(0).stringValue();
 }
 
+bool MyBoughtCarInfoCell::paysTheSeller(const Figure& productType, const Figure& carSourceType) {
+  return platform::integerValue(text(productType)) != 4 && platform::integerValue(text(carSourceType)) <= 0;
+}
+
+bool MyBoughtCarInfoCell::commissionFromDeposit(const Figure& productType, const Figure& carSourceType,
+                                                const Figure& isTradeServiceFee) {
+  return platform::integerValue(text(isTradeServiceFee)) == 1 &&
+         (platform::integerValue(text(carSourceType)) <= 0 || platform::integerValue(text(productType)) == 4);
+}
+
 std::string MyBoughtCarInfoCell::paymentTip(const Figure& productType, const Figure& carSourceType,
                                             const Figure& isTradeServiceFee) {
-  const bool centre = platform::integerValue(text(productType)) == 4;
-  const auto sourceType = platform::integerValue(text(carSourceType));
   std::vector<std::string> notes;
-  if (!centre && sourceType <= 0) notes.emplace_back(kPayeeNote);
-  if (platform::integerValue(text(isTradeServiceFee)) == 1 && (sourceType <= 0 || centre))
-    notes.emplace_back(kCommissionNote);
+  if (paysTheSeller(productType, carSourceType)) notes.emplace_back(kPayeeNote);
+  if (commissionFromDeposit(productType, carSourceType, isTradeServiceFee)) notes.emplace_back(kCommissionNote);
   if (notes.empty()) return "";
   if (notes.size() == 1) return "提示：" + notes[0];
   return "提示：" + notes[0] + "," + notes[1];

@@ -63,6 +63,10 @@ class MyBoughtCarInfoCell : public platform::TableViewCell {
   // applies.
   static std::string paymentTip(const Figure& productType, const Figure& carSourceType,
                                 const Figure& isTradeServiceFee);
+  // The two rules of the tip, which the older rows use on their own.
+  static bool paysTheSeller(const Figure& productType, const Figure& carSourceType);
+  static bool commissionFromDeposit(const Figure& productType, const Figure& carSourceType,
+                                    const Figure& isTradeServiceFee);
   // The lottery button's background pictures for a screen this many points wide.
   static std::pair<std::string, std::string> lotteryImageNames(double screenWidth);
 

@@ -9,6 +9,8 @@
 #include "mycars/MyBoughtCarArbitrationSimpleInfoCell.h"
 #include "mycars/MyBoughtCarCommonCompleteInfoCell.h"
 #include "mycars/MyBoughtCarCommonSimpleInfoCell.h"
+#include "mycars/MyBoughtCarCompleteInfoCell.h"
+#include "mycars/MyBoughtCarSimpleInfoCell.h"
 #include "platform/foundation/Environment.h"
 #include "tests/support/AppTestBase.h"
 
@@ -188,6 +190,31 @@ TEST_F(OrderCellTest, StatusAndTapsReachTheBlocks) {
   cell.disputeButton()->sendActionsForControlEvents(platform::ControlEventTouchUpInside);
   EXPECT_EQ(lottery, 1);
   EXPECT_EQ(dispute, 1);
+}
+
+TEST_F(OrderCellTest, TheOlderRowsWriteTheFiguresAsLines) {
+  MyBoughtCarSimpleInfoCell simple;
+  simple.setDealFailBeforePayInfoWithTotalPrice("10.58", "10.2", "1500", "300", "0.8", "2026-12-03");
+  EXPECT_EQ(simple.totalPriceLabel()->text(), "应付总计: 10.58万元");
+  EXPECT_EQ(simple.detailLabel()->attributedText()->string(),
+            "车款: 10.2万元\n交易佣金: 1500元\n交付服务费: 300元\n成交时间: 2026-12-03");
+  simple.setDealFailBeforePayInfoWithTotalPrice("10.58", "10.2", "1500", "300", "300", std::nullopt);
+  EXPECT_EQ(simple.detailLabel()->attributedText()->string(),
+            "车款: 10.2万元\n交易佣金: 1500元\n交付服务费: 300元\n仲裁议价: －300元\n成交时间: ");
+  simple.setWaitForPayInfoWithTotalPrice("10.58", "200", "1", "0", "10.2", "1", "1500", "300", "0", "d");
+  EXPECT_EQ(simple.totalPriceLabel()->text(), "应付总计: 10.58万元(可用200元券)");
+  EXPECT_EQ(simple.detailLabel()->attributedText()->string(),
+            "车款: 10.2万元(支付给卖家)\n交易佣金: 1500元(从保证金中扣除)\n交付服务费: 300元\n成交时间: d");
+
+  MyBoughtCarCompleteInfoCell complete;
+  ASSERT_TRUE(complete.lineImageView()->image());
+  complete.setWaitRecieveOrDealSuccessInfoWithPayTotal("10.56", "10.58", "1", "0", "0", "10.2", "1500", "300", "200",
+                                                       "300", "d");
+  EXPECT_EQ(complete.payTotalLabel()->text(), "实付总计: 10.56万元");
+  EXPECT_EQ(complete.feeLabel()->attributedText()->string(), "车款: 10.2万元(支付给卖家)\n交易佣金: 1500元\n交付服务费: 300元");
+  EXPECT_EQ(complete.deductionLabel()->text(), "促销减免: -200元(充值到保证金中)\n仲裁议价: -300元\n成交时间: d\n\n");
+  complete.setDealFailAfterPayInfoWithPayTotal("10.56", "10.58", "10.2", "1500", "300", "0", std::nullopt, "d");
+  EXPECT_EQ(complete.deductionLabel()->text(), "成交时间: d\n\n");
 }
 
 }  // namespace
