@@ -17,6 +17,7 @@
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
@@ -184,5 +185,7 @@ void AppDelegate::operateSessionInvalid() {
 }
 
 void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
+
+void AppDelegate::popGuessLike() { GuessLikePopManager::sharedInstance().popGuessLike(); }
 
 }  // namespace app
