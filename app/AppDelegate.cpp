@@ -8,6 +8,7 @@
 #include "account/AccountRootPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "app/YouLikeBrandPicker.h"
 #include "auction/ChargeRulesPageMaker.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
@@ -53,6 +54,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   registerMoneyPages();
   registerValuationPages();
   registerMyCarsPages();
+  installYouLikeBrandPicker();
   registerLookupPages();
   // The lookups pick a followed car from the my-cars list in its picking mode.
   LookupFollowedCarPicker::setMaker([](bool violation, LookupFollowedCarPicker::Pick pick) {

@@ -3,10 +3,10 @@
 #include "auction/AuctionViewController.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
-#include "core/PageClassRegistry.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "discovery/YouLikeFilterSingleton.h"
+#include "discovery/YouLikeFilterViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Gesture.h"
@@ -439,8 +439,9 @@ void YouLikeListViewController::payAttentionToACar(int64_t index) {
 void YouLikeListViewController::gotoFilterView() {
   auto nav = navigationController();
   if (!nav) return;
-  auto editor = makePageOfClass("YouLikeFilterViewController");
-  if (!editor) return;
+  auto editor = std::make_shared<YouLikeFilterViewController>();
+  editor->setPostModel(YouLikeFilterSingleton::sharedInstance().model());
+  editor->setRefreshTableView(platform::weakBind(this, [](YouLikeListViewController& page) { page.refreshData(); }));
   nav->pushViewController(editor, true);
 }
 
