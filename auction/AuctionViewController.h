@@ -18,6 +18,7 @@
 // countdowns, tenders and bids and the my-cars modes' own rows join it as they are built.
 #pragma once
 
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -33,6 +34,8 @@
 #include "cardetail/SaleServiceStatementCell.h"
 #include "cardetail/DamageSectionNoteCell.h"
 #include "core/BaseViewController.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/TimerSource.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -44,6 +47,7 @@ class CalculatedPriceModel;
 class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
+class KDMSocketConnection;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -73,6 +77,17 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
+
+  // The live mode's channel, the queue its pushes are applied on, the one-second countdown timer
+  // and its counters (seconds of bidding left, grace seconds after that, seconds before the next
+  // car). The counters are read and written from the timer's queue and the channel's queue alike.
+  const std::shared_ptr<KDMSocketConnection>& socketConnection() const { return socketConnection_; }
+  const platform::SerialQueue& socketQueque() const { return socketQueque_; }
+  const std::shared_ptr<platform::TimerSource>& globalTimer() const { return globalTimer_; }
+  int bidLeftSecond() const { return bidLeftSecond_.load(); }
+  int bidBufferSecond() const { return bidBufferSecond_.load(); }
+  int dealLeftSecond() const { return dealLeftSecond_.load(); }
+  const std::shared_ptr<KDMAlertView>& networkExceptionAlertView() const { return networkExceptionAlertView_; }
 
   // Fixed titles and row names, filled by constructAllTitleAndNameArray.
   const StringArray& saleServiceTitleArray() const { return saleServiceTitleArray_; }
@@ -113,10 +128,6 @@ class AuctionViewController : public BaseViewController,
   void viewDidLoadMyBidCarController();
   void viewDidLoadMyBoughtCarController();
   void viewDidLoadMySoldCarController();
-  // Live mode: the detail, then (operation type 2, the first load) the report.
-  void requestWithPublishId(const std::string& publishId, int operationType);
-  // Once the detail is in: the version 3 report when the detail says so, else version 2.
-  void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
   // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
   // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
@@ -278,8 +289,37 @@ class AuctionViewController : public BaseViewController,
   // The toggle on its way, if any: watched, not kept (a cancelled one ends the wait too).
   std::weak_ptr<KDMNetworkAPIBase> attentionApi_;
   std::shared_ptr<BidFinishDealModel> dealModel_;
+  std::shared_ptr<KDMAlertView> networkExceptionAlertView_;
+  std::atomic<int> bidLeftSecond_{0};
+  std::atomic<int> bidBufferSecond_{0};
+  std::atomic<int> dealLeftSecond_{0};
+  std::shared_ptr<KDMSocketConnection> socketConnection_;
+  platform::SerialQueue socketQueque_;
+  std::shared_ptr<platform::TimerSource> globalTimer_;
   bool isOldData_ = false;
   bool released_ = false;
+
+ public:
+  // ---- Live session (detail loads, channel, countdowns, bid, tender) ----
+  // Loads the car's detail, then acts by operation type: 0 refreshes the car's rows, 1 and 2 show
+  // the car and load its report (2: the first load, also on a new channel).
+  void requestWithPublishId(const std::string& publishId, int operationType);
+  // Once the detail is in: the version 3 report when the detail says so, else version 2; then the
+  // page shows.
+  void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
+  // Installs the countdown timer's handler for the car's state.
+  void operationWithGlobalTimer();
+  // Tells a dealer whose deposit is too low that bidding is not possible.
+  void judgeDepositEnough();
+  // A live bid at the row's current price.
+  void bidWithAuctionId(const std::string& publishId, const std::string& currentPrice);
+  // Checks and sends a sealed tender at `price`.
+  void checkTenderPriceWithPrice(const std::string& price);
+  // Asks whether the car has been dealt and settles it.
+  void requestAuctionDealStatus(const std::string& publishId);
+
+ private:
+  // ---- end of the live session ----
 };
 
 // Opens the car page of the car with this publish id in the live mode, pushed on `navigation`,

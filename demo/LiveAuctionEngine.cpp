@@ -90,6 +90,7 @@ struct LiveAuctionEngine::Lot {
   int bidCount = 0;
   std::string finalVendorId;
   std::map<std::string, int> bestByVendor;
+  std::optional<DealOutcome> outcome;  // of the round that ended last
   double nextRivalAt = 0;
   int rivalLimitHundreds = 0;
 
@@ -298,6 +299,7 @@ void LiveAuctionEngine::startLocked(Lot& lot, double now) {
   lot.bidCount = 0;
   lot.finalVendorId.clear();
   lot.bestByVendor.clear();
+  lot.outcome.reset();
   // Rivals stop somewhere around the reserve price, so some cars sell, some wait for the seller
   // and a few go unsold.
   lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * std::uniform_int_distribution<int>(-4, 6)(random_);
@@ -319,6 +321,7 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   lot.phase = Lot::Phase::Ended;
   lot.endsAt = now;
   const DealOutcome result = outcome.value_or(naturalOutcome(lot));
+  lot.outcome = result;
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
   mirrorLocked(lot, now);
   const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
@@ -403,6 +406,29 @@ bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string
   }
   bidLocked(*lot, bidder, clock());
   return true;
+}
+
+int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot) return -9;
+  if (lot->phase == Lot::Phase::Waiting) return -12;
+  if (lot->phase == Lot::Phase::Ended) return -3;
+  if (priceHundreds != lot->priceHundreds) return -6;
+  bidLocked(*lot, vendorId, clock());
+  return 0;
+}
+
+std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publishId, const std::string& vendorId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& lot : lots_) {
+    if (lot.seed.publishId != publishId) continue;
+    if (lot.phase != Lot::Phase::Ended || !lot.outcome) return std::nullopt;
+    Connection asker;
+    asker.vendorId = vendorId;
+    return json::parse(dealText(lot, asker, *lot.outcome));
+  }
+  return std::nullopt;
 }
 
 bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutcome> outcome) {

@@ -96,6 +96,12 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.
   bool placeBid(const std::string& publishId, const std::string& vendorId = "");
   bool end(const std::string& publishId, std::optional<DealOutcome> outcome = std::nullopt);
+  // A dealer's bid of one step on `priceHundreds`, the price the dealer saw: 0 taken (pushed as
+  // above), -12 bidding has not begun, -3 it has ended, -6 the price has moved on, -9 no such car.
+  int bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds);
+  // The deal of a car whose bidding has ended, as `vendorId` is told it ("deal" push keys); none
+  // while it waits or bids, or for an unknown car.
+  std::optional<nlohmann::json> dealFor(const std::string& publishId, const std::string& vendorId) const;
   // Runs every timed step that is due (the ticker calls it; tests with ticking off call it).
   void tick();
 

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 
+#include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -182,6 +183,9 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
   row["licenseCityName"] = car.cityName;
   row["licenseCityCode"] = car.cityId;
   row["carTypeId"] = "1" + car.carSourceId.substr(car.carSourceId.size() > 4 ? car.carSourceId.size() - 4 : 0);
+  // A trim of the car-choice catalogue when its series is there, so the emission lookup of a
+  // followed car finds its model.
+  if (auto trim = demoTrimOfSeries(car.seriesName)) row["carTypeId"] = trim->id;
   row["masterBrandName"] = car.brandName;
   row["masterbrandNameBrandId"] = car.seriesName;
   row["carTypeName"] = car.auctionName;

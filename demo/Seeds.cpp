@@ -1,4 +1,5 @@
 #include "demo/AccountEndpoints.h"
+#include "demo/AuctionBidEndpoints.h"
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
@@ -6,8 +7,10 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/HallEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/LookupEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/Server.h"
@@ -23,15 +26,19 @@ bool applySeed(Server& server, const std::string& name) {
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   installCarDetailEndpoints(server, market, cars);
   installPictureEndpoints(server);
-  installLiveAuction(server, std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars));
+  auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
+  installLiveAuction(server, live);
+  installAuctionBidEndpoints(server, market, cars, live);
   installMoneyEndpoints(server, market);
   installValuationEndpoints(server, market);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
+  installHallEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);
   installCentreEndpoints(server, market);
+  installLookupEndpoints(server, market, cars);
   return true;
 }
 

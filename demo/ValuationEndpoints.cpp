@@ -379,6 +379,31 @@ std::optional<double> demoValuation(const std::string& trimId, int registrationY
   return std::round(value * 100) / 100;
 }
 
+namespace {
+
+DemoTrim demoTrimOf(const Trim& t) {
+  for (const auto& s : catalogue().series) {
+    if (s.id == t.seriesId) return DemoTrim{t.id, t.name, s.brand, s.name, t.year};
+  }
+  return DemoTrim{t.id, t.name, "", "", t.year};
+}
+
+}  // namespace
+
+std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName) {
+  for (const auto& s : catalogue().series) {
+    if (s.name != seriesName) continue;
+    if (auto found = catalogue().trims.find(s.id + "1"); found != catalogue().trims.end()) return demoTrimOf(found->second);
+  }
+  return std::nullopt;
+}
+
+std::optional<DemoTrim> demoTrim(const std::string& trimId) {
+  auto found = catalogue().trims.find(trimId);
+  if (found == catalogue().trims.end()) return std::nullopt;
+  return demoTrimOf(found->second);
+}
+
 void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market) {
   const std::string baseUrl = market->baseUrl();
   server.route("POST", "/increment/getmodels.ashx", [baseUrl](const Request& r) { return brands(baseUrl, r); });

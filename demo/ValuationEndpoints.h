@@ -8,6 +8,7 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "demo/CoreEndpoints.h"
@@ -30,6 +31,14 @@ std::optional<double> demoValuation(const std::string& trimId, int registrationY
 //   POST "/increment/GetCarCount.ashx"                 the dealer's car counts ("token", "dealer_id")
 //   POST "/increment/GetPriceListAsync.ashx"           the streamed prices
 //   GET  "/Images/brands/logo.png", "/Images/valuation/<source>.png"   pictures
+// A trim of the catalogue the car-choice page serves: the first trim of the series of that name
+// (the lookups and the followed cars use it), or the trim of that id.
+struct DemoTrim {
+  std::string id, name, brand, seriesName, year;
+};
+std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName);
+std::optional<DemoTrim> demoTrim(const std::string& trimId);
+
 void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market);
 
 }  // namespace demo

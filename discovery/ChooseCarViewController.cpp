@@ -8,6 +8,7 @@
 #include "core/session/UserManager.h"
 #include "discovery/CarPageEntry.h"
 #include "discovery/ChooseCarHelper.h"
+#include "discovery/ClassifyViewController.h"
 #include "discovery/LocationManager.h"
 #include "discovery/SortViewController.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -57,6 +58,9 @@ void ChooseCarViewController::registerLayout() {
     objects.topLevel = {view};
     return objects;
   });
+  // The child pages over the list.
+  ClassifyViewController::registerLayout();
+  SortViewController::registerLayout();
 }
 
 void ChooseCarViewController::viewDidLoad() {
@@ -121,6 +125,11 @@ void ChooseCarViewController::viewDidDisappear(bool animated) {
 
 void ChooseCarViewController::backButtonPressed() {
   // A child page over the list closes first.
+  if (currentSelectionController_ && currentSelectionController_ == classiyfyViewController_) {
+    // Closes the page; the ticks and the badge stay, the list keeps its filter.
+    filterHandlerSelectionsArr(std::nullopt, filterNumber_, true);
+    return;
+  }
   if (currentSelectionController_ && currentSelectionController_ == sortViewController_) {
     sorthandler(std::nullopt);
     return;
@@ -138,6 +147,13 @@ void ChooseCarViewController::setUpBarAndChildPages() {
       this, [](ChooseCarViewController& self, long index, bool selected) { self.headerButtonClicked(index, selected); }));
   view()->addSubview(barView_);
 
+  classiyfyViewController_ = std::make_shared<ClassifyViewController>();
+  classiyfyViewController_->setCarListType(carListType_);
+  classiyfyViewController_->setHandleSelections(platform::weakBind(
+      this, [](ChooseCarViewController& self, const std::optional<ClassifyViewController::CodeLists>& codes, int64_t count,
+               bool isFolding) { self.filterHandlerSelectionsArr(codes, count, isFolding); }));
+  addChildViewController(classiyfyViewController_);
+
   sortViewController_ = std::make_shared<SortViewController>();
   sortViewController_->setSelectionOfSort(platform::weakBind(
       this, [](ChooseCarViewController& self, const std::string& name) { self.sorthandler(name); }));
@@ -145,6 +161,7 @@ void ChooseCarViewController::setUpBarAndChildPages() {
 }
 
 std::shared_ptr<platform::ViewController> ChooseCarViewController::childPage(long index) const {
+  if (index == kFilterPage) return classiyfyViewController_;
   if (index == kSortPage) return sortViewController_;
   return nullptr;
 }

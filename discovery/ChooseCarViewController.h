@@ -31,6 +31,7 @@
 
 namespace app {
 
+class ClassifyViewController;
 class SortViewController;
 
 class ChooseCarViewController : public BaseViewController,
@@ -138,6 +139,7 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<KDMChooseCarBarButtonView> barView() const { return barView_; }
   std::shared_ptr<platform::Label> numberLabel() const { return numberLabel_; }
   std::shared_ptr<SortViewController> sortViewController() const { return sortViewController_; }
+  std::shared_ptr<ClassifyViewController> classiyfyViewController() const { return classiyfyViewController_; }
 
   // TableViewDataSource / TableViewDelegate
   int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
@@ -170,6 +172,7 @@ class ChooseCarViewController : public BaseViewController,
   std::weak_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::ViewController> currentSelectionController_;
   std::shared_ptr<SortViewController> sortViewController_;
+  std::shared_ptr<ClassifyViewController> classiyfyViewController_;
   std::shared_ptr<KDMChooseCarBarButtonView> barView_;
   std::shared_ptr<platform::Label> numberLabel_;
   int64_t filterNumber_ = 0;

@@ -5,6 +5,7 @@
 #include "core/util/AppContext.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/ChooseCarViewController.h"
+#include "discovery/HallEntry.h"
 #include "discovery/HomeViewController.h"
 #include "discovery/LocationEntryButton.h"
 #include "discovery/LocationSelectViewController.h"
@@ -150,6 +151,7 @@ void LocationManager::didChangeAuthorization(platform::LocationAuthorization sta
 void registerDiscoveryPages() {
   registerPageClass("HomeViewController", [] { return std::make_shared<HomeViewController>(); });
   registerPageClass("ChooseCarViewController", [] { return std::make_shared<ChooseCarViewController>(); });
+  installHallEntries();
   ChooseCarViewController::registerLayout();
   AttentionCarTableViewCell::registerLayout();
   SortViewController::registerLayout();

@@ -18,6 +18,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "tests/discovery/DiscoveryLiveTest.h"
+#include "tests/discovery/SentRequests.h"
 #include "tests/support/PageTestBase.h"
 
 namespace app::test {
@@ -101,19 +102,8 @@ class CarListBarTest : public PageTestBase {
     present(nav_);
     runUntilIdle();
   }
-  std::size_t listRequests() {
-    std::size_t n = 0;
-    for (const auto& r : http().requests())
-      if (r.absoluteUrl.find("GetAuctionList.ashx") != std::string::npos) ++n;
-    return n;
-  }
-  json lastReq() {
-    auto sent = http().lastRequest("GetAuctionList.ashx");
-    if (!sent) return nullptr;
-    for (const auto& [k, v] : sent->request.fields)
-      if (k == "req") return json::parse(v);
-    return nullptr;
-  }
+  std::size_t listRequests() { return countRequests(http(), "GetAuctionList.ashx"); }
+  json lastReq() { return lastReqOf(http(), "GetAuctionList.ashx"); }
   // The title as drawn (the bar builds its buttons when it lays out).
   std::string barTitle(long index) {
     list_->barView()->layoutIfNeeded();

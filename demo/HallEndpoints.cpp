@@ -1,0 +1,119 @@
+#include "demo/HallEndpoints.h"
+
+#include <algorithm>
+#include <map>
+#include <set>
+#include <sstream>
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+std::string userIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("userId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+// The city ids of a hall "req"; none when it is not ids of digits joined by ",".
+std::optional<std::set<std::string>> cityIds(const std::string& req) {
+  std::set<std::string> ids;
+  std::stringstream in(req);
+  std::string id;
+  while (std::getline(in, id, ',')) {
+    if (id.empty() || !std::all_of(id.begin(), id.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+    ids.insert(id);
+  }
+  if (ids.empty()) return std::nullopt;
+  return ids;
+}
+
+// The cars of one city session that are still on sale.
+struct Session {
+  CatalogueCar first;  // the session's city, market, name and kind
+  int cars = 0, followed = 0;
+  int partnerCars = 0, partnerFollowed = 0;
+  int tenderCars = 0, tenderFollowed = 0;
+  bool bidding = false, waiting = false;
+  int order = 0;  // the session's place, for its start time
+};
+
+// The small-circle kind of a sale's kind: online 0 -> 1, on site 2 -> 3, quick 3 -> 4.
+int smallType(const std::string& channelType) {
+  if (channelType == "2") return 3;
+  if (channelType == "3") return 4;
+  return 1;
+}
+
+json sale(const Session& session, const std::string& title, int cars, int followed, int hour, int status) {
+  const CatalogueCar& car = session.first;
+  char minutes[3];
+  std::snprintf(minutes, sizeof minutes, "%02d", session.order % 2 ? 30 : 0);
+  return {{"id", car.chanelId},
+          {"channelTitle", title},
+          {"cityName", car.cityName},
+          {"marketName", car.marketName},
+          {"auctionSum", std::to_string(cars)},
+          {"attentionNum", followed},
+          {"channelStatus", std::to_string(status)},
+          {"beginTime", std::to_string(hour)},
+          {"beginMinTime", minutes},
+          {"timeLeft", "0"},
+          {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
+}
+
+}  // namespace
+
+void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  server.route("POST", "/ChannelData/GetChannelData.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    auto ids = cityIds(request.field("req"));
+    if (!ids) return Response::json({{"result", "-1"}, {"message", kHallBadRequestText}});
+    const bool allCities = ids->count("0") != 0;
+    const std::string userId = userIdOf(*dealer);
+    std::map<std::string, Session> sessions;
+    std::vector<std::string> order;
+    for (const auto& car : catalogue->cars()) {
+      if (car.state == "2" || car.order || car.sale) continue;
+      if (!allCities && !ids->count(car.cityId)) continue;
+      auto [at, added] = sessions.try_emplace(car.chanelId);
+      Session& session = at->second;
+      if (added) {
+        session.first = car;
+        session.order = static_cast<int>(order.size());
+        order.push_back(car.chanelId);
+      }
+      auto stake = car.stakes.find(userId);
+      const bool follows = stake != car.stakes.end() && stake->second.attention;
+      ++session.cars;
+      session.followed += follows;
+      if (car.isPartner) ++session.partnerCars, session.partnerFollowed += follows;
+      if (car.state == "0") ++session.tenderCars, session.tenderFollowed += follows;
+      session.bidding = session.bidding || car.state == "3";
+      session.waiting = session.waiting || car.state == "1";
+    }
+    json list = json::array();
+    for (const auto& id : order) {
+      const Session& session = sessions[id];
+      const int hour = 9 + session.order % 8;
+      const int status = session.bidding ? 1 : session.waiting ? 2 : 0;
+      if (session.partnerCars > 0) {
+        json circle = sale(session, session.first.cityName + "车商圈", session.partnerCars, session.partnerFollowed, hour, status);
+        circle["channelType"] = 1;
+        circle["channelSmallType"] = smallType(session.first.channelType);
+        list.push_back(circle);
+      }
+      list.push_back(sale(session, session.first.channelName, session.cars, session.followed, hour, status));
+      if (session.tenderCars > 0) {
+        list.push_back(sale(session, session.first.cityName + "明日专场", session.tenderCars, session.tenderFollowed,
+                            100 + hour, 0));
+      }
+    }
+    return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
+  });
+}
+
+}  // namespace demo

@@ -1,0 +1,26 @@
+// The demo marketplace's auction hall: the sales of the catalogue's cars, one per city session,
+// as the hall lists them.
+//
+// Today's sale of a city holds its cars still on sale; it runs ("channelStatus" 1) while one of
+// them bids, is about to start (2) while one waits for its bidding, else shows only its time. A
+// city whose cars include tender-period ones also has tomorrow's sale, its hour written with a
+// leading 1 ("110" for 10 o'clock). A city with partner cars has a small-circle sale ("channelType"
+// 1, the kind in "channelSmallType"). Each sale counts the cars the asking dealer follows.
+#pragma once
+
+#include <memory>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+
+namespace demo {
+
+// The refusal of a hall "req" that is not city ids joined by ",".
+inline constexpr char kHallBadRequestText[] = "请求参数错误";
+
+// Registers:
+//   POST "/ChannelData/GetChannelData.ashx"  the sales of "req" (city ids by ",", "0" for all)
+void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
+
+}  // namespace demo

@@ -1,0 +1,78 @@
+// One traffic-violation query: the plate (province character and number), the query city, the
+// identification and engine numbers, what the plate lookup said, and the last answer. It makes
+// every request of the violation lookup and is the city picker's data source; it shows nothing
+// and reports through completion blocks, all on the main queue.
+//
+// It keeps its own city-list, plate-lookup and violation-query requests and cancels them when it
+// goes; the follow count is left to finish (its answer then reaches nobody).
+#pragma once
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "lookups/CitySelectViewModelProtocol.h"
+#include "lookups/KDMCityListAPI.h"
+#include "lookups/KDMEngineVinQueryAPI.h"
+#include "lookups/KDMFollowedCarCountAPI.h"
+#include "lookups/KDMIllegalCityRecords.h"
+#include "lookups/KDMIllegalQueryAPI.h"
+
+namespace app {
+
+class SearchIllegalModel : public CitySelectViewModelProtocol,
+                           public std::enable_shared_from_this<SearchIllegalModel> {
+ public:
+  using Text = std::optional<std::string>;
+  static constexpr char kTipsTitle[] = "已隐藏暂不支持违章查询的城市。";
+  static constexpr char kNoDataText[] = "暂无数据";
+
+  SearchIllegalModel();
+  ~SearchIllegalModel() override;
+
+  // The picker asks for the lists: at once when they are there, else the city list is loaded
+  // (so a picker opened after a failed first load can retry).
+  void requestProvincesAndCitiesWithCompletion(std::function<void()> completion) override;
+  // The city list; the block runs after the picker lists are set, or at once on failure.
+  void requestCityListWithCompletion(std::function<void()> completion);
+  // The plate lookup; the block runs after the model took the answer, or at once on failure.
+  void searchCarRecognizeAndEngineNumberWithCompletion(std::function<void()> completion);
+  // The violation query; the block gets none on success, else the failure text.
+  void requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion);
+  // The follow count; the block runs only after a successful count.
+  void requestAttentionCarCountWithCompletion(std::function<void()> completion);
+
+  bool isNeedRecognizeNumber() const;
+  bool isNeedEngineNumber() const;
+
+  std::vector<std::shared_ptr<KDMIllegalProvince>> provinceAndCityList;
+  Text carPlateArea, carPlateNumber, city, cityCode;
+  bool isCitySupported = false;
+  Text carRecognizeNumber, engineNumber;
+  Text retCity, retCarRecognizeNumber, retEngineNumber;
+  bool retIsCityNeedRecognizeNumber = false;
+  bool retIsCityNeedEngineNumber = false;
+  std::optional<KDMIllegalCityRecords> cityRecords;
+  Text totalCutScore, totalFine, isAttention;
+  int64_t attentionCarCount = 0;
+
+  // The running requests (none when idle), for tests and for going away.
+  const std::shared_ptr<KDMCityListAPI>& cityListApi() const { return cityListApi_; }
+  const std::shared_ptr<KDMEngineVinQueryAPI>& engineVinApi() const { return engineVinApi_; }
+  const std::shared_ptr<KDMIllegalQueryAPI>& illegalQueryApi() const { return illegalQueryApi_; }
+
+ private:
+  // The city's need flag: the plate lookup's when it returned this city, else the list's first
+  // city of that name, else yes.
+  bool isNeeded(bool lookupFlag, const std::optional<std::string> KDMIllegalCity::*listFlag) const;
+
+  std::shared_ptr<KDMCityListAPI> cityListApi_;
+  std::shared_ptr<KDMEngineVinQueryAPI> engineVinApi_;
+  std::shared_ptr<KDMIllegalQueryAPI> illegalQueryApi_;
+  std::shared_ptr<KDMFollowedCarCountAPI> countApi_;
+};
+
+}  // namespace app
