@@ -3,6 +3,7 @@
 #include "auction/AuctionPageFooterView.h"
 #include "auction/BiddingCell.h"
 #include "auction/CarPageAreaCell.h"
+#include "auction/CarPageModeHandlers.h"
 #include "auction/TenderCell.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "cardetail/CarDetailMyBoughtCell.h"
@@ -69,7 +70,9 @@ AuctionViewController::AuctionViewController()
   registerLayout();
 }
 
-AuctionViewController::~AuctionViewController() = default;
+AuctionViewController::~AuctionViewController() {
+  if (auto handlers = carPageModeHandlers(controllerType_); handlers && handlers->released) handlers->released(this);
+}
 
 void AuctionViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
@@ -116,29 +119,38 @@ void AuctionViewController::viewDidLoad() {
 }
 
 namespace {
-const char* pageNameOfMode(unsigned long mode) {
-  switch (mode) {
-    case 0: return "BiddingViewController";
-    case 1: return "MyBidCarViewController";
-    case 2: return "MyBoughtCarViewController";
-    case 3: return "MySoldCarViewController";
-    default: return nullptr;
-  }
+const char* pageNameOfMode(unsigned long mode) { return mode == 0 ? "BiddingViewController" : nullptr; }
+
+// Runs the step of the installed handlers of modes 1 to 3.
+void runModeStep(AuctionViewController& page, CarPageModeHandlers::PageStep CarPageModeHandlers::*step) {
+  if (page.controllerType() < 1 || page.controllerType() > 3) return;
+  auto handlers = carPageModeHandlers(page.controllerType());
+  if (handlers && handlers->*step) (handlers->*step)(page);
+}
+
+std::shared_ptr<platform::TableViewCell> modeRow(AuctionViewController& page, platform::IndexPath path,
+                                                 CarPageModeHandlers::RowMaker CarPageModeHandlers::*maker) {
+  auto handlers = carPageModeHandlers(page.controllerType());
+  auto cell = handlers && handlers->*maker ? (handlers->*maker)(page, path) : nullptr;
+  return cell ? cell : std::make_shared<platform::TableViewCell>();
 }
 }  // namespace
 
 void AuctionViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
   if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().beginLogPageView(name);
+  runModeStep(*this, &CarPageModeHandlers::viewWillAppear);
 }
 
 void AuctionViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().endLogPageView(name);
+  runModeStep(*this, &CarPageModeHandlers::viewWillDisappear);
 }
 
 void AuctionViewController::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
+  runModeStep(*this, &CarPageModeHandlers::viewDidDisappear);
   // Gone from its navigation stack (popped), or the dismissed root of a presented one.
   auto navigation = navigationController();
   if (!navigation || navigation->viewControllers().size() == 1) releaseAnyThing();
@@ -289,56 +301,12 @@ void AuctionViewController::showLoadedCar() {
   table->setHidden(false);
 }
 
-void AuctionViewController::viewDidLoadMyBidCarController() {
-  attachBackButton(*this);
-  constructAllTitleAndNameArray();
-  registerAllCell();
-  configHoverButton();
-  TaviProgressHUD::showWithStatus(kLoadingText);
-  carDetailModel_->requestMyBidCarDetailWithAuctionId(
-      auctionId_,
-      platform::weakBind(this,
-                         [](AuctionViewController& self, std::shared_ptr<KDMMyBidCarDetailResponse> reply) {
-                           if (reply && reply->returnType() == 0) {
-                             // The auction still runs: the page carries on as a live page.
-                             self.controllerType_ = 0;
-                             self.viewDidLoadInBiddingController();
-                             return;
-                           }
-                           self.setTitle("出价的车");
-                           if (reply) self.dealModel_ = std::make_shared<BidFinishDealModel>(reply->originalDict());
-                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
-                         }),
-      [] { TaviProgressHUD::dismiss(); });
-}
+// Modes 1 to 3 belong to the my-cars subsystem (CarPageModeHandlers).
+void AuctionViewController::viewDidLoadMyBidCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
-void AuctionViewController::viewDidLoadMyBoughtCarController() {
-  attachBackButton(*this);
-  constructAllTitleAndNameArray();
-  registerAllCell();
-  TaviProgressHUD::showWithStatus(kLoadingText);
-  carDetailModel_->requestMyBoughtCarDetailWithAuctionId(
-      auctionId_,
-      platform::weakBind(this,
-                         [](AuctionViewController& self) {
-                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
-                         }),
-      [] { TaviProgressHUD::dismiss(); });
-}
+void AuctionViewController::viewDidLoadMyBoughtCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
-void AuctionViewController::viewDidLoadMySoldCarController() {
-  attachBackButton(*this);
-  constructAllTitleAndNameArray();
-  registerAllCell();
-  TaviProgressHUD::showWithStatus(kLoadingText);
-  carDetailModel_->requestMySoldCarDetailWithAuctionId(
-      auctionId_,
-      platform::weakBind(this,
-                         [](AuctionViewController& self) {
-                           self.requestReportWithAuctionId(self.auctionId_, self.carDetailModel_->carSourceID);
-                         }),
-      [] { TaviProgressHUD::dismiss(); });
-}
+void AuctionViewController::viewDidLoadMySoldCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
 // ---- the bidding and order areas ----
 
@@ -380,49 +348,22 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBidArea(pl
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBoughtCarInfoArea(platform::IndexPath path) {
-  auto cell = dequeue("MyBoughtCarCommonSimpleInfoCell", path);
-  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
-  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
-  const auto& bought = carDetailModel_->boughtCarModel;
-  std::string title = "交易失败";
-  if (bought && bought->tstBuyerResult != 0) {
-    title = bought->publishStatus == 0 ? "等待付款" : bought->publishStatus == 1 ? "等待收车" : "交易成功";
-  }
-  area->setStateTitle(title);
-  area->setDetail(bought ? "实付总计: " + bought->payTotal.value_or("") + "万元" : "");
-  return cell;
+  return modeRow(*this, path, &CarPageModeHandlers::infoAreaCell);
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configCarDetailMyBoughtCellAtIndexPath(
     platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<CarDetailMyBoughtCell>(dequeue(CarDetailMyBoughtCell::kLayoutName, path));
-  if (!cell) return std::make_shared<platform::TableViewCell>();
-  const auto& detail = *carDetailModel_;
-  cell->setAuctionNameWithName(detail.auctionName);
-  cell->setYearMileColorWithYear(detail.registDate, detail.mile, detail.carColor, detail.carLevel, detail.carPlaceCity);
-  if (detail.boughtCarModel) cell->setOrderSerialWith(detail.boughtCarModel->orderSerial.value_or(""));
-  return cell;
+  return modeRow(*this, path, &CarPageModeHandlers::headerCell);
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configCarDetailMySoldCellAtIndexPath(
     platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<CarDetailMySoldCell>(dequeue(CarDetailMySoldCell::kLayoutName, path));
-  if (!cell) return std::make_shared<platform::TableViewCell>();
-  const auto& detail = *carDetailModel_;
-  cell->setAuctionNameWithName(detail.auctionName);
-  cell->setYearMileColorWithYear(detail.registDate, detail.mile, detail.carColor, detail.carLevel, detail.carPlaceCity);
-  return cell;
+  return modeRow(*this, path, &CarPageModeHandlers::headerCell);
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configMysoldCarInfoCellAtIndexPath(
     platform::IndexPath path) {
-  auto cell = dequeue("MySoldCarInfoCell", path);
-  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
-  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
-  const auto& sold = carDetailModel_->soldOutCarModel;
-  area->setStateTitle(sold ? "卖出价格: " + sold->sellPrice.value_or("") + "万元" : "");
-  area->setDetail(sold ? "实付总计: " + sold->payTotal.value_or("") + "万元\n卖出时间: " + sold->sellTime.value_or("") : "");
-  return cell;
+  return modeRow(*this, path, &CarPageModeHandlers::infoAreaCell);
 }
 
 // ---- opening ----

@@ -77,6 +77,7 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
+  void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
   // The live mode's channel, the queue its pushes are applied on, the one-second countdown timer
   // and its counters (seconds of bidding left, grace seconds after that, seconds before the next

@@ -4,6 +4,7 @@
 
 #include "core/PageClassRegistry.h"
 #include "discovery/AttentionCarTableViewCell.h"
+#include "mycars/CarPageModes.h"
 #include "mycars/MyCarViewController.h"
 #include "mycars/SoldTableViewCell.h"
 
@@ -14,6 +15,8 @@ void registerMyCarsPages() {
   MyCarViewController::registerLayout();
   AttentionCarTableViewCell::registerLayout();
   SoldTableViewCell::registerLayout();
+  // The car page runs its bid, bought and sold modes with the handlers of my cars.
+  installMyCarsCarPageModes();
 }
 
 }  // namespace app

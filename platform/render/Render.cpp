@@ -18,12 +18,15 @@
 #include <vector>
 
 #include "platform/net/ImageDecoder.h"
+#include "platform/render/AssetCatalogue.h"
+#include "platform/render/Shapes.h"
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
+#include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TabBarController.h"
 #include "platform/ui/TextInput.h"
 
@@ -33,6 +36,8 @@ namespace {
 
 using render::TextPainter;
 using render::TextRun;
+using render::roundedRect;
+using render::setColor;
 
 constexpr double kMinScale = 0.25;
 constexpr double kMaxScale = 4;
@@ -61,23 +66,6 @@ struct ContextDeleter {
 };
 using SurfacePtr = std::unique_ptr<cairo_surface_t, SurfaceDeleter>;
 using ContextPtr = std::unique_ptr<cairo_t, ContextDeleter>;
-
-void setColor(cairo_t* cr, Color c) { cairo_set_source_rgba(cr, c.red, c.green, c.blue, c.alpha); }
-
-void roundedRect(cairo_t* cr, Rect r, double radius) {
-  radius = std::max(0.0, std::min(radius, std::min(r.width(), r.height()) / 2));
-  if (radius <= 0) {
-    cairo_rectangle(cr, r.x(), r.y(), r.width(), r.height());
-    return;
-  }
-  const double x0 = r.minX(), y0 = r.minY(), x1 = r.maxX(), y1 = r.maxY();
-  cairo_new_sub_path(cr);
-  cairo_arc(cr, x1 - radius, y0 + radius, radius, -M_PI / 2, 0);
-  cairo_arc(cr, x1 - radius, y1 - radius, radius, 0, M_PI / 2);
-  cairo_arc(cr, x0 + radius, y1 - radius, radius, M_PI / 2, M_PI);
-  cairo_arc(cr, x0 + radius, y0 + radius, radius, M_PI, 3 * M_PI / 2);
-  cairo_close_path(cr);
-}
 
 void fillRect(cairo_t* cr, Rect r, Color c, double radius = 0) {
   roundedRect(cr, r, radius);
@@ -287,6 +275,7 @@ class Renderer {
                        0, TextPainter::Vertical::Top);
     }
     if (auto* pv = dynamic_cast<const ProgressView*>(&v)) return drawProgress(*pv);
+    if (auto* shape = dynamic_cast<const ShapeLayer*>(&v)) return drawShape(*shape);
     if (dynamic_cast<const NavigationBar*>(&v)) return drawBar(v, true);
     if (dynamic_cast<const TabBar*>(&v)) return drawBar(v, false);
   }
@@ -342,6 +331,33 @@ class Renderer {
     fillRect(cr_, Rect::make(b.x(), b.y(), b.width() * pv.progress(), b.height()), tint);
   }
 
+  // The oval's outline from the stroke start to the stroke end (clockwise from three o'clock, the
+  // layer's transform turning where that is), its inside filled when it has a fill colour.
+  void drawShape(const ShapeLayer& shape) {
+    const ShapePath& path = shape.path();
+    if (path.isEmpty()) return;
+    auto ovalArc = [&](double from, double to) {
+      cairo_save(cr_);
+      cairo_translate(cr_, path.rect.midX(), path.rect.midY());
+      cairo_scale(cr_, path.rect.width() / 2, path.rect.height() / 2);
+      cairo_new_path(cr_);
+      cairo_arc(cr_, 0, 0, 1, 2 * M_PI * from, 2 * M_PI * to);
+      cairo_restore(cr_);  // the line keeps its width in points, whatever the oval's proportions
+    };
+    if (auto fill = shape.fillColor(); fill && fill->alpha > 0) {
+      ovalArc(0, 1);
+      setColor(cr_, *fill);
+      cairo_fill(cr_);
+    }
+    const double start = shape.drawnStrokeStart(), end = shape.drawnStrokeEnd();
+    const auto stroke = shape.strokeColor();
+    if (!stroke || stroke->alpha <= 0 || shape.lineWidth() <= 0 || start >= end) return;
+    ovalArc(start, end);
+    setColor(cr_, *stroke);
+    cairo_set_line_width(cr_, shape.lineWidth());
+    cairo_stroke(cr_);
+  }
+
   void drawLabel(const Label& l) {
     const std::string& shown = l.text();
     if (shown.empty()) return;
@@ -383,6 +399,7 @@ class Renderer {
       drawPixels(s.get(), Rect::make(0, 0, pw, ph), dest);
       return;
     }
+    if (!img.name().empty() && AssetCatalogue::draw(cr_, img.name(), dest)) return;
     if (title) return drawTitledPlaceholder(dest, img.name(), *title);
     drawPlaceholder(dest, img.name().empty() ? "image" : img.name());
   }
@@ -520,6 +537,17 @@ bool fail(std::string* error, std::string message) {
   return false;
 }
 
+void paintWindow(cairo_t* cr, Window& window, double scale) {
+  releaseFontCachesAtExit();
+  window.layoutIfNeeded();
+  cairo_save(cr);
+  cairo_set_source_rgb(cr, 1, 1, 1);
+  cairo_paint(cr);
+  cairo_scale(cr, scale, scale);
+  Renderer(cr).drawRoot(window);
+  cairo_restore(cr);
+}
+
 bool renderPicture(View& view, const std::string& path, double scale, bool opaque, std::string* error) {
   if (!std::isfinite(scale) || scale < kMinScale || scale > kMaxScale) {
     return fail(error, "scale must lie between 0.25 and 4");
@@ -554,6 +582,10 @@ bool renderPicture(View& view, const std::string& path, double scale, bool opaqu
 }
 
 }  // namespace
+
+void drawWindow(_cairo* cr, Window& window, double scale) {
+  if (cr && std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale) paintWindow(cr, window, scale);
+}
 
 bool renderToPng(View& view, const std::string& path, double scale, std::string* error) {
   return renderPicture(view, path, scale, false, error);

@@ -12,6 +12,8 @@
 #include "platform/ui/View.h"
 #include "platform/ui/Window.h"
 
+struct _cairo;  // cairo_t
+
 namespace platform {
 
 // Draws `view` and everything beneath it into a picture of its bounds, `scale` pixels per point
@@ -23,5 +25,10 @@ bool renderToPng(View& view, const std::string& path, double scale = 2, std::str
 // The whole screen: the page views and, above them, the overlays added to the window, over a
 // white ground (a screen is never transparent).
 bool renderWindowToPng(Window& window, const std::string& path, double scale = 2, std::string* error = nullptr);
+
+// The whole screen, as renderWindowToPng draws it, into a cairo context whose user space is the
+// window's pixels (a desktop window's drawing area): `scale` pixels per point, origin at the
+// top left. Nothing is drawn for a bad scale.
+void drawWindow(_cairo* cr, Window& window, double scale);
 
 }  // namespace platform

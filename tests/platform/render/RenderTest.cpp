@@ -227,8 +227,8 @@ TEST_F(RenderTest, TitledButtonOverMissingBackgroundImageKeepsTheTitleReadable) 
     Pixel tone;
   };
   const Case cases[] = {
-      {"conformButtonOrange", Color::white(), {232, 110, 30, 255}},
-      {"conformButtonOrange_pressed", Color::white(), {232, 110, 30, 255}},
+      {"paneButtonOrange", Color::white(), {232, 110, 30, 255}},
+      {"paneButtonOrange_pressed", Color::white(), {232, 110, 30, 255}},
       {"btn_red_bg", Color::white(), {208, 52, 44, 255}},
       {"greenButton", Color::white(), {46, 150, 70, 255}},
       {"credit_card_bg", Color::white(), {107, 107, 107, 255}},  // "red" only inside a word

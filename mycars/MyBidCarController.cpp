@@ -1,0 +1,55 @@
+#include "mycars/MyBidCarController.h"
+
+#include "auction/AuctionViewController.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "core/BackButtonHandling.h"
+#include "mycars/CarPageModes.h"
+#include "platform/services/UsageAnalytics.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+void MyBidCarController::viewDidLoadMyBidCarController(AuctionViewController& page) {
+  attachBackButton(page);
+  page.constructAllTitleAndNameArray();
+  page.registerAllCell();
+  page.configHoverButton();
+  carpage::setTableHidden(page, true);
+  page.setTitle("");
+  TaviProgressHUD::showWithStatus(carpage::kLoadingText);
+  // The answer is waited for even when the dealer has left meanwhile.
+  auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
+  page.carDetailModel()->requestMyBidCarDetailWithAuctionId(
+      page.auctionId(),
+      [self](const std::shared_ptr<KDMMyBidCarDetailResponse>& reply) {
+        if (reply && reply->returnType() == 0) {
+          // Still on auction: from here on the page is the live page.
+          self->setControllerType(0);
+          self->viewDidLoadInBiddingController();
+          return;
+        }
+        self->setTitle(kTitle);
+        carpage::judgeShowPicGuide(*self);
+        self->setDealModel(std::make_shared<BidFinishDealModel>(reply ? reply->originalDict() : std::nullopt));
+        requestCarReportInMyBidCarWithAuctionId(*self, self->auctionId(), self->carDetailModel()->carSourceID);
+      },
+      [] { TaviProgressHUD::dismiss(); });
+}
+
+void MyBidCarController::requestCarReportInMyBidCarWithAuctionId(AuctionViewController& page,
+                                                                 const std::string& auctionId,
+                                                                 const std::string& carSourceId) {
+  carpage::requestCarReport(page, auctionId, carSourceId);
+}
+
+void MyBidCarController::viewWillAppearMyBidCarController(AuctionViewController&) {
+  platform::usageAnalytics().beginLogPageView(kPageName);
+}
+
+void MyBidCarController::viewWillDisappearMyBidCarController(AuctionViewController&) {
+  platform::usageAnalytics().endLogPageView(kPageName);
+}
+
+void MyBidCarController::viewDidDisappearMyBidCarController(AuctionViewController&) {}
+
+}  // namespace app
