@@ -75,7 +75,7 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    qrCodeScanner = 0xf206, volumeUp = 0xe050, vibration = 0xe62d, deleteSweep = 0xe16c,
                    lock = 0xe897, thumbUp = 0xe8dc, feedback = 0xe87f, phoneInTalk = 0xe61d,
                    systemUpdate = 0xe62a, emojiEvents = 0xea23, build = 0xe869, description = 0xe873,
-                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6;
+                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b;
 }  // namespace icon
 
 // The catalogue: one line per picture name the pages use.
@@ -110,6 +110,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       // Marks and small icons.
       {"common_red_dot", ring(kRed, kRed)},
       {"map_pin", glyph(icon::place, kRed)},
+      {"bg_orange_clock", glyph(icon::schedule, kOrange)},
+      {"bg_gray_clock", glyph(icon::schedule, kGrey)},
+      {"no_privilege", glyph(icon::block, kLightGrey)},
       {"error_x", glyph(icon::brokenImage, kLightGrey)},
       {"ListCouponIcon", glyph(icon::localOffer, kOrange)},
       {"iconCouponRed", glyph(icon::localOffer, kRed)},
@@ -201,6 +204,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"bg_damage_detail_label_right", fill(Color::black(0.7))},
       {"bg_green_level", fill(kGreen, 3)},
       {"bg_lottery", fill(kRed, 3)},
+      {"bg_orange_label", fill(kOrange, 3)},
+      {"bg_gray_label", fill(kGrey, 3)},
       {"line-H", fill(Color::gray(0.86), 0)},
       {"line-V", fill(Color::gray(0.86), 0)},
       {"SeriesViewCover", fill(Color::black(0.4), 0)},
@@ -227,6 +232,37 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"kdm_wheel_big_circlePng", art(Art::WheelRing, kLightGrey)},
       {"kdm_wheel_small_circlePng", art(Art::WheelHub)},
       {"kdm_wheel_shadowPng", art(Art::Shadow)},
+      // The live auction's rows: status badges, the round bid button and its ring's dot, the price
+      // bar (its fill, the eleven frames from orange to green, the ripples) and its marks.
+      {"bg_yellow_label", fill(kYellow, 3)},
+      {"bg_yellow_clock", glyph(icon::schedule, kYellow)},
+      {"bg_green_label", fill(kGreen, 3)},
+      {"bg_bid_button", ring(kOrange, kOrange)},
+      {"bg_bid_button_pressed", ring(kOrangeDown, kOrangeDown)},
+      {"bg_bid_button_gray", ring(kLightGrey, kLightGrey)},
+      {"bg_bid_ishigh", ring(kGreen, kGreen)},
+      {"bg_bid_ishigh_pressed", ring(kGreenDown, kGreenDown)},
+      {"greenpoint", ring(kGreen, kGreen)},
+      {"third_car", glyph(icon::directionsCar, kOrange)},
+      {"forth_car", glyph(icon::directionsCar, kGreen)},
+      {"progress_orange", pill(kOrange)},
+      {"progress_green", pill(kGreen)},
+      {"progress1", pill(Color::rgb(236, 117, 32))},
+      {"progress2", pill(Color::rgb(217, 123, 38))},
+      {"progress3", pill(Color::rgb(198, 128, 43))},
+      {"progress4", pill(Color::rgb(179, 133, 49))},
+      {"progress5", pill(Color::rgb(160, 138, 55))},
+      {"progress6", pill(Color::rgb(141, 144, 61))},
+      {"progress7", pill(Color::rgb(122, 149, 67))},
+      {"progress8", pill(Color::rgb(103, 154, 73))},
+      {"progress9", pill(Color::rgb(84, 159, 78))},
+      {"progress10", pill(Color::rgb(65, 165, 84))},
+      {"progress11", pill(Color::rgb(46, 170, 90))},
+      {"progress_ripple", fill(kWhite.withAlpha(0.2), 0)},
+      {"progress_reserve_pin", fill(kGrey, 2)},
+      {"over_res_price_left", fill(kGreen, 2)},
+      {"over_res_price_right", fill(kGreen, 2)},
+      {"over_tender_high_price", glyph(icon::emojiEvents, kGreen)},
       // The splash and the welcome pages.
       {"LaunchImage", art(Art::Splash)},
       {"guide_background", art(Art::WelcomeGround)},
