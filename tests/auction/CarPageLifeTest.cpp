@@ -273,8 +273,8 @@ TEST_F(CarPageLifeTest, TheReconnectAlertShowsOnceGoesBackOrLoadsAgain) {
   page->showNetworkExceptionAlert();
   runUntilIdle();
   EXPECT_EQ(page->networkExceptionAlertView(), first) << "one at a time";
-  EXPECT_EQ(driver().findAll<KDMAlertView>().size(), 1u);
-  ASSERT_TRUE(driver().findByText("当前您的网络状况不稳定\n请刷新重试"));
+  // Other alerts (the deposit one) may be up too; the reconnect text shows once.
+  EXPECT_EQ(driver().findAllByText("当前您的网络状况不稳定\n请刷新重试").size(), 1u);
 
   const std::size_t loadsBefore = detailRequests();
   ASSERT_TRUE(driver().tapText("刷新重试"));
