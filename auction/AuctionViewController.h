@@ -368,6 +368,8 @@ class AuctionViewController : public BaseViewController,
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
   void enableBidButton();
+  // A refused tender check or tender: the deposit alert for -4, else the code's text.
+  void showTenderRefusal(const std::optional<std::string>& code);
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
 
