@@ -194,6 +194,30 @@ TEST_F(LiveBidEndToEndTest, ARivalOutbidsTheDealerAndWins) {
   close(page);
 }
 
+// Pushes on the channel's queues, the countdown on the global queue and bid replies on the main
+// queue, all at once: the page ends on the marketplace's last price (run under ThreadSanitizer
+// too, where it shows that the model and the counters are never touched from two threads).
+TEST_F(LiveBidEndToEndTest, PushesTicksAndRepliesTogether) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = startedCar(3);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  ASSERT_TRUE(live_->startLoad(carId, 1000, 400));
+  for (int i = 0; i < 20; ++i) {
+    page->bidWithAuctionId(detail.publishID, detail.highPrice);
+    runMainFor(0.02);
+  }
+  ASSERT_TRUE(runMainUntil([&] { return !live_->loadRunning(); }, 20));
+  const auto last = live_->lot(carId);
+  ASSERT_TRUE(runMainUntil([&] { return detail.highPrice == last->price; }, 10))
+      << detail.highPrice << " vs " << last->price;
+  EXPECT_EQ(detail.auctionCount, std::to_string(last->bidCount));
+  EXPECT_EQ(detail.currentPriceInLastOperation, last->price);
+  EXPECT_GT(page->bidLeftSecond(), 0);
+  close(page);
+}
+
 TEST_F(LiveBidEndToEndTest, ADealerWithLittleDepositIsSentToTopUp) {
   launch();
   ASSERT_TRUE(waitOutSplash());
