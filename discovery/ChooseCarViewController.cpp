@@ -100,7 +100,6 @@ void ChooseCarViewController::viewDidLoad() {
 
 void ChooseCarViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto handBack = std::exchange(openedCarHandBack_, nullptr)) setAuctionViewPublishID(handBack());
 }
 
 void ChooseCarViewController::viewDidAppear(bool animated) {

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "auction/AuctionViewPublishIdReceiver.h"
 #include "core/BaseViewController.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/BrandAndSeriesModel.h"
@@ -40,7 +41,8 @@ class SortViewController;
 
 class ChooseCarViewController : public BaseViewController,
                                 public platform::TableViewDataSource,
-                                public platform::TableViewDelegate {
+                                public platform::TableViewDelegate,
+                                public AuctionViewPublishIdReceiver {
  public:
   static constexpr char kLayoutName[] = "ChooseCarViewController";
   static constexpr int kPageSize = 20;
@@ -76,8 +78,7 @@ class ChooseCarViewController : public BaseViewController,
   void setIsPartnerSearch(bool partner) { isPartnerSearch_ = partner; }
   // The car page closing onto this list hands back the publish id of its car.
   void setAuctionViewPublishID(std::string publishId) { auctionViewPublishID_ = std::move(publishId); }
-  // Asked once, when the list shows again after opening a car: the publish id to hand back.
-  void setOpenedCarHandBack(std::function<std::string()> handBack) { openedCarHandBack_ = std::move(handBack); }
+  void receiveAuctionViewPublishID(const std::string& publishId) override { setAuctionViewPublishID(publishId); }
 
   // ---- loading ----
   void refreshData();
@@ -207,7 +208,6 @@ class ChooseCarViewController : public BaseViewController,
   bool isPullingDown_ = false;
   std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
   std::vector<platform::Subscription> observers_;
-  std::function<std::string()> openedCarHandBack_;
 };
 
 }  // namespace app
