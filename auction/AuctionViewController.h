@@ -413,8 +413,6 @@ class AuctionViewController : public BaseViewController,
   void updateBiddingCell();
   void updateHoverButton();
   void updateBiddingCellAndHoverButton();
-  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time.
-  void showNetworkExceptionAlert();
   // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
   // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.

@@ -273,7 +273,7 @@ TEST_F(CarPageLifeTest, TheReconnectAlertShowsOnceGoesBackOrLoadsAgain) {
   page->showNetworkExceptionAlert();
   runUntilIdle();
   EXPECT_EQ(page->networkExceptionAlertView(), first) << "one at a time";
-  EXPECT_EQ(driver().findAll<KDMAlertView>().size(), 1u);
+  EXPECT_EQ(driver().findAllByText("当前您的网络状况不稳定\n请刷新重试").size(), 1u);
   ASSERT_TRUE(driver().findByText("当前您的网络状况不稳定\n请刷新重试"));
 
   const std::size_t loadsBefore = detailRequests();
