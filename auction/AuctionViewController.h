@@ -164,9 +164,6 @@ class AuctionViewController : public BaseViewController,
   void sessionInvalid();
   // A new one-second timer source on the global queue, without a handler yet.
   static std::shared_ptr<platform::TimerSource> makeGlobalTimer();
-  // The reconnect alert, one at a time: "返回列表" goes back, "刷新重试" loads the car again on a
-  // new channel. A released page shows none.
-  void showNetworkExceptionAlert();
   // The title of a live car: the sale's name, the car's place in it and the number of cars
   // ("<name> <index>/<count>"), a missing value as empty.
   std::string titleOfCarInSale() const;
@@ -413,6 +410,9 @@ class AuctionViewController : public BaseViewController,
   void updateBiddingCell();
   void updateHoverButton();
   void updateBiddingCellAndHoverButton();
+  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time; a
+  // released page shows none.
+  void showNetworkExceptionAlert();
   // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
   // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.

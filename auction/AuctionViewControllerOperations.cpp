@@ -217,6 +217,22 @@ void AuctionViewController::showNextCarButtonTitle(const std::shared_ptr<platfor
 
 // ---- alerts ----
 
+void AuctionViewController::showNetworkExceptionAlert() {
+  if (networkExceptionAlertView_ || released_) return;
+  auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
+  networkExceptionAlertView_ = alert;
+  alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
+    self.networkExceptionAlertView_.reset();
+    if (index == 0) {
+      if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      return;
+    }
+    if (self.released_) return;
+    const std::string& publishId = self.carDetailModel_->publishID;
+    self.requestWithPublishId(publishId.empty() ? self.auctionId_ : publishId, 2);
+  }));
+}
+
 void AuctionViewController::judgeDepositEnough() {
   if (platform::integerValue(userText(&KDMUser::fund)) <= 1999) showDepositNotEnoughAlert();
 }

@@ -35,6 +35,7 @@
 
 namespace app {
 
+class BranchViewController;
 class ChooseLikeCarViewController;
 class ClassifyViewController;
 class SortViewController;
@@ -144,6 +145,7 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<SortViewController> sortViewController() const { return sortViewController_; }
   std::shared_ptr<ClassifyViewController> classiyfyViewController() const { return classiyfyViewController_; }
   std::shared_ptr<ChooseLikeCarViewController> likeViewController() const { return likeViewController_; }
+  std::shared_ptr<BranchViewController> branchViewcontroller() const { return branchViewcontroller_; }
 
   // ---- the 全部 / 喜欢 tabs (the navigation bar's title view) ----
   static constexpr int kAllTabTag = 100;
@@ -193,6 +195,7 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<SortViewController> sortViewController_;
   std::shared_ptr<ClassifyViewController> classiyfyViewController_;
   std::shared_ptr<ChooseLikeCarViewController> likeViewController_;
+  std::shared_ptr<BranchViewController> branchViewcontroller_;
   std::shared_ptr<platform::View> topButtonView_;
   std::shared_ptr<platform::ImageView> leftButtonView_;
   std::shared_ptr<platform::ImageView> rightButtonView_;
