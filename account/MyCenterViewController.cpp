@@ -171,8 +171,8 @@ void MyCenterViewController::viewDidLoad() {
 
   noticeButton_ = platform::Button::make();
   noticeButton_->setFrame(Rect::make(0, 0, 24, 24));
-  noticeButton_->setImage(platform::Image::named("messageBox"), platform::ControlState::Normal);
-  noticeButton_->setImage(platform::Image::named("messageBox_pressed"), platform::ControlState::Highlighted);
+  noticeButton_->setBackgroundImage(platform::Image::named("messageBox"), platform::ControlState::Normal);
+  noticeButton_->setBackgroundImage(platform::Image::named("messageBox_pressed"), platform::ControlState::Highlighted);
   noticeButton_->setEnlargeEdgeWithTop(0, 0, 0, 30);
   noticeButton_->addTarget(this, platform::ControlEventTouchUpInside,
                            platform::weakBind(this, [](MyCenterViewController& page, platform::Control&) {

@@ -14,6 +14,7 @@ ShortNoticeListCell::ShortNoticeListCell()
   time_->setTextColor(Color::rgb(153, 153, 153));
   contentView()->addSubview(title_);
   contentView()->addSubview(time_);
+  setBackgroundColor(Color::white());
   setSeparatorInset({0, 0, 0, 0});
   setLayoutMargins({0, 0, 0, 0});
 }
