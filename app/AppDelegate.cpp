@@ -21,6 +21,9 @@
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
 #include "money/MoneyCells.h"
+#include "lookups/LookupFollowedCarPicker.h"
+#include "lookups/LookupPages.h"
+#include "mycars/MyCarViewController.h"
 #include "mycars/MyCarsPages.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -49,6 +52,20 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   registerMoneyPages();
   registerValuationPages();
   registerMyCarsPages();
+  registerLookupPages();
+  // The lookups pick a followed car from the my-cars list in its picking mode.
+  LookupFollowedCarPicker::setMaker([](bool violation, LookupFollowedCarPicker::Pick pick) {
+    auto list = std::make_shared<MyCarViewController>();
+    list->setType(0);
+    list->setIsViloation(violation);
+    list->setMyCarInfo([pick = std::move(pick)](const std::shared_ptr<KDMNetworkModelBase>& record) {
+      auto item = std::dynamic_pointer_cast<CarListPostItem>(record);
+      if (!item || !pick) return;
+      pick({item->carPlateArea, item->carPlateNumber, item->engineNumber, item->carRecognizeNumber, item->city,
+            item->cityCode, item->carTypeId, item->carTypeName});
+    });
+    return list;
+  });
   // The car page opens the deposits subsystem's charge-rule page through this maker.
   setChargeRulesPageMaker([](const ChargeRulesPageArguments& arguments) {
     auto page = std::make_shared<ChargeRulesAndTranferInstructionController>();

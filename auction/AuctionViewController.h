@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "auction/HoverButtonView.h"
+#include "auction/LivePriceState.h"
 #include "cardetail/CarDetailModel.h"
 #include "cardetail/CarReportModel.h"
 #include "cardetail/ConditionSummaryCell.h"
@@ -43,6 +45,8 @@ namespace app {
 
 class BiddingCell;
 class BidFinishDealModel;
+class BidReturnModel;
+class KDMSocketResponseBase;
 class CalculatedPriceModel;
 class KDMAlertView;
 class KDMCalculatePriceResponse;
@@ -302,24 +306,80 @@ class AuctionViewController : public BaseViewController,
 
  public:
   // ---- Live session (detail loads, channel, countdowns, bid, tender) ----
-  // Loads the car's detail, then acts by operation type: 0 refreshes the car's rows, 1 and 2 show
-  // the car and load its report (2: the first load, also on a new channel).
+  //
+  // Threads: the car detail model and the deal model are only read and written on the main queue.
+  // The channel's pushes are judged on socketQueque() against livePriceState (a copy of the
+  // price fields that only that queue touches, seeded after each detail load) and handed to the
+  // model through CarDetailModel::postPriceUpdate, which applies them on the main queue in the
+  // order they arrived. The timer's handlers count the atomic counters on the global queue and
+  // do everything else on the main queue. Requests are made and started on the main queue only.
+
+  // Loads the car's detail, then acts by operation type: 0 (an "add" push) reloads the header,
+  // bidding area and statement rows; 1 (the next car) and 2 (a full load, with a new channel)
+  // refresh the page, subscribe, install the timer's handler and load the report. From any
+  // thread (it moves to the main queue).
   void requestWithPublishId(const std::string& publishId, int operationType);
+  void socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType);
+  // Replaces the channel with a new one to the address of the moment, logs in, and runs
+  // `didLogin` after a good login.
+  void createNewSocketAndDidLogin(std::function<void()> didLogin);
+  // Subscribes with `message` ("AuctionDetail&<publish id>|<vendor id>") and routes every later
+  // push. From any thread (it moves to the main queue).
+  void sendSocketRequestWithMessage(const std::string& message);
+  // The three pushes, from the channel's delivery queue: judged and computed on socketQueque(),
+  // applied on the main queue.
+  void addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
+  void addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
+  void addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model);
   // Once the detail is in: the version 3 report when the detail says so, else version 2; then the
-  // page shows.
+  // page shows. No reply: the reconnect alert.
   void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
-  // Installs the countdown timer's handler for the car's state.
+  // Installs the countdown timer's handler for the car's state (tender, bidding, finished; the
+  // handler in place stays for any other state).
   void operationWithGlobalTimer();
-  // Tells a dealer whose deposit is too low that bidding is not possible.
+  // Asks whether the car has been dealt and settles it; nothing while an earlier ask runs.
+  void requestAuctionDealStatus(const std::string& publishId);
+  void updateBiddingCell();
+  void updateHoverButton();
+  void updateBiddingCellAndHoverButton();
+  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time.
+  void showNetworkExceptionAlert();
+  // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
+  // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.
+  void showDepositNotEnoughAlert();
+  void judgeShowPicGuide();
   // A live bid at the row's current price.
   void bidWithAuctionId(const std::string& publishId, const std::string& currentPrice);
-  // Checks and sends a sealed tender at `price`.
+  // Checks a tender price; passed, the confirmation sheet. Ignored while a check or a tender
+  // runs or the sheet is up.
   void checkTenderPriceWithPrice(const std::string& price);
-  // Asks whether the car has been dealt and settles it.
-  void requestAuctionDealStatus(const std::string& publishId);
+  void tenderWithPrice(const std::string& price);
+  static std::string differentDescriptionWithBidResult(int32_t code);
+  static std::string differentDescriptionWithTenderResult(int32_t code);
+  // The random digit source of the price bar's creep (tests script it); called on socketQueque().
+  void setBarRandomSource(std::function<uint32_t()> source);
+  bool isTenderBusy() const;
 
  private:
+  // Where a detail load's step ends; main queue.
+  void didLoadDetail(int operationType);
+  // Routes one channel record; from the delivery queue.
+  void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
+  std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
+  void enableBidButton();
+  // The result rows' next-car button: the seconds before the next car, or the sale's end.
+  void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
+
+  // socketQueque() only.
+  LivePriceState livePriceState_;
+  double liveScreenWidth_ = 375;
+  std::function<uint32_t()> barRandom_;
+  // Main queue only.
+  std::string livePublishId_;  // the car the deal model belongs to
+  std::weak_ptr<KDMNetworkAPIBase> dealStatusApi_;
+  std::weak_ptr<KDMNetworkAPIBase> tenderApi_;
+  std::weak_ptr<platform::ViewController> tenderSheet_;
   // ---- end of the live session ----
 };
 
