@@ -38,6 +38,7 @@
 #include "core/BaseViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/TimerSource.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -52,6 +53,7 @@ class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
 class KDMSocketConnection;
+class TenderCell;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -80,6 +82,7 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarDetailModel>& carDetailModel() const { return carDetailModel_; }
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
+  // The result of the finished auction (none while it runs).
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
   void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
@@ -136,7 +139,41 @@ class AuctionViewController : public BaseViewController,
   // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
   // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
+
+  // ---- the live mode's life ----
+  // Reports the live page's views to the usage analytics.
+  void viewWillAppearInBiddingController();
+  // Hands the car shown last back to the page that will be on top, when that page keeps it.
+  void viewWillDisappearInBiddingController();
+  // Gone from its navigation stack, or the dismissed root of a presented one: everything live is
+  // released and the screen may dim again. With a page pushed over it nothing stops.
+  void viewDidDisappearInBiddingController();
+  // Stops everything live: pending detail and report requests, the countdown timer, the channel
+  // (left, then closed, when open) and the bidding row's own timers. Once released the page stays
+  // so: it ignores the application's background and foreground, and releasing again does nothing.
   void releaseAnyThing();
+  bool isReleased() const { return released_; }
+  // The application went to the background: the timer stops and the channel is left and closed;
+  // the page comes back to life in the foreground.
+  void didEnterBackground();
+  void finishOperationWhenEnterBackground();
+  // A new countdown timer at once, and half a second later the car again on a new channel.
+  void didEnterForeground();
+  void requestWhenEnterForeground();
+  // The login session ended elsewhere: the page releases everything and stays where it is.
+  void sessionInvalid();
+  // A new one-second timer source on the global queue, without a handler yet.
+  static std::shared_ptr<platform::TimerSource> makeGlobalTimer();
+  // The reconnect alert, one at a time: "返回列表" goes back, "刷新重试" loads the car again on a
+  // new channel. A released page shows none.
+  void showNetworkExceptionAlert();
+  // The title of a live car: the sale's name, the car's place in it and the number of cars
+  // ("<name> <index>/<count>"), a missing value as empty.
+  std::string titleOfCarInSale() const;
+  // The live mode's connection; made by the live session, dropped with the page.
+  void setSocketConnection(std::shared_ptr<KDMSocketConnection> connection) {
+    socketConnection_ = std::move(connection);
+  }
 
   // ---- follow ----
   // The follow button ("加关注", selected "已关注") as the navigation bar's right item.
@@ -169,8 +206,33 @@ class AuctionViewController : public BaseViewController,
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
   // without a price of mine, 7 to 9 ended with mine the highest (waiting for the deal, dealt,
   // unsold), 10 ended not the highest, 11 anything else.
+  // Never stored: worked out from the models at every call.
   int judgeAuctionCurrentState() const;
+  // The bid area's row for the current state (a plain empty row for state 11).
   std::shared_ptr<platform::TableViewCell> cellAtBidArea(platform::IndexPath path);
+  // One row builder per state; each answers null when the table cannot make its row.
+  std::shared_ptr<platform::TableViewCell> configNetWorkInvalidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configNoPrivilegeCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configTenderCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configHaveTenderedCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configWaitBeginCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configInBiddingCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNoBidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNotHighPriceCellAtIndexPath(platform::IndexPath path);
+  // The bidding row built last (it stays after the state has moved on).
+  const std::shared_ptr<BiddingCell>& biddingCell() const { return biddingCell_; }
+
+  // ---- the tender price input (the tender row's callbacks) ----
+  // Brings the tender row to the top of the table, above the keyboard.
+  void tenderPriceDidBeginEdit();
+  // A typed price becomes the price entered and its fees are asked; a cleared field changes nothing.
+  void tenderPriceDidChange(const std::string& text);
+  // One step of 0.01 up or down (never below the lowest tender price, which is refused with a
+  // message); the row shows "..." for the fees, which are asked when the button is `released`.
+  void stepTenderPrice(bool up, bool released);
   std::shared_ptr<platform::TableViewCell> cellAtBoughtCarInfoArea(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMyBoughtCellAtIndexPath(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMySoldCellAtIndexPath(platform::IndexPath path);
@@ -263,6 +325,12 @@ class AuctionViewController : public BaseViewController,
   void openImageBrowser(const StringArray& urls, const StringArray& titles, const StringArray& tags, long page);
 
   void showLoadedCar();
+  std::shared_ptr<platform::TableViewCell> tenderedCell(platform::IndexPath path, const std::string& image,
+                                                        const std::string& title, const std::string& clock);
+  std::shared_ptr<platform::TableViewCell> areaCell(int state, platform::IndexPath path);
+  std::shared_ptr<TenderCell> tenderCellOnScreen() const;
+  void clearConnectionCallbacks();
+  void leaveOpenChannel(std::function<void()> didClose);
 
   std::weak_ptr<platform::TableView> mainTableView_;
   std::string auctionId_;
@@ -303,6 +371,9 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<platform::TimerSource> globalTimer_;
   bool isOldData_ = false;
   bool released_ = false;
+  // The screen was kept from dimming by this page (and is given back when it is released).
+  bool keepsScreenOn_ = false;
+  std::vector<platform::Subscription> applicationObservers_;
 
  public:
   // ---- Live session (detail loads, channel, countdowns, bid, tender) ----

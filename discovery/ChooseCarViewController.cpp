@@ -6,6 +6,7 @@
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "discovery/BranchViewController.h"
 #include "discovery/CarListRows.h"
 #include "discovery/CarPageEntry.h"
 #include "discovery/ChooseCarHelper.h"
@@ -100,7 +101,6 @@ void ChooseCarViewController::viewDidLoad() {
 
 void ChooseCarViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto handBack = std::exchange(openedCarHandBack_, nullptr)) setAuctionViewPublishID(handBack());
 }
 
 void ChooseCarViewController::viewDidAppear(bool animated) {
@@ -128,6 +128,10 @@ void ChooseCarViewController::viewDidDisappear(bool animated) {
 
 void ChooseCarViewController::backButtonPressed() {
   // A child page over the list closes first.
+  if (currentSelectionController_ && currentSelectionController_ == branchViewcontroller_) {
+    branchHandler(std::nullopt);
+    return;
+  }
   if (currentSelectionController_ && currentSelectionController_ == classiyfyViewController_) {
     // Closes the page; the ticks and the badge stay, the list keeps its filter.
     filterHandlerSelectionsArr(std::nullopt, filterNumber_, true);
@@ -149,6 +153,13 @@ void ChooseCarViewController::setUpBarAndChildPages() {
   barView_->setBarButtonClicked(platform::weakBind(
       this, [](ChooseCarViewController& self, long index, bool selected) { self.headerButtonClicked(index, selected); }));
   view()->addSubview(barView_);
+
+  branchViewcontroller_ = std::make_shared<BranchViewController>();
+  branchViewcontroller_->setCityId(getNowCityId());
+  branchViewcontroller_->setChannalId(channelId_);
+  branchViewcontroller_->setBrandAndSeriseSelection(platform::weakBind(
+      this, [](ChooseCarViewController& self, const BrandAndSeriesModel& choice) { self.branchHandler(choice); }));
+  addChildViewController(branchViewcontroller_);
 
   classiyfyViewController_ = std::make_shared<ClassifyViewController>();
   classiyfyViewController_->setCarListType(carListType_);
@@ -175,6 +186,7 @@ void ChooseCarViewController::setUpBarAndChildPages() {
 }
 
 std::shared_ptr<platform::ViewController> ChooseCarViewController::childPage(long index) const {
+  if (index == kBrandPage) return branchViewcontroller_;
   if (index == kFilterPage) return classiyfyViewController_;
   if (index == kSortPage) return sortViewController_;
   if (index == kLikedPage) return likeViewController_;

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "auction/AuctionViewPublishIdReceiver.h"
 #include "core/BaseViewController.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/BrandAndSeriesModel.h"
@@ -34,13 +35,15 @@
 
 namespace app {
 
+class BranchViewController;
 class ChooseLikeCarViewController;
 class ClassifyViewController;
 class SortViewController;
 
 class ChooseCarViewController : public BaseViewController,
                                 public platform::TableViewDataSource,
-                                public platform::TableViewDelegate {
+                                public platform::TableViewDelegate,
+                                public AuctionViewPublishIdReceiver {
  public:
   static constexpr char kLayoutName[] = "ChooseCarViewController";
   static constexpr int kPageSize = 20;
@@ -76,8 +79,7 @@ class ChooseCarViewController : public BaseViewController,
   void setIsPartnerSearch(bool partner) { isPartnerSearch_ = partner; }
   // The car page closing onto this list hands back the publish id of its car.
   void setAuctionViewPublishID(std::string publishId) { auctionViewPublishID_ = std::move(publishId); }
-  // Asked once, when the list shows again after opening a car: the publish id to hand back.
-  void setOpenedCarHandBack(std::function<std::string()> handBack) { openedCarHandBack_ = std::move(handBack); }
+  void receiveAuctionViewPublishID(const std::string& publishId) override { setAuctionViewPublishID(publishId); }
 
   // ---- loading ----
   void refreshData();
@@ -143,6 +145,7 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<SortViewController> sortViewController() const { return sortViewController_; }
   std::shared_ptr<ClassifyViewController> classiyfyViewController() const { return classiyfyViewController_; }
   std::shared_ptr<ChooseLikeCarViewController> likeViewController() const { return likeViewController_; }
+  std::shared_ptr<BranchViewController> branchViewcontroller() const { return branchViewcontroller_; }
 
   // ---- the 全部 / 喜欢 tabs (the navigation bar's title view) ----
   static constexpr int kAllTabTag = 100;
@@ -192,6 +195,7 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<SortViewController> sortViewController_;
   std::shared_ptr<ClassifyViewController> classiyfyViewController_;
   std::shared_ptr<ChooseLikeCarViewController> likeViewController_;
+  std::shared_ptr<BranchViewController> branchViewcontroller_;
   std::shared_ptr<platform::View> topButtonView_;
   std::shared_ptr<platform::ImageView> leftButtonView_;
   std::shared_ptr<platform::ImageView> rightButtonView_;
@@ -207,7 +211,6 @@ class ChooseCarViewController : public BaseViewController,
   bool isPullingDown_ = false;
   std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
   std::vector<platform::Subscription> observers_;
-  std::function<std::string()> openedCarHandBack_;
 };
 
 }  // namespace app

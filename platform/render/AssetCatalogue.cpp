@@ -209,6 +209,12 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"line-H", fill(Color::gray(0.86), 0)},
       {"line-V", fill(Color::gray(0.86), 0)},
       {"SeriesViewCover", fill(Color::black(0.4), 0)},
+      {"brandPressed", fill(Color::gray(0.9), 4)},
+      // The car list's 全部 / 喜欢 tabs: the chosen one white, the other orange.
+      {"YouLike_tab01s", fill(kWhite, 4)},
+      {"YouLike_tab02s", fill(kWhite, 4)},
+      {"YouLike_tab01", fill(kOrange, 4)},
+      {"YouLike_tab02", fill(kOrange, 4)},
       {"licencePlateBlue", art(Art::Plate, kWhite, kBlue)},
       {"licencePlateYellow", art(Art::Plate, kInk, kYellow)},
       // Pictures waiting for their photo.
