@@ -30,10 +30,6 @@ void EmissionLookupEntry::presentLookup(platform::ViewController& presenter) {
   UserManager::sharedInstance().setHasReadEmissionTips(true);
 }
 
-HomeEmissionTipsAlertController::HomeEmissionTipsAlertController() {
-  setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
-}
-
 void HomeEmissionTipsAlertController::loadView() {
   auto root = platform::makeView<platform::View>(platform::screenBounds());
   root->setBackgroundColor(platform::Color::clear());
@@ -44,23 +40,27 @@ void HomeEmissionTipsAlertController::viewDidAppear(bool animated) {
   platform::ViewController::viewDidAppear(animated);
   if (shown_) return;
   shown_ = true;
-  HomeEmissionTipsAlertView::make()->showWithCompletion(
-      platform::weakBind(this, [](HomeEmissionTipsAlertController& page, int64_t button) { page.close(button == 1); }));
-}
-
-void HomeEmissionTipsAlertController::close(bool openLookup) {
   auto self = shared_from_this();
-  auto then = [openLookup](platform::ViewController& beneath) {
-    if (openLookup) EmissionLookupEntry::presentLookup(beneath);
+  auto nav = navigationController();
+  // The page beneath opens the lookup once the disclaimer is accepted.
+  auto showDisclaimer = [](std::weak_ptr<platform::ViewController> under) {
+    HomeEmissionTipsAlertView::make()->showWithCompletion([under](int64_t button) {
+      auto page = under.lock();
+      if (button == 1 && page) EmissionLookupEntry::presentLookup(*page);
+    });
   };
-  if (auto nav = navigationController(); nav && nav->topViewController() == self && nav->viewControllers().size() > 1) {
+  if (nav && nav->viewControllers().size() > 1 && nav->topViewController() == self) {
     nav->popViewControllerAnimated(false);
-    then(*nav);
+    showDisclaimer(nav->topViewController());
     return;
   }
-  if (auto presenter = presentingViewController()) {
-    dismissViewControllerAnimated(false, [presenter, then] { then(*presenter); });
+  auto shown = nav ? std::static_pointer_cast<platform::ViewController>(nav) : self;
+  if (auto presenter = shown->presentingViewController()) {
+    std::weak_ptr<platform::ViewController> under = presenter;
+    presenter->dismissViewControllerAnimated(false, [under, showDisclaimer] { showDisclaimer(under); });
+    return;
   }
+  showDisclaimer(self);
 }
 
 }  // namespace app

@@ -17,18 +17,16 @@ class EmissionLookupEntry {
   static void presentLookup(platform::ViewController& presenter);
 };
 
-// The disclaimer as a page, for openers that know pages only by class name
-// ("HomeEmissionTipsAlertView"): presented over the current page (or pushed), it shows the
-// disclaimer over the window; cancel closes it, confirm closes it and opens the lookup.
+// The disclaimer for openers that know pages only by class name ("HomeEmissionTipsAlertView"):
+// a page that, once shown (presented in its own stack or pushed), takes itself away again and
+// shows the disclaimer over the page beneath; confirm then opens the lookup there.
 class HomeEmissionTipsAlertController : public platform::ViewController {
  public:
-  HomeEmissionTipsAlertController();
   std::string className() const override { return "HomeEmissionTipsAlertController"; }
   void loadView() override;
   void viewDidAppear(bool animated) override;
 
  private:
-  void close(bool openLookup);
   bool shown_ = false;
 };
 

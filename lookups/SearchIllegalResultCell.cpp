@@ -37,6 +37,8 @@ std::shared_ptr<platform::Label> caption(const char* text, double y) {
 SearchIllegalResultCell::SearchIllegalResultCell()
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kSearchIllegalResultCellIdentifier) {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+  contentView()->setBackgroundColor(Color::white());
+  setSeparatorInset({0, 16, 0, 0});
   auto value = [this] {
     auto l = platform::makeView<platform::Label>(Rect::make(96, 0, textWidth(), kLineHeight));
     l->setFont(platform::Font::system(kTextFontSize));
@@ -72,15 +74,15 @@ void SearchIllegalResultCell::layoutSubviews() {
   contentHeightConstraint = labelHeight(illegalContentLabel->text(), illegalContentLabel->font());
   locationHeightConstraint = labelHeight(locationLabel->text(), locationLabel->font());
   // Rows of content, date, place, points and fine, each 21 points high but for the two that grow,
-  // 14 points above the first and 12 between them.
-  double y = 14;
+  // 12 points above the first and 10 between them.
+  double y = 12;
   const double heights[] = {contentHeightConstraint, kLineHeight, locationHeightConstraint, kLineHeight, kLineHeight};
   const std::shared_ptr<platform::Label> values[] = {illegalContentLabel, dateLabel, locationLabel, cutPointLabel,
                                                      fineLabel};
   for (int i = 0; i < 5; ++i) {
     captions_[i]->setFrame(Rect::make(16, y, 80, kLineHeight));
     values[i]->setFrame(Rect::make(96, y, textWidth(), heights[i]));
-    y += heights[i] + 12;
+    y += heights[i] + 10;
   }
 }
 

@@ -56,6 +56,7 @@ void SearchIllegalResultViewController::loadView() {
   summaryCell_ = std::make_shared<platform::TableViewCell>();
   summaryCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   auto content = summaryCell_->contentView();
+  content->setBackgroundColor(Color::white());
   carPlateLabel_ = label(Rect::make(16, 16, width - 32, 30), 24, Color::rgb(38, 43, 47));
   recordCountLabel_ = label(Rect::make(16, 60, width - 32, 22), 16, Color::rgb(38, 43, 47));
   cutPointLabel_ = label(Rect::make(16, 96, width - 32, 22), 16, Color::rgb(38, 43, 47));
