@@ -229,22 +229,6 @@ std::shared_ptr<platform::TimerSource> AuctionViewController::makeGlobalTimer() 
   return timer;
 }
 
-void AuctionViewController::showNetworkExceptionAlert() {
-  if (networkExceptionAlertView_ || released_) return;
-  networkExceptionAlertView_ = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
-  networkExceptionAlertView_->showWithCompletion(
-      platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int buttonIndex) {
-        self.networkExceptionAlertView_.reset();
-        if (buttonIndex == 0) {
-          if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
-          return;
-        }
-        if (self.released_) return;
-        const std::string& publishId = self.carDetailModel_->publishID;
-        self.requestWithPublishId(publishId.empty() ? self.auctionId_ : publishId, 2);
-      }));
-}
-
 std::string AuctionViewController::titleOfCarInSale() const {
   const auto& detail = *carDetailModel_;
   return detail.channelName + " " + detail.currentIndex + "/" + detail.channelCount;

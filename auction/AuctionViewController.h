@@ -164,9 +164,6 @@ class AuctionViewController : public BaseViewController,
   void sessionInvalid();
   // A new one-second timer source on the global queue, without a handler yet.
   static std::shared_ptr<platform::TimerSource> makeGlobalTimer();
-  // The reconnect alert, one at a time: "返回列表" goes back, "刷新重试" loads the car again on a
-  // new channel. A released page shows none.
-  void showNetworkExceptionAlert();
   // The title of a live car: the sale's name, the car's place in it and the number of cars
   // ("<name> <index>/<count>"), a missing value as empty.
   std::string titleOfCarInSale() const;

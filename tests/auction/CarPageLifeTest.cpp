@@ -1,6 +1,6 @@
 // The live car page's life on the virtual clock with scripted replies and a scripted channel: its
 // set-up, the publish id handed back to the list, the three ways it disappears, the application's
-// background and foreground, an ended session, the reconnect alert and the mode read at each call.
+// background and foreground, an ended session and the mode read at each call.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -14,7 +14,6 @@
 #include "platform/net/ScriptedWebSocketClient.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
-#include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
@@ -262,35 +261,6 @@ TEST_F(CarPageLifeTest, AClosedConnectionIsNeitherLeftNorClosedAgain) {
   runUntilIdle();
   EXPECT_TRUE(socket->sentTexts().empty());
   EXPECT_EQ(socket->closeCount(), 0);
-}
-
-TEST_F(CarPageLifeTest, TheReconnectAlertShowsOnceGoesBackOrLoadsAgain) {
-  auto page = pushCarPage();
-  page->carDetailModel()->publishID = "88001";
-  page->showNetworkExceptionAlert();
-  auto first = page->networkExceptionAlertView();
-  ASSERT_TRUE(first);
-  page->showNetworkExceptionAlert();
-  runUntilIdle();
-  EXPECT_EQ(page->networkExceptionAlertView(), first) << "one at a time";
-  EXPECT_EQ(driver().findAll<KDMAlertView>().size(), 1u);
-  ASSERT_TRUE(driver().findByText("当前您的网络状况不稳定\n请刷新重试"));
-
-  const std::size_t loadsBefore = detailRequests();
-  ASSERT_TRUE(driver().tapText("刷新重试"));
-  runUntilIdle();
-  EXPECT_FALSE(page->networkExceptionAlertView());
-  EXPECT_EQ(detailRequests(), loadsBefore + 1);
-  EXPECT_EQ(navigation_->topViewController(), page);
-
-  page->showNetworkExceptionAlert();
-  runUntilIdle();
-  ASSERT_TRUE(driver().tapText("返回列表"));
-  advance(1);  // the animated pop
-  EXPECT_EQ(navigation_->topViewController(), list_);
-  EXPECT_TRUE(page->isReleased());
-  page->showNetworkExceptionAlert();
-  EXPECT_FALSE(page->networkExceptionAlertView()) << "a page that went shows none";
 }
 
 TEST_F(CarPageLifeTest, TheModeIsReadAtEveryCall) {
