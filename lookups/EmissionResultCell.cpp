@@ -22,6 +22,7 @@ std::shared_ptr<platform::Label> label(const char* text, double size, Color colo
 EmissionResultCell::EmissionResultCell()
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kEmissionResultCellIdentifier) {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+  contentView()->setBackgroundColor(Color::white());
   setSeparatorInset({0, 0, 0, 0});
   setLayoutMargins({0, 0, 0, 0});
   nameCaption_ = label("车型：", 14, Color::rgb(132, 132, 132));

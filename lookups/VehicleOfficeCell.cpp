@@ -18,6 +18,7 @@ constexpr double kButtonWidth = 64;
 VehicleOfficeCell::VehicleOfficeCell()
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kVehicleOfficeCellIdentifier) {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+  contentView()->setBackgroundColor(Color::white());
   setSeparatorInset({0, 0, 0, 0});
   setLayoutMargins({0, 0, 0, 0});
   officeNameLabel = platform::makeView<platform::Label>(Rect::make(16, 12, 200, 20));

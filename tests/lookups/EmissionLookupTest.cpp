@@ -13,6 +13,8 @@
 #include "lookups/EmissionResultCityCell.h"
 #include "lookups/EmissionResultViewController.h"
 #include "lookups/HomeEmissionTipsAlertView.h"
+#include "lookups/LookupPages.h"
+#include "core/PageClassRegistry.h"
 #include "lookups/VehicleEmissionStoreModel.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Environment.h"
@@ -87,6 +89,21 @@ TEST_F(EmissionLookupTest, TheDisclaimerShowsUntilAcceptedAndAgainAfterSignOut) 
   user.logoutCurrentSellerWithCompletion(nullptr);
   runUntilIdle();
   EXPECT_FALSE(user.hasReadEmissionTips());
+}
+
+TEST_F(EmissionLookupTest, TheDisclaimerOpenedByClassNameStepsAsideForThePageBeneath) {
+  registerLookupPages();
+  auto below = std::make_shared<platform::ViewController>();
+  show(below);
+  // Pushed, as the console opens pages by class name.
+  nav_->pushViewController(makePageOfClass("HomeEmissionTipsAlertView"), false);
+  advance(1);
+  EXPECT_EQ(top(), below);
+  ASSERT_TRUE(shownAlert());
+  shownAlert()->clickConfirmButton();
+  advance(1);
+  EXPECT_TRUE(std::dynamic_pointer_cast<EmissionHomeViewController>(driver().visiblePage()));
+  EXPECT_TRUE(UserManager::sharedInstance().hasReadEmissionTips());
 }
 
 TEST_F(EmissionLookupTest, TheHomeSearchesTheTextAsTypedAndSearchAgainEmptiesIt) {
