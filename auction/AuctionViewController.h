@@ -46,6 +46,7 @@ namespace app {
 
 class BiddingCell;
 class BidFinishDealModel;
+class CongratulationViewController;
 class BidReturnModel;
 class KDMSocketResponseBase;
 class CalculatedPriceModel;
@@ -183,6 +184,15 @@ class AuctionViewController : public BaseViewController,
   // `isAttention`: the car is followed now (the request unfollows it).
   void payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId, bool isAttention);
   bool isTogglingAttention() const;
+
+  // ---- the deal card ----
+  // Slides the deal card with `price` (ten-thousand yuan, two decimals) down over the window in
+  // 0.3 s; it goes 4 s after that, or at its button. A card still showing is taken off first.
+  void presentCongratulationControllerWithPrice(const std::string& price);
+  // Takes the card shown off the window; nothing when none is shown.
+  void dismissCongratulationVC();
+  const std::shared_ptr<CongratulationViewController>& congratulationVC() const { return congratulationVC_; }
+  void forgetCongratulationVC() { congratulationVC_.reset(); }
 
   // ---- fees of the tender price, resale mark ----
   // Asks the fees of `price` for the car; a refusal and a transport failure both call `failure`.
@@ -360,6 +370,7 @@ class AuctionViewController : public BaseViewController,
   std::weak_ptr<KDMNetworkAPIBase> attentionApi_;
   std::shared_ptr<BidFinishDealModel> dealModel_;
   std::shared_ptr<KDMAlertView> networkExceptionAlertView_;
+  std::shared_ptr<CongratulationViewController> congratulationVC_;
   std::atomic<int> bidLeftSecond_{0};
   std::atomic<int> bidBufferSecond_{0};
   std::atomic<int> dealLeftSecond_{0};

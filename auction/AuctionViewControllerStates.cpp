@@ -33,7 +33,6 @@ struct AreaRow {
 
 AreaRow areaRow(int state) {
   switch (state) {
-    case 5: return {"BiddingCell", "竞价中"};
     case 6: return {"FinishBidNoBidCell", "竞价已结束"};
     case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
     case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
@@ -156,11 +155,24 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::tenderedCell(pla
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configInBiddingCellAtIndexPath(
     platform::IndexPath path) {
-  auto cell = areaCell(5, path);
-  if (auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell)) {
-    area->setDetail("当前价：" + carDetailModel_->highPrice + "万");
-  }
-  biddingCell_ = std::dynamic_pointer_cast<BiddingCell>(cell);
+  auto cell = std::dynamic_pointer_cast<BiddingCell>(dequeue(BiddingCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  biddingCell_ = cell;
+  // The row has disabled its button already; the bid's answer enables it again.
+  cell->setBidButtonClickedCallBack(platform::weakBind(
+      this, [row = std::weak_ptr<BiddingCell>(cell)](AuctionViewController& self) {
+        auto bidding = row.lock();
+        if (!bidding) return;
+        self.bidWithAuctionId(self.carDetailModel_->publishID, bidding->currentShowPrice());
+      }));
+  const auto& d = *carDetailModel_;
+  const std::string seconds = std::to_string(bidLeftSecond_.load());
+  cell->updateCircleWithLeftTime(seconds);
+  cell->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee, d.promotionFee);
+  cell->updateBidButtonImageWithIsHigh(d.isHighest);
+  cell->configCarAnimationWithIsOut(d.isOut, d.isOverResPrice, d.isOverHighTenderPrice, d.startPrice, d.highPrice,
+                                    d.barConstant, d.carConstant, /*isAnimation=*/false, /*isChangeOverResPrice=*/false);
+  cell->updateLeftTimeWith(seconds);
   return cell;
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "auction/AuctionViewController.h"
+#include "auction/BiddingCell.h"
 #include "auction/NoPrivilegeCell.h"
 #include "auction/TenderCell.h"
 #include "auction/WaitBidCell.h"
@@ -215,6 +216,35 @@ TEST_F(CarPageStatesTest, TheRowsBeforeTheBiddingShowTheCarsTenderAndStart) {
   auto other = bidArea(*page);
   ASSERT_TRUE(other);
   EXPECT_EQ(other->className(), platform::TableViewCell().className()) << "state 11: a plain empty row";
+}
+
+TEST_F(CarPageStatesTest, TheBiddingRowShowsThePriceAndBidsAtIt) {
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  d.state = 2;
+  d.highPrice = "12.35";
+  d.buyerTotalFee = "12.4350";
+  d.isHighest = true;
+  auto row = std::dynamic_pointer_cast<BiddingCell>(bidArea(*page));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(page->biddingCell(), row);
+  EXPECT_EQ(row->currentPriceLabel()->text(), "12.35");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "12.4350");
+  EXPECT_EQ(row->secondLabel()->text(), "0");
+
+  row->bidButtonClicked();
+  runUntilIdle();
+  auto bid = http().lastRequest("AuctionBidPrice.ashx");
+  ASSERT_TRUE(bid) << "the bid goes out at the row's price";
+  const std::string form = platform::formEncode(bid->request.fields);
+  EXPECT_NE(form.find("31001"), std::string::npos);
+  EXPECT_NE(form.find("12.35"), std::string::npos);
+
+  d.state = 3;
+  d.myPrice = "12.35";
+  page->setDealModel(deal(false, 4));
+  bidArea(*page);
+  EXPECT_EQ(page->biddingCell(), row) << "the last bidding row is kept after the bidding";
 }
 
 TEST_F(CarPageStatesTest, TheNetworkRowSaysTheNetworkIsDown) {
