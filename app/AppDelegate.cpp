@@ -8,6 +8,7 @@
 #include "account/AccountRootPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "app/YouLikeBrandPicker.h"
 #include "auction/ChargeRulesPageMaker.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
@@ -17,6 +18,7 @@
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
@@ -52,6 +54,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   registerMoneyPages();
   registerValuationPages();
   registerMyCarsPages();
+  installYouLikeBrandPicker();
   registerLookupPages();
   // The lookups pick a followed car from the my-cars list in its picking mode.
   LookupFollowedCarPicker::setMaker([](bool violation, LookupFollowedCarPicker::Pick pick) {
@@ -201,5 +204,7 @@ void AppDelegate::operateSessionInvalid() {
 }
 
 void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
+
+void AppDelegate::popGuessLike() { GuessLikePopManager::sharedInstance().popGuessLike(); }
 
 }  // namespace app
