@@ -281,6 +281,7 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"over_res_price_left", fill(kGreen, 2)},
       {"over_res_price_right", fill(kGreen, 2)},
       {"over_tender_high_price", glyph(icon::emojiEvents, kGreen)},
+      {"orange_button_bg", fill(kOrange)},
       // The splash and the welcome pages.
       {"LaunchImage", art(Art::Splash)},
       {"guide_background", art(Art::WelcomeGround)},

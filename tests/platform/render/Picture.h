@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -67,8 +68,9 @@ inline bool near(const Pixel& p, const Pixel& want, int tolerance = 8) {
 }
 
 // A fresh folder for one test binary's pictures, kept after the run so a person can look at them.
+// Named for the process, so runs in other trees at the same time do not overwrite its files.
 inline std::filesystem::path pictureDir() {
-  auto dir = std::filesystem::temp_directory_path() / "kdm-render-test";
+  auto dir = std::filesystem::temp_directory_path() / ("kdm-render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
