@@ -178,10 +178,10 @@ int main(int argc, char** argv) {
       shell.stop();
       return 0;
     }
-    std::printf("no window (%s): the app runs in the console\n", why.c_str());
+    std::printf("%s: the app runs in the console\n", why.c_str());
   }
 #else
-  if (!consoleOnly) std::printf("no window (this build has no GTK 4): the app runs in the console\n");
+  if (!consoleOnly) std::printf("this build has no window (GTK 4 was missing): the app runs in the console\n");
 #endif
   return shell.run() ? 0 : 1;
 }

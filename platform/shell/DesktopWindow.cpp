@@ -370,12 +370,14 @@ struct DesktopWindow::Impl {
 };
 
 bool DesktopWindow::openDisplay(std::string* why) {
-  static const bool opened = gtk_init_check();
+  const char* x = g_getenv("DISPLAY");
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const bool named = (x && *x) || (wayland && *wayland);
+  // Without a display named, GTK is not even asked (its failed start leaves allocations behind).
+  static const bool opened = named && gtk_init_check();
   if (!opened && why) {
-    const char* x = g_getenv("DISPLAY");
-    const char* wayland = g_getenv("WAYLAND_DISPLAY");
-    *why = (!x || !*x) && (!wayland || !*wayland) ? "no display (neither DISPLAY nor WAYLAND_DISPLAY is set)"
-                                                 : "the display cannot be opened";
+    *why = (!x || !*x) && (!wayland || !*wayland) ? std::string("no display (DISPLAY and WAYLAND_DISPLAY are not set)")
+                                                 : std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
   }
   return opened;
 }

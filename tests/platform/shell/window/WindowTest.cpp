@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
+#include <sys/prctl.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -25,6 +26,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "auction/AuctionViewController.h"
 #include "tests/support/LiveAppTest.h"
 
 // Last: Xlib's macros (None...) would clash with the names above.
@@ -73,17 +75,24 @@ class XServer {
       failure_ = "no pipe";
       return;
     }
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, fds[1], 3);
-    posix_spawn_file_actions_addclose(&actions, fds[0]);
-    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-    pid_ = spawn({"Xvfb", "-displayfd", "3", "-screen", "0", "1600x1600x24", "-nolisten", "tcp", "-noreset"}, &actions);
-    posix_spawn_file_actions_destroy(&actions);
+    // Forked by hand so the server dies with this process however it ends (a killed test must not
+    // leave a server behind).
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1600x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
     close(fds[1]);
     if (pid_ <= 0) {
       close(fds[0]);
-      failure_ = "Xvfb cannot be started (is the xvfb package installed? scripts/setup installs it)";
+      failure_ = "Xvfb cannot be started";
       return;
     }
     // Xvfb writes the display number once it listens; a bound on the wait.
@@ -103,7 +112,7 @@ class XServer {
     }
     close(fds[0]);
     if (number.empty()) {
-      failure_ = "Xvfb did not start";
+      failure_ = "Xvfb did not start (is the xvfb package installed? scripts/setup installs it)";
       return;
     }
     name_ = ":" + number;
@@ -148,6 +157,15 @@ class WindowTest : public LiveAppTest {
     std::string why;
     ASSERT_TRUE(desktop_->show(&why)) << why;
     ASSERT_TRUE(pumpUntil([&] { return desktop_->nativeWindowId() != 0 && desktop_->framesDrawn() > 0; }, 10));
+  }
+
+  // Opens the window and waits until the login page has settled after the splash.
+  void openAtLogin() {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(pumpUntil([] { return !SplashViewController::showingSplash() &&
+                                      MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin; },
+                          SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 10));
+    pumpFor(0.6);
   }
 
   // GTK's loop (which runs the app's main queue) until `done` holds; false when time ran out.
@@ -238,11 +256,7 @@ Difference compareWithPng(::Display* x, unsigned long window, platform::Point or
 // (after deleting what the name field held, with Backspace), clicks 登录 and sees home. Before
 // the login, the window's pixels match the renderer's PNG of the same state.
 TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDraws) {
-  ASSERT_NO_FATAL_FAILURE(open());
-  ASSERT_TRUE(pumpUntil([] { return !SplashViewController::showingSplash() &&
-                                    MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin; },
-                        SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 10));
-  pumpFor(0.6);
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
   auto fields = driver_->findAll<platform::TextField>();
   ASSERT_EQ(fields.size(), 2u);
   auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
@@ -278,6 +292,92 @@ TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDra
   ASSERT_NO_FATAL_FAILURE(click(*login));
   ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15))
       << "home did not show after clicking 登录; the screen:\n" << shell_->screen();
+}
+
+// Signed in, on a car's page: a mouse drag scrolls its list (and it settles after the release),
+// and Escape goes back to home.
+TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
+  ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15));
+  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty(); }, 10));
+  const auto home = driver_->visiblePage();
+  // A car's page, pushed on home's stack. (Presented over the tabs, as the console's `car` does,
+  // the page's swipe-to-close pan takes vertical drags before its list can.)
+  ASSERT_TRUE(home && home->navigationController()) << shell_->screen();
+  auto carPage = std::make_shared<AuctionViewController>();
+  carPage->setAuctionId("31001");
+  home->navigationController()->pushViewController(carPage, true);
+  // The page's first-visit guide stands over it until clicked away.
+  std::shared_ptr<platform::View> understood;
+  if (pumpUntil([&] { return (understood = driver_->findByText("我知道了")) != nullptr; }, 5)) {
+    pumpFor(0.5);
+    ASSERT_NO_FATAL_FAILURE(click(*understood));
+  }
+  std::shared_ptr<platform::TableView> list;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        for (auto& t : driver_->findAll<platform::TableView>()) {
+          if (platform::TestDriver::isVisible(*t) && t->contentSize().height > t->bounds().height() + 100 &&
+              driver_->overlays().empty()) {
+            list = t;
+            return true;
+          }
+        }
+        return false;
+      },
+      15))
+      << "the car page shows no long list:\n" << shell_->screen();
+  pumpFor(0.5);
+  const auto page = driver_->visiblePage();
+  const double before = list->contentOffset().y;
+  // A finger put down on a button presses the button; the drag starts on the list's own content.
+  const auto shown = list->convertRectToView(list->bounds(), nullptr);
+  platform::Point centre{shown.midX(), 0};
+  for (double y = shown.maxY() - 30; y > shown.minY() + 250; y -= 10) {
+    auto hit = delegate_->window()->hitTest({shown.midX(), y});
+    if (!hit || !hit->isDescendantOfView(*list) || std::dynamic_pointer_cast<platform::Control>(hit)) continue;
+    bool inner = false;  // a scroll view of its own (a strip of photos) inside the list
+    for (auto v = hit; v && v != list; v = v->superview()) inner = inner || std::dynamic_pointer_cast<platform::ScrollView>(v);
+    if (!inner) {
+      centre.y = y;
+      break;
+    }
+  }
+  ASSERT_GT(centre.y, 0) << "nowhere on the list to start a drag";
+  auto [x, y] = at(centre);
+  auto [x2, y2] = at({centre.x, centre.y - 120});
+  auto [x3, y3] = at({centre.x, centre.y - 240});
+  ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "mousedown", "1", "sleep", "0.05",
+                                   "mousemove", "--window", windowId(), x2, y2, "sleep", "0.05", "mousemove", "--window",
+                                   windowId(), x3, y3, "sleep", "0.05", "mouseup", "1"}));
+  const double furthest = list->contentSize().height - list->bounds().height();
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y > std::min(before + 150, furthest - 1); }, 5))
+      << "the drag moved the list from " << before << " to " << list->contentOffset().y;
+  ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating() && !list->isDragging(); }, 5));
+  EXPECT_EQ(driver_->visiblePage(), page) << "the drag opened something";
+
+  ASSERT_NO_FATAL_FAILURE(xdotool({"windowfocus", "--sync", windowId(), "key", "Escape"}));
+  EXPECT_TRUE(pumpUntil([&] { return driver_->visiblePage() == home; }, 10)) << "Escape did not go back:\n"
+                                                                             << shell_->screen();
+}
+
+// Without a display the app says so in one line and runs in the console.
+TEST(WindowlessTest, NoDisplayGivesTheConsole) {
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + KDM_DEALER +
+                              "' --data-dir '" + (std::filesystem::temp_directory_path() / "kdm-window-test-data").string() +
+                              "' 2>&1 <<< quit";
+  FILE* out = popen(("bash -c \"" + command + "\"").c_str(), "r");
+  ASSERT_TRUE(out);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  const int status = pclose(out);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_EQ(text.rfind("no display (DISPLAY and WAYLAND_DISPLAY are not set): the app runs in the console\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("type 'help' for the commands"), std::string::npos) << text;
+  EXPECT_NE(text.find("bye"), std::string::npos) << text;
 }
 
 }  // namespace
