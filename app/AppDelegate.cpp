@@ -8,6 +8,7 @@
 #include "account/AccountRootPages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
+#include "app/YouLikeBrandPicker.h"
 #include "auction/ChargeRulesPageMaker.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/VersionService.h"
@@ -17,10 +18,14 @@
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/LoginGetCoupon.h"
 #include "money/MoneyCells.h"
+#include "lookups/LookupFollowedCarPicker.h"
+#include "lookups/LookupPages.h"
+#include "mycars/MyCarViewController.h"
 #include "mycars/MyCarsPages.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -49,6 +54,21 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   registerMoneyPages();
   registerValuationPages();
   registerMyCarsPages();
+  installYouLikeBrandPicker();
+  registerLookupPages();
+  // The lookups pick a followed car from the my-cars list in its picking mode.
+  LookupFollowedCarPicker::setMaker([](bool violation, LookupFollowedCarPicker::Pick pick) {
+    auto list = std::make_shared<MyCarViewController>();
+    list->setType(0);
+    list->setIsViloation(violation);
+    list->setMyCarInfo([pick = std::move(pick)](const std::shared_ptr<KDMNetworkModelBase>& record) {
+      auto item = std::dynamic_pointer_cast<CarListPostItem>(record);
+      if (!item || !pick) return;
+      pick({item->carPlateArea, item->carPlateNumber, item->engineNumber, item->carRecognizeNumber, item->city,
+            item->cityCode, item->carTypeId, item->carTypeName});
+    });
+    return list;
+  });
   // The car page opens the deposits subsystem's charge-rule page through this maker.
   setChargeRulesPageMaker([](const ChargeRulesPageArguments& arguments) {
     auto page = std::make_shared<ChargeRulesAndTranferInstructionController>();
@@ -184,5 +204,7 @@ void AppDelegate::operateSessionInvalid() {
 }
 
 void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
+
+void AppDelegate::popGuessLike() { GuessLikePopManager::sharedInstance().popGuessLike(); }
 
 }  // namespace app

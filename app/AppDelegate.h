@@ -42,6 +42,8 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   void getCoupon();
   void operateSessionInvalid();
   void startLocation();
+  // Offers the daily recommendation pop-up when it is due.
+  void popGuessLike();
 
   // Launch step 1, on its own so a page can be tested against the engines.
   void createEngines();

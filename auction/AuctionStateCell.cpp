@@ -22,7 +22,7 @@ std::shared_ptr<platform::Label> AuctionStateCell::addLabel(double fontSize, pla
 
 void AuctionStateCell::layoutSubviews() {
   TableViewCell::layoutSubviews();
-  statusImageView_->setFrame({kMargin, 12, 76, 24});
+  statusImageView_->setFrame({kMargin, 8, 76, 24});
   statusLabel_->setFrame(statusImageView_->frame());
 }
 

@@ -1,24 +1,31 @@
 #include "auction/AuctionViewController.h"
 
+#include <algorithm>
+
 #include "auction/AuctionPageFooterView.h"
 #include "auction/BiddingCell.h"
 #include "auction/CarPageAreaCell.h"
+#include "auction/AuctionViewPublishIdReceiver.h"
 #include "auction/CarPageModeHandlers.h"
 #include "auction/TenderCell.h"
+#include "auction/channel/KDMSocketConnection.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "cardetail/CarDetailMySoldCell.h"
 #include "cardetail/ShowPicGuideViewController.h"
 #include "discovery/requests/KDMPayAttentionAPI.h"
+#include "core/Application.h"
 #include "core/BackButtonHandling.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
 #include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Window.h"
+#include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app {
@@ -27,33 +34,10 @@ namespace {
 
 constexpr char kLoadingText[] = "努力加载中...";
 constexpr char kNetworkFailureText[] = "网络不给力呀";
-
-// The name and the words each bidding-area state shows until the live rows replace them.
-struct BidAreaRow {
-  const char* identifier;
-  const char* title;
-};
-
-BidAreaRow bidAreaRow(int state) {
-  switch (state) {
-    case 1: return {"NoPrivilegeCell", "您暂无竞价权限"};
-    case 2: return {"TenderCell", "投标中"};
-    case 3: return {"WaitBidCell", "投标中"};
-    case 4: return {"WaitBidCell", "等待竞价"};
-    case 5: return {"BiddingCell", "竞价中"};
-    case 6: return {"FinishBidNoBidCell", "竞价已结束"};
-    case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
-    case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
-    case 9: return {"FinishBidIsHighPriceUnSoldCell", "未成交"};
-    case 10: return {"FinishBidNotHighPriceCell", "您的出价不是最高价"};
-    default: return {"", ""};
-  }
-}
-
-bool readsAsZero(const std::string& price) {
-  const auto value = Decimal::parse(price);
-  return !value || value->isZero();
-}
+constexpr char kCarDetailPath[] = "ChannelData/GetAuctionDetail.ashx?";
+constexpr char kReportVersion2Path[] = "AuctionBid/GetPubInfo.ashx?";
+constexpr char kLeaveFrame[] = "LeaveAuctionDetail&";
+constexpr char kSocketQueueLabel[] = "com.dorvantel.socketqueque";
 
 // A price text that is not above 0; one that does not read as a number counts as 0.
 bool readsAsZeroOrLess(const std::string& price) {
@@ -119,7 +103,8 @@ void AuctionViewController::viewDidLoad() {
 }
 
 namespace {
-const char* pageNameOfMode(unsigned long mode) { return mode == 0 ? "BiddingViewController" : nullptr; }
+// The live mode's name for the usage analytics.
+constexpr char kLivePageName[] = "BiddingViewController";
 
 // Runs the step of the installed handlers of modes 1 to 3.
 void runModeStep(AuctionViewController& page, CarPageModeHandlers::PageStep CarPageModeHandlers::*step) {
@@ -138,28 +123,131 @@ std::shared_ptr<platform::TableViewCell> modeRow(AuctionViewController& page, pl
 
 void AuctionViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().beginLogPageView(name);
-  runModeStep(*this, &CarPageModeHandlers::viewWillAppear);
+  if (controllerType_ == 0) {
+    viewWillAppearInBiddingController();
+  } else {
+    runModeStep(*this, &CarPageModeHandlers::viewWillAppear);
+  }
 }
 
 void AuctionViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
-  if (auto name = pageNameOfMode(controllerType_)) platform::usageAnalytics().endLogPageView(name);
-  runModeStep(*this, &CarPageModeHandlers::viewWillDisappear);
+  if (controllerType_ == 0) {
+    viewWillDisappearInBiddingController();
+  } else {
+    runModeStep(*this, &CarPageModeHandlers::viewWillDisappear);
+  }
 }
 
 void AuctionViewController::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
+  if (controllerType_ == 0) {
+    viewDidDisappearInBiddingController();
+    return;
+  }
   runModeStep(*this, &CarPageModeHandlers::viewDidDisappear);
-  // Gone from its navigation stack (popped), or the dismissed root of a presented one.
+  // The other modes run nothing live of their own, but a row of theirs may run its own timers.
   auto navigation = navigationController();
   if (!navigation || navigation->viewControllers().size() == 1) releaseAnyThing();
 }
 
+// ---- the live mode's life ----
+
+void AuctionViewController::viewWillAppearInBiddingController() {
+  platform::usageAnalytics().beginLogPageView(kLivePageName);
+}
+
+void AuctionViewController::viewWillDisappearInBiddingController() {
+  platform::usageAnalytics().endLogPageView(kLivePageName);
+  auto navigation = navigationController();
+  if (!navigation || navigation->viewControllers().empty()) return;
+  auto receiver = std::dynamic_pointer_cast<AuctionViewPublishIdReceiver>(navigation->viewControllers().back());
+  if (!receiver) return;
+  const std::string& publishId = carDetailModel_->publishID;
+  receiver->receiveAuctionViewPublishID(publishId.empty() ? auctionId_ : publishId);
+}
+
+void AuctionViewController::viewDidDisappearInBiddingController() {
+  auto navigation = navigationController();
+  const auto stack = navigation ? navigation->viewControllers() : std::vector<std::shared_ptr<platform::ViewController>>{};
+  const bool inStack = std::any_of(stack.begin(), stack.end(), [this](const auto& page) { return page.get() == this; });
+  // Popped, or the root of a presented navigation that was dismissed; a page pushed over this
+  // one leaves the channel, the countdown and the pushes running.
+  if (!inStack || stack.size() == 1) releaseAnyThing();
+}
+
 void AuctionViewController::releaseAnyThing() {
+  // Whatever released it, the screen may dim again.
+  if (keepsScreenOn_) {
+    keepsScreenOn_ = false;
+    Application::sharedApplication().setIdleTimerDisabled(false);
+  }
   if (released_) return;
   released_ = true;
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  if (engine) {
+    engine->cancelApiContainingUrl(kCarDetailPath);
+    engine->cancelApiContainingUrl(kReportVersion2Path);
+  }
+  if (globalTimer_) globalTimer_->cancel();
+  clearConnectionCallbacks();
   if (biddingCell_) biddingCell_->cancelTimerAndRemoveObserver();
+  leaveOpenChannel(nullptr);
+}
+
+void AuctionViewController::didEnterBackground() {
+  if (released_) return;
+  finishOperationWhenEnterBackground();
+}
+
+void AuctionViewController::finishOperationWhenEnterBackground() {
+  if (globalTimer_) globalTimer_->cancel();
+  clearConnectionCallbacks();
+  leaveOpenChannel([] {});
+}
+
+void AuctionViewController::didEnterForeground() {
+  if (released_) return;
+  if (globalTimer_) globalTimer_->cancel();
+  globalTimer_ = makeGlobalTimer();
+  platform::after(0.5, platform::mainQueue(),
+                  platform::weakBind(this, [](AuctionViewController& self) { self.requestWhenEnterForeground(); }));
+}
+
+void AuctionViewController::requestWhenEnterForeground() {
+  // Left meanwhile: nothing comes back to life.
+  if (released_) return;
+  const std::string& publishId = carDetailModel_->publishID;
+  requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 2);
+}
+
+void AuctionViewController::sessionInvalid() { releaseAnyThing(); }
+
+std::shared_ptr<platform::TimerSource> AuctionViewController::makeGlobalTimer() {
+  auto timer = platform::TimerSource::make(1.0, platform::scheduler().globalQueue(platform::QueuePriority::Default));
+  timer->setCancelHandler([] {});
+  return timer;
+}
+
+std::string AuctionViewController::titleOfCarInSale() const {
+  const auto& detail = *carDetailModel_;
+  return detail.channelName + " " + detail.currentIndex + "/" + detail.channelCount;
+}
+
+void AuctionViewController::leaveOpenChannel(std::function<void()> didClose) {
+  // A connection that is not open is neither told nor closed; the leave frame goes before the close.
+  if (!socketConnection_ || socketConnection_->state() != KDMSocketConnection::kStateOpen) return;
+  socketConnection_->sendMessage(std::string(kLeaveFrame) + carDetailModel_->publishID);
+  socketConnection_->closeSocket(std::move(didClose));
+}
+
+void AuctionViewController::clearConnectionCallbacks() {
+  if (!socketConnection_) return;
+  // Nothing the connection reports from now on reaches the page.
+  socketConnection_->setDidSocketClose(nullptr);
+  socketConnection_->setDidSocketOpen(nullptr);
+  socketConnection_->setDidSocketError(nullptr);
+  socketConnection_->setDidSocketReceiveData(nullptr);
 }
 
 // ---- set-up ----
@@ -286,12 +374,32 @@ void AuctionViewController::viewDidLoadInBiddingController() {
   constructAllTitleAndNameArray();
   registerAllCell();
   configHoverButton();
+  // The screen stays on while the live page exists.
+  keepsScreenOn_ = true;
+  Application::sharedApplication().setIdleTimerDisabled(true);
   if (auto table = mainTableView()) {
     table->setDelaysContentTouches(false);
     table->setHidden(true);
   }
+  auto& center = platform::NotificationCenter::defaultCenter();
+  applicationObservers_.clear();
+  applicationObservers_.push_back(center.addObserver(
+      kApplicationWillEnterForegroundNotification, nullptr,
+      platform::weakBind(this, [](AuctionViewController& self, const platform::Notification&) { self.didEnterForeground(); })));
+  applicationObservers_.push_back(center.addObserver(
+      kApplicationDidEnterBackgroundNotification, nullptr,
+      platform::weakBind(this, [](AuctionViewController& self, const platform::Notification&) { self.didEnterBackground(); })));
+  applicationObservers_.push_back(center.addObserver(
+      KDMNetworkSessionInvalidNotification, nullptr,
+      platform::weakBind(this, [](AuctionViewController& self, const platform::Notification&) { self.sessionInvalid(); })));
+  bidBufferSecond_ = 5;
+  dealLeftSecond_ = 5;
+  socketQueque_ = platform::makeSerialQueue(kSocketQueueLabel);
+  if (globalTimer_) globalTimer_->cancel();
+  globalTimer_ = makeGlobalTimer();
   TaviProgressHUD::showWithStatus(kLoadingText);
   requestWithPublishId(auctionId_, 2);
+  judgeDepositEnough();
 }
 
 void AuctionViewController::showLoadedCar() {
@@ -309,43 +417,6 @@ void AuctionViewController::viewDidLoadMyBoughtCarController() { runModeStep(*th
 void AuctionViewController::viewDidLoadMySoldCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
 // ---- the bidding and order areas ----
-
-int AuctionViewController::judgeAuctionCurrentState() const {
-  const auto& detail = *carDetailModel_;
-  if (controllerType_ == 0 && !detail.canAuction) return 1;
-  switch (detail.state) {
-    case 0: return detail.isPart ? 3 : 2;
-    case 1: return 4;
-    case 2: return 5;
-    case 3:
-      if (controllerType_ == 0 && readsAsZero(detail.myPrice) && readsAsZero(detail.myTenderPrice)) return 6;
-      if (!dealModel_ || !dealModel_->isHighPrice()) return 10;
-      if (dealModel_->returnType() == 1) return 9;
-      if (dealModel_->returnType() == 2) return 7;
-      return 8;
-    default: return 11;
-  }
-}
-
-std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBidArea(platform::IndexPath path) {
-  const int state = judgeAuctionCurrentState();
-  const BidAreaRow row = bidAreaRow(state);
-  if (!*row.identifier) return std::make_shared<platform::TableViewCell>();
-  auto cell = dequeue(row.identifier, path);
-  auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell);
-  if (!area) return cell ? cell : std::make_shared<platform::TableViewCell>();
-  area->setStateTitle(row.title);
-  const auto& detail = *carDetailModel_;
-  if (state == 5) {
-    area->setDetail("当前价：" + detail.highPrice + "万");
-    biddingCell_ = std::dynamic_pointer_cast<BiddingCell>(cell);
-  } else if (state == 2 || state == 3) {
-    area->setDetail("起拍价：" + detail.startPrice + "万");
-  } else {
-    area->setDetail(detail.priceStartTime.empty() ? "" : "开拍时间：" + detail.priceStartTime);
-  }
-  return cell;
-}
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBoughtCarInfoArea(platform::IndexPath path) {
   return modeRow(*this, path, &CarPageModeHandlers::infoAreaCell);

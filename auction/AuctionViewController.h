@@ -19,6 +19,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "auction/HoverButtonView.h"
+#include "auction/LivePriceState.h"
 #include "cardetail/CarDetailModel.h"
 #include "cardetail/CarReportModel.h"
 #include "cardetail/ConditionSummaryCell.h"
@@ -36,6 +38,7 @@
 #include "core/BaseViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/TimerSource.h"
+#include "platform/foundation/Observable.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
@@ -43,11 +46,15 @@ namespace app {
 
 class BiddingCell;
 class BidFinishDealModel;
+class CongratulationViewController;
+class BidReturnModel;
+class KDMSocketResponseBase;
 class CalculatedPriceModel;
 class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
 class KDMSocketConnection;
+class TenderCell;
 
 class AuctionViewController : public BaseViewController,
                               public platform::TableViewDataSource,
@@ -76,6 +83,7 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<CarDetailModel>& carDetailModel() const { return carDetailModel_; }
   const std::shared_ptr<CarReportModel>& carReportModel() const { return carReportModel_; }
   const std::shared_ptr<HoverButtonView>& hoverButtonView() const { return hoverButtonView_; }
+  // The result of the finished auction (none while it runs).
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
   void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
@@ -132,7 +140,38 @@ class AuctionViewController : public BaseViewController,
   // Makes the floating price button, 60 by 81 points at 15 from the right and 80 from the bottom of
   // the page's view, hidden; a tap brings the table back to its top.
   void configHoverButton();
+
+  // ---- the live mode's life ----
+  // Reports the live page's views to the usage analytics.
+  void viewWillAppearInBiddingController();
+  // Hands the car shown last back to the page that will be on top, when that page keeps it.
+  void viewWillDisappearInBiddingController();
+  // Gone from its navigation stack, or the dismissed root of a presented one: everything live is
+  // released and the screen may dim again. With a page pushed over it nothing stops.
+  void viewDidDisappearInBiddingController();
+  // Stops everything live: pending detail and report requests, the countdown timer, the channel
+  // (left, then closed, when open) and the bidding row's own timers. Once released the page stays
+  // so: it ignores the application's background and foreground, and releasing again does nothing.
   void releaseAnyThing();
+  bool isReleased() const { return released_; }
+  // The application went to the background: the timer stops and the channel is left and closed;
+  // the page comes back to life in the foreground.
+  void didEnterBackground();
+  void finishOperationWhenEnterBackground();
+  // A new countdown timer at once, and half a second later the car again on a new channel.
+  void didEnterForeground();
+  void requestWhenEnterForeground();
+  // The login session ended elsewhere: the page releases everything and stays where it is.
+  void sessionInvalid();
+  // A new one-second timer source on the global queue, without a handler yet.
+  static std::shared_ptr<platform::TimerSource> makeGlobalTimer();
+  // The title of a live car: the sale's name, the car's place in it and the number of cars
+  // ("<name> <index>/<count>"), a missing value as empty.
+  std::string titleOfCarInSale() const;
+  // The live mode's connection; made by the live session, dropped with the page.
+  void setSocketConnection(std::shared_ptr<KDMSocketConnection> connection) {
+    socketConnection_ = std::move(connection);
+  }
 
   // ---- follow ----
   // The follow button ("加关注", selected "已关注") as the navigation bar's right item.
@@ -145,6 +184,15 @@ class AuctionViewController : public BaseViewController,
   // `isAttention`: the car is followed now (the request unfollows it).
   void payAttentionWithActionID(const std::string& publishId, const std::string& carSourceId, bool isAttention);
   bool isTogglingAttention() const;
+
+  // ---- the deal card ----
+  // Slides the deal card with `price` (ten-thousand yuan, two decimals) down over the window in
+  // 0.3 s; it goes 4 s after that, or at its button. A card still showing is taken off first.
+  void presentCongratulationControllerWithPrice(const std::string& price);
+  // Takes the card shown off the window; nothing when none is shown.
+  void dismissCongratulationVC();
+  const std::shared_ptr<CongratulationViewController>& congratulationVC() const { return congratulationVC_; }
+  void forgetCongratulationVC() { congratulationVC_.reset(); }
 
   // ---- fees of the tender price, resale mark ----
   // Asks the fees of `price` for the car; a refusal and a transport failure both call `failure`.
@@ -165,8 +213,33 @@ class AuctionViewController : public BaseViewController,
   // The bidding area's state: 1 may not bid, 2 tender, 3 tendered, 4 waiting, 5 bidding, 6 ended
   // without a price of mine, 7 to 9 ended with mine the highest (waiting for the deal, dealt,
   // unsold), 10 ended not the highest, 11 anything else.
+  // Never stored: worked out from the models at every call.
   int judgeAuctionCurrentState() const;
+  // The bid area's row for the current state (a plain empty row for state 11).
   std::shared_ptr<platform::TableViewCell> cellAtBidArea(platform::IndexPath path);
+  // One row builder per state; each answers null when the table cannot make its row.
+  std::shared_ptr<platform::TableViewCell> configNetWorkInvalidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configNoPrivilegeCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configTenderCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configHaveTenderedCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configWaitBeginCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configInBiddingCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNoBidCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceDealCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(platform::IndexPath path);
+  std::shared_ptr<platform::TableViewCell> configFinishBiddingNotHighPriceCellAtIndexPath(platform::IndexPath path);
+  // The bidding row built last (it stays after the state has moved on).
+  const std::shared_ptr<BiddingCell>& biddingCell() const { return biddingCell_; }
+
+  // ---- the tender price input (the tender row's callbacks) ----
+  // Brings the tender row to the top of the table, above the keyboard.
+  void tenderPriceDidBeginEdit();
+  // A typed price becomes the price entered and its fees are asked; a cleared field changes nothing.
+  void tenderPriceDidChange(const std::string& text);
+  // One step of 0.01 up or down (never below the lowest tender price, which is refused with a
+  // message); the row shows "..." for the fees, which are asked when the button is `released`.
+  void stepTenderPrice(bool up, bool released);
   std::shared_ptr<platform::TableViewCell> cellAtBoughtCarInfoArea(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMyBoughtCellAtIndexPath(platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> configCarDetailMySoldCellAtIndexPath(platform::IndexPath path);
@@ -259,6 +332,12 @@ class AuctionViewController : public BaseViewController,
   void openImageBrowser(const StringArray& urls, const StringArray& titles, const StringArray& tags, long page);
 
   void showLoadedCar();
+  std::shared_ptr<platform::TableViewCell> tenderedCell(platform::IndexPath path, const std::string& image,
+                                                        const std::string& title, const std::string& clock);
+  std::shared_ptr<platform::TableViewCell> areaCell(int state, platform::IndexPath path);
+  std::shared_ptr<TenderCell> tenderCellOnScreen() const;
+  void clearConnectionCallbacks();
+  void leaveOpenChannel(std::function<void()> didClose);
 
   std::weak_ptr<platform::TableView> mainTableView_;
   std::string auctionId_;
@@ -291,6 +370,7 @@ class AuctionViewController : public BaseViewController,
   std::weak_ptr<KDMNetworkAPIBase> attentionApi_;
   std::shared_ptr<BidFinishDealModel> dealModel_;
   std::shared_ptr<KDMAlertView> networkExceptionAlertView_;
+  std::shared_ptr<CongratulationViewController> congratulationVC_;
   std::atomic<int> bidLeftSecond_{0};
   std::atomic<int> bidBufferSecond_{0};
   std::atomic<int> dealLeftSecond_{0};
@@ -299,27 +379,86 @@ class AuctionViewController : public BaseViewController,
   std::shared_ptr<platform::TimerSource> globalTimer_;
   bool isOldData_ = false;
   bool released_ = false;
+  // The screen was kept from dimming by this page (and is given back when it is released).
+  bool keepsScreenOn_ = false;
+  std::vector<platform::Subscription> applicationObservers_;
 
  public:
   // ---- Live session (detail loads, channel, countdowns, bid, tender) ----
-  // Loads the car's detail, then acts by operation type: 0 refreshes the car's rows, 1 and 2 show
-  // the car and load its report (2: the first load, also on a new channel).
+  //
+  // Threads: the car detail model and the deal model are only read and written on the main queue.
+  // The channel's pushes are judged on socketQueque() against livePriceState (a copy of the
+  // price fields that only that queue touches, seeded after each detail load) and handed to the
+  // model through CarDetailModel::postPriceUpdate, which applies them on the main queue in the
+  // order they arrived. The timer's handlers count the atomic counters on the global queue and
+  // do everything else on the main queue. Requests are made and started on the main queue only.
+
+  // Loads the car's detail, then acts by operation type: 0 (an "add" push) reloads the header,
+  // bidding area and statement rows; 1 (the next car) and 2 (a full load, with a new channel)
+  // refresh the page, subscribe, install the timer's handler and load the report. From any
+  // thread (it moves to the main queue).
   void requestWithPublishId(const std::string& publishId, int operationType);
+  void socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType);
+  // Replaces the channel with a new one to the address of the moment, logs in, and runs
+  // `didLogin` after a good login.
+  void createNewSocketAndDidLogin(std::function<void()> didLogin);
+  // Subscribes with `message` ("AuctionDetail&<publish id>|<vendor id>") and routes every later
+  // push. From any thread (it moves to the main queue).
+  void sendSocketRequestWithMessage(const std::string& message);
+  // The three pushes, from the channel's delivery queue: judged and computed on socketQueque(),
+  // applied on the main queue.
+  void addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
+  void addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
+  void addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model);
   // Once the detail is in: the version 3 report when the detail says so, else version 2; then the
-  // page shows.
+  // page shows. No reply: the reconnect alert.
   void requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId);
-  // Installs the countdown timer's handler for the car's state.
+  // Installs the countdown timer's handler for the car's state (tender, bidding, finished; the
+  // handler in place stays for any other state).
   void operationWithGlobalTimer();
-  // Tells a dealer whose deposit is too low that bidding is not possible.
+  // Asks whether the car has been dealt and settles it; nothing while an earlier ask runs.
+  void requestAuctionDealStatus(const std::string& publishId);
+  void updateBiddingCell();
+  void updateHoverButton();
+  void updateBiddingCellAndHoverButton();
+  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time.
+  void showNetworkExceptionAlert();
+  // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
+  // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.
+  void showDepositNotEnoughAlert();
+  void judgeShowPicGuide();
   // A live bid at the row's current price.
   void bidWithAuctionId(const std::string& publishId, const std::string& currentPrice);
-  // Checks and sends a sealed tender at `price`.
+  // Checks a tender price; passed, the confirmation sheet. Ignored while a check or a tender
+  // runs or the sheet is up.
   void checkTenderPriceWithPrice(const std::string& price);
-  // Asks whether the car has been dealt and settles it.
-  void requestAuctionDealStatus(const std::string& publishId);
+  void tenderWithPrice(const std::string& price);
+  static std::string differentDescriptionWithBidResult(int32_t code);
+  static std::string differentDescriptionWithTenderResult(int32_t code);
+  // The random digit source of the price bar's creep (tests script it); called on socketQueque().
+  void setBarRandomSource(std::function<uint32_t()> source);
+  bool isTenderBusy() const;
 
  private:
+  // Where a detail load's step ends; main queue.
+  void didLoadDetail(int operationType);
+  // Routes one channel record; from the delivery queue.
+  void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
+  std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
+  void enableBidButton();
+  // The result rows' next-car button: the seconds before the next car, or the sale's end.
+  void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
+
+  // socketQueque() only.
+  LivePriceState livePriceState_;
+  double liveScreenWidth_ = 375;
+  std::function<uint32_t()> barRandom_;
+  // Main queue only.
+  std::string livePublishId_;  // the car the deal model belongs to
+  std::weak_ptr<KDMNetworkAPIBase> dealStatusApi_;
+  std::weak_ptr<KDMNetworkAPIBase> tenderApi_;
+  std::weak_ptr<platform::ViewController> tenderSheet_;
   // ---- end of the live session ----
 };
 

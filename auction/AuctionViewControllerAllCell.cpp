@@ -10,7 +10,10 @@
 #include "auction/BiddingCell.h"
 #include "auction/CarPageAreaCell.h"
 #include "auction/ChargeRulesPageMaker.h"
+#include "auction/NoPrivilegeCell.h"
 #include "auction/TenderCell.h"
+#include "auction/WaitBidCell.h"
+#include "auction/WaitBidCellUnTender.h"
 #include "cardetail/BodyAndPainRepairImageCell.h"
 #include "cardetail/CarDetailInBiddingCell.h"
 #include "cardetail/CarDetailMyBoughtCell.h"
@@ -63,7 +66,7 @@ std::shared_ptr<Cell> loadMeasuringCell(const char* layoutName) {
 
 // The bidding and order rows that other parts of the page fill, each under its own name.
 constexpr const char* kAreaCellNames[] = {
-    "NoPrivilegeCell",  "WaitBidCell", "WaitBidCellUnTender", "FinishBidNoBidCell", "FinishBidNotHighPriceCell",
+    "FinishBidNoBidCell", "FinishBidNotHighPriceCell",
     "FinishBidIsHighPriceWaitDealCell", "FinishBidIsHighPriceDealCell", "FinishBidIsHighPriceUnSoldCell",
     "MyBoughtCarArbitrationSimpleInfoCell", "MyBoughtCarArbitrationCompleteInfoCell",
     "MyBoughtCarCommonSimpleInfoCell", "MyBoughtCarCommonCompleteInfoCell", "MySoldCarInfoCell"};
@@ -95,6 +98,9 @@ void AuctionViewController::registerAllCell() {
     table->registerClass<LineCell>(LineCell::kReuseIdentifier);
     table->registerClass<BiddingCell>(BiddingCell::kLayoutName);
     table->registerClass<TenderCell>(TenderCell::kLayoutName);
+    table->registerClass<WaitBidCell>(WaitBidCell::kLayoutName);
+    table->registerClass<WaitBidCellUnTender>(WaitBidCellUnTender::kLayoutName);
+    table->registerClass<NoPrivilegeCell>(NoPrivilegeCell::kLayoutName);
     for (const char* name : kAreaCellNames) {
       table->registerFactory(name, [name] { return std::make_shared<CarPageAreaCell>(name); });
     }

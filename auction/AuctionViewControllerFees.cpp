@@ -2,6 +2,7 @@
 #include "auction/AuctionViewController.h"
 #include "auction/KDMCalculatePriceAPI.h"
 #include "auction/KDMMarkPriceAPI.h"
+#include "auction/TenderCell.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
@@ -65,10 +66,13 @@ void AuctionViewController::applyCalculatedPrice(const std::string& price, const
   detail.buyerTotalFee = fees.buyerTotalFee.value_or("");
   if (convertStringToDecimal(fees.mobilePromotionFee) > Decimal()) detail.promotionFee = wholeYuan(fees.mobilePromotionFee);
   platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) {
+    const auto& d = *self.carDetailModel_;
+    // The row is set in place (rebuilding it would end the typing); the header row shows the promotion.
+    if (auto cell = self.tenderCellOnScreen())
+      cell->setTenderPrice(d.myInputPrice, d.buyerTradeFee, d.buyerAgentFee, d.buyerTotalFee, d.promotionFee);
     auto table = self.mainTableView();
-    if (!table || table->numberOfSections() < 3) return;
-    // The header row shows the promotion, the bidding row the fees.
-    table->reloadRowsAtIndexPaths({{1, 0}, {2, 0}}, platform::TableViewRowAnimation::None);
+    if (table && table->numberOfSections() > 1 && table->numberOfRowsInSection(1) > 0)
+      table->reloadRowsAtIndexPaths({{1, 0}}, platform::TableViewRowAnimation::None);
   }));
 }
 

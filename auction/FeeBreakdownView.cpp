@@ -2,6 +2,8 @@
 
 #include "auction/FeeTexts.h"
 
+#include <algorithm>
+
 namespace app {
 
 namespace {
@@ -34,10 +36,6 @@ FeeBreakdownView::FeeBreakdownView(const std::string& priceCaption) {
 void FeeBreakdownView::showFees(const std::string& tradeFee, const std::string& serviceFee,
                                 const std::string& heshouPrice, const std::string& promotionFee,
                                 bool floorDiscountAtZero) {
-  if (tradeFee == "...") {
-    for (int i = 1; i < 6; ++i) values_[i]->setText("...");
-    return;
-  }
   heshouPriceLabel()->setText(heshouPrice);
   tradeFeeLabel()->setText(FeeTexts::plusFee(tradeFee));
   serviceFeeLabel()->setText(FeeTexts::plusFee(serviceFee));
@@ -45,13 +43,18 @@ void FeeBreakdownView::showFees(const std::string& tradeFee, const std::string& 
   discountPriceLabel()->setText(FeeTexts::discounted(heshouPrice, promotionFee, floorDiscountAtZero));
 }
 
+void FeeBreakdownView::showAskingForFees() {
+  for (int i = 1; i < 6; ++i) values_[i]->setText("...");
+}
+
 void FeeBreakdownView::layoutSubviews() {
   View::layoutSubviews();
   const double width = bounds().width();
+  const double captionWidth = std::min(90.0, width * 0.42);
   for (int i = 0; i < 6; ++i) {
     const double y = i * kLineHeight;
-    captions_[i]->setFrame({0, y, 90, kLineHeight});
-    values_[i]->setFrame({90, y, width - 90 - 34, kLineHeight});
+    captions_[i]->setFrame({0, y, captionWidth, kLineHeight});
+    values_[i]->setFrame({captionWidth, y, width - captionWidth - 34, kLineHeight});
     units_[i]->setFrame({width - 30, y, 30, kLineHeight});
   }
 }

@@ -26,10 +26,12 @@ class FeeBreakdownView : public platform::View {
   std::shared_ptr<platform::Label> promotionFeeLabel() const { return values_[4]; }
   std::shared_ptr<platform::Label> discountPriceLabel() const { return values_[5]; }
 
-  // The tender and bidding rows' common step: "..." in the five fee lines while fees are asked
-  // for, else the total unchanged and the fees in ten-thousand-yuan units.
+  // The total unchanged and the fees in ten-thousand-yuan units; the discounted total below zero
+  // reads "0.00" when `floorDiscountAtZero`, else it shows negative.
   void showFees(const std::string& tradeFee, const std::string& serviceFee, const std::string& heshouPrice,
                 const std::string& promotionFee, bool floorDiscountAtZero);
+  // "..." in the five lines after the price, while the fees of a new price are asked for.
+  void showAskingForFees();
 
   void layoutSubviews() override;
 

@@ -117,6 +117,7 @@ void TenderCell::setTenderPrice(const std::string& tenderPrice, const std::strin
                                 const std::string& promotionFee) {
   priceField_->setText(tenderPrice);
   tenderPriceLabel()->setText(tenderPrice);
+  if (tradeFee == "...") return fees_->showAskingForFees();
   // The tender row leaves a discount larger than the total negative, as the waiting row does.
   fees_->showFees(tradeFee, serviceFee, heshouPrice, promotionFee, false);
 }

@@ -71,8 +71,7 @@ void WaitBidCell::setTenderPrice(const std::string& tenderPrice, const std::stri
                                  const std::string& serviceFee, const std::string& heshouPrice,
                                  const std::string& promotionFee) {
   tenderPriceLabel()->setText(FeeTexts::price(tenderPrice));
-  // A fee text of "..." is a fee like any other here: not a number, so 0.
-  fees_->showFees(tradeFee == "..." ? "" : tradeFee, serviceFee, heshouPrice, promotionFee, false);
+  fees_->showFees(tradeFee, serviceFee, heshouPrice, promotionFee, false);
 }
 
 void WaitBidCell::layoutSubviews() {

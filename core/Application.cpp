@@ -24,6 +24,7 @@ void Application::enterBackground() {
   if (auto d = delegate_) d->applicationWillResignActive();
   state_ = ApplicationState::Background;
   if (auto d = delegate_) d->applicationDidEnterBackground();
+  platform::NotificationCenter::defaultCenter().post(kApplicationDidEnterBackgroundNotification);
 }
 
 }  // namespace app

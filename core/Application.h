@@ -9,6 +9,7 @@ namespace app {
 
 inline constexpr char kApplicationWillEnterForegroundNotification[] = "UIApplicationWillEnterForegroundNotification";
 inline constexpr char kApplicationDidBecomeActiveNotification[] = "UIApplicationDidBecomeActiveNotification";
+inline constexpr char kApplicationDidEnterBackgroundNotification[] = "UIApplicationDidEnterBackgroundNotification";
 
 // The application events a delegate answers; each does nothing unless overridden.
 class ApplicationDelegate {
@@ -32,6 +33,9 @@ class Application {
   void setDelegate(std::shared_ptr<ApplicationDelegate> delegate) { delegate_ = std::move(delegate); }
   ApplicationState applicationState() const { return state_; }
   void setApplicationState(ApplicationState state) { state_ = state; }
+  // While set, the screen neither dims nor locks on its own (a live auction keeps it on).
+  bool isIdleTimerDisabled() const { return idleTimerDisabled_; }
+  void setIdleTimerDisabled(bool disabled) { idleTimerDisabled_ = disabled; }
 
   // The platform's state changes: each sets the state, tells the delegate and posts the
   // platform's notification, in that order.
@@ -42,6 +46,7 @@ class Application {
  private:
   std::shared_ptr<ApplicationDelegate> delegate_;
   ApplicationState state_ = ApplicationState::Inactive;
+  bool idleTimerDisabled_ = false;
 };
 
 }  // namespace app

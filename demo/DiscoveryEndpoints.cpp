@@ -1,6 +1,7 @@
 #include "demo/DiscoveryEndpoints.h"
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
 
@@ -178,12 +179,116 @@ bool matchesOne(const json& wanted, const std::string& value) {
   return wanted.empty() || wanted.front() == "0" || wanted.front() == value;
 }
 
+// Any code of `wanted` matches (an empty list or "0" is no filter).
+bool matchesAny(const json& wanted, const std::function<bool(const std::string&)>& matches) {
+  if (wanted.empty()) return true;
+  for (const auto& code : wanted)
+    if (code == "0" || matches(code.get<std::string>())) return true;
+  return false;
+}
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  return parts.tm_year + 1900;
+}
+
+// The option codes of the filter page: start price bands in ten thousand yuan, age bands in years,
+// condition grades and the sale's kind (on site or online).
+bool priceMatches(const CatalogueCar& car, const std::string& code) {
+  const double price = platform::doubleValue(car.startPrice);
+  static const std::map<std::string, std::pair<double, double>> bands = {
+      {"1", {0, 3}}, {"2", {3, 5}}, {"3", {5, 10}}, {"4", {10, 20}}, {"5", {20, 1e9}}};
+  auto band = bands.find(code);
+  return band != bands.end() && price >= band->second.first && price < band->second.second;
+}
+
+bool ageMatches(const CatalogueCar& car, const std::string& code) {
+  const int age = car.registDate.size() >= 4 ? currentYear() - static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
+  static const std::map<std::string, std::pair<int, int>> bands = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
+  auto band = bands.find(code);
+  return band != bands.end() && age >= band->second.first && age < band->second.second;
+}
+
+bool conditionMatches(const CatalogueCar& car, const std::string& code) {
+  return car.conditionGrade == code || car.conditionGrade == code + "级";
+}
+
+bool auctionTypeMatches(const CatalogueCar& car, const std::string& code) {
+  return code == "2" ? car.channelType == "2" : code == "1" && car.channelType != "2";
+}
+
 std::vector<std::string> namesOf(const std::string& req) {
   if (req.empty() || req == "全国") return {};
   return platform::split(req, ",");
 }
 
+// One page of `matching` after the "req"'s cursor: "currentPage" 0 asks again from the start up to
+// and including the cursor's car. Sets `pastTheEnd` when a cursor other than "0" has no car after it.
+json pageOf(const CarCatalogue& catalogue, const std::vector<CatalogueCar>& matching, const json& req,
+            const std::string& userId, bool* pastTheEnd = nullptr) {
+  const std::string cursor = req["lastPublishID"];
+  const bool rebuild = req["currentPage"].get<int>() == 0;
+  const std::size_t pageSize = req["pageSize"].get<std::size_t>();
+  auto at = std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == cursor; });
+  std::size_t from = 0;
+  std::size_t to = 0;
+  if (rebuild) {
+    // The rows the client had: from the start up to its last row (a page when that car is gone).
+    to = at == matching.end() ? std::min(pageSize, matching.size()) : static_cast<std::size_t>(at - matching.begin()) + 1;
+  } else if (cursor == "0") {
+    to = std::min(pageSize, matching.size());
+  } else {
+    from = at == matching.end() ? matching.size() : static_cast<std::size_t>(at - matching.begin()) + 1;
+    to = std::min(from + pageSize, matching.size());
+    if (pastTheEnd) *pastTheEnd = from >= matching.size();
+  }
+  json cars = json::array();
+  for (std::size_t i = from; i < to; ++i) cars.push_back(carListItemJson(catalogue, matching[i], userId));
+  const std::string next = to >= matching.size() || to == from ? "-1" : matching[to - 1].publishId;
+  return {{"pageIndex", static_cast<int>(to / pageSize)}, {"lastPublishID", next}, {"auctionListEntity", cars}};
+}
+
+// The liked list's "req" as the client writes it; none when a key is missing or of another type.
+std::optional<json> likedListReq(const std::string& text) {
+  json req = json::parse(text, nullptr, /*allow_exceptions=*/false);
+  if (req.is_discarded() || !req.is_object()) return std::nullopt;
+  for (const char* key : {"citySearch", "orderNum"})
+    if (!req.contains(key) || !isTextList(req[key])) return std::nullopt;
+  for (const char* key : {"channelID", "lastPublishID", "currentPublishID"})
+    if (!req.contains(key) || !req[key].is_string()) return std::nullopt;
+  for (const char* key : {"pageSize", "currentPage"})
+    if (!req.contains(key) || !req[key].is_number_integer()) return std::nullopt;
+  if (req["pageSize"].get<int>() < 1) return std::nullopt;
+  return req;
+}
+
+// "10": the car whose bidding comes first (bidding now, then waiting, then by the tender time
+// left); "12", the most interesting: the cars the dealer follows first, then the catalogue's order.
+void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, const std::string& userId) {
+  if (code == "10") {
+    auto rank = [](const CatalogueCar& car) { return car.state == "3" ? 0 : car.state == "1" ? 1 : 2; };
+    std::stable_sort(cars.begin(), cars.end(), [&](const CatalogueCar& a, const CatalogueCar& b) {
+      return std::pair(rank(a), a.tenderSeconds) < std::pair(rank(b), b.tenderSeconds);
+    });
+    return;
+  }
+  auto followed = [&](const CatalogueCar& car) {
+    auto stake = car.stakes.find(userId);
+    return stake != car.stakes.end() && stake->second.attention;
+  };
+  std::stable_sort(cars.begin(), cars.end(), [&](const CatalogueCar& a, const CatalogueCar& b) { return followed(a) && !followed(b); });
+}
+
 }  // namespace
+
+const LikedCarsPreference::Map& seededLikedCarsPreferences() {
+  // The demo dealer likes Japanese family cars, Volkswagens under ten thousand yuan... and Audis.
+  static const LikedCarsPreference::Map preferences = {
+      {"10086", {{{"5", "26"}, {}, {}}, {{"1"}, {"1", "2", "3"}, {}}, {{"9"}, {}, {}}}}};
+  return preferences;
+}
 
 const std::vector<DemoCenterCity>& demoCenterCities() {
   static const std::vector<DemoCenterCity> cities = {
@@ -310,29 +415,49 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (partnerOnly && !car.isPartner) continue;
       if (!matchesOne((*req)["brandSearch"], brandIdOf(car))) continue;
       if (!matchesOne((*req)["serialSearch"], seriesIdOf(*catalogue, car))) continue;
+      const CatalogueCar& c = car;
+      if (!matchesAny((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) continue;
+      if (!matchesAny((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) continue;
+      if (!matchesAny((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) continue;
+      if (!matchesAny((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); })) continue;
       matching.push_back(std::move(car));
     }
     sortCars(matching, (*req)["orderNum"]);
-    const std::string cursor = (*req)["lastPublishID"];
-    const bool rebuild = (*req)["currentPage"].get<int>() == 0;
-    const std::size_t pageSize = (*req)["pageSize"].get<std::size_t>();
-    auto at = std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == cursor; });
-    std::size_t from = 0;
-    std::size_t to = 0;
-    if (rebuild) {
-      // The rows the client had: from the start up to its last row (a page when that car is gone).
-      to = at == matching.end() ? std::min(pageSize, matching.size()) : static_cast<std::size_t>(at - matching.begin()) + 1;
-    } else if (cursor == "0") {
-      to = std::min(pageSize, matching.size());
-    } else {
-      from = at == matching.end() ? matching.size() : static_cast<std::size_t>(at - matching.begin()) + 1;
-      to = std::min(from + pageSize, matching.size());
-    }
-    json cars = json::array();
+    return accepted(pageOf(*catalogue, matching, *req, userIdOf(*dealer)));
+  });
+
+  server.route("POST", "/ChannelData/GetFavouriteAuctionList.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    auto req = likedListReq(request.field("req"));
+    if (!req) return refusal(kCarListBadRequestText);
     const std::string userId = userIdOf(*dealer);
-    for (std::size_t i = from; i < to; ++i) cars.push_back(carListItemJson(*catalogue, matching[i], userId));
-    const std::string next = to >= matching.size() || to == from ? "-1" : matching[to - 1].publishId;
-    return accepted({{"pageIndex", static_cast<int>(to / pageSize)}, {"lastPublishID", next}, {"auctionListEntity", cars}});
+    const auto& all = seededLikedCarsPreferences();
+    auto preferences = all.find(userId);
+    std::vector<CatalogueCar> matching;
+    const std::string channel = (*req)["channelID"];
+    for (auto& car : catalogue->cars()) {
+      if (preferences == all.end()) break;  // a dealer without preferences likes nothing yet
+      if (!onSale(car) || !inCities(car, (*req)["citySearch"])) continue;
+      if (channel != "0" && car.chanelId != channel) continue;
+      const CatalogueCar& c = car;
+      const bool liked = std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
+        auto anyOf = [](const std::vector<std::string>& codes, const std::function<bool(const std::string&)>& matches) {
+          return codes.empty() || std::any_of(codes.begin(), codes.end(), matches);
+        };
+        return anyOf(p.brandIds, [&](const std::string& id) { return brandIdOf(c) == id; }) &&
+               anyOf(p.priceCodes, [&](const std::string& code) { return priceMatches(c, code); }) &&
+               anyOf(p.conditionCodes, [&](const std::string& code) { return conditionMatches(c, code); });
+      });
+      if (liked) matching.push_back(std::move(car));
+    }
+    const auto& order = (*req)["orderNum"];
+    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId);
+    bool pastTheEnd = false;
+    json page = pageOf(*catalogue, matching, *req, userId, &pastTheEnd);
+    // Asked for the page after the last one: "3", nothing more.
+    if (pastTheEnd) return refusal("没有更多数据", "3");
+    return accepted(std::move(page));
   });
 
   server.route("POST", "/AuctionBid/AuctionAttention.ashx", [market, catalogue](const Request& request) {

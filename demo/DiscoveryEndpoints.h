@@ -9,6 +9,7 @@
 // are the catalogue's own stakes, so a car followed here is followed on its car page too.
 #pragma once
 
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -36,13 +37,30 @@ nlohmann::json carListItemJson(const CarCatalogue& catalogue, const CatalogueCar
 // The refusal of a car list "req" that is not what the client writes.
 inline constexpr char kCarListBadRequestText[] = "请求参数错误";
 
+// One of a dealer's car-source preferences: a car matches when it is of one of the brands, in one
+// of the price bands and of one of the condition grades (an empty list allows any).
+struct LikedCarsPreference {
+  using Map = std::map<std::string, std::vector<LikedCarsPreference>>;  // by user id
+  std::vector<std::string> brandIds;
+  std::vector<std::string> priceCodes;
+  std::vector<std::string> conditionCodes;
+};
+
+// The seeded preferences: the demo dealer has three; the other dealers have none.
+const LikedCarsPreference::Map& seededLikedCarsPreferences();
+
 // Registers:
 //   POST "/ChannelData/GetCenterCityList.ashx"  the centre cities ("sessionid" may be empty)
 //   POST "/ChannelData/GetBannerList.ashx"      counts and banners of "req" (names by ",", or 全国)
-//   POST "/ChannelData/GetAuctionList.ashx"     the car list (cities, session, brand, series, sort)
+//   POST "/ChannelData/GetAuctionList.ashx"     the car list (cities, session, brand, series, price,
+//                                               age, condition, sale kind, sort)
 //   POST "/ChannelData/GetOnAuctioningBrand.ashx" the brands, manufacturers and series on sale in
 //                                               the cities or session asked, by index letter, with
 //                                               counts and the hot brands' places
+//   POST "/ChannelData/GetFavouriteAuctionList.ashx" the cars on sale that match the dealer's
+//                                               preferences ("12" followed first, "10" soonest
+//                                               bidding first), paged as the car list, "3" when
+//                                               asked past the last page
 //   POST "/AuctionBid/AuctionAttention.ashx"    follows or unfollows a car
 //   GET  "/m/Banner/*"                          the banners' pages
 void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> market,

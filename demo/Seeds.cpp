@@ -8,6 +8,7 @@
 #include "demo/CouponEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/HallEndpoints.h"
+#include "demo/SubscriptionEndpoints.h"
 #include "demo/PictureEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/LookupEndpoints.h"
@@ -34,6 +35,7 @@ bool applySeed(Server& server, const std::string& name) {
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
   installHallEndpoints(server, market, cars);
+  installSubscriptionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   installCouponEndpoints(server, market);

@@ -398,6 +398,18 @@ std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName) {
   return std::nullopt;
 }
 
+std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId) {
+  for (const auto& s : catalogue().series)
+    if (s.brandId == modelId) return s.brand;
+  return std::nullopt;
+}
+
+std::optional<std::string> demoSeriesNameOfCarModelId(const std::string& carModelId) {
+  for (const auto& s : catalogue().series)
+    if (std::to_string(std::stoi(s.id) + 5000) == carModelId) return s.name;
+  return std::nullopt;
+}
+
 std::optional<DemoTrim> demoTrim(const std::string& trimId) {
   auto found = catalogue().trims.find(trimId);
   if (found == catalogue().trims.end()) return std::nullopt;

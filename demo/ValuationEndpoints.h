@@ -38,6 +38,9 @@ struct DemoTrim {
 };
 std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName);
 std::optional<DemoTrim> demoTrim(const std::string& trimId);
+// The names behind the car-choice page's ids: a brand's "modelid", a series' "carmodelid".
+std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId);
+std::optional<std::string> demoSeriesNameOfCarModelId(const std::string& carModelId);
 
 void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market);
 

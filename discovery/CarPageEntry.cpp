@@ -11,7 +11,6 @@ void pushLiveCarPageFromList(ChooseCarViewController& list, const std::string& p
   auto page = std::make_shared<AuctionViewController>();
   page->setAuctionId(publishId);
   page->setControllerType(0);
-  list.setOpenedCarHandBack([page] { return page->auctionId(); });
   nav->pushViewController(page, true);
 }
 

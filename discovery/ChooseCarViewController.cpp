@@ -6,8 +6,11 @@
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "discovery/BranchViewController.h"
+#include "discovery/CarListRows.h"
 #include "discovery/CarPageEntry.h"
 #include "discovery/ChooseCarHelper.h"
+#include "discovery/ChooseLikeCarViewController.h"
 #include "discovery/ClassifyViewController.h"
 #include "discovery/LocationManager.h"
 #include "discovery/SortViewController.h"
@@ -23,8 +26,7 @@ namespace app {
 
 namespace {
 
-constexpr char kNoMoreData[] = "没有更多数据";
-constexpr char kEndMark[] = "-1";
+using carlist::kEndMark;
 using MaskType = TaviProgressHUD::MaskType;
 
 std::optional<std::string> currentSessionId() {
@@ -36,11 +38,15 @@ bool present(const std::optional<std::string>& text) { return text && !text->emp
 
 }  // namespace
 
-ChooseCarViewController::ChooseCarViewController() : BaseViewController(kLayoutName) {}
+ChooseCarViewController::ChooseCarViewController()
+    : BaseViewController(kLayoutName),
+      follow_(std::make_shared<CarFollowToggle>(
+          [this]() -> CarFollowToggle::Rows* { return &dataArr_; },
+          [this](std::size_t row) { return visibleCell(row); })) {}
 
 ChooseCarViewController::~ChooseCarViewController() {
   if (api_) api_->cancel();
-  if (payAttenionApi_) payAttenionApi_->cancel();
+  follow_->cancel();
   if (auto table = tableView_.lock()) removeRefreshControl(*table);
 }
 
@@ -60,6 +66,7 @@ void ChooseCarViewController::registerLayout() {
   });
   // The child pages over the list.
   ClassifyViewController::registerLayout();
+  ChooseLikeCarViewController::registerLayout();
   SortViewController::registerLayout();
 }
 
@@ -85,25 +92,21 @@ void ChooseCarViewController::viewDidLoad() {
       })));
   setUpBarAndChildPages();
   if (!table) return;
-  // No separator lines under the last row.
-  table->setTableFooterView(platform::makeView<platform::View>(platform::Rect{0, 0, table->bounds().size.width, 0}));
-  table->registerNib(AttentionCarTableViewCell::kLayoutName, AttentionCarTableViewCell::kLayoutName);
-  table->setSeparatorInset({0, 0, 0, 0});
-  table->setLayoutMargins({0, 0, 0, 0});
   auto self = std::static_pointer_cast<ChooseCarViewController>(shared_from_this());
-  table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
-  table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
-  addPullToRefreshHandler(*table, platform::weakBind(this, [](ChooseCarViewController& page) { page.refreshData(); }),
-                          platform::weakBind(this, [](ChooseCarViewController& page) { page.loadNextPageData(); }));
+  carlist::setUpTable(*table, std::shared_ptr<platform::TableViewDataSource>(self, this),
+                      std::shared_ptr<platform::TableViewDelegate>(self, this),
+                      platform::weakBind(this, [](ChooseCarViewController& page) { page.refreshData(); }),
+                      platform::weakBind(this, [](ChooseCarViewController& page) { page.loadNextPageData(); }));
 }
 
 void ChooseCarViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  if (auto handBack = std::exchange(openedCarHandBack_, nullptr)) setAuctionViewPublishID(handBack());
 }
 
 void ChooseCarViewController::viewDidAppear(bool animated) {
   BaseViewController::viewDidAppear(animated);
+  // The liked tab reloads the next time it shows.
+  if (likeViewController_) likeViewController_->setShouldRefresh(true);
   refreshData();
   // Pulling up is not held back by this reload.
   isPullingDown_ = false;
@@ -125,6 +128,10 @@ void ChooseCarViewController::viewDidDisappear(bool animated) {
 
 void ChooseCarViewController::backButtonPressed() {
   // A child page over the list closes first.
+  if (currentSelectionController_ && currentSelectionController_ == branchViewcontroller_) {
+    branchHandler(std::nullopt);
+    return;
+  }
   if (currentSelectionController_ && currentSelectionController_ == classiyfyViewController_) {
     // Closes the page; the ticks and the badge stay, the list keeps its filter.
     filterHandlerSelectionsArr(std::nullopt, filterNumber_, true);
@@ -147,6 +154,13 @@ void ChooseCarViewController::setUpBarAndChildPages() {
       this, [](ChooseCarViewController& self, long index, bool selected) { self.headerButtonClicked(index, selected); }));
   view()->addSubview(barView_);
 
+  branchViewcontroller_ = std::make_shared<BranchViewController>();
+  branchViewcontroller_->setCityId(getNowCityId());
+  branchViewcontroller_->setChannalId(channelId_);
+  branchViewcontroller_->setBrandAndSeriseSelection(platform::weakBind(
+      this, [](ChooseCarViewController& self, const BrandAndSeriesModel& choice) { self.branchHandler(choice); }));
+  addChildViewController(branchViewcontroller_);
+
   classiyfyViewController_ = std::make_shared<ClassifyViewController>();
   classiyfyViewController_->setCarListType(carListType_);
   classiyfyViewController_->setHandleSelections(platform::weakBind(
@@ -158,19 +172,99 @@ void ChooseCarViewController::setUpBarAndChildPages() {
   sortViewController_->setSelectionOfSort(platform::weakBind(
       this, [](ChooseCarViewController& self, const std::string& name) { self.sorthandler(name); }));
   addChildViewController(sortViewController_);
+
+  likeViewController_ = std::make_shared<ChooseLikeCarViewController>();
+  likeViewController_->setChannelId(channelId_);
+  likeViewController_->setCarListType(carListType_);
+  likeViewController_->setOpenedCar(platform::weakBind(this, [](ChooseCarViewController& self, const std::string& publishId) {
+    self.setAuctionViewPublishID(publishId);
+    self.setCurrentPublishID(publishId);
+  }));
+  addChildViewController(likeViewController_);
+
+  addTabButton();
 }
 
 std::shared_ptr<platform::ViewController> ChooseCarViewController::childPage(long index) const {
+  if (index == kBrandPage) return branchViewcontroller_;
   if (index == kFilterPage) return classiyfyViewController_;
   if (index == kSortPage) return sortViewController_;
+  if (index == kLikedPage) return likeViewController_;
   return nullptr;
 }
 
 void ChooseCarViewController::showChildPage(const std::shared_ptr<platform::ViewController>& page) {
+  const bool onScreen = appearanceState() == platform::AppearanceState::Appeared;
+  if (onScreen) page->beginAppearanceTransition(true, false);
   view()->addSubview(page->view());
   page->didMoveToParentViewController(this);
+  if (page == likeViewController_) setConstraitOfLikeCarsController();
   currentSelectionController_ = page;
+  if (onScreen) page->endAppearanceTransition();
 }
+
+void ChooseCarViewController::setConstraitOfLikeCarsController() {
+  // The liked tab covers the whole page, bar included, and follows its size.
+  auto liked = likeViewController_->view();
+  liked->setFrame(view()->bounds());
+  liked->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+}
+
+void ChooseCarViewController::addTabButton() {
+  const double width = platform::screenBounds().size.width;
+  topButtonView_ = platform::makeView<platform::View>(platform::Rect{0, 0, width / 2.5, 30});
+  topButtonView_->setBackgroundColor(platform::Color::clear());
+  topButtonView_->setUserInteractionEnabled(true);
+  leftButtonView_ = platform::makeView<platform::ImageView>(platform::Rect{0, 0, width / 5, 30});
+  rightButtonView_ = platform::makeView<platform::ImageView>(platform::Rect{width / 5, 0, width / 5, 30});
+  topButtonView_->addSubview(leftButtonView_);
+  topButtonView_->addSubview(rightButtonView_);
+  const std::pair<const char*, int> tabs[] = {{"全部", kAllTabTag}, {"喜欢", kLikedTabTag}};
+  for (const auto& [title, tag] : tabs) {
+    auto button = platform::Button::make();
+    button->setFrame(tag == kAllTabTag ? leftButtonView_->frame() : rightButtonView_->frame());
+    button->setTitle(title, platform::ControlState::Normal);
+    button->titleLabel()->setFont(platform::Font::system(17));
+    button->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
+    button->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Selected);
+    button->setTag(tag);
+    button->addTarget(this, platform::ControlEventTouchUpInside,
+                      platform::weakBind(this, [](ChooseCarViewController& self, platform::Control& sender) {
+                        self.topButtonClicked(static_cast<platform::Button&>(sender));
+                      }));
+    topButtonView_->addSubview(button);
+  }
+  navigationItem().setTitleView(topButtonView_);
+  if (auto current = tabButton(tabType_ == 0 ? kAllTabTag : kLikedTabTag)) topButtonClicked(*current, true);
+}
+
+std::shared_ptr<platform::Button> ChooseCarViewController::tabButton(int tag) const {
+  if (!topButtonView_) return nullptr;
+  return std::dynamic_pointer_cast<platform::Button>(topButtonView_->viewWithTag(tag));
+}
+
+void ChooseCarViewController::updateTabImages() {
+  const bool all = tabType_ == 0;
+  leftButtonView_->setImage(platform::Image::named(all ? "YouLike_tab01s" : "YouLike_tab01").resizableImage({0, 20, 0, 0}));
+  rightButtonView_->setImage(platform::Image::named(all ? "YouLike_tab02" : "YouLike_tab02s").resizableImage({0, 0, 0, 20}));
+}
+
+void ChooseCarViewController::topButtonClicked(platform::Button& sender) {
+  if (isTransition_) return;
+  const int64_t tab = sender.tag() == kLikedTabTag ? 1 : 0;
+  if (tab == tabType_ && sender.isSelected()) return;
+  topButtonClicked(sender, true);
+}
+
+void ChooseCarViewController::topButtonClicked(platform::Button& sender, bool) {
+  tabType_ = sender.tag() == kLikedTabTag ? 1 : 0;
+  for (int tag : {kAllTabTag, kLikedTabTag})
+    if (auto button = tabButton(tag)) button->setSelected(tag == sender.tag());
+  updateTabImages();
+  topTabPitchOn();
+}
+
+void ChooseCarViewController::topTabPitchOn() { headerButtonClicked(kLikedPage, tabType_ != 0); }
 
 void ChooseCarViewController::headerButtonClicked(long index, bool selected) {
   if (isTransition_) return;
@@ -217,9 +311,13 @@ void ChooseCarViewController::headerButtonClicked(long index, bool selected) {
 
 void ChooseCarViewController::removeCurrentViewController() {
   if (!currentSelectionController_) return;
-  currentSelectionController_->willMoveToParentViewController(nullptr);
-  if (currentSelectionController_->isViewLoaded()) currentSelectionController_->view()->removeFromSuperview();
-  currentSelectionController_.reset();
+  auto page = std::exchange(currentSelectionController_, nullptr);
+  const bool onScreen = appearanceState() == platform::AppearanceState::Appeared && page->isViewLoaded() &&
+                        page->view()->superview() == view();
+  if (onScreen) page->beginAppearanceTransition(false, false);
+  page->willMoveToParentViewController(nullptr);
+  if (page->isViewLoaded()) page->view()->removeFromSuperview();
+  if (onScreen) page->endAppearanceTransition();
 }
 
 void ChooseCarViewController::branchHandler(const std::optional<BrandAndSeriesModel>& choice) {
@@ -404,18 +502,11 @@ void ChooseCarViewController::handleFailure() {
 
 void ChooseCarViewController::endLoading() {
   isPullingDown_ = false;
-  auto table = tableView_.lock();
-  if (!table) return;
-  if (isPullDown_) {
-    endPullDownRefreshing(*table);
-  } else {
-    endLoadMoreRefreshing(*table);
-  }
-  if (dataArr_.size() < static_cast<std::size_t>(kPageSize)) showNoMoreData();
+  if (auto table = tableView_.lock()) carlist::endLoading(*table, isPullDown_, dataArr_.size());
 }
 
 void ChooseCarViewController::showNoMoreData() {
-  if (auto table = tableView_.lock()) endLoadMoreDataOverWithMessage(*table, kNoMoreData);
+  if (auto table = tableView_.lock()) carlist::showNoMoreData(*table);
 }
 
 void ChooseCarViewController::addNoCarIcon() {
@@ -473,41 +564,14 @@ int ChooseCarViewController::numberOfRowsInSection(platform::TableView&, int) {
 
 std::shared_ptr<platform::TableViewCell> ChooseCarViewController::cellForRowAtIndexPath(platform::TableView& table,
                                                                                        platform::IndexPath path) {
-  auto cell = std::dynamic_pointer_cast<AttentionCarTableViewCell>(
-      table.dequeueReusableCellWithIdentifier(AttentionCarTableViewCell::kLayoutName, path));
-  if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
-  auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
-  cell->setSelectedBackgroundView(selected);
-  cell->setTag(AttentionCarTableViewCell::kRowTagBase + path.row);
-  cell->setPayAttention(
-      platform::weakBind(this, [](ChooseCarViewController& page, int64_t row) { page.payAttentionToACar(row); }));
+  auto cell = carlist::dequeueRow(
+      table, path, platform::weakBind(this, [](ChooseCarViewController& page, int64_t row) { page.payAttentionToACar(row); }));
   if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataArr_.size()) dealCarListModel(*dataArr_[path.row], *cell);
   return cell;
 }
 
 void ChooseCarViewController::dealCarListModel(const CarListDataItem& item, AttentionCarTableViewCell& cell) const {
-  cell.setType(0);
-  cell.carImageView(item.imgUrl);
-  const std::string title = item.auctionTitle.value_or("");
-  cell.carName(platform::integerValue(item.isPartner.value_or("")) == 1 ? "[小圈子]" + title : title);
-  cell.price(item.pricesStart.value_or(""), item.conditionGradeSmall);
-  cell.licensePlate(item.carPlaceCity.value_or(""), platform::integerValue(item.seatsNumber.value_or("")));
-  cell.registration(item.year.value_or(""), item.kilometers.value_or(""));
-  switch (platform::integerValue(item.auctionStatus.value_or(""))) {
-    case 2: cell.auctionStatus("正在竞价"); break;
-    case 1: cell.auctionStatus("等待竞价"); break;
-    case 0:
-      cell.auctionStatus(carListType_ == 2 ? item.channelName.value_or("") + item.channelType : "正在投标");
-      break;
-    // A reused row must not keep another car's status.
-    default: cell.auctionStatus(""); break;
-  }
-  // A car without a promotion value carries no coupon.
-  cell.isLottery(item.isLottery, present(item.promotionFee) ? *item.promotionFee : "0");
-  cell.attentionStatus(platform::boolValue(item.isAttention.value_or("")));
-  cell.setNeedsLayout();
-  cell.layoutIfNeeded();
+  fillCarRow(item, cell, carListType_ == 2 ? item.channelName.value_or("") + item.channelType : "正在投标");
 }
 
 void ChooseCarViewController::didSelectRowAtIndexPath(platform::TableView&, platform::IndexPath path) {
@@ -523,80 +587,15 @@ void ChooseCarViewController::openCarAtRow(std::size_t row) {
 }
 
 std::shared_ptr<AttentionCarTableViewCell> ChooseCarViewController::visibleCell(std::size_t row) const {
-  auto table = tableView_.lock();
-  if (!table) return nullptr;
-  return std::dynamic_pointer_cast<AttentionCarTableViewCell>(
-      table->cellForRowAtIndexPath(platform::IndexPath::forRow(static_cast<int>(row), 0)));
+  return carlist::visibleRow(tableView_, row);
 }
 
 // ---- follows ----
 
-void ChooseCarViewController::payAttentionToACar(int64_t row) {
-  // A toggle cannot be called back once the server made it: further taps wait for its answer.
-  if (payAttenionApi_ && payAttenionApi_->isRequesting()) return;
-  if (row < 0 || static_cast<std::size_t>(row) >= dataArr_.size()) {
-    TaviProgressHUD::showErrorWithStatus("关注失败，请稍后再试！", MaskType::None);
-    return;
-  }
-  const auto& item = *dataArr_[row];
-  const bool followed = platform::boolValue(item.isAttention.value_or(""));
-  if (platform::boolValue(item.isBid.value_or("")) && followed) {
-    TaviProgressHUD::showErrorWithStatus("已出价的拍品不能进行取消关注操作", MaskType::None);
-    return;
-  }
-  if (!present(item.Id) || !present(item.carSourceID)) {
-    TaviProgressHUD::showErrorWithStatus("关注失败，请稍后再试！", MaskType::None);
-    return;
-  }
-  payAttentionToThisAuction(*item.Id, *item.carSourceID, row, !followed);
-}
-
-void ChooseCarViewController::payAttentionToThisAuction(const std::string& auctionId, const std::string& carSourceId,
-                                                        int64_t, bool toPayAttention) {
-  if (payAttenionApi_) payAttenionApi_->cancel();
-  payAttenionApi_ = std::make_shared<KDMPayAttentionAPI>(currentSessionId(), auctionId, carSourceId);
-  // The reply finds its row by the car's id: the rows may have been rebuilt meanwhile.
-  payAttenionApi_->setSuccessBlock(platform::weakBind(
-      this, [auctionId, toPayAttention](ChooseCarViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-        if (!reply || reply->result() != 0) {
-          TaviProgressHUD::showErrorWithStatus(toPayAttention ? "关注失败，请稍后重试" : "取消关注失败，请稍后重试");
-          return;
-        }
-        auto rowOf = [&page, &auctionId]() -> std::optional<std::size_t> {
-          for (std::size_t i = 0; i < page.dataArr_.size(); ++i)
-            if (page.dataArr_[i]->Id == auctionId) return i;
-          return std::nullopt;
-        };
-        if (!rowOf()) {
-          TaviProgressHUD::showErrorWithStatus("操作失败，请稍后重试");
-          return;
-        }
-        const platform::Json object = {{kPayAttentionAuctionIdKey, auctionId}};
-        platform::NotificationCenter::defaultCenter().post(kPayAttentionToACarSuccessNotification, &object);
-        // The observers may have changed the rows: look again.
-        auto row = rowOf();
-        if (!row) return;
-        page.dataArr_[*row]->isAttention = toPayAttention ? "1" : "0";
-        if (auto cell = page.visibleCell(*row)) cell->attentionStatus(toPayAttention);
-      }));
-  payAttenionApi_->setFailBlock(platform::weakBind(this, [](ChooseCarViewController&, const std::optional<platform::HttpError>&) {
-    TaviProgressHUD::showErrorWithStatus("网络不给力呀", MaskType::None);
-  }));
-  payAttenionApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
-}
+void ChooseCarViewController::payAttentionToACar(int64_t row) { follow_->payAttentionToACar(row); }
 
 void ChooseCarViewController::payAttenionToACar(const platform::Notification& notification) {
-  const auto* object = static_cast<const platform::Json*>(notification.object);
-  if (object == nullptr || !object->is_object()) return;
-  auto auctionId = platform::stringForKey(*object, kPayAttentionAuctionIdKey);
-  if (!auctionId) return;
-  for (std::size_t i = 0; i < dataArr_.size(); ++i) {
-    if (dataArr_[i]->Id != auctionId) continue;
-    const bool followed = dataArr_[i]->isAttention == "1";
-    dataArr_[i]->isAttention = followed ? "0" : "1";
-    if (auto cell = visibleCell(i)) cell->attentionStatus(!followed);
-    return;
-  }
+  CarFollowToggle::flipFollowMark(dataArr_, notification, [this](std::size_t row) { return visibleCell(row); });
 }
 
 }  // namespace app

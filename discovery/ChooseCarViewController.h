@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "auction/AuctionViewPublishIdReceiver.h"
 #include "core/BaseViewController.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/BrandAndSeriesModel.h"
@@ -23,20 +24,26 @@
 #include "discovery/ChooseCarSelectionsModel.h"
 #include "discovery/KDMChooseCarBarButtonView.h"
 #include "discovery/KDMCarListAPI.h"
+#include "discovery/CarFollowToggle.h"
 #include "discovery/KDMPayAttentionAPI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 namespace app {
 
+class BranchViewController;
+class ChooseLikeCarViewController;
 class ClassifyViewController;
 class SortViewController;
 
 class ChooseCarViewController : public BaseViewController,
                                 public platform::TableViewDataSource,
-                                public platform::TableViewDelegate {
+                                public platform::TableViewDelegate,
+                                public AuctionViewPublishIdReceiver {
  public:
   static constexpr char kLayoutName[] = "ChooseCarViewController";
   static constexpr int kPageSize = 20;
@@ -72,8 +79,7 @@ class ChooseCarViewController : public BaseViewController,
   void setIsPartnerSearch(bool partner) { isPartnerSearch_ = partner; }
   // The car page closing onto this list hands back the publish id of its car.
   void setAuctionViewPublishID(std::string publishId) { auctionViewPublishID_ = std::move(publishId); }
-  // Asked once, when the list shows again after opening a car: the publish id to hand back.
-  void setOpenedCarHandBack(std::function<std::string()> handBack) { openedCarHandBack_ = std::move(handBack); }
+  void receiveAuctionViewPublishID(const std::string& publishId) override { setAuctionViewPublishID(publishId); }
 
   // ---- loading ----
   void refreshData();
@@ -91,8 +97,6 @@ class ChooseCarViewController : public BaseViewController,
   // ---- rows and follows ----
   void dealCarListModel(const CarListDataItem& item, AttentionCarTableViewCell& cell) const;
   void payAttentionToACar(int64_t row);
-  void payAttentionToThisAuction(const std::string& auctionId, const std::string& carSourceId, int64_t row,
-                                 bool toPayAttention);
   // Observer of "PayAttentionToACarSuccessNotification": flips the first row of that car.
   void payAttenionToACar(const platform::Notification& notification);
   // The row's tap: opens the car's live page.
@@ -107,7 +111,7 @@ class ChooseCarViewController : public BaseViewController,
   const std::vector<std::shared_ptr<CarListDataItem>>& dataArr() const { return dataArr_; }
   ChooseCarSelectionsModel& postModel() { return postModel_; }
   const std::shared_ptr<KDMCarListAPI>& api() const { return api_; }
-  const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return payAttenionApi_; }
+  const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return follow_->api(); }
   std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
   // The child page shown over the list (brand, filter, sort), none while the list shows.
   const std::shared_ptr<platform::ViewController>& currentSelectionController() const {
@@ -140,6 +144,21 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<platform::Label> numberLabel() const { return numberLabel_; }
   std::shared_ptr<SortViewController> sortViewController() const { return sortViewController_; }
   std::shared_ptr<ClassifyViewController> classiyfyViewController() const { return classiyfyViewController_; }
+  std::shared_ptr<ChooseLikeCarViewController> likeViewController() const { return likeViewController_; }
+  std::shared_ptr<BranchViewController> branchViewcontroller() const { return branchViewcontroller_; }
+
+  // ---- the 全部 / 喜欢 tabs (the navigation bar's title view) ----
+  static constexpr int kAllTabTag = 100;
+  static constexpr int kLikedTabTag = 101;
+  void addTabButton();
+  // A tap on a tab; dropped while a child page switch runs, nothing for the tab already chosen.
+  void topButtonClicked(platform::Button& sender);
+  void topButtonClicked(platform::Button& sender, bool isUpdateTabImage);
+  void topTabPitchOn();
+  std::shared_ptr<platform::View> topButtonView() const { return topButtonView_; }
+  std::shared_ptr<platform::Button> tabButton(int tag) const;
+  // The car a child page opened: the list asks for its rows up to it when it shows again.
+  void setCurrentPublishID(std::string publishId) { currentPublishID_ = std::move(publishId); }
 
   // TableViewDataSource / TableViewDelegate
   int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
@@ -162,6 +181,8 @@ class ChooseCarViewController : public BaseViewController,
   void setUpBarAndChildPages();
   std::shared_ptr<platform::ViewController> childPage(long index) const;
   void showChildPage(const std::shared_ptr<platform::ViewController>& page);
+  void setConstraitOfLikeCarsController();
+  void updateTabImages();
 
   std::string auctionViewPublishID_ = "0";
   std::optional<std::string> currentPublishID_;
@@ -173,19 +194,23 @@ class ChooseCarViewController : public BaseViewController,
   std::shared_ptr<platform::ViewController> currentSelectionController_;
   std::shared_ptr<SortViewController> sortViewController_;
   std::shared_ptr<ClassifyViewController> classiyfyViewController_;
+  std::shared_ptr<ChooseLikeCarViewController> likeViewController_;
+  std::shared_ptr<BranchViewController> branchViewcontroller_;
+  std::shared_ptr<platform::View> topButtonView_;
+  std::shared_ptr<platform::ImageView> leftButtonView_;
+  std::shared_ptr<platform::ImageView> rightButtonView_;
   std::shared_ptr<KDMChooseCarBarButtonView> barView_;
   std::shared_ptr<platform::Label> numberLabel_;
   int64_t filterNumber_ = 0;
   bool isTransition_ = false;
   ChooseCarSelectionsModel postModel_;
   std::shared_ptr<KDMCarListAPI> api_;
-  std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;
+  std::shared_ptr<CarFollowToggle> follow_;
   std::string lastPublishId_ = "0";
   bool isPullDown_ = false;
   bool isPullingDown_ = false;
   std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
   std::vector<platform::Subscription> observers_;
-  std::function<std::string()> openedCarHandBack_;
 };
 
 }  // namespace app

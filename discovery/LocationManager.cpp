@@ -6,6 +6,7 @@
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/ChooseCarViewController.h"
 #include "discovery/HallEntry.h"
+#include "discovery/YouLikeEntry.h"
 #include "discovery/HomeViewController.h"
 #include "discovery/LocationEntryButton.h"
 #include "discovery/LocationSelectViewController.h"
@@ -152,6 +153,7 @@ void registerDiscoveryPages() {
   registerPageClass("HomeViewController", [] { return std::make_shared<HomeViewController>(); });
   registerPageClass("ChooseCarViewController", [] { return std::make_shared<ChooseCarViewController>(); });
   installHallEntries();
+  installRecommendationEntries();
   ChooseCarViewController::registerLayout();
   AttentionCarTableViewCell::registerLayout();
   SortViewController::registerLayout();

@@ -117,11 +117,6 @@ void MyCarViewController::viewDidLoad() {
 
 void MyCarViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
-  // The live car page hands back the car it showed last before this page reloads.
-  if (auto opened = openedLiveCarPage_.lock()) {
-    openedLiveCarPage_.reset();
-    if (!opened->auctionId().empty()) setCurrentPublishId(opened->auctionId());
-  }
   auto table = tableView_.lock();
   if (dataArr_.empty() && (!table || table->contentOffset().y >= 0)) {
     TaviProgressHUD::showWithStatus(kLoading, MaskType::None);
@@ -485,7 +480,6 @@ void MyCarViewController::openRow(std::size_t row) {
     page->setAuctionId(item->auctionId.value_or(""));
     page->setControllerType(0);
     currentPublishId_ = item->auctionId.value_or("0");
-    openedLiveCarPage_ = page;
     nav->pushViewController(page, true);
   } else if (auto bid = std::dynamic_pointer_cast<CarListPost_BidCarItem>(dataArr_[row])) {
     if (!nav) return;

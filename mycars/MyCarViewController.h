@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "auction/AuctionViewPublishIdReceiver.h"
 #include "core/BaseViewController.h"
 #include "core/net/ModelBase.h"
 #include "discovery/AttentionCarTableViewCell.h"
@@ -27,11 +28,10 @@
 
 namespace app {
 
-class AuctionViewController;
-
 class MyCarViewController : public BaseViewController,
                             public platform::TableViewDataSource,
-                            public platform::TableViewDelegate {
+                            public platform::TableViewDelegate,
+                            public AuctionViewPublishIdReceiver {
  public:
   static constexpr char kLayoutName[] = "MyCarViewController";
   static constexpr int kPageSize = 20;
@@ -61,6 +61,7 @@ class MyCarViewController : public BaseViewController,
   // Also what the live car page hands back when it closes onto this page.
   const std::string& currentPublishId() const { return currentPublishId_; }
   void setCurrentPublishId(std::string publishId) { currentPublishId_ = std::move(publishId); }
+  void receiveAuctionViewPublishID(const std::string& publishId) override { setCurrentPublishId(publishId); }
 
   // ---- loading ----
   void reloadFromFirstPage();
@@ -137,7 +138,6 @@ class MyCarViewController : public BaseViewController,
   int64_t loadedPageNum_ = 0;
   std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;
   // The live car page opened from the followed list, asked on return for the car it showed last.
-  std::weak_ptr<AuctionViewController> openedLiveCarPage_;
 };
 
 }  // namespace app

@@ -152,6 +152,9 @@ void TextPainter::drawLine(const std::vector<Glyph>& glyphs, const std::vector<T
       const double top = baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
       cairo_save(cr_);
       cairo_translate(cr_, x, top);
+      // The layout is drawn at the current point: start from this origin, whatever path an
+      // earlier drawing left behind (save and restore do not keep the path).
+      cairo_move_to(cr_, 0, 0);
       if (drawn > 0 && width > 0) cairo_scale(cr_, width / drawn, 1);
       cairo_set_source_rgba(cr_, run.color.red, run.color.green, run.color.blue, run.color.alpha);
       pango_cairo_show_layout(cr_, layout_);

@@ -126,6 +126,7 @@ TEST_F(AppEndToEndTest, RendersTheLoginPageAndHome) {
 
   signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword);
   ASSERT_TRUE(runMainUntil([this] { return homeShowing(); }, 10));
+  closeCityChooser();
   // The "signing in" overlay goes once the reply is handled; the picture is of home alone.
   ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
   ASSERT_TRUE(platform::renderWindowToPng(*delegate_->window(), homePng.string(), 2, &error)) << error;

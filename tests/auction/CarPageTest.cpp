@@ -23,12 +23,14 @@
 #include "demo/AuctionEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/PictureEndpoints.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/CurlHttpClient.h"
 #include "platform/render/Render.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
 #include "tests/support/LiveServerTestBase.h"
 #include "ui/TaviProgressHUD.h"
@@ -48,6 +50,10 @@ class CarPageTest : public LiveServerTestBase {
     demo::installPictureEndpoints(server());
     demo::installDiscoveryEndpoints(server(), market_, catalogue_);
     demo::installAuctionEndpoints(server(), market_, catalogue_);
+    // The live page follows its car on the auction channel.
+    live_ = std::make_shared<demo::LiveAuctionEngine>(market_, demo::liveSalesFrom(*catalogue_),
+                                                      demo::LiveAuctionEngine::Options{false}, catalogue_);
+    demo::installLiveAuction(server(), live_);
     engine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl());
     KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine_);
     auto user = std::make_shared<KDMUser>();
@@ -72,6 +78,7 @@ class CarPageTest : public LiveServerTestBase {
     list_.reset();
     window_.reset();
     engine_.reset();
+    live_->stop();
     platform::setHttpClient(previousClient_);
     LiveServerTestBase::TearDown();
   }
@@ -137,6 +144,7 @@ class CarPageTest : public LiveServerTestBase {
   }
 
   std::shared_ptr<demo::CoreMarket> market_;
+  std::shared_ptr<demo::LiveAuctionEngine> live_;
   std::shared_ptr<demo::CarCatalogue> catalogue_;
   std::shared_ptr<KDMNetworkAPIEngine> engine_;
   std::shared_ptr<platform::Window> window_;
@@ -159,7 +167,8 @@ TEST_F(CarPageTest, OpensACarByItsIdAndShowsItsDetailAndReport) {
     const auto car = openCar(c.reportVersion);
     auto shown = open(car.publishId);
     ASSERT_TRUE(shown);
-    EXPECT_EQ(shown->title(), "竞价页");
+    // The sale's name, the car's place in it and the number of its cars.
+    EXPECT_EQ(shown->title(), car.channelName + " " + car.currentIndex + "/" + car.channelCount);
     EXPECT_EQ(shown->controllerType(), 0u);
     EXPECT_FALSE(TaviProgressHUD::isVisible()) << "the overlay goes once the report is in";
     auto table = shown->mainTableView();
@@ -199,7 +208,7 @@ TEST_F(CarPageTest, AListingTheMarketplaceDoesNotOfferSaysSoAndGoesBack) {
   EXPECT_TRUE(runMainUntil([this] { return !navigation_->presentedViewController(); }, 3));
 }
 
-TEST_F(CarPageTest, AReportThatDoesNotComeLeavesTheCarsOwnRows) {
+TEST_F(CarPageTest, AReportThatDoesNotComeOffersToLoadTheCarAgain) {
   struct Case {
     const char* name;
     int reportVersion;
@@ -209,6 +218,30 @@ TEST_F(CarPageTest, AReportThatDoesNotComeLeavesTheCarsOwnRows) {
   const Case cases[] = {
       {"not JSON", 2, demo::Fault::of(demo::Fault::Kind::NotJson), "/AuctionBid/GetPubInfo.ashx"},
       {"server error", 3, demo::Fault::of(demo::Fault::Kind::Http500), "/AuctionBid/GetPubInfoFor3Report.ashx"},
+  };
+  platform::TestDriver driver(window_);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    server().setFault(c.path, c.fault);
+    openCarPage(*navigation_, openCar(c.reportVersion).publishId);
+    ASSERT_TRUE(runMainUntil([&] { return driver.findByText("当前您的网络状况不稳定\n请刷新重试") != nullptr; }));
+    EXPECT_TRUE(page()->mainTableView()->isHidden()) << "the page stays hidden until the dealer chooses";
+    server().clearFaults();
+    ASSERT_TRUE(driver.tapText("刷新重试"));
+    EXPECT_TRUE(runMainUntil([&] { return !page()->mainTableView()->isHidden(); })) << "loaded again";
+    navigation_->popViewControllerAnimated(false);
+    runMainFor(0.1);
+  }
+}
+
+TEST_F(CarPageTest, AReportThatComesMistypedLeavesTheCarsOwnRows) {
+  struct Case {
+    const char* name;
+    int reportVersion;
+    demo::Fault fault;
+    const char* path;
+  };
+  const Case cases[] = {
       {"mistyped data", 3, demo::Fault::mistyped("data"), "/AuctionBid/GetPubInfoFor3Report.ashx"},
       {"photo groups mistyped", 3, demo::Fault::mistyped("data.carConditionPicInfo"),
        "/AuctionBid/GetPubInfoFor3Report.ashx"},

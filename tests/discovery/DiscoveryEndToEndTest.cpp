@@ -87,7 +87,7 @@ TEST_F(DiscoveryEndToEndTest, ChooseCitiesPageDownFollowOpenAndComeBack) {
     list = shownList();
     return list && list->api() && !list->api()->isRequesting();
   }, 10));
-  EXPECT_TRUE(list->dataArr().empty()) << "nothing selected yet: no city, no cars";
+  EXPECT_FALSE(list->dataArr().empty()) << "home's chooser was closed without a choice: every city";
 
   // The city button opens the chooser; the dealer ticks every city and confirms.
   auto cityButton = driver_->find<LocationEntryButton>();

@@ -14,6 +14,7 @@
 #include "app/SplashViewController.h"
 #include "core/Application.h"
 #include "demo/CoreEndpoints.h"
+#include "discovery/LocationSelectViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/TestDriver.h"
@@ -88,7 +89,14 @@ class LiveAppTest : public LiveServerTestBase {
     ASSERT_TRUE(waitOutSplash());
     ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
     ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
+    closeCityChooser();
     ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
+  }
+
+  // Home opens the city chooser while no centre city is selected; the dealer closes it, which
+  // selects every centre city.
+  void closeCityChooser() {
+    if (auto chooser = LocationSelectViewController::showing()) chooser->clickDismissButton();
   }
 
   std::shared_ptr<AppDelegate> delegate_;

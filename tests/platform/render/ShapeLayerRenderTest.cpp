@@ -3,6 +3,8 @@
 #include <cmath>
 
 #include "platform/render/Render.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/ShapeLayer.h"
 #include "tests/platform/render/Picture.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -73,6 +75,30 @@ TEST_F(ShapeLayerRenderTest, AFilledOvalAndAShapeLayerTakesNoTouches) {
   EXPECT_TRUE(near(picture.at(20, 10), Pixel{0, 0, 255, 255}));
   EXPECT_EQ(picture.at(1, 1).a, 0) << "outside the oval, in its corner";
   EXPECT_EQ(root->hitTest({20, 10}), root) << "the touch goes to what lies beneath";
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+// An icon drawn from the catalogue leaves a current point behind; a label drawn after it must still
+// sit in its own frame.
+TEST_F(ShapeLayerRenderTest, ALabelAfterAnIconSitsInItsOwnFrame) {
+  auto root = makeView<View>(Rect::make(0, 0, 200, 60));
+  root->setBackgroundColor(Color::white());
+  root->addSubview(makeView<ImageView>(Image::named("third_car")));
+  root->subviews().back()->setFrame(Rect::make(120, 0, 37, 18));
+  auto label = makeView<Label>(Rect::make(0, 34, 60, 20));
+  label->setText("起拍价");
+  root->addSubview(label);
+  const std::string path = (pictureDir() / "label-after-icon.png").string();
+  ASSERT_TRUE(renderToPng(*root, path, 2));
+  Picture picture(path);
+  auto dark = [](const Pixel& p) { return p.a > 128 && p.r + p.g + p.b < 300; };
+  EXPECT_GT(picture.count(Rect::make(0, 34, 60, 20), 2, dark), 20) << "the text is in the label's frame";
+  EXPECT_EQ(picture.count(Rect::make(60, 0, 140, 34), 2, dark), 0) << "and nowhere near the icon";
 }
 
 }  // namespace

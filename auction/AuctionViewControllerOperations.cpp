@@ -1,0 +1,435 @@
+// The car page's live operations: the countdown timer's handlers, deal settlement, the bidding
+// row and hover button, the reconnect and deposit alerts, the photo guide, the report load, the
+// live bid and the sealed tender.
+#include "auction/AuctionViewController.h"
+
+#include "auction/BiddingCell.h"
+#include "auction/KDMBidAPI.h"
+#include "auction/KDMCheckTenderAPI.h"
+#include "auction/KDMManaulDealStatusAPI.h"
+#include "auction/KDMTenderAPI.h"
+#include "auction/LiveResultTexts.h"
+#include "auction/LiveRowCalls.h"
+#include "auction/TenderAlertViewController.h"
+#include "auction/TenderCell.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "core/PageClassRegistry.h"
+#include "core/net/KDMNetworkEngines.h"
+#include "core/session/UserManager.h"
+#include "core/util/Decimal.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/foundation/WeakBind.h"
+#include "ui/KDMAlertView.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kNetworkFailureText[] = "网络不给力呀";
+constexpr char kServerFailureText[] = "服务器返回异常";
+
+std::string userText(std::optional<std::string> KDMUser::*field) {
+  const auto& user = UserManager::sharedInstance().currentUser();
+  return user ? (*user.*field).value_or("") : "";
+}
+
+std::shared_ptr<KDMNetworkAPIEngine> mainEngine() {
+  return KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+}
+
+void showError(const std::string& text) { TaviProgressHUD::showErrorWithStatus(text, TaviProgressHUD::MaskType::None); }
+
+void showErrorLater(std::string text) {
+  platform::mainQueue().async([text = std::move(text)] { showError(text); });
+}
+
+// One down from a counter above 0; false when it was 0 or less. A push may set the counter
+// meanwhile: the decrement then applies to the pushed value.
+bool countDown(std::atomic<int>& counter) {
+  int value = counter.load();
+  while (value > 0 && !counter.compare_exchange_weak(value, value - 1)) {
+  }
+  return value > 0;
+}
+
+// Ten-thousand yuan as whole yuan, the fraction dropped.
+std::string wholeYuan(const std::optional<std::string>& tenThousands) {
+  return (convertStringToDecimal(tenThousands ? std::optional<std::string_view>(*tenThousands) : std::nullopt) * 10000)
+      .truncated(0)
+      .stringValue();
+}
+
+}  // namespace
+
+std::string AuctionViewController::differentDescriptionWithBidResult(int32_t code) {
+  return app::differentDescriptionWithBidResult(code);
+}
+
+std::string AuctionViewController::differentDescriptionWithTenderResult(int32_t code) {
+  return app::differentDescriptionWithTenderResult(code);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::visibleCellAt(platform::IndexPath path) {
+  auto table = mainTableView();
+  if (!table || path.section >= table->numberOfSections() || path.row >= table->numberOfRowsInSection(path.section))
+    return nullptr;
+  return table->cellForRowAtIndexPath(path);
+}
+
+// ---- the countdown timer ----
+
+void AuctionViewController::operationWithGlobalTimer() {
+  if (!globalTimer_) return;
+  std::weak_ptr<AuctionViewController> weakSelf = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+  switch (carDetailModel_->state) {
+    case 0:
+      // The closing time is a text of the car detail, counted on the main queue where it is read.
+      globalTimer_->setEventHandler([weakSelf] {
+        platform::mainQueue().async([weakSelf] {
+          auto self = weakSelf.lock();
+          if (!self) return;
+          auto& detail = *self->carDetailModel_;
+          const int left = platform::intValue(detail.tenderEndTime);
+          if (left > 0) detail.tenderEndTime = std::to_string(left - 1);
+          if (self->judgeAuctionCurrentState() != 2) return;
+          if (auto tender = std::dynamic_pointer_cast<TenderCell>(self->visibleCellAt({2, 0})))
+            tender->updateLeftTimeWithSecond(detail.tenderEndTime);
+        });
+      });
+      break;
+    case 2:
+      globalTimer_->setEventHandler([weakSelf] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        bool askDeal = false;
+        if (!countDown(self->bidLeftSecond_) && self->bidLeftSecond_.load() == 0) {
+          askDeal = !countDown(self->bidBufferSecond_) && self->bidBufferSecond_.load() == 0;
+        }
+        const int seconds = self->bidLeftSecond_.load();
+        platform::mainQueue().async([weakSelf, askDeal, seconds] {
+          auto page = weakSelf.lock();
+          if (!page) return;
+          if (askDeal) page->requestAuctionDealStatus(page->carDetailModel_->publishID);
+          if (page->judgeAuctionCurrentState() != 5 || !page->biddingCell_) return;
+          const std::string text = std::to_string(seconds);
+          page->biddingCell_->updateLeftTimeWith(text);
+          // The ring runs over the last ten seconds.
+          if (seconds == 10) page->biddingCell_->updateCircleWithLeftTime(text);
+        });
+      });
+      break;
+    case 3: {
+      const std::string next = carDetailModel_->nextPublishID;
+      const bool hasNext = platform::integerValue(next) != 0;
+      std::weak_ptr<platform::TimerSource> weakTimer = globalTimer_;
+      globalTimer_->setEventHandler([weakSelf, weakTimer, next, hasNext] {
+        auto self = weakSelf.lock();
+        if (!self) return;
+        if (self->dealLeftSecond_.load() <= 0) {
+          if (auto timer = weakTimer.lock()) timer->setEventHandler([] {});
+          if (hasNext) self->requestWithPublishId(next, 1);
+        } else {
+          countDown(self->dealLeftSecond_);
+        }
+        const std::string title =
+            hasNext ? std::to_string(self->dealLeftSecond_.load()) + "秒后进入下一拍品" : "本场拍卖结束";
+        platform::mainQueue().async([weakSelf, title] {
+          auto page = weakSelf.lock();
+          if (!page) return;
+          auto row = page->visibleCellAt({2, 0});
+          page->showNextCarButtonTitle(row, title);
+        });
+      });
+      break;
+    }
+    default: break;  // waiting: the handler in place stays
+  }
+}
+
+void AuctionViewController::requestAuctionDealStatus(const std::string& publishId) {
+  if (!platform::isMainThread()) {
+    platform::mainQueue().async(platform::weakBind(
+        this, [publishId](AuctionViewController& self) { self.requestAuctionDealStatus(publishId); }));
+    return;
+  }
+  // One ask at a time: the timer ticks every second whatever the network does.
+  if (auto running = dealStatusApi_.lock(); running && running->isRequesting()) return;
+  auto api = std::make_shared<KDMManaulDealStatusAPI>(publishId, userText(&KDMUser::sessionId));
+  dealStatusApi_ = api;
+  api->setSuccessBlock(platform::weakBind(
+      this, [publishId](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        auto status = std::dynamic_pointer_cast<KDMManaulDealStatusResponse>(reply);
+        // Another car may have been loaded meanwhile; its deal is not this one.
+        if (!status || !status->isDeal() || publishId != self.carDetailModel_->publishID) return;
+        self.bidBufferSecond_ = 5;
+        auto deal = std::make_shared<BidFinishDealModel>(status->originalDict());
+        CarDetailPriceUpdate update;
+        update.state = 3u;
+        update.myPrice = deal->myHighPrice().value_or("");
+        CarDetailModel::postPriceUpdate(self.carDetailModel_, update,
+                                        platform::weakBind(&self, [deal](AuctionViewController& page, bool) {
+                                          page.dealModel_ = deal;
+                                          if (auto table = page.mainTableView(); table && table->numberOfSections() > 2)
+                                            table->reloadSections({2}, platform::TableViewRowAnimation::None);
+                                          page.operationWithGlobalTimer();
+                                        }));
+      }));
+  api->setFailBlock(platform::weakBind(
+      this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) { self.bidBufferSecond_ = 5; }));
+  api->startInEngine(mainEngine());
+}
+
+// ---- the bidding row and the hover button ----
+
+void AuctionViewController::updateBiddingCell() {
+  if (!biddingCell_) return;
+  const auto& d = *carDetailModel_;
+  const std::string seconds = std::to_string(bidLeftSecond_.load());
+  biddingCell_->updateCircleWithLeftTime(seconds);
+  biddingCell_->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
+                                                  d.promotionFee);
+  biddingCell_->updateLeftTimeWith(seconds);
+}
+
+void AuctionViewController::updateHoverButton() {
+  if (!hoverButtonView_) return;
+  if (carDetailModel_->state == 2 && carDetailModel_->canAuction) {
+    hoverButtonView_->setCurrentPriceWith(carDetailModel_->highPrice);
+  } else {
+    hoverButtonView_->setNoPrice();
+  }
+}
+
+void AuctionViewController::updateBiddingCellAndHoverButton() {
+  updateBiddingCell();
+  updateHoverButton();
+}
+
+void AuctionViewController::showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row,
+                                                   const std::string& title) {
+  (void)row;
+  (void)title;
+}
+
+// ---- alerts ----
+
+void AuctionViewController::showNetworkExceptionAlert() {
+  if (networkExceptionAlertView_) return;
+  auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
+  networkExceptionAlertView_ = alert;
+  alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
+    self.networkExceptionAlertView_.reset();
+    if (index == 0) {
+      if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      return;
+    }
+    self.requestWithPublishId(self.carDetailModel_->publishID.empty() ? self.auctionId_ : self.carDetailModel_->publishID, 2);
+  }));
+}
+
+void AuctionViewController::judgeDepositEnough() {
+  if (platform::integerValue(userText(&KDMUser::fund)) <= 1999) showDepositNotEnoughAlert();
+}
+
+void AuctionViewController::showDepositNotEnoughAlert() {
+  auto alert = KDMAlertView::initWithTitle("", "您当前可用保证金不足，\n无法对本车出价！", {}, "取消", "立即充值");
+  if (auto label = alert->messageLabel()) label->setTextAlignment(platform::TextAlignment::Center);
+  if (auto confirm = alert->buttonAtIndex(1))
+    confirm->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Normal);
+  alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
+    if (index != 1) return;
+    auto navigation = self.navigationController();
+    auto deposit = makePageOfClass("DepositViewController");
+    if (navigation && deposit) navigation->pushViewController(deposit, true);
+  }));
+}
+
+void AuctionViewController::judgeShowPicGuide() {
+  if (carDetailModel_->reportVersion != 1 || platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey)) return;
+  platform::mainQueue().async([] { ShowPicGuideViewController::showPicGuide(); });
+}
+
+// ---- the report ----
+
+void AuctionViewController::requestReportWithAuctionId(const std::string& auctionId, const std::string& carSourceId) {
+  auto loaded = platform::weakBind(this, [](AuctionViewController& self) {
+    platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) {
+      TaviProgressHUD::dismiss();
+      page.showLoadedCar();
+    }));
+  });
+  auto failed = platform::weakBind(this, [](AuctionViewController& self) {
+    platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) {
+      page.showNetworkExceptionAlert();
+    }));
+  });
+  if (carDetailModel_->reportVersion == 1 && controllerType_ != 3) {
+    carReportModel_->requestCarReportV3WithAuctionId(auctionId, carSourceId, loaded, failed);
+    return;
+  }
+  carReportModel_->requestCarReportWithAuctionId(
+      auctionId,
+      platform::weakBind(this,
+                         [loaded](AuctionViewController& self) {
+                           self.carReportModel_->processDataArrayWith(
+                               static_cast<unsigned long>(self.carDetailModel_->reportType));
+                           loaded();
+                         }),
+      failed);
+}
+
+// ---- live bid ----
+
+void AuctionViewController::enableBidButton() {
+  if (!biddingCell_) return;
+  if (auto view = biddingCell_->bidButtonView(); view && view->bidButton()) view->bidButton()->setEnabled(true);
+}
+
+void AuctionViewController::bidWithAuctionId(const std::string& publishId, const std::string& currentPrice) {
+  auto api = std::make_shared<KDMBidAPI>(publishId, currentPrice, userText(&KDMUser::sessionId));
+  api->setSuccessBlock(platform::weakBind(
+      this, [currentPrice](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) { page.enableBidButton(); }));
+        auto bid = std::dynamic_pointer_cast<KDMBidResponse>(reply);
+        if (!bid || bid->result() != 0) {
+          showErrorLater(kServerFailureText);
+          return;
+        }
+        if (bid->bidState() == 1) {
+          if (bid->resultValue() == -4) {
+            platform::mainQueue().async(
+                platform::weakBind(&self, [](AuctionViewController& page) { page.showDepositNotEnoughAlert(); }));
+          } else {
+            showError(differentDescriptionWithBidResult(bid->resultValue()));
+          }
+          return;
+        }
+        // A car bid on is always followed.
+        self.carDetailModel_->isAttention = true;
+        platform::mainQueue().async(platform::weakBind(&self, [currentPrice](AuctionViewController& page) {
+          auto& d = *page.carDetailModel_;
+          if (page.attentionButton_) page.attentionButton_->setSelected(true);
+          // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40.
+          d.myPrice = (convertStringToDecimal(currentPrice) + *Decimal::parse("0.05")).fixedText(2);
+          d.highPrice = d.myPrice;
+          auto row = page.biddingCell_;
+          if (row) {
+            row->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
+                                                   d.promotionFee);
+            row->showBidSuccessTip();
+          }
+          d.isHighest = d.judgeIsHightest();
+          if (row) row->updateBidButtonImageWithIsHigh(d.isHighest);
+        }));
+      }));
+  api->setFailBlock(
+      platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) {
+        platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) {
+          showError(kNetworkFailureText);
+          page.enableBidButton();
+        }));
+      }));
+  api->startInEngine(mainEngine());
+}
+
+// ---- sealed tender ----
+
+bool AuctionViewController::isTenderBusy() const {
+  if (auto running = tenderApi_.lock(); running && running->isRequesting()) return true;
+  auto sheet = tenderSheet_.lock();
+  return sheet && (sheet->presentingViewController() || sheet->isBeingPresented());
+}
+
+void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) {
+  // A second confirm while a check or a tender runs, or while the sheet is up, would stack sheets.
+  if (isTenderBusy()) return;
+  auto api = std::make_shared<KDMCheckTenderAPI>(carDetailModel_->publishID, userText(&KDMUser::sessionId),
+                                                 userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
+  tenderApi_ = api;
+  // The reply reaches the page even when it was closed meanwhile (its models are updated).
+  auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+  api->setSuccessBlock([self, price](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    auto check = std::dynamic_pointer_cast<KDMCheckTenderResponse>(reply);
+    if (!check) return;
+    if (check->apiResult() == 0 && check->checkModel()) {
+      const auto& figures = *check->checkModel();
+      auto sheet = std::make_shared<TenderAlertViewController>();
+      sheet->setMyTenderPrice(figures.tenderPrice.value_or(""));
+      sheet->setTotalFee(figures.buyerTotalFee.value_or(""));
+      sheet->setTradeFee(wholeYuan(figures.buyerTradeFee));
+      sheet->setServiceFee(wholeYuan(figures.buyerAgentFee));
+      sheet->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+      sheet->setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
+      std::weak_ptr<TenderAlertViewController> weakSheet = sheet;
+      sheet->setCancelButtonClicked([weakSheet] {
+        if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
+      });
+      std::weak_ptr<AuctionViewController> weakPage = self;
+      sheet->setConfirmButtonClicked([weakSheet, weakPage, price] {
+        if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
+        if (auto page = weakPage.lock()) page->tenderWithPrice(price);
+      });
+      self->tenderSheet_ = sheet;
+      self->presentViewController(sheet, true);
+    } else if (check->apiResult() == 1) {
+      const std::string text = "投标失败！\n您的投标金额" + convertStringToDecimal(price).fixedText(2) +
+                               "万元已被其他买家投得，请重新投标";
+      KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{})->show();
+    } else {
+      const int32_t code = check->apiResultValue() ? platform::intValue(*check->apiResultValue()) : 0;
+      if (code == -4) {
+        platform::mainQueue().async([self] { self->showDepositNotEnoughAlert(); });
+      } else {
+        showError(differentDescriptionWithTenderResult(code));
+      }
+    }
+  });
+  api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
+  api->startInEngine(mainEngine());
+}
+
+void AuctionViewController::tenderWithPrice(const std::string& price) {
+  if (auto running = tenderApi_.lock(); running && running->isRequesting()) return;
+  auto api = std::make_shared<KDMTenderAPI>(carDetailModel_->publishID, userText(&KDMUser::sessionId),
+                                            userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
+  tenderApi_ = api;
+  auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+  api->setSuccessBlock([self](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    auto tender = std::dynamic_pointer_cast<KDMTenderResponse>(reply);
+    if (!tender || tender->result() != 0) {
+      showErrorLater(kServerFailureText);
+      return;
+    }
+    if (tender->apiResult() == "0") {
+      auto& d = *self->carDetailModel_;
+      const auto& taken = *tender->tenderModel();
+      d.isAttention = true;
+      d.isPart = true;
+      d.promotionFee = taken.promotionFee.value_or("");
+      d.myTenderPrice = taken.tenderPrice.value_or("");
+      d.isHighTenderPrice = taken.isHighestPrice;
+      platform::mainQueue().async([self] {
+        if (self->attentionButton_) self->attentionButton_->setSelected(true);
+        if (auto table = self->mainTableView(); table && table->numberOfSections() > 2) {
+          table->reloadSections({1}, platform::TableViewRowAnimation::None);
+          table->reloadSections({2}, platform::TableViewRowAnimation::None);
+        }
+      });
+      return;
+    }
+    const int32_t code = tender->apiResult() ? platform::intValue(*tender->apiResult()) : 0;
+    if (code == -4) {
+      platform::mainQueue().async([self] { self->showDepositNotEnoughAlert(); });
+    } else {
+      showError(differentDescriptionWithTenderResult(code));
+    }
+  });
+  api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
+  api->startInEngine(mainEngine());
+}
+
+}  // namespace app

@@ -1,0 +1,274 @@
+// The car page's live session with the auction channel: detail loads, the channel's login and
+// subscription, and the "add", "update" and "deal" pushes.
+#include "auction/AuctionViewController.h"
+
+#include "auction/BiddingCell.h"
+#include "auction/LiveRowCalls.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "auction/channel/BidReturnModel.h"
+#include "auction/channel/GetSockedPortManager.h"
+#include "auction/channel/KDMSocketConnection.h"
+#include "cardetail/CarDetailInBiddingCell.h"
+#include "core/net/NetworkResponseBase.h"
+#include "core/session/UserManager.h"
+#include "core/util/Decimal.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/Text.h"
+#include "platform/foundation/WeakBind.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+constexpr char kPriceTooFarAheadText[] = "网络不给力，无法对当前拍品加价";
+
+std::string currentUserText(std::optional<std::string> KDMUser::*field) {
+  const auto& user = UserManager::sharedInstance().currentUser();
+  return user ? (*user.*field).value_or("") : "";
+}
+
+// Whole yuan as ten-thousand yuan, exactly.
+Decimal yuanAsTenThousands(const std::string& yuan) {
+  return Decimal::parse(std::to_string(platform::integerValue(yuan)) + "e-4").value_or(Decimal());
+}
+
+}  // namespace
+
+void AuctionViewController::setBarRandomSource(std::function<uint32_t()> source) {
+  if (!socketQueque_) return;
+  socketQueque_->async(platform::weakBind(this, [source = std::move(source)](AuctionViewController& self) {
+    self.barRandom_ = source;
+  }));
+}
+
+// ---- detail loads ----
+
+void AuctionViewController::requestWithPublishId(const std::string& publishId, int operationType) {
+  // Requests start on the main queue only (an "add" push and the timer ask from elsewhere).
+  if (!platform::isMainThread()) {
+    platform::mainQueue().async(platform::weakBind(this, [publishId, operationType](AuctionViewController& self) {
+      self.requestWithPublishId(publishId, operationType);
+    }));
+    return;
+  }
+  carDetailModel_->requestCarDetailWithAuctionId(
+      publishId,
+      platform::weakBind(this,
+                         [operationType](AuctionViewController& self, int code) {
+                           if (code == 4) {
+                             TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
+                             // Leaves the way it came: popped, or dismissed when it was presented.
+                             platform::after(1.0, platform::mainQueue(),
+                                             platform::weakBind(&self, [](AuctionViewController& page) {
+                                               page.backButtonPressed();
+                                             }));
+                             return;
+                           }
+                           if (code == 0) self.didLoadDetail(operationType);
+                         }),
+      platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); }));
+}
+
+void AuctionViewController::didLoadDetail(int operationType) {
+  const auto& detail = *carDetailModel_;
+  // A deal belongs to its car: the next car starts without one.
+  if (detail.publishID != livePublishId_) dealModel_.reset();
+  livePublishId_ = detail.publishID;
+  // The channel's queue judges the coming pushes against this car's figures.
+  if (socketQueque_) {
+    auto seed = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));
+    const double width = platform::environment().screen().width;
+    socketQueque_->async(platform::weakBind(this, [seed, width](AuctionViewController& self) {
+      self.livePriceState_ = seed;
+      self.liveScreenWidth_ = width;
+    }));
+  }
+  judgeShowPicGuide();
+  if (operationType == 0) {
+    if (auto table = mainTableView(); table && table->numberOfSections() > 5)
+      table->reloadSections({1, 2, 5}, platform::TableViewRowAnimation::None);
+    return;
+  }
+  if (operationType == 1 || operationType == 2) socketAndRequestReportWithAuctionId(detail.publishID, operationType);
+}
+
+void AuctionViewController::socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType) {
+  const auto& detail = *carDetailModel_;
+  const std::string title = detail.channelName + " " + detail.currentIndex + "/" + detail.channelCount;
+  bidLeftSecond_ = platform::intValue(detail.withStopTime);
+  dealLeftSecond_ = 5;
+  carReportModel_->registerDataArray.clear();
+  platform::mainQueue().async(platform::weakBind(this, [title](AuctionViewController& self) {
+    self.setTitle(title);
+    if (self.attentionButton_) self.attentionButton_->setSelected(self.carDetailModel_->isAttention);
+    if (auto table = self.mainTableView()) table->reloadData();
+    self.updateHoverButton();
+  }));
+  const std::string subscription = "AuctionDetail&" + publishId + "|" + currentUserText(&KDMUser::vendorId);
+  if (operationType == 1) {
+    sendSocketRequestWithMessage(subscription);
+  } else if (operationType == 2) {
+    createNewSocketAndDidLogin(platform::weakBind(this, [subscription](AuctionViewController& self) {
+      self.sendSocketRequestWithMessage(subscription);
+    }));
+  }
+  operationWithGlobalTimer();
+  requestReportWithAuctionId(publishId, detail.carSourceID);
+}
+
+// ---- the channel ----
+
+void AuctionViewController::createNewSocketAndDidLogin(std::function<void()> didLogin) {
+  if (socketConnection_) {
+    // The old connection goes quietly: nothing it reports reaches the page any more.
+    socketConnection_->setDidSocketOpen(nullptr);
+    socketConnection_->setDidSocketReceiveData(nullptr);
+    socketConnection_->setDidSocketError(nullptr);
+    socketConnection_->closeSocket(nullptr);
+    socketConnection_.reset();
+  }
+  auto connection = KDMSocketConnection::initWithHost(GetSockedPortManager::sharedInstance().socketUrl());
+  socketConnection_ = connection;
+  const std::string login = "Login&" + currentUserText(&KDMUser::sessionId);
+  std::weak_ptr<KDMSocketConnection> weakConnection = connection;
+  connection->open([weakConnection, login, didLogin = std::move(didLogin)] {
+    auto opened = weakConnection.lock();
+    if (!opened) return;
+    opened->sendMessage(login, KDMSocketConnection::kSendTypeLogin,
+                        [didLogin](const std::shared_ptr<const KDMSocketResponseBase>& reply) {
+                          if (reply && reply->responseLoginStatus() == 0) {
+                            if (didLogin) didLogin();
+                            return;
+                          }
+                          platform::mainQueue().async([] {
+                            TaviProgressHUD::showErrorWithStatus("socket 登录失败", TaviProgressHUD::MaskType::None);
+                          });
+                        });
+  });
+  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); });
+  connection->setDidSocketError([alert](const std::string&) { alert(); });
+  connection->setDidSocketClose(alert);
+}
+
+void AuctionViewController::sendSocketRequestWithMessage(const std::string& message) {
+  if (!platform::isMainThread()) {
+    platform::mainQueue().async(platform::weakBind(
+        this, [message](AuctionViewController& self) { self.sendSocketRequestWithMessage(message); }));
+    return;
+  }
+  if (!socketConnection_) return;
+  socketConnection_->sendMessage(message, KDMSocketConnection::kSendTypeSubscription,
+                                 platform::weakBind(this, [](AuctionViewController& self,
+                                                             const std::shared_ptr<const KDMSocketResponseBase>& record) {
+                                   self.routePush(record);
+                                 }));
+  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); });
+  socketConnection_->setDidSocketError([alert](const std::string&) { alert(); });
+  socketConnection_->setDidSocketClose(alert);
+}
+
+void AuctionViewController::routePush(const std::shared_ptr<const KDMSocketResponseBase>& record) {
+  if (!record) return;
+  switch (record->responseStatus()) {
+    case 0:
+      platform::mainQueue().async(
+          [] { platform::NotificationCenter::defaultCenter().post(KDMNetworkSessionInvalidNotification); });
+      break;
+    case 1:
+      if (auto push = std::dynamic_pointer_cast<const BidReturnModel>(record)) addSocketAddToQuequeWithModel(push);
+      break;
+    case 2:
+      if (auto push = std::dynamic_pointer_cast<const BidReturnModel>(record)) addSocketUpdateToQuequeWithModel(push);
+      break;
+    case 3:
+      if (auto deal = std::dynamic_pointer_cast<const BidFinishDealModel>(record)) addSocketDealToQuequeWithModel(deal);
+      break;
+    default: break;
+  }
+}
+
+// ---- pushes ----
+
+void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
+  if (!socketQueque_ || !model) return;
+  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
+    self.bidLeftSecond_ = model->restTime() ? platform::intValue(*model->restTime()) : 0;
+    CarDetailPriceUpdate update;
+    update.state = 2u;
+    update.promotionFee = model->promotionFee().value_or("");
+    // Bidding has begun: the handler of the new state once it is in the model, and the car's
+    // rows from a fresh detail.
+    CarDetailModel::postPriceUpdate(self.carDetailModel_, update, platform::weakBind(&self, [](AuctionViewController& page, bool) {
+                                      page.operationWithGlobalTimer();
+                                      page.requestWithPublishId(page.carDetailModel_->publishID, 0);
+                                    }));
+  }));
+}
+
+void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
+  if (!socketQueque_ || !model) return;
+  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
+    const PushVerdict verdict = checkSocketDataIsInvalidWithModel(self.livePriceState_, *model);
+    if (verdict == PushVerdict::TooFarAhead) {
+      platform::mainQueue().async(
+          [] { TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None); });
+    }
+    if (verdict != PushVerdict::Apply) return;
+    std::function<uint32_t()> random = self.barRandom_;
+    if (!random) random = [] { return platform::environment().random32(); };
+    const LiveUpdateStep step = applySocketUpdate(self.livePriceState_, *model, self.liveScreenWidth_, random);
+    if (step.restSeconds) self.bidLeftSecond_ = *step.restSeconds;
+    // A price restarts the grace period.
+    self.bidBufferSecond_ = 5;
+    CarDetailModel::postPriceUpdate(
+        self.carDetailModel_, step.update,
+        platform::weakBind(&self, [step](AuctionViewController& page, bool applied) {
+          if (!applied) return;
+          const auto& detail = *page.carDetailModel_;
+          if (step.promotionChanged) {
+            if (auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(page.visibleCellAt({1, 0})))
+              header->setPromotionFeeWithFee(detail.promotionFee, detail.isLottery);
+          }
+          const bool isHighest = detail.isHighest;
+          if (page.biddingCell_) page.biddingCell_->updateBidButtonImageWithIsHigh(isHighest);
+          page.updateBiddingCellAndHoverButton();
+          if (page.biddingCell_) {
+            page.biddingCell_->configCarAnimationWithIsOut(detail.isOut, detail.isOverResPrice,
+                                                           detail.isOverHighTenderPrice, detail.startPrice,
+                                                           detail.highPrice, static_cast<double>(detail.barConstant),
+                                                           static_cast<double>(detail.carConstant), true, step.crossing);
+          }
+        }));
+  }));
+}
+
+void AuctionViewController::addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model) {
+  if (!socketQueque_ || !model) return;
+  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
+    CarDetailPriceUpdate update;
+    update.state = 3u;
+    update.myPrice = model->myHighPrice().value_or("");
+    CarDetailModel::postPriceUpdate(
+        self.carDetailModel_, update, platform::weakBind(&self, [model](AuctionViewController& page, bool) {
+          page.dealModel_ = std::make_shared<BidFinishDealModel>(*model);
+          if (page.hoverButtonView_) page.hoverButtonView_->setNoPrice();
+          if (auto table = page.mainTableView(); table && table->numberOfSections() > 2)
+            table->reloadSections({2}, platform::TableViewRowAnimation::None);
+          if (page.judgeAuctionCurrentState() == 8) {
+            // The car's price with both service fees, in ten-thousand yuan.
+            const Decimal price = convertStringToDecimal(model->highPrice()) +
+                                  yuanAsTenThousands(model->serviceDeliveryFee()) +
+                                  yuanAsTenThousands(model->tradeServiceFee());
+            ifRowAnswers(&page, [&](auto& p) -> decltype(p.presentCongratulationControllerWithPrice(std::string())) {
+              return p.presentCongratulationControllerWithPrice(price.fixedText(2));
+            });
+          }
+          page.operationWithGlobalTimer();
+        }));
+  }));
+}
+
+}  // namespace app

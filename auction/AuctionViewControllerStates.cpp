@@ -1,0 +1,248 @@
+// The car page's bid area (row 0 of section 2): the page state code, worked out afresh from the
+// models whenever it is asked, the row each code shows and how it is filled, and what the page
+// does with the rows' callbacks (above all the tender price input).
+#include "auction/AuctionViewController.h"
+
+#include "auction/BiddingCell.h"
+#include "auction/CarPageAreaCell.h"
+#include "auction/NoPrivilegeCell.h"
+#include "auction/TenderCell.h"
+#include "auction/WaitBidCell.h"
+#include "auction/WaitBidCellUnTender.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "core/util/Decimal.h"
+#include "platform/foundation/WeakBind.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app {
+
+namespace {
+
+constexpr platform::IndexPath kBidAreaPath{2, 0};
+constexpr char kAskingFees[] = "...";
+constexpr char kBelowStartPriceText[] = "投标价不能小于起拍价";
+
+// A price text that reads as 0; one that is missing or not a number does.
+bool readsAsZero(const std::string& price) { return convertStringToDecimal(price).isZero(); }
+
+// The words each finished or bidding state shows until its own row is in place.
+struct AreaRow {
+  const char* identifier;
+  const char* title;
+};
+
+AreaRow areaRow(int state) {
+  switch (state) {
+    case 6: return {"FinishBidNoBidCell", "竞价已结束"};
+    case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
+    case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
+    case 9: return {"FinishBidIsHighPriceUnSoldCell", "未成交"};
+    default: return {"FinishBidNotHighPriceCell", "您的出价不是最高价"};
+  }
+}
+
+}  // namespace
+
+int AuctionViewController::judgeAuctionCurrentState() const {
+  const auto& detail = *carDetailModel_;
+  if (controllerType_ == 0 && !detail.canAuction) return 1;
+  switch (detail.state) {
+    case 0: return detail.isPart ? 3 : 2;
+    case 1: return 4;
+    case 2: return 5;
+    case 3: break;
+    default: return 11;
+  }
+  if (controllerType_ == 0 && readsAsZero(detail.myPrice) && readsAsZero(detail.myTenderPrice)) return 6;
+  if (!dealModel_ || !dealModel_->isHighPrice()) return 10;
+  if (dealModel_->returnType() == 1) return 9;
+  if (dealModel_->returnType() == 2) return 7;
+  return 8;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::cellAtBidArea(platform::IndexPath path) {
+  std::shared_ptr<platform::TableViewCell> cell;
+  switch (judgeAuctionCurrentState()) {
+    case 0: cell = configNetWorkInvalidCellAtIndexPath(path); break;
+    case 1: cell = configNoPrivilegeCellAtIndexPath(path); break;
+    case 2: cell = configTenderCellAtIndexPath(path); break;
+    case 3: cell = configHaveTenderedCellAtIndexPath(path); break;
+    case 4: cell = configWaitBeginCellAtIndexPath(path); break;
+    case 5: cell = configInBiddingCellAtIndexPath(path); break;
+    case 6: cell = configFinishBiddingNoBidCellAtIndexPath(path); break;
+    case 7: cell = configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(path); break;
+    case 8: cell = configFinishBiddingIsHighPriceDealCellAtIndexPath(path); break;
+    case 9: cell = configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(path); break;
+    case 10: cell = configFinishBiddingNotHighPriceCellAtIndexPath(path); break;
+    default: break;
+  }
+  // Any other state, and a row the table could not make, is an empty plain row.
+  return cell ? cell : std::make_shared<platform::TableViewCell>();
+}
+
+// ---- rows before the bidding ----
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configNetWorkInvalidCellAtIndexPath(
+    platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<NoPrivilegeCell>(dequeue(NoPrivilegeCell::kLayoutName, path));
+  if (cell) cell->textLabel()->setText("网络不可用");
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configNoPrivilegeCellAtIndexPath(
+    platform::IndexPath path) {
+  return std::dynamic_pointer_cast<NoPrivilegeCell>(dequeue(NoPrivilegeCell::kLayoutName, path));
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configTenderCellAtIndexPath(platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<TenderCell>(dequeue(TenderCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  const auto& detail = *carDetailModel_;
+  cell->setTenderPrice(detail.myInputPrice, detail.buyerTradeFee, detail.buyerAgentFee, detail.buyerTotalFee,
+                       detail.promotionFee);
+  cell->updateLeftTimeWithSecond(detail.tenderEndTime);
+  // Each callback holds the page weakly: a row or a page that has gone does nothing.
+  cell->setDidBeginEdit(platform::weakBind(this, [](AuctionViewController& self) { self.tenderPriceDidBeginEdit(); }));
+  cell->setDidPriceChanged(platform::weakBind(
+      this, [](AuctionViewController& self, const std::string& text) { self.tenderPriceDidChange(text); }));
+  cell->setSubButtonBeginPress([] {});
+  cell->setSubPricePerSecondBlock(
+      platform::weakBind(this, [](AuctionViewController& self) { self.stepTenderPrice(false, false); }));
+  cell->setSubButtonFinishPress(
+      platform::weakBind(this, [](AuctionViewController& self) { self.stepTenderPrice(false, true); }));
+  cell->setAddButtonBeginPress([] {});
+  cell->setAddPricePerSecondBlock(
+      platform::weakBind(this, [](AuctionViewController& self) { self.stepTenderPrice(true, false); }));
+  cell->setAddButtonFinishPress(
+      platform::weakBind(this, [](AuctionViewController& self) { self.stepTenderPrice(true, true); }));
+  cell->setConfirmButtonClickedBlock(platform::weakBind(this, [](AuctionViewController& self) {
+    self.checkTenderPriceWithPrice(self.carDetailModel_->myInputPrice);
+  }));
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configHaveTenderedCellAtIndexPath(
+    platform::IndexPath path) {
+  return tenderedCell(path, "bg_orange_label", "投标中", "bg_orange_clock");
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configWaitBeginCellAtIndexPath(
+    platform::IndexPath path) {
+  if (carDetailModel_->isPart) return tenderedCell(path, "bg_yellow_label", "等待竞价", "bg_yellow_clock");
+  auto cell = std::dynamic_pointer_cast<WaitBidCellUnTender>(dequeue(WaitBidCellUnTender::kLayoutName, path));
+  if (!cell) return nullptr;
+  cell->setStatusImageWithName("bg_yellow_label", "等待竞价", "bg_yellow_clock");
+  cell->setStartTimeWithIsToday(carDetailModel_->isTodayOrTemoAuction, carDetailModel_->auctionPriceStartTime);
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::tenderedCell(platform::IndexPath path,
+                                                                             const std::string& image,
+                                                                             const std::string& title,
+                                                                             const std::string& clock) {
+  auto cell = std::dynamic_pointer_cast<WaitBidCell>(dequeue(WaitBidCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  const auto& detail = *carDetailModel_;
+  cell->setStatusImageWithName(image, title, clock);
+  cell->setStartTimeWithIsToday(detail.isTodayOrTemoAuction, detail.auctionPriceStartTime);
+  cell->showPriceStatusWithMyTenderPrice(detail.myTenderPrice, detail.isHighTenderPrice);
+  cell->setTenderPrice(detail.myTenderPrice, detail.buyerTradeFee, detail.buyerAgentFee, detail.buyerTotalFee,
+                       detail.promotionFee);
+  return cell;
+}
+
+// ---- the bidding and its results ----
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configInBiddingCellAtIndexPath(
+    platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<BiddingCell>(dequeue(BiddingCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  biddingCell_ = cell;
+  // The row has disabled its button already; the bid's answer enables it again.
+  cell->setBidButtonClickedCallBack(platform::weakBind(
+      this, [row = std::weak_ptr<BiddingCell>(cell)](AuctionViewController& self) {
+        auto bidding = row.lock();
+        if (!bidding) return;
+        self.bidWithAuctionId(self.carDetailModel_->publishID, bidding->currentShowPrice());
+      }));
+  const auto& d = *carDetailModel_;
+  const std::string seconds = std::to_string(bidLeftSecond_.load());
+  cell->updateCircleWithLeftTime(seconds);
+  cell->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee, d.promotionFee);
+  cell->updateBidButtonImageWithIsHigh(d.isHighest);
+  cell->configCarAnimationWithIsOut(d.isOut, d.isOverResPrice, d.isOverHighTenderPrice, d.startPrice, d.highPrice,
+                                    d.barConstant, d.carConstant, /*isAnimation=*/false, /*isChangeOverResPrice=*/false);
+  cell->updateLeftTimeWith(seconds);
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingNoBidCellAtIndexPath(
+    platform::IndexPath path) {
+  return areaCell(6, path);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(
+    platform::IndexPath path) {
+  return areaCell(7, path);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceDealCellAtIndexPath(
+    platform::IndexPath path) {
+  return areaCell(8, path);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(
+    platform::IndexPath path) {
+  return areaCell(9, path);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingNotHighPriceCellAtIndexPath(
+    platform::IndexPath path) {
+  return areaCell(10, path);
+}
+
+std::shared_ptr<platform::TableViewCell> AuctionViewController::areaCell(int state, platform::IndexPath path) {
+  const AreaRow row = areaRow(state);
+  auto cell = dequeue(row.identifier, path);
+  if (auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell)) area->setStateTitle(row.title);
+  return cell;
+}
+
+// ---- the tender price input ----
+
+void AuctionViewController::tenderPriceDidBeginEdit() {
+  // The tender row to the top, so that the keyboard does not hide it.
+  auto table = mainTableView();
+  if (table && table->numberOfSections() > kBidAreaPath.section &&
+      table->numberOfRowsInSection(kBidAreaPath.section) > kBidAreaPath.row)
+    table->scrollToRowAtIndexPath(kBidAreaPath, platform::TableViewScrollPosition::Top, true);
+}
+
+void AuctionViewController::tenderPriceDidChange(const std::string& text) {
+  // A cleared field keeps the price and the fees it had.
+  if (text.empty()) return;
+  carDetailModel_->myInputPrice = text;
+  requestFeesForInputPrice();
+}
+
+void AuctionViewController::stepTenderPrice(bool up, bool released) {
+  auto& detail = *carDetailModel_;
+  const Decimal price = convertStringToDecimal(detail.myInputPrice);
+  const Decimal step = *Decimal::parse("0.01");
+  if (!up && price <= convertStringToDecimal(detail.myOriginalInputPrice)) {
+    TaviProgressHUD::showErrorWithStatus(kBelowStartPriceText, TaviProgressHUD::MaskType::None);
+    return;
+  }
+  detail.myInputPrice = (up ? price + step : price - step).fixedText(2);
+  // The fees of the new price are asked once the button is let go; until they come the row says so.
+  if (auto cell = tenderCellOnScreen())
+    cell->setTenderPrice(detail.myInputPrice, kAskingFees, kAskingFees, kAskingFees, kAskingFees);
+  if (released) requestFeesForInputPrice();
+}
+
+std::shared_ptr<TenderCell> AuctionViewController::tenderCellOnScreen() const {
+  auto table = mainTableView();
+  return table ? std::dynamic_pointer_cast<TenderCell>(table->cellForRowAtIndexPath(kBidAreaPath)) : nullptr;
+}
+
+}  // namespace app

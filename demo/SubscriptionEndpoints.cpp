@@ -1,0 +1,223 @@
+#include "demo/SubscriptionEndpoints.h"
+
+#include <algorithm>
+#include <ctime>
+#include <map>
+#include <mutex>
+
+#include "demo/DiscoveryEndpoints.h"
+#include "demo/ValuationEndpoints.h"
+#include "platform/foundation/Text.h"
+
+namespace demo {
+
+namespace {
+
+using nlohmann::json;
+
+constexpr std::size_t kPopUpCars = 3;
+constexpr std::size_t kRecommendedCars = 12;
+
+std::string userIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("userId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->dump();
+}
+
+bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
+
+bool follows(const CatalogueCar& car, const std::string& userId) {
+  auto stake = car.stakes.find(userId);
+  return stake != car.stakes.end() && stake->second.attention;
+}
+
+const char* kListKeys[] = {"brandSearch", "serialSearch", "moneySearch", "yearSearch", "conditionSearch", "onLineSearch"};
+
+json anyCondition() {
+  json condition = json::object();
+  for (const char* key : kListKeys) condition[key] = json::array({"0"});
+  condition["citySearch"] = json::array({"0"});
+  return condition;
+}
+
+// The condition keys of a "req", checked; none when one is missing or not a list of texts.
+std::optional<json> conditionOf(const json& req) {
+  json condition = anyCondition();
+  for (const char* key : kListKeys) {
+    if (!req.contains(key) || !req[key].is_array()) return std::nullopt;
+    for (const auto& code : req[key])
+      if (!code.is_string()) return std::nullopt;
+    condition[key] = req[key];
+  }
+  return condition;
+}
+
+bool any(const json& codes) { return codes.empty() || codes.front() == "0"; }
+
+template <class Match>
+bool matchesAny(const json& codes, Match match) {
+  if (any(codes)) return true;
+  return std::any_of(codes.begin(), codes.end(), [&](const json& code) { return match(code.get<std::string>()); });
+}
+
+int yearOf(const CatalogueCar& car) {
+  return car.registDate.size() >= 4 ? static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
+}
+
+bool matches(const CatalogueCar& car, const json& condition) {
+  const json& brands = condition["brandSearch"];
+  if (!matchesAny(brands, [&](const std::string& id) { return demoBrandNameOfModelId(id) == car.brandName; })) return false;
+  const json& series = condition["serialSearch"];
+  if (!matchesAny(series, [&](const std::string& id) { return demoSeriesNameOfCarModelId(id) == car.seriesName; })) {
+    return false;
+  }
+  const double price = platform::doubleValue(car.startPrice);
+  static const std::map<std::string, std::pair<double, double>> prices = {
+      {"1", {0, 3}}, {"2", {3, 5}}, {"3", {5, 10}}, {"4", {10, 20}}, {"5", {20, 1e9}}};
+  if (!matchesAny(condition["moneySearch"], [&](const std::string& code) {
+        auto band = prices.find(code);
+        return band != prices.end() && price >= band->second.first && price < band->second.second;
+      })) {
+    return false;
+  }
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  const int age = yearOf(car) ? parts.tm_year + 1900 - yearOf(car) : 0;
+  static const std::map<std::string, std::pair<int, int>> ages = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
+  if (!matchesAny(condition["yearSearch"], [&](const std::string& code) {
+        auto band = ages.find(code);
+        return band != ages.end() && age >= band->second.first && age < band->second.second;
+      })) {
+    return false;
+  }
+  if (!matchesAny(condition["conditionSearch"],
+                  [&](const std::string& code) { return car.conditionGrade == code || car.conditionGrade == code + "级"; })) {
+    return false;
+  }
+  return matchesAny(condition["onLineSearch"], [&](const std::string& code) {
+    return code == "2" ? car.channelType == "2" : code == "1" && car.channelType != "2";
+  });
+}
+
+// The display name of a condition: the brand and series, "全部品牌" for any brand.
+std::string nameOf(const json& condition) {
+  const json& brands = condition["brandSearch"];
+  if (any(brands)) return "全部品牌";
+  std::string name = demoBrandNameOfModelId(brands.front().get<std::string>()).value_or("");
+  const json& series = condition["serialSearch"];
+  if (!any(series)) name += " " + demoSeriesNameOfCarModelId(series.front().get<std::string>()).value_or("");
+  return name;
+}
+
+struct Subscriptions {
+  std::mutex mutex;
+  std::map<std::string, json> byDealer;  // user id -> condition
+  json of(const std::string& userId) {
+    std::lock_guard lock(mutex);
+    auto found = byDealer.find(userId);
+    return found == byDealer.end() ? anyCondition() : found->second;
+  }
+  void store(const std::string& userId, json condition) {
+    std::lock_guard lock(mutex);
+    byDealer[userId] = std::move(condition);
+  }
+};
+
+Response refusal() { return Response::json({{"result", "-1"}, {"message", kSubscriptionBadRequestText}}); }
+
+}  // namespace
+
+void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
+                                  std::shared_ptr<CarCatalogue> catalogue) {
+  auto subscriptions = std::make_shared<Subscriptions>();
+
+  server.route("POST", "/ChannelData/Recommend.ashx", [market, catalogue](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    const std::string home = request.field("home");
+    if (home != "0" && home != "1") return refusal();
+    const std::size_t wanted = home == "1" ? kPopUpCars : kRecommendedCars;
+    const std::string userId = userIdOf(*dealer);
+    json cars = json::array();
+    for (const auto& car : catalogue->cars()) {
+      if (cars.size() >= wanted) break;
+      if (onSale(car) && !follows(car, userId)) cars.push_back(carListItemJson(*catalogue, car, userId));
+    }
+    return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", cars}}}});
+  });
+
+  server.route("POST", "/ChannelData/Subscribe.ashx", [market, catalogue, subscriptions](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    const std::string userId = userIdOf(*dealer);
+    const json stored = subscriptions->of(userId);
+    json condition = stored;
+    std::string cursor = "0", current = "0";
+    std::size_t pageSize = 20;
+    bool rebuild = false;
+    const std::string text = request.field("req");
+    if (!text.empty()) {
+      json req = json::parse(text, nullptr, /*allow_exceptions=*/false);
+      if (req.is_discarded() || !req.is_object()) return refusal();
+      auto sent = conditionOf(req);
+      if (!sent || !req.contains("pageSize") || !req["pageSize"].is_number_integer() || req["pageSize"].get<int>() < 1 ||
+          !req.contains("lastPublishID") || !req["lastPublishID"].is_string() || !req.contains("currentPublishID") ||
+          !req["currentPublishID"].is_string() || !req.contains("currentPage") || !req["currentPage"].is_number_integer()) {
+        return refusal();
+      }
+      condition = *sent;
+      cursor = req["lastPublishID"];
+      current = req["currentPublishID"];
+      pageSize = req["pageSize"].get<std::size_t>();
+      rebuild = req["currentPage"].get<int>() == 0;
+    }
+    std::vector<CatalogueCar> matching;
+    for (auto& car : catalogue->cars())
+      if (onSale(car) && matches(car, condition)) matching.push_back(std::move(car));
+    auto indexOf = [&](const std::string& id) {
+      return static_cast<std::size_t>(
+          std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == id; }) - matching.begin());
+    };
+    std::size_t from = 0, to = 0, pageIndex = 0;
+    if (rebuild) {
+      // The rows the dealer had: through the page of the car opened last, which the client scrolls to.
+      const std::size_t at = indexOf(current);
+      pageIndex = at < matching.size() ? at : 0;
+      to = std::min(matching.size(), at < matching.size() ? (at / pageSize + 1) * pageSize : pageSize);
+    } else if (cursor == "0") {
+      to = std::min(pageSize, matching.size());
+    } else {
+      const std::size_t at = indexOf(cursor);
+      from = at < matching.size() ? at + 1 : matching.size();
+      to = std::min(from + pageSize, matching.size());
+    }
+    json cars = json::array();
+    for (std::size_t i = from; i < to; ++i) cars.push_back(carListItemJson(*catalogue, matching[i], userId));
+    const std::string next = to >= matching.size() || to == from ? "-1" : matching[to - 1].publishId;
+    // The first page brings the stored condition back with its name.
+    return Response::json({{"result", "0"},
+                           {"message", ""},
+                           {"data",
+                            {{"auctionListEntity", cars},
+                             {"searchEntity", stored},
+                             {"searchName", nameOf(stored)},
+                             {"lastPublishID", next},
+                             {"pageIndex", pageIndex}}}});
+  });
+
+  server.route("POST", "/ChannelData/AddSubscribeCondition.ashx", [market, subscriptions](const Request& request) {
+    auto dealer = market->sessionDealer(request);
+    if (!dealer) return CoreMarket::sessionInvalidReply();
+    json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
+    if (req.is_discarded() || !req.is_object()) return refusal();
+    auto condition = conditionOf(req);
+    if (!condition) return refusal();
+    // A series only within a brand.
+    if (any((*condition)["brandSearch"]) && !any((*condition)["serialSearch"])) return refusal();
+    subscriptions->store(userIdOf(*dealer), *condition);
+    return Response::json({{"result", "0"}, {"message", "订阅成功"}});
+  });
+}
+
+}  // namespace demo

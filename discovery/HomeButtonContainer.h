@@ -1,0 +1,40 @@
+// One feature button of the home page: a picture over a title. It answers touches itself: it
+// shrinks to 95 % while pressed, springs back when let go and only then calls its click handler;
+// a cancelled touch springs back without calling it.
+#pragma once
+
+#include <functional>
+#include <memory>
+#include <string>
+
+#include "platform/ui/Image.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/View.h"
+
+namespace app {
+
+class HomeButtonContainer : public platform::View {
+ public:
+  static constexpr double kPressedScale = 0.95;
+  static constexpr double kPressSeconds = 0.2;
+  static constexpr double kReleaseSeconds = 0.5;
+
+  HomeButtonContainer(platform::Rect frame, const std::string& title, const std::string& imageName);
+  std::string className() const override { return "HomeButtonContainer"; }
+
+  void setClickHandler(std::function<void()> handler) { clickHandler_ = std::move(handler); }
+  const std::shared_ptr<platform::Label>& titleLabel() const { return titleLabel_; }
+  const std::shared_ptr<platform::ImageView>& iconView() const { return iconView_; }
+
+  void touchesBegan(const platform::Touch& touch) override;
+  void touchesMoved(const platform::Touch& touch) override;
+  void touchesEnded(const platform::Touch& touch) override;
+  void touchesCancelled(const platform::Touch& touch) override;
+
+ private:
+  std::function<void()> clickHandler_;
+  std::shared_ptr<platform::ImageView> iconView_;
+  std::shared_ptr<platform::Label> titleLabel_;
+};
+
+}  // namespace app

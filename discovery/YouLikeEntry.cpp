@@ -1,0 +1,17 @@
+#include "discovery/YouLikeEntry.h"
+
+#include "core/PageClassRegistry.h"
+#include "core/SettingManager.h"
+#include "discovery/GuessLikePopManager.h"
+#include "discovery/YouLikeFilterViewController.h"
+#include "discovery/YouLikeListViewController.h"
+
+namespace app {
+
+void installRecommendationEntries() {
+  registerPageClass("YouLikeListViewController", [] { return std::make_shared<YouLikeListViewController>(); });
+  registerPageClass("YouLikeFilterViewController", [] { return std::make_shared<YouLikeFilterViewController>(); });
+  setGuessLikeSwitch(GuessLikePopManager::settingsSwitch());
+}
+
+}  // namespace app

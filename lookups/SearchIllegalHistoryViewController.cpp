@@ -1,0 +1,56 @@
+#include "lookups/SearchIllegalHistoryViewController.h"
+
+#include "core/store/KeyValueStoreManager.h"
+#include "lookups/IllegalVehicleStoreModel.h"
+#include "lookups/SearchIllegalResultViewController.h"
+#include "lookups/SearhIllegalHistoryCell.h"
+#include "platform/foundation/Dates.h"
+#include "platform/foundation/Text.h"
+
+#include "platform/ui/NavigationController.h"
+
+namespace app {
+
+std::string SearchIllegalHistoryViewController::historyTable() const { return kIllegalVehicleTable; }
+
+std::string SearchIllegalHistoryViewController::cellIdentifier() const { return kSearhIllegalHistoryCellIdentifier; }
+
+void SearchIllegalHistoryViewController::registerCell(platform::TableView& table) {
+  table.registerClass<SearhIllegalHistoryCell>(kSearhIllegalHistoryCellIdentifier);
+}
+
+double SearchIllegalHistoryViewController::cellHeight() const { return SearhIllegalHistoryCell::cellHeight(); }
+
+std::string SearchIllegalHistoryViewController::dateText(const std::optional<std::string>& createDate) {
+  return platform::DateFormatter("yyyy/MM/dd").stringFromDate(platform::doubleValue(createDate.value_or("0")));
+}
+
+void SearchIllegalHistoryViewController::fillCell(LookupHistoryCell& cell, const platform::Json& stored) {
+  auto* row = dynamic_cast<SearhIllegalHistoryCell*>(&cell);
+  if (!row) return;
+  IllegalVehicleStoreModel record;
+  record.reflectDataFromJsonObject(stored);
+  row->setCarPlate(platform::format("%@%@", record.region.value_or(""), record.plateNumber.value_or("")));
+  row->setCutPoint(platform::format("扣分：%@", record.totalCutScore.value_or("0")));
+  row->setFine(platform::format("罚款：%@", record.totalFine.value_or("0")));
+  row->setDate(platform::format("查询时间：%@", dateText(record.createDate)));
+  row->setCity(platform::format("城市：%@", record.city.value_or("")));
+  row->setUnHandledCount(platform::format("未处理：%@", record.unHandledCount.value_or("0")));
+}
+
+void SearchIllegalHistoryViewController::openRecord(const platform::Json& stored) {
+  IllegalVehicleStoreModel record;
+  record.reflectDataFromJsonObject(stored);
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->carPlateArea = record.region;
+  model->carPlateNumber = record.plateNumber;
+  model->engineNumber = record.engineNumber;
+  model->carRecognizeNumber = record.recognizeNumber;
+  model->city = record.city;
+  model->cityCode = record.cityCode;
+  auto result = std::make_shared<SearchIllegalResultViewController>();
+  result->setModel(std::move(model));
+  if (auto nav = navigationController()) nav->pushViewController(result, true);
+}
+
+}  // namespace app

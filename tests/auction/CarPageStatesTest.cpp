@@ -1,0 +1,445 @@
+// The car page's bid area: the state code as one table over the models, the row each code shows
+// with what it is filled with, and the tender price input on the virtual clock (steps, the floor,
+// held buttons, typed prices, fee replies in any order).
+#include <gtest/gtest.h>
+
+#include "auction/AuctionViewController.h"
+#include "auction/BiddingCell.h"
+#include "auction/NoPrivilegeCell.h"
+#include "auction/TenderCell.h"
+#include "auction/WaitBidCell.h"
+#include "auction/WaitBidCellUnTender.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "platform/net/HttpClient.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/PageTestBase.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app::test {
+namespace {
+
+constexpr char kCalcPath[] = "AuctionBidCalcPrice.ashx";
+
+AppTestOptions onScreen() {
+  auto options = defaultAppTestOptions();
+  options.screen = platform::ScreenMetrics{375, 667, 2};
+  return options;
+}
+
+// A deal record; `returnType` as the page reads it (1 unsold, 2 waiting, others a deal).
+std::shared_ptr<BidFinishDealModel> deal(bool isHighPrice, unsigned returnType) {
+  const std::string wire = returnType == 1 ? "2" : returnType == 2 ? "1" : std::to_string(returnType);
+  return std::make_shared<BidFinishDealModel>(
+      nlohmann::json{{"isHighPrice", isHighPrice ? "1" : "0"}, {"returnType", wire}, {"highPrice", "12.30"}});
+}
+
+std::string calcReply(const std::string& agent, const std::string& trade, const std::string& total,
+                      const std::string& promotion = "0") {
+  return nlohmann::json{{"result", "0"},
+                        {"message", ""},
+                        {"data",
+                         {{"buyerAgentFee", agent},
+                          {"buyerTradeFee", trade},
+                          {"buyerTotalFee", total},
+                          {"mobilePromotionFee", promotion}}}}
+      .dump();
+}
+
+class CarPageStatesTest : public PageTestBase {
+ protected:
+  CarPageStatesTest() : PageTestBase(onScreen()) {}
+
+  // A car page in `mode` with a version 3 car filled by hand, shown without loading anything.
+  std::shared_ptr<AuctionViewController> show(unsigned long mode = 0) {
+    auto page = std::make_shared<AuctionViewController>();
+    page->setControllerType(99);  // no mode's set-up: nothing is requested
+    navigation_ = platform::NavigationController::make(page);
+    present(navigation_);
+    page->constructAllTitleAndNameArray();
+    page->registerAllCell();
+    page->setControllerType(mode);
+    auto& d = *page->carDetailModel();
+    d.reportVersion = 1;
+    d.publishID = "31001";
+    d.canAuction = true;
+    d.startPrice = "10.00";
+    d.myInputPrice = "10.01";
+    d.myOriginalInputPrice = "10.01";
+    d.buyerTradeFee = "350";
+    d.buyerAgentFee = "500";
+    d.buyerTotalFee = "10.0951";
+    d.promotionFee = "0";
+    d.tenderEndTime = "7265";
+    d.auctionPriceStartTime = "14:00";
+    d.isTodayOrTemoAuction = true;
+    page->mainTableView()->reloadData();
+    runUntilIdle();
+    return page;
+  }
+
+  std::shared_ptr<platform::TableViewCell> bidArea(AuctionViewController& page) {
+    page.mainTableView()->reloadData();
+    runUntilIdle();
+    return page.mainTableView()->cellForRowAtIndexPath({2, 0});
+  }
+
+  std::shared_ptr<TenderCell> tenderRow(AuctionViewController& page) {
+    page.carDetailModel()->state = 0;
+    auto cell = std::dynamic_pointer_cast<TenderCell>(bidArea(page));
+    EXPECT_TRUE(cell) << "no tender row";
+    return cell;
+  }
+
+  std::size_t feeRequests() {
+    std::size_t n = 0;
+    for (const auto& r : http().requests()) n += r.absoluteUrl.find(kCalcPath) != std::string::npos;
+    return n;
+  }
+
+  std::string overlayText() const {
+    return TaviProgressHUD::isVisible() ? TaviProgressHUD::sharedView()->stringLabel()->text() : "";
+  }
+
+  std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+// ---- the state code ----
+
+TEST_F(CarPageStatesTest, TheStateCodeFollowsTheModeTheCarAndTheDeal) {
+  struct Case {
+    const char* name;
+    unsigned long mode;
+    bool canAuction;
+    unsigned long state;
+    bool isPart;
+    std::string myPrice, myTenderPrice;
+    std::shared_ptr<BidFinishDealModel> deal;
+    int code;
+  };
+  const Case cases[] = {
+      {"live, may not bid, whatever the state", 0, false, 2, false, "", "", nullptr, 1},
+      {"my bid skips the privilege test", 1, false, 2, false, "", "", nullptr, 5},
+      {"tender period, not tendered", 0, true, 0, false, "", "", nullptr, 2},
+      {"tender period, tendered", 0, true, 0, true, "", "", nullptr, 3},
+      {"waiting for bidding", 0, true, 1, false, "", "", nullptr, 4},
+      {"bidding", 0, true, 2, false, "", "", nullptr, 5},
+      {"a state the detail never gives", 0, true, 7, false, "", "", nullptr, 11},
+      {"finished without a price of mine, whatever the deal", 0, true, 3, false, "0.00", "", deal(true, 3), 6},
+      {"a price that is not a number reads as none", 0, true, 3, false, "abc", "0", deal(true, 3), 6},
+      {"my bid goes on to the deal although it has no price", 1, true, 3, false, "0.00", "", deal(true, 3), 8},
+      {"finished, not the highest", 0, true, 3, false, "12.00", "", deal(false, 3), 10},
+      {"finished, no deal record yet", 0, true, 3, false, "12.00", "", nullptr, 10},
+      {"highest, unsold", 0, true, 3, false, "12.00", "", deal(true, 1), 9},
+      {"highest, waiting for the seller", 0, true, 3, false, "", "11.50", deal(true, 2), 7},
+      {"highest, dealt (0)", 0, true, 3, false, "12.00", "", deal(true, 0), 8},
+      {"highest, dealt (3)", 0, true, 3, false, "12.00", "", deal(true, 3), 8},
+      {"highest, dealt (4)", 0, true, 3, false, "12.00", "", deal(true, 4), 8},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    AuctionViewController page;
+    page.setControllerType(c.mode);
+    auto& d = *page.carDetailModel();
+    d.canAuction = c.canAuction;
+    d.state = c.state;
+    d.isPart = c.isPart;
+    d.myPrice = c.myPrice;
+    d.myTenderPrice = c.myTenderPrice;
+    page.setDealModel(c.deal);
+    EXPECT_EQ(page.judgeAuctionCurrentState(), c.code);
+  }
+}
+
+TEST_F(CarPageStatesTest, TheCodeIsWorkedOutAgainAtEveryCall) {
+  AuctionViewController page;
+  auto& d = *page.carDetailModel();
+  d.canAuction = true;
+  EXPECT_EQ(page.judgeAuctionCurrentState(), 2);
+  d.isPart = true;
+  EXPECT_EQ(page.judgeAuctionCurrentState(), 3);
+  d.state = 2;
+  EXPECT_EQ(page.judgeAuctionCurrentState(), 5);
+  page.setControllerType(1);
+  d.canAuction = false;
+  EXPECT_EQ(page.judgeAuctionCurrentState(), 5);
+  page.setControllerType(0);
+  EXPECT_EQ(page.judgeAuctionCurrentState(), 1);
+}
+
+// ---- the rows before the bidding ----
+
+TEST_F(CarPageStatesTest, TheRowsBeforeTheBiddingShowTheCarsTenderAndStart) {
+  auto page = show();
+  auto& d = *page->carDetailModel();
+
+  d.canAuction = false;
+  EXPECT_TRUE(std::dynamic_pointer_cast<NoPrivilegeCell>(bidArea(*page)));
+  d.canAuction = true;
+
+  auto tender = tenderRow(*page);
+  ASSERT_TRUE(tender);
+  EXPECT_EQ(tender->priceField()->text(), "10.01");
+  EXPECT_EQ(tender->timeLabel()->text(), "2小时1分");
+
+  d.state = 0;
+  d.isPart = true;
+  d.myTenderPrice = "11.5";
+  d.isHighTenderPrice = true;
+  auto tendered = std::dynamic_pointer_cast<WaitBidCell>(bidArea(*page));
+  ASSERT_TRUE(tendered);
+  EXPECT_EQ(tendered->statusLabel()->text(), "投标中");
+  EXPECT_EQ(tendered->statusImageView()->image()->name(), "bg_orange_label");
+  EXPECT_EQ(tendered->clockImageView()->image()->name(), "bg_orange_clock");
+  EXPECT_EQ(tendered->timeLabel()->text(), "今日14:00开始竞价拍卖！");
+  EXPECT_EQ(tendered->myTenderPriceLabel()->text(), "您的投标金额：11.50万元");
+  EXPECT_EQ(tendered->isHighLabel()->text(), "（您是投标最高价）");
+  EXPECT_EQ(tendered->tenderPriceLabel()->text(), "11.50");
+
+  d.state = 1;
+  auto waiting = std::dynamic_pointer_cast<WaitBidCell>(bidArea(*page));
+  ASSERT_TRUE(waiting);
+  EXPECT_EQ(waiting->statusLabel()->text(), "等待竞价");
+  EXPECT_EQ(waiting->statusImageView()->image()->name(), "bg_yellow_label");
+  EXPECT_EQ(waiting->myTenderPriceLabel()->text(), "您的投标金额：11.50万元");
+
+  d.isPart = false;
+  d.isTodayOrTemoAuction = false;
+  auto untendered = bidArea(*page);
+  ASSERT_TRUE(std::dynamic_pointer_cast<WaitBidCellUnTender>(untendered));
+  EXPECT_FALSE(std::dynamic_pointer_cast<WaitBidCell>(untendered));
+  auto plain = std::static_pointer_cast<WaitBidCellUnTender>(untendered);
+  EXPECT_EQ(plain->statusLabel()->text(), "等待竞价");
+  EXPECT_EQ(plain->clockImageView()->image()->name(), "bg_yellow_clock");
+  EXPECT_EQ(plain->timeLabel()->text(), "明日14:00开始竞价拍卖！");
+
+  d.state = 9;
+  auto other = bidArea(*page);
+  ASSERT_TRUE(other);
+  EXPECT_EQ(other->className(), platform::TableViewCell().className()) << "state 11: a plain empty row";
+}
+
+TEST_F(CarPageStatesTest, TheBiddingRowShowsThePriceAndBidsAtIt) {
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  d.state = 2;
+  d.highPrice = "12.35";
+  d.buyerTotalFee = "12.4350";
+  d.isHighest = true;
+  auto row = std::dynamic_pointer_cast<BiddingCell>(bidArea(*page));
+  ASSERT_TRUE(row);
+  EXPECT_EQ(page->biddingCell(), row);
+  EXPECT_EQ(row->currentPriceLabel()->text(), "12.35");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "12.4350");
+  EXPECT_EQ(row->secondLabel()->text(), "0");
+
+  row->bidButtonClicked();
+  runUntilIdle();
+  auto bid = http().lastRequest("AuctionBidPrice.ashx");
+  ASSERT_TRUE(bid) << "the bid goes out at the row's price";
+  const std::string form = platform::formEncode(bid->request.fields);
+  EXPECT_NE(form.find("31001"), std::string::npos);
+  EXPECT_NE(form.find("12.35"), std::string::npos);
+
+  d.state = 3;
+  d.myPrice = "12.35";
+  page->setDealModel(deal(false, 4));
+  bidArea(*page);
+  EXPECT_EQ(page->biddingCell(), row) << "the last bidding row is kept after the bidding";
+}
+
+TEST_F(CarPageStatesTest, TheNetworkRowSaysTheNetworkIsDown) {
+  auto page = show();
+  auto cell = page->configNetWorkInvalidCellAtIndexPath({2, 0});
+  ASSERT_TRUE(std::dynamic_pointer_cast<NoPrivilegeCell>(cell));
+  EXPECT_EQ(cell->textLabel()->text(), "网络不可用");
+}
+
+// ---- the tender price input ----
+
+TEST_F(CarPageStatesTest, StepsGoByOneHundredthAndNeverBelowTheLowestTender) {
+  struct Case {
+    const char* name;
+    std::string price;
+    bool up;
+    std::string after;
+    bool refused;
+  };
+  const Case cases[] = {
+      {"down to the lowest", "10.02", false, "10.01", false},
+      {"down at the lowest", "10.01", false, "10.01", true},
+      {"down below the lowest (typed)", "9", false, "9", true},
+      {"up without a ceiling", "999.99", true, "1000.00", false},
+      {"up from a typed price", "12.3", true, "12.31", false},
+      {"a hundredth in binary would drift", "0.29", true, "0.30", false},
+      {"junk reads as 0 and is refused downward", "abc", false, "abc", true},
+  };
+  auto page = show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaviProgressHUD::dismiss();
+    runUntilIdle();
+    page->carDetailModel()->myInputPrice = c.price;
+    auto row = tenderRow(*page);
+    ASSERT_TRUE(row);
+    const std::size_t asked = feeRequests();
+    row->subButtonTouchDown();  // a quick tap: one step, on release
+    if (c.up) {
+      row->subButtonDragExit();
+      row->addButtonTouchDown();
+      row->addButtonTouchUpInSide();
+    } else {
+      row->subButtonTouchUpInSide();
+    }
+    runUntilIdle();
+    EXPECT_EQ(page->carDetailModel()->myInputPrice, c.after);
+    if (c.refused) {
+      EXPECT_EQ(overlayText(), "投标价不能小于起拍价");
+      EXPECT_EQ(feeRequests(), asked) << "no fees asked for a refused step";
+    } else {
+      EXPECT_EQ(row->priceField()->text(), c.after);
+      EXPECT_EQ(row->heshouPriceLabel()->text(), "...");
+      EXPECT_EQ(feeRequests(), asked + 1);
+    }
+  }
+}
+
+TEST_F(CarPageStatesTest, HoldingAButtonStepsEveryTenthOfASecondAndAsksTheFeesOnceOnRelease) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  row->addButtonTouchDown();
+  advance(1.0);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.11") << "ten steps in a second";
+  EXPECT_EQ(row->tradeFeeLabel()->text(), "...");
+  EXPECT_EQ(feeRequests(), 0u) << "no fees while held";
+  row->addButtonTouchUpInSide();
+  runUntilIdle();
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.12") << "one more on release";
+  EXPECT_EQ(feeRequests(), 1u);
+  advance(1.0);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.12") << "the repeat has stopped";
+}
+
+TEST_F(CarPageStatesTest, MinusWhilePlusIsHeldStopsTheOneRepeat) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  row->addButtonTouchDown();
+  advance(0.5);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.06");
+  row->subButtonTouchDown();  // no second repeat
+  advance(0.3);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.09");
+  row->subButtonTouchUpInSide();  // stops the shared repeat, then one step down
+  runUntilIdle();
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.08");
+  advance(1.0);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.08") << "+ is still held but no longer repeats";
+  EXPECT_EQ(feeRequests(), 1u);
+}
+
+TEST_F(CarPageStatesTest, ScrollingTheTableStopsAHeldButton) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  row->subButtonTouchDown();
+  page->carDetailModel()->myInputPrice = "11.00";
+  advance(0.2);
+  page->mainTableView()->setContentOffset({0, 10});
+  page->scrollViewDidScroll(*page->mainTableView());
+  advance(1.0);
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.98");
+}
+
+TEST_F(CarPageStatesTest, ATypedPriceIsKeptAndItsFeesShown) {
+  reply(kCalcPath, calcReply("0.05", "0.035", "12.385", "0.02"));
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  auto field = row->priceField();
+  page->tenderPriceDidChange("");
+  runUntilIdle();
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.01") << "a cleared field keeps the price";
+  EXPECT_EQ(feeRequests(), 0u);
+  field->setText("");
+  ASSERT_TRUE(driver().type(*field, "12.3"));
+  runUntilIdle();
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "12.3");
+  EXPECT_TRUE(field->isFirstResponder()) << "the fees do not rebuild the row under the typing";
+  auto& d = *page->carDetailModel();
+  EXPECT_EQ(d.buyerAgentFee, "500");
+  EXPECT_EQ(d.buyerTradeFee, "350");
+  EXPECT_EQ(d.buyerTotalFee, "12.385");
+  EXPECT_EQ(d.promotionFee, "200");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "12.385");
+  EXPECT_EQ(row->tradeFeeLabel()->text(), "＋0.04");
+  const auto sent = http().lastRequest(kCalcPath);
+  ASSERT_TRUE(sent);
+  EXPECT_NE(platform::formEncode(sent->request.fields).find("12.3"), std::string::npos);
+
+  ASSERT_FALSE(driver().type(*field, "45")) << "a third decimal is refused by the row";
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "12.34");
+}
+
+TEST_F(CarPageStatesTest, AFeeReplyForAnEarlierPriceIsNotShown) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  row->addButtonTouchDown();
+  row->addButtonTouchUpInSide();  // 10.02, fees asked
+  row->addButtonTouchDown();
+  row->addButtonTouchUpInSide();  // 10.03, fees asked again
+  runUntilIdle();
+  auto pending = http().pending();
+  ASSERT_EQ(pending.size(), 2u);
+  // The answer for 10.03 comes first, the one for 10.02 after it.
+  http().answer(pending[1], platform::ScriptedReply::withBody(calcReply("0.05", "0.02", "10.1003")));
+  runUntilIdle();
+  http().answer(pending[0], platform::ScriptedReply::withBody(calcReply("0.09", "0.09", "99.99")));
+  runUntilIdle();
+  EXPECT_EQ(page->carDetailModel()->buyerTotalFee, "10.1003");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "10.1003");
+  EXPECT_EQ(row->serviceFeeLabel()->text(), "＋0.05");
+}
+
+TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyLeavesTheRowAsItIs) {
+  struct Case {
+    const char* name;
+    platform::ScriptedReply reply;
+  };
+  const Case cases[] = {
+      {"refused", platform::ScriptedReply::withBody(R"({"result":"3","message":"出价格式错误"})")},
+      {"not JSON", platform::ScriptedReply::withBody("<html>")},
+      {"no reply", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect)},
+  };
+  auto page = show();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http().clearRules();
+    http().replyTo(kCalcPath, c.reply);
+    page->carDetailModel()->buyerTotalFee = "10.0951";
+    auto row = tenderRow(*page);
+    ASSERT_TRUE(row);
+    row->addButtonTouchDown();
+    row->addButtonTouchUpInSide();
+    runUntilIdle();
+    EXPECT_EQ(page->carDetailModel()->buyerTotalFee, "10.0951");
+    EXPECT_EQ(row->heshouPriceLabel()->text(), "...");
+    EXPECT_NE(overlayText(), "服务器返回异常");
+  }
+}
+
+TEST_F(CarPageStatesTest, BeginningToTypeBringsTheTenderRowToTheTop) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  row->textFieldDidBeginEditing();
+  advance(1);
+  auto table = page->mainTableView();
+  auto rect = table->rectForRowAtIndexPath({2, 0});
+  ASSERT_TRUE(rect);
+  EXPECT_DOUBLE_EQ(table->contentOffset().y, rect->origin.y);
+}
+
+}  // namespace
+}  // namespace app::test

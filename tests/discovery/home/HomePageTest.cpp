@@ -1,0 +1,315 @@
+// The home page against scripted replies: the car count shown at once and counted up once, a
+// second later, only while home is the root page; the banners' paging and taps; row heights by
+// screen; the recommendation badge; the emission disclaimer; the city chooser; the buttons' press
+// feedback. Pictures go to home-pictures/ in the build folder.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "auction/HallViewController.h"
+#include "core/BackButtonHandling.h"
+#include "core/KDMWebViewController.h"
+#include "core/RootNavigation.h"
+#include "core/session/UserManager.h"
+#include "discovery/ChooseCarViewController.h"
+#include "discovery/HomeViewController.h"
+#include "discovery/LocationManager.h"
+#include "discovery/LocationSelectViewController.h"
+#include "platform/dispatch/RunLoop.h"
+#include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/render/Render.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/PageTestBase.h"
+#include "ui/ThemedAlertView.h"
+
+namespace app::test {
+namespace {
+
+using nlohmann::json;
+
+// The root navigator of the app shell, as far as home asks it: the page type and presentations.
+class FakeRoot : public RootNavigation {
+ public:
+  void showLogin() override {}
+  void showLoginWithNotice(const std::string&) override {}
+  void showHome() override {}
+  std::int64_t currentPageType() const override { return type; }
+  void pushViewController(const std::shared_ptr<platform::ViewController>&) override {}
+  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override { presented.push_back(page); }
+  std::shared_ptr<platform::ViewController> topViewController() const override { return nullptr; }
+  void setType(std::int64_t t) {
+    type = t;
+    platform::NotificationCenter::defaultCenter().post(kMainPageTypeChangedNotification);
+  }
+  std::int64_t type = kMainPageTypeHome;
+  std::vector<std::shared_ptr<platform::ViewController>> presented;
+};
+
+std::string cityInfo(int64_t cars, int banners = 0) {
+  json list = json::array();
+  for (int i = 0; i < banners; ++i) {
+    list.push_back({{"bannerTitel", "活动" + std::to_string(i)},
+                    {"picURL", "http://127.0.0.1:9/banner-" + std::to_string(i) + ".jpg"},
+                    {"action", "1"},
+                    {"data", "http://127.0.0.1:9/activity/" + std::to_string(i)}});
+  }
+  return json{{"result", "0"},
+              {"data", {{"cityName", "北京"}, {"auctioningCarNum", cars}, {"unReadMsgNum", 0}, {"innerBanner", list}}}}
+      .dump();
+}
+
+class HomePageTest : public PageTestBase {
+ protected:
+  explicit HomePageTest(platform::ScreenMetrics screen = {375, 667, 2})
+      : PageTestBase({.scriptedHttp = true, .dataFolderPrefix = "kdm-home", .screen = screen}) {}
+  void SetUp() override {
+    PageTestBase::SetUp();
+    registerDiscoveryPages();
+    setRootNavigation(&root_);
+    reply("GetBannerList.ashx", cityInfo(0));
+    LocationManager::saveSelectedCityNames({"北京"});
+    runUntilIdle();
+    std::filesystem::create_directories("home-pictures");
+  }
+  void TearDown() override {
+    PageTestBase::TearDown();
+    setRootNavigation(nullptr);
+  }
+  void open(const std::string& info) {
+    reply("GetBannerList.ashx", info);
+    home_ = std::make_shared<HomeViewController>();
+    present(platform::NavigationController::make(home_));
+    runUntilIdle();
+  }
+  // Answers the next city-info request with `info` and lets the model post its update.
+  void update(const std::string& info) {
+    reply("GetBannerList.ashx", info);
+    LocationManager::sharedInstance().centerCityModel().requestCenterCityInfo();
+    runUntilIdle();
+  }
+  // Closes the page presented on top, as its back button would.
+  void closeTop() {
+    advance(1);  // the slide in ends first
+    auto top = std::dynamic_pointer_cast<platform::NavigationController>(driver().presentedPages().back());
+    ASSERT_TRUE(top);
+    backButtonPressed(*top->viewControllers().front());
+    advance(1);
+  }
+  std::string countText() { return home_->buttonCell()->carCountLabel()->text(); }
+  bool countShown() { return !home_->buttonCell()->carCountLabel()->isHidden(); }
+
+  FakeRoot root_;
+  std::shared_ptr<HomeViewController> home_;
+};
+
+TEST_F(HomePageTest, TheCountShowsAtOnceAndCountsUpOnceASecondLater) {
+  open(cityInfo(1234));
+  EXPECT_FALSE(LocationSelectViewController::showing()) << "a city is selected";
+  EXPECT_EQ(countText(), "共有1234辆车");
+  EXPECT_FALSE(home_->isShowedCarCountAnimation());
+  advance(1.0);
+  EXPECT_TRUE(home_->isShowedCarCountAnimation());
+  EXPECT_EQ(countText(), "共有0辆车");
+  advance(1.0);
+  const auto halfway = home_->buttonCell()->carCountLabel()->currentValue();
+  EXPECT_GT(halfway, 500);
+  EXPECT_LT(halfway, 700);
+  advance(1.1);
+  EXPECT_EQ(countText(), "共有1234辆车");
+  EXPECT_FALSE(home_->buttonCell()->carCountLabel()->isCounting());
+
+  // Later updates only change the text.
+  update(cityInfo(1300));
+  EXPECT_EQ(countText(), "共有1300辆车");
+  advance(1.5);
+  EXPECT_EQ(countText(), "共有1300辆车");
+  EXPECT_FALSE(home_->buttonCell()->carCountLabel()->isCounting());
+}
+
+TEST_F(HomePageTest, EachScheduleCancelsTheLastAndOnlyHomeAsRootCounts) {
+  root_.type = kMainPageTypeLogin;
+  open(cityInfo(80));
+  EXPECT_EQ(countText(), "共有80辆车");
+  advance(2);
+  EXPECT_FALSE(home_->isShowedCarCountAnimation()) << "not while another root page shows";
+  root_.setType(kMainPageTypeHome);
+  advance(0.6);
+  update(cityInfo(90));
+  advance(0.6);
+  EXPECT_FALSE(home_->isShowedCarCountAnimation()) << "the update moved the count-up on";
+  advance(0.5);
+  EXPECT_TRUE(home_->isShowedCarCountAnimation());
+  EXPECT_TRUE(home_->buttonCell()->carCountLabel()->isCounting());
+}
+
+TEST_F(HomePageTest, NoCarsHideTheCountAndScheduleNothing) {
+  open(cityInfo(0));
+  EXPECT_FALSE(countShown());
+  update(cityInfo(5));
+  EXPECT_TRUE(countShown());
+  update(cityInfo(-3));
+  EXPECT_FALSE(countShown());
+  advance(2);
+  EXPECT_FALSE(home_->isShowedCarCountAnimation()) << "the count-up is cancelled by the update without cars";
+}
+
+TEST_F(HomePageTest, BannersPageWhenThereAreSeveralAndATapOpensTheirAddress) {
+  open(cityInfo(10, 0));
+  auto carousel = home_->bannerCell()->scrollView();
+  EXPECT_FALSE(carousel->isScrollEnabled());
+  EXPECT_EQ(carousel->visiblePages().size(), 1u) << "one placeholder page";
+  home_->didClickPage(*carousel, nullptr, 0);
+  runUntilIdle();
+  const auto shown = driver().presentedPages().size();
+  EXPECT_EQ(shown, 1u) << "a tap with no banners opens nothing";
+
+  update(cityInfo(10, 1));
+  EXPECT_FALSE(carousel->isScrollEnabled());
+  home_->didClickPage(*carousel, nullptr, 0);
+  runUntilIdle();
+  auto pages = driver().presentedPages();
+  ASSERT_EQ(pages.size(), 2u);
+  auto nav = std::dynamic_pointer_cast<platform::NavigationController>(pages.back());
+  ASSERT_TRUE(nav);
+  auto web = std::dynamic_pointer_cast<KDMWebViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(web);
+  EXPECT_EQ(web->title(), "活动0");
+  closeTop();
+
+  update(cityInfo(10, 3));
+  EXPECT_TRUE(carousel->isScrollEnabled());
+  EXPECT_EQ(carousel->numberOfPages(), 3);
+  // An index past the banners shows the first banner's picture.
+  auto page = std::dynamic_pointer_cast<platform::ImageView>(home_->pageAtIndex(*carousel, 7));
+  ASSERT_TRUE(page);
+  home_->didClickPage(*carousel, nullptr, 7);
+  runUntilIdle();
+  EXPECT_EQ(driver().presentedPages().size(), shown) << "a tap at another index does nothing";
+}
+
+TEST(HomeRowHeightTest, ByScreenHeight) {
+  struct Case {
+    double screen, table, banner, buttons;
+  };
+  const Case cases[] = {{480, 411, 160, 324}, {568, 499, 160, 324}, {667, 598, 196, 338}, {736, 667, 213, 390}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.screen);
+    EXPECT_EQ(HomeViewController::bannerRowHeight(c.screen), c.banner);
+    EXPECT_EQ(HomeViewController::buttonsRowHeight(c.screen, c.table), c.buttons);
+  }
+  EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(667), "HomeButtonsCellFor6");
+  EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(736), "HomeButtonsCellFor6p");
+  EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(568), "HomeButtonsCell");
+}
+
+TEST_F(HomePageTest, TheBadgeGoesForGoodOnceTheLikedCarsAreOpenedFromHome) {
+  open(cityInfo(10));
+  EXPECT_FALSE(home_->buttonCell()->recommendBadgeImageView()->isHidden());
+  home_->clickAuctionButton();
+  runUntilIdle();
+  EXPECT_FALSE(home_->buttonCell()->recommendBadgeImageView()->isHidden()) << "other buttons leave it";
+  closeTop();
+  home_->clickCouponButton();
+  runUntilIdle();
+  EXPECT_TRUE(home_->buttonCell()->recommendBadgeImageView()->isHidden());
+  auto nav = std::dynamic_pointer_cast<platform::NavigationController>(driver().presentedPages().back());
+  ASSERT_TRUE(nav);
+  auto list = std::dynamic_pointer_cast<ChooseCarViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(list);
+  EXPECT_EQ(list->tabType(), 1);
+  EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(kHomeRecommendAccessKey));
+  // A new home page (a restart) starts without it.
+  auto again = std::make_shared<HomeViewController>();
+  again->view();
+  EXPECT_TRUE(again->buttonCell()->recommendBadgeImageView()->isHidden());
+}
+
+TEST_F(HomePageTest, TheButtonsOpenTheirPagesAfterThePressFeedback) {
+  open(cityInfo(10));
+  auto auction = home_->buttonCell()->auctionContainer();
+  ASSERT_TRUE(driver().tap(*auction->titleLabel()));
+  EXPECT_EQ(driver().presentedPages().size(), 1u) << "the handler waits for the spring back";
+  advance(0.6);
+  auto nav = std::dynamic_pointer_cast<platform::NavigationController>(driver().presentedPages().back());
+  ASSERT_TRUE(nav);
+  EXPECT_TRUE(std::dynamic_pointer_cast<HallViewController>(nav->viewControllers().front()));
+  closeTop();
+
+  // A cancelled touch shrinks and restores the button without opening anything.
+  auto service = home_->buttonCell()->serviceContainer();
+  service->touchesBegan(platform::Touch{});
+  EXPECT_EQ(service->transform(), platform::AffineTransform::scale(0.95, 0.95));
+  service->touchesCancelled(platform::Touch{});
+  advance(0.6);
+  EXPECT_EQ(service->transform(), platform::AffineTransform::identity());
+  EXPECT_EQ(driver().presentedPages().size(), 1u);
+
+  // Pages of subsystems that are not there open as plain titled pages.
+  home_->clickIllegalSearchButton();
+  ASSERT_EQ(root_.presented.size(), 1u);
+  auto illegal = std::dynamic_pointer_cast<platform::NavigationController>(root_.presented.back());
+  ASSERT_TRUE(illegal);
+  EXPECT_EQ(illegal->viewControllers().front()->title(), "违章查询");
+}
+
+TEST_F(HomePageTest, TheEmissionButtonShowsTheDisclaimerUntilItIsConfirmed) {
+  open(cityInfo(10));
+  ASSERT_FALSE(UserManager::sharedInstance().hasReadEmissionTips());
+  home_->clickEmissionSearchButton();
+  runUntilIdle();
+  auto alert = driver().find<ThemedAlertView>();
+  ASSERT_TRUE(alert);
+  alert->dismissWithClickedButtonIndex(0);
+  runUntilIdle();
+  EXPECT_TRUE(root_.presented.empty()) << "cancel opens nothing";
+  EXPECT_FALSE(UserManager::sharedInstance().hasReadEmissionTips());
+
+  home_->clickEmissionSearchButton();
+  runUntilIdle();
+  alert = driver().find<ThemedAlertView>();
+  ASSERT_TRUE(alert);
+  alert->dismissWithClickedButtonIndex(1);
+  runUntilIdle();
+  ASSERT_EQ(root_.presented.size(), 1u);
+  EXPECT_TRUE(UserManager::sharedInstance().hasReadEmissionTips());
+
+  home_->clickEmissionSearchButton();
+  runUntilIdle();
+  EXPECT_FALSE(driver().find<ThemedAlertView>()) << "from then on the lookup opens directly";
+  EXPECT_EQ(root_.presented.size(), 2u);
+}
+
+TEST_F(HomePageTest, AppearingWithoutACityOpensTheChooser) {
+  LocationManager::saveSelectedCityNames({});
+  runUntilIdle();
+  open(cityInfo(10));
+  EXPECT_TRUE(LocationSelectViewController::showing());
+}
+
+class SmallHomeTest : public HomePageTest {
+ protected:
+  SmallHomeTest() : HomePageTest({320, 568, 2}) {}
+};
+
+TEST_F(SmallHomeTest, RendersOnTheSmallScreen) {
+  open(cityInfo(1234, 2));
+  EXPECT_EQ(home_->tableView()->rectForRowAtIndexPath(platform::IndexPath::forRow(1, 0))->size.height, 324);
+  advance(3.5);
+  EXPECT_TRUE(platform::renderWindowToPng(window(), "home-pictures/home-568.png"));
+}
+
+class LargeHomeTest : public HomePageTest {
+ protected:
+  LargeHomeTest() : HomePageTest({414, 736, 3}) {}
+};
+
+TEST_F(LargeHomeTest, RendersOnTheLargeScreen) {
+  open(cityInfo(1234, 2));
+  EXPECT_EQ(home_->tableView()->rectForRowAtIndexPath(platform::IndexPath::forRow(0, 0))->size.height, 213);
+  advance(3.5);
+  EXPECT_TRUE(platform::renderWindowToPng(window(), "home-pictures/home-736.png"));
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,211 @@
+// The violation query form: what a fresh form shows, the plate field's limit and end of editing,
+// the rows by need flags, the checks in order, a picked city, and the followed-car road with the
+// form cleared on return.
+#include <gtest/gtest.h>
+
+#include "lookups/CarPlateAreaPanelViewController.h"
+#include "lookups/CitySelectViewController.h"
+#include "lookups/IllegalHomeViewController.h"
+#include "lookups/SearchIllegalHistoryViewController.h"
+#include "lookups/SearchIllegalResultViewController.h"
+#include "tests/lookups/LookupsFixture.h"
+
+namespace app::test {
+namespace {
+
+using nlohmann::json;
+using platform::ControlState;
+
+const char kCityList[] =
+    R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"0","engine":"1"}]},
+                    {"proince_code":"44","proince_name":"广东","series":[{"city_code":"440300","city_name":"深圳","classa":"1","engine":"0"}]}]})";
+
+class ViolationFormTest : public LookupsTest {
+ protected:
+  std::shared_ptr<IllegalHomeViewController> open() {
+    reply("getcitys.ashx", kCityList);
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+    auto form = show(std::make_shared<IllegalHomeViewController>());
+    runUntilIdle();
+    return form;
+  }
+
+  // Types into the plate field and ends its editing.
+  void typePlate(IllegalHomeViewController& form, const std::string& text) {
+    auto& field = *form.plateNumberTextField();
+    driver().clear(field);
+    driver().type(field, text);
+    field.resignFirstResponder();
+    runUntilIdle();
+  }
+
+  std::string cityTitle(IllegalHomeViewController& form) {
+    return form.cityButton()->titleForState(ControlState::Normal).value_or("");
+  }
+};
+
+TEST_F(ViolationFormTest, AFreshFormShowsBeijingNoCityAndBothNumberRows) {
+  auto form = open();
+  EXPECT_EQ(form->areaButton()->titleForState(ControlState::Normal), "京");
+  EXPECT_EQ(form->plateNumberTextField()->text(), "");
+  EXPECT_EQ(cityTitle(*form), "请选择查询城市");
+  EXPECT_EQ(form->cityButton()->titleColorForState(ControlState::Normal), platform::Color::rgb(183, 183, 183));
+  EXPECT_FALSE(form->recognizeNumberView()->isHidden());
+  EXPECT_FALSE(form->engineNumberView()->isHidden());
+  EXPECT_EQ(form->engineNumberViewHeightConstrant(), 50);
+  EXPECT_EQ(form->attentionButton()->titleForState(ControlState::Normal), "从关注车辆查询（4）");
+  EXPECT_EQ(sent("getcitys.ashx"), 1u);
+}
+
+TEST_F(ViolationFormTest, ThePlateFieldTakesSixCharactersAndLooksUpOnlyAValidPlate) {
+  auto form = open();
+  auto& field = *form->plateNumberTextField();
+  ASSERT_TRUE(driver().type(field, "A12345"));
+  EXPECT_FALSE(field.insertText("6")) << "a seventh character";
+  EXPECT_TRUE(field.deleteBackward()) << "a deletion at six";
+  field.resignFirstResponder();
+  runUntilIdle();
+
+  struct Case {
+    const char* typed;
+    const char* stored;
+    bool lookup;
+  } cases[] = {{"a12345", "A12345", true}, {"123456", "123456", false}, {"", "", false}, {"ab1c2d", "AB1C2D", true}};
+  for (const auto& c : cases) {
+    const auto before = sent("GetEngineVin.ashx");
+    TaviProgressHUD::dismiss();
+    advance(1);
+    typePlate(*form, c.typed);
+    EXPECT_EQ(form->model()->carPlateNumber, c.stored) << c.typed;
+    EXPECT_EQ(sent("GetEngineVin.ashx") - before, c.lookup ? 1u : 0u) << c.typed;
+    if (!c.lookup) {
+      EXPECT_EQ(hudText(), "请输入6位车牌号码, 首位为字母") << c.typed;
+    }
+  }
+  EXPECT_EQ(LookupsTest::field("GetEngineVin.ashx", "licensenumber"), "京AB1C2D");
+}
+
+TEST_F(ViolationFormTest, ALookedUpCityNeedingOnlyTheEngineNumberHidesTheIdentificationRow) {
+  auto form = open();
+  reply("GetEngineVin.ashx", ok({{"Engine", ""},
+                                 {"CarIdentityNumber", ""},
+                                 {"CityName", "北京"},
+                                 {"CityCode", "110100"},
+                                 {"IsSupport", false},
+                                 {"IsNeedVin", false},
+                                 {"IsNeedEngine", true}}));
+  typePlate(*form, "A12345");
+  EXPECT_TRUE(form->recognizeNumberView()->isHidden());
+  EXPECT_FALSE(form->engineNumberView()->isHidden());
+  EXPECT_EQ(form->engineNumberViewHeightConstrant(), 50);
+  EXPECT_EQ(cityTitle(*form), "北京（暂不支持）");
+
+  // Picking the same city in the picker marks it supported.
+  ASSERT_TRUE(driver().tap(*form->cityButton()));
+  advance(1);
+  auto picker = std::dynamic_pointer_cast<CitySelectViewController>(top());
+  ASSERT_TRUE(picker);
+  ASSERT_TRUE(picker->provinceTableView()->tapRowAtIndexPath({0, 0}));
+  advance(1);
+  ASSERT_TRUE(picker->cityTableView()->tapRowAtIndexPath({0, 0}));
+  advance(1);
+  EXPECT_EQ(top(), form);
+  EXPECT_EQ(cityTitle(*form), "北京");
+  EXPECT_TRUE(form->model()->isCitySupported);
+}
+
+TEST_F(ViolationFormTest, TheChecksRunInOrderAndTheFirstFailureIsTheOnlyText) {
+  auto form = open();
+  struct Case {
+    const char* name;
+    std::optional<std::string> plate, city, vin, engine, retVin;
+    const char* tips;  // none: the results page opens
+  } cases[] = {
+      {"empty plate and no city", std::nullopt, std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+       "请输入6位车牌号码, 首位为字母"},
+      {"no city", "A12345", std::nullopt, std::nullopt, std::nullopt, std::nullopt, "请选择查询城市"},
+      {"深圳 needs the identification number", "A12345", "深圳", std::nullopt, "E1", std::nullopt, "请输入正确的车架号"},
+      {"the lookup's number stands for an emptied field", "A12345", "深圳", std::nullopt, std::nullopt, "LV123", nullptr},
+      {"北京 needs the engine number", "A12345", "北京", std::nullopt, std::nullopt, std::nullopt, "请输入正确的发动机号"},
+      {"all there", "A12345", "北京", std::nullopt, "EA2110897", std::nullopt, nullptr},
+  };
+  reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}}));
+  for (const auto& c : cases) {
+    auto& model = *form->model();
+    model.carPlateNumber = c.plate;
+    model.city = c.city;
+    model.cityCode = c.city ? std::optional<std::string>("440300") : std::nullopt;
+    model.carRecognizeNumber = c.vin;
+    model.engineNumber = c.engine;
+    model.retCarRecognizeNumber = c.retVin;
+    TaviProgressHUD::dismiss();
+    advance(1);
+    form->searchButtonClicked();
+    advance(1);
+    if (c.tips) {
+      EXPECT_EQ(hudText(), c.tips) << c.name;
+      EXPECT_EQ(top(), form) << c.name;
+    } else {
+      auto result = std::dynamic_pointer_cast<SearchIllegalResultViewController>(top());
+      ASSERT_TRUE(result) << c.name;
+      EXPECT_EQ(result->model(), form->model()) << "the form's own model";
+      nav_->popToRootViewControllerAnimated(false);
+      advance(1);
+    }
+  }
+}
+
+TEST_F(ViolationFormTest, AFollowedCarIsQueriedAtOnceAndTheFormIsEmptyOnReturn) {
+  std::shared_ptr<platform::ViewController> list;
+  LookupFollowedCarPicker::Pick pick;
+  bool violationForm = false;
+  LookupFollowedCarPicker::setMaker([&](bool violation, LookupFollowedCarPicker::Pick block) {
+    violationForm = violation;
+    pick = std::move(block);
+    return list = std::make_shared<platform::ViewController>();
+  });
+  auto form = open();
+  reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}, {"isAttention", "1"}}));
+  form->clickAttentionButton();
+  advance(1);
+  ASSERT_EQ(top(), list);
+  EXPECT_TRUE(violationForm);
+  ASSERT_TRUE(pick);
+  pick({"沪", "B67890", "CDZ005821", "LFV2A21K6D4012345", "上海", "2401", "10011", "帕萨特"});
+  runUntilIdle();
+  advance(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalResultViewController>(top()));
+  EXPECT_EQ(sent("GetEngineVin.ashx"), 0u) << "no plate lookup";
+  EXPECT_EQ(req("trafficviolation.ashx")["hphm"], "沪B67890");
+  EXPECT_EQ(req("trafficviolation.ashx")["city"], "2401");
+  EXPECT_EQ(nav_->viewControllers().size(), 3u) << "the list stays under the results";
+
+  nav_->popViewControllerAnimated(false);
+  nav_->popViewControllerAnimated(false);
+  advance(1);
+  EXPECT_EQ(top(), form);
+  EXPECT_EQ(form->model()->carPlateArea, "京");
+  EXPECT_FALSE(form->model()->carPlateNumber);
+  EXPECT_FALSE(form->model()->city);
+  EXPECT_EQ(cityTitle(*form), "请选择查询城市");
+  LookupFollowedCarPicker::setMaker(nullptr);
+}
+
+TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndGoes) {
+  auto form = open();
+  ASSERT_TRUE(driver().tap(*form->areaButton()));
+  advance(1);
+  auto panel = CarPlateAreaPanelViewController::shownPanel();
+  ASSERT_TRUE(panel);
+  panel->areaButtonClicked(*panel->areaButtons()[1]);  // 沪
+  advance(1);
+  EXPECT_EQ(form->areaButton()->titleForState(ControlState::Normal), "沪");
+
+  form->askButtonClicked();
+  EXPECT_EQ(form->helpTipsView()->superview(), form->view());
+  form->closeHelpTipsButtonClicked();
+  EXPECT_FALSE(form->helpTipsView()->superview());
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,236 @@
+// The violation query model: the need flags, what the plate lookup and the query send and take,
+// the follow count, and what the model cancels when it goes.
+#include <gtest/gtest.h>
+
+#include "lookups/SearchIllegalModel.h"
+#include "tests/lookups/LookupsFixture.h"
+
+namespace app::test {
+namespace {
+
+using nlohmann::json;
+
+const char kCityList[] =
+    R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"0","engine":"1"}]},
+                    {"proince_code":"44","proince_name":"广东","series":[{"city_code":"440300","city_name":"深圳","classa":"1","engine":"0"},
+                                                                          {"city_code":"440600","city_name":"佛山","classa":"0","engine":"0"}]}]})";
+
+class ViolationModelTest : public LookupsTest {
+ protected:
+  std::shared_ptr<SearchIllegalModel> loadedModel() {
+    reply("getcitys.ashx", kCityList);
+    auto model = std::make_shared<SearchIllegalModel>();
+    bool done = false;
+    model->requestCityListWithCompletion([&] { done = true; });
+    runUntilIdle();
+    EXPECT_TRUE(done);
+    return model;
+  }
+};
+
+TEST_F(ViolationModelTest, NeedFlagsComeFromTheLookupForItsCityElseFromTheListElseYes) {
+  auto model = loadedModel();
+  ASSERT_EQ(model->provinceArray(), (std::vector<std::string>{"北京", "广东"}));
+  struct Case {
+    const char* name;
+    std::optional<std::string> city, retCity;
+    bool retVin, retEngine;
+    bool vin, engine;
+  } cases[] = {
+      {"nothing chosen", std::nullopt, std::nullopt, false, false, true, true},
+      {"the lookup's own city", "深圳", "深圳", false, true, false, true},
+      {"a picked city of the list", "深圳", "北京", false, false, true, false},
+      {"a city needing neither", "佛山", std::nullopt, true, true, false, false},
+      {"a city not in the list", "拉萨", "北京", false, false, true, true},
+  };
+  for (const auto& c : cases) {
+    model->city = c.city;
+    model->retCity = c.retCity;
+    model->retIsCityNeedRecognizeNumber = c.retVin;
+    model->retIsCityNeedEngineNumber = c.retEngine;
+    EXPECT_EQ(model->isNeedRecognizeNumber(), c.vin) << c.name;
+    EXPECT_EQ(model->isNeedEngineNumber(), c.engine) << c.name;
+  }
+  // An empty list answers yes for any city that did not come from the lookup.
+  auto fresh = std::make_shared<SearchIllegalModel>();
+  fresh->city = "佛山";
+  EXPECT_TRUE(fresh->isNeedRecognizeNumber());
+  EXPECT_TRUE(fresh->isNeedEngineNumber());
+}
+
+TEST_F(ViolationModelTest, ThePlateGoesAsOneTextToTheLookupAndTheQuery) {
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->carPlateArea = "京";
+  model->carPlateNumber = "A12345";
+  model->cityCode = "110100";
+  model->searchCarRecognizeAndEngineNumberWithCompletion(nullptr);
+  model->requestIllegalRecordsWithCompletion(nullptr);
+  runUntilIdle();
+  EXPECT_EQ(field("GetEngineVin.ashx", "licensenumber"), "京A12345");
+  EXPECT_EQ(field("GetEngineVin.ashx", "sessionid"), "session-1");
+  EXPECT_EQ(field("trafficviolation.ashx", "sessionID"), "session-1");
+  EXPECT_EQ(req("trafficviolation.ashx"),
+            (json{{"city", "110100"}, {"hphm", "京A12345"}, {"hpzl", "02"}, {"engineno", ""}, {"classno", ""}}));
+}
+
+TEST_F(ViolationModelTest, APlateLookupTakesTheServersAnswerAndOneWithoutDataEmptiesTheCityAndNumbers) {
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->carPlateArea = "京";
+  model->carPlateNumber = "A12345";
+  reply("GetEngineVin.ashx", ok({{"Engine", "EA2110897"},
+                                 {"CarIdentityNumber", "LSVAU2180N2183456"},
+                                 {"CityName", "北京"},
+                                 {"CityCode", "110100"},
+                                 {"IsSupport", true},
+                                 {"IsNeedVin", false},
+                                 {"IsNeedEngine", true}}));
+  int completions = 0;
+  model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
+  runUntilIdle();
+  EXPECT_EQ(completions, 1);
+  EXPECT_EQ(model->city, "北京");
+  EXPECT_EQ(model->retCity, "北京");
+  EXPECT_EQ(model->cityCode, "110100");
+  EXPECT_EQ(model->engineNumber, "EA2110897");
+  EXPECT_EQ(model->retCarRecognizeNumber, "LSVAU2180N2183456");
+  EXPECT_TRUE(model->isCitySupported);
+  EXPECT_FALSE(model->isNeedRecognizeNumber());
+  EXPECT_TRUE(model->isNeedEngineNumber());
+
+  http().clearRules();
+  reply("GetEngineVin.ashx", ok(json::object()));
+  model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
+  runUntilIdle();
+  EXPECT_EQ(completions, 2);
+  EXPECT_FALSE(model->city);
+  EXPECT_FALSE(model->cityCode);
+  EXPECT_FALSE(model->engineNumber);
+  EXPECT_FALSE(model->carRecognizeNumber);
+  EXPECT_FALSE(model->isCitySupported);
+
+  // A transport failure changes nothing and still completes.
+  model->city = "北京";
+  http().clearRules();
+  http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
+  model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
+  runUntilIdle();
+  EXPECT_EQ(completions, 3);
+  EXPECT_EQ(model->city, "北京");
+}
+
+TEST_F(ViolationModelTest, TheQueryAnswerIsTakenOnlyWhenBothResultsSaySo) {
+  struct Case {
+    const char* name;
+    std::string body;
+    std::optional<std::string> message;
+    const char* score;
+    const char* fine;
+  } cases[] = {
+      {"answered", ok({{"city", "北京"}, {"count", 2}, {"score", 5}, {"fine", 400}, {"isAttention", "1"}, {"list", json::array()}}),
+       std::nullopt, "5", "400"},
+      {"totals missing", ok({{"city", "北京"}, {"count", 0}}), std::nullopt, "0", "0"},
+      {"score not a number", ok({{"city", "北京"}, {"score", "abc"}, {"fine", "200"}}), std::nullopt, "0", "200"},
+      {"inner result 1", ok({{"result", 1}, {"data", "该城市暂不支持违章查询"}}), "暂无数据", nullptr, nullptr},
+      {"refused outside", R"({"result":"3","message":"请求参数错误"})", "暂无数据", nullptr, nullptr},
+      {"session expired", R"({"result":"2","message":"您的账号已在其他设备登录"})", "暂无数据", nullptr, nullptr},
+  };
+  for (const auto& c : cases) {
+    http().clearRules();
+    reply("trafficviolation.ashx", c.body);
+    auto model = std::make_shared<SearchIllegalModel>();
+    std::optional<std::optional<std::string>> got;
+    model->requestIllegalRecordsWithCompletion([&](const std::optional<std::string>& message) { got = message; });
+    runUntilIdle();
+    ASSERT_TRUE(got) << c.name;
+    EXPECT_EQ(*got, c.message) << c.name;
+    if (c.score) {
+      EXPECT_EQ(model->totalCutScore, c.score) << c.name;
+      EXPECT_EQ(model->totalFine, c.fine) << c.name;
+      EXPECT_TRUE(model->cityRecords) << c.name;
+    } else {
+      EXPECT_FALSE(model->cityRecords) << c.name;
+    }
+  }
+}
+
+TEST_F(ViolationModelTest, ListEntriesThatAreNoDictionariesAreSkipped) {
+  reply("trafficviolation.ashx", ok({{"city", "北京"},
+                                     {"count", 1},
+                                     {"list", json::array({"oops", 7, json{{"act", "闯红灯"}, {"handled", "0"}}, nullptr})}}));
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->requestIllegalRecordsWithCompletion(nullptr);
+  runUntilIdle();
+  ASSERT_TRUE(model->cityRecords);
+  ASSERT_EQ(model->cityRecords->records.size(), 1u);
+  EXPECT_EQ(model->cityRecords->records[0]->act, "闯红灯");
+}
+
+TEST_F(ViolationModelTest, TheFollowCountTakesOnlyASuccessfulReply) {
+  auto model = std::make_shared<SearchIllegalModel>();
+  int counted = 0;
+  reply("MyAttention.ashx", R"({"result":"0","data":{"count":7}})");
+  model->requestAttentionCarCountWithCompletion([&] { ++counted; });
+  runUntilIdle();
+  EXPECT_EQ(model->attentionCarCount, 7);
+  EXPECT_EQ(counted, 1);
+  EXPECT_EQ(field("MyAttention.ashx", "action"), "filterCount");
+  EXPECT_EQ(req("MyAttention.ashx"), (json{{"vendorId", "2001"}}));
+
+  http().clearRules();
+  reply("MyAttention.ashx", R"({"result":"3","message":"请求参数错误"})");
+  model->requestAttentionCarCountWithCompletion([&] { ++counted; });
+  runUntilIdle();
+  EXPECT_EQ(model->attentionCarCount, 7);
+  EXPECT_EQ(counted, 1);
+}
+
+TEST_F(ViolationModelTest, AModelThatGoesCancelsItsOwnRequestsButNotTheCountOrAnotherModels) {
+  for (const char* path : {"getcitys.ashx", "GetEngineVin.ashx", "trafficviolation.ashx", "MyAttention.ashx"}) {
+    http().replyTo(path, platform::ScriptedReply::withBody(R"({"result":"0","data":{"count":3}})").after(5));
+  }
+  auto other = std::make_shared<SearchIllegalModel>();
+  other->requestCityListWithCompletion(nullptr);
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->requestCityListWithCompletion(nullptr);
+  model->searchCarRecognizeAndEngineNumberWithCompletion(nullptr);
+  model->requestIllegalRecordsWithCompletion(nullptr);
+  model->requestAttentionCarCountWithCompletion(nullptr);
+  runUntilIdle();
+  model.reset();
+  // Requests in the order sent: the other model's list, then this model's four.
+  const auto records = http().requests();
+  ASSERT_EQ(records.size(), 5u);
+  auto cancelled = [&](std::size_t i) {
+    auto op = records[i].operation.lock();
+    return op && op->isCancelled();
+  };
+  EXPECT_FALSE(cancelled(0)) << "another model's city list";
+  EXPECT_TRUE(cancelled(1)) << "city list";
+  EXPECT_TRUE(cancelled(2)) << "plate lookup";
+  EXPECT_TRUE(cancelled(3)) << "violation query";
+  EXPECT_FALSE(cancelled(4)) << "follow count";
+}
+
+TEST_F(ViolationModelTest, APickerOpenedAfterAFailedFirstLoadAsksForTheCityListAgain) {
+  http().replyTo("getcitys.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
+  auto model = std::make_shared<SearchIllegalModel>();
+  model->requestCityListWithCompletion(nullptr);
+  runUntilIdle();
+  ASSERT_TRUE(model->provinceArray().empty());
+  http().clearRules();
+  reply("getcitys.ashx", kCityList);
+  bool done = false;
+  model->requestProvincesAndCitiesWithCompletion([&] { done = true; });
+  runUntilIdle();
+  EXPECT_TRUE(done);
+  EXPECT_EQ(model->provinceArray().size(), 2u);
+  EXPECT_EQ(sent("getcitys.ashx"), 2u);
+  // With lists in hand the picker is answered at once.
+  done = false;
+  model->requestProvincesAndCitiesWithCompletion([&] { done = true; });
+  EXPECT_TRUE(done);
+  EXPECT_EQ(sent("getcitys.ashx"), 2u);
+}
+
+}  // namespace
+}  // namespace app::test
