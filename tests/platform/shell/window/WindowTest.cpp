@@ -300,7 +300,13 @@ TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
   ASSERT_NO_FATAL_FAILURE(openAtLogin());
   ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
   ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15));
-  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty(); }, 10));
+  // Home may first ask for the dealer's city: closed with a click.
+  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty() || button("关闭"); }, 10)) << shell_->screen();
+  if (auto close = button("关闭")) {
+    pumpFor(0.5);
+    ASSERT_NO_FATAL_FAILURE(click(*close));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty(); }, 10)) << shell_->screen();
   const auto home = driver_->visiblePage();
   // A car's page, pushed on home's stack. (Presented over the tabs, as the console's `car` does,
   // the page's swipe-to-close pan takes vertical drags before its list can.)
