@@ -19,7 +19,7 @@ constexpr double kInputRowHeight = 405;
 constexpr double kInputRestingHeight = 239;
 constexpr double kInputTypingHeight = 219;
 const platform::Color kGrey246 = platform::Color::rgb(246, 246, 246);
-const platform::Color kPlaceholderGrey = platform::Color::rgb(153, 153, 153);  // white 0.6
+const platform::Color kFeedbackPlaceholderGrey = platform::Color::rgb(153, 153, 153);  // white 0.6
 
 }  // namespace
 
@@ -97,7 +97,7 @@ void AdivceFeedBackViewController::viewDidLoad() {
   if (auto input = inputTextView()) {
     input->setDelegate(std::dynamic_pointer_cast<platform::TextViewDelegate>(shared_from_this()));
     input->setText(kPlaceholder);
-    input->setTextColor(kPlaceholderGrey);
+    input->setTextColor(kFeedbackPlaceholderGrey);
     input->setUserInteractionEnabled(true);
   }
   for (auto& weak : topics_) {
@@ -190,7 +190,7 @@ void AdivceFeedBackViewController::textViewDidBeginEditing(platform::TextView& v
 void AdivceFeedBackViewController::textViewDidEndEditing(platform::TextView& view) {
   if (view.text().empty() || view.text() == kPlaceholder) {
     view.setText(kPlaceholder);
-    view.setTextColor(kPlaceholderGrey);
+    view.setTextColor(kFeedbackPlaceholderGrey);
   }
   setInputHeight(kInputRestingHeight);
   if (auto table = mainTableView()) table->setContentOffset({0, 0});

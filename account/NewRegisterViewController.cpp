@@ -16,7 +16,7 @@ namespace app {
 
 namespace {
 
-constexpr char kNetworkFailure[] = "网络不给力";
+constexpr char kRegisterNetworkFailure[] = "网络不给力";
 constexpr int kCityLabelTag = 1001;
 const platform::Color kCityGrey = platform::Color::rgb(93, 93, 93);
 const platform::Color kCityOrange = platform::Color::rgb(251, 132, 0);
@@ -154,10 +154,10 @@ void NewRegisterViewController::clickVerifyCodeButton() {
         } else {
           page.countdown_->makeNormal();
         }
-        TaviProgressHUD::showInfoWithStatus(msg.empty() ? kNetworkFailure : msg);
+        TaviProgressHUD::showInfoWithStatus(msg.empty() ? kRegisterNetworkFailure : msg);
       }));
   captchaApi_->setFailBlock(platform::weakBind(this, [](NewRegisterViewController& page, const auto&) {
-    TaviProgressHUD::showInfoWithStatus(kNetworkFailure);
+    TaviProgressHUD::showInfoWithStatus(kRegisterNetworkFailure);
     page.countdown_->makeNormal();
   }));
   captchaApi_->startInEngine(mainEngine());
@@ -201,14 +201,14 @@ void NewRegisterViewController::getBoughtCarCityList() {
       platform::weakBind(this, [](NewRegisterViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& r) {
         auto reply = std::dynamic_pointer_cast<KDMGetBoughtCarCityListResponse>(r);
         if (!reply || reply->cityList().empty()) {
-          TaviProgressHUD::showInfoWithStatus(kNetworkFailure);
+          TaviProgressHUD::showInfoWithStatus(kRegisterNetworkFailure);
           return;
         }
         for (auto& city : reply->cityList()) page.cityDataArray_.push_back(city);
         page.cityTable_->reloadData();
       }));
   cityApi_->setFailBlock(platform::weakBind(this, [](NewRegisterViewController& page, const auto&) {
-    TaviProgressHUD::showInfoWithStatus(kNetworkFailure);
+    TaviProgressHUD::showInfoWithStatus(kRegisterNetworkFailure);
     showNoInfoViewOfType(*page.cityTable_, 12, platform::weakBind(&page, [](NewRegisterViewController& self) {
                            self.getBoughtCarCityList();
                          }));
@@ -327,7 +327,7 @@ void NewRegisterViewController::registerNewUser() {
         page.countdown_->makeNormal();
       }));
   registerApi_->setFailBlock(platform::weakBind(this, [](NewRegisterViewController& page, const auto&) {
-    TaviProgressHUD::showInfoWithStatus(kNetworkFailure);
+    TaviProgressHUD::showInfoWithStatus(kRegisterNetworkFailure);
     page.countdown_->makeNormal();
   }));
   registerApi_->startInEngine(mainEngine());

@@ -22,7 +22,9 @@ namespace {
 struct ShowingSplash {
   std::shared_ptr<SplashViewController> splash;
 };
-std::shared_ptr<SplashViewController>& showingSlot() { return AppContext::current().shared<ShowingSplash>().splash; }
+std::shared_ptr<SplashViewController>& showingSplashSlot() {
+  return AppContext::current().shared<ShowingSplash>().splash;
+}
 
 std::string pixelText(double value) {
   char buffer[64];
@@ -51,7 +53,7 @@ void KDMSplashImageResponse::initWithDictionary(const std::optional<platform::Js
 }
 
 void SplashViewController::showSplash() {
-  auto& slot = showingSlot();
+  auto& slot = showingSplashSlot();
   if (slot) return;
   auto window = platform::Window::keyWindow();
   if (!window) return;
@@ -63,7 +65,7 @@ void SplashViewController::showSplash() {
   window->addSubview(view);
 }
 
-std::shared_ptr<SplashViewController> SplashViewController::showingSplash() { return showingSlot(); }
+std::shared_ptr<SplashViewController> SplashViewController::showingSplash() { return showingSplashSlot(); }
 
 std::string SplashViewController::pictureAddress(const std::optional<std::string>& imageURL) {
   const std::string address = imageURL.value_or("");
@@ -140,7 +142,7 @@ void SplashViewController::dismissSplash() {
       kFadeDuration, [view] { view->setAlpha(0); },
       [self, view](bool) {
         view->removeFromSuperview();
-        if (showingSlot() == self) showingSlot().reset();
+        if (showingSplashSlot() == self) showingSplashSlot().reset();
       });
   platform::NotificationCenter::defaultCenter().post(kSplashViewDismissNotification);
 }

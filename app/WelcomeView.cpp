@@ -17,7 +17,9 @@ namespace {
 struct ShowingWelcome {
   std::shared_ptr<WelcomeViewController> welcome;
 };
-std::shared_ptr<WelcomeViewController>& showingSlot() { return AppContext::current().shared<ShowingWelcome>().welcome; }
+std::shared_ptr<WelcomeViewController>& showingWelcomeSlot() {
+  return AppContext::current().shared<ShowingWelcome>().welcome;
+}
 
 platform::Rect screenRect() {
   const auto screen = platform::environment().screen();
@@ -102,7 +104,7 @@ void WelcomeViewController::registerLayouts() {
 }
 
 void WelcomeViewController::showWelcome() {
-  auto& slot = showingSlot();
+  auto& slot = showingWelcomeSlot();
   if (slot) return;
   auto window = platform::Window::keyWindow();
   if (!window) return;
@@ -116,7 +118,7 @@ void WelcomeViewController::showWelcome() {
   welcome->endAppearanceTransition();
 }
 
-std::shared_ptr<WelcomeViewController> WelcomeViewController::showingWelcome() { return showingSlot(); }
+std::shared_ptr<WelcomeViewController> WelcomeViewController::showingWelcome() { return showingWelcomeSlot(); }
 
 void WelcomeViewController::viewDidLoad() {
   platform::ViewController::viewDidLoad();
@@ -178,7 +180,7 @@ void WelcomeViewController::dismissWelcome() {
       },
       [self, view](bool) {
         view->removeFromSuperview();
-        if (showingSlot() == self) showingSlot().reset();
+        if (showingWelcomeSlot() == self) showingWelcomeSlot().reset();
       });
   platform::NotificationCenter::defaultCenter().post(kWelcomeViewDismissNotification);
 }

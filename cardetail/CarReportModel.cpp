@@ -11,7 +11,7 @@ namespace app {
 
 namespace {
 
-std::string textOf(const std::optional<std::string>& text) { return text.value_or(""); }
+std::string reportTextOf(const std::optional<std::string>& text) { return text.value_or(""); }
 
 // Starts `api` on the main API engine with the report model's callbacks.
 void startReport(const std::shared_ptr<KDMCarReportAPI>& api,
@@ -66,58 +66,58 @@ void CarReportModel::requestCarReportV3WithAuctionId(const std::optional<std::st
 
 void CarReportModel::processServerOriginalModelForShowWith(const CarReportOriginalResponseModel& m) {
   summaryString = processSummaryStringWith(m.summary);
-  parkingNumber = "车位号：" + textOf(m.parkingNumber);
+  parkingNumber = "车位号：" + reportTextOf(m.parkingNumber);
   isLost = m.isLost == "0";
   isNewCar = m.isNewCar == "1";
-  specialNote = textOf(m.specialNote);
-  carName = textOf(m.carName);
-  mileage = textOf(m.mileage) + "公里";
+  specialNote = reportTextOf(m.specialNote);
+  carName = reportTextOf(m.carName);
+  mileage = reportTextOf(m.mileage) + "公里";
   licenseNumber = processNumToStar(m.licenseNumber);
   vehicleType = processCarType(m.vehicleType);
-  carCity = textOf(m.carCity);
-  registDate = textOf(m.registDate);
-  licenseDate = textOf(m.licenseDate);
-  carUseType = textOf(m.carUseType);
-  carOwner = textOf(m.carOwner);
-  carWarranty_new = textOf(m.carWarranty_new);
-  annualDetectionDate = textOf(m.annualDetectionDate);
-  comInsurance = textOf(m.comInsurance);
-  foInsuranceDate = textOf(m.foInsuranceDate);
-  isFirstHand = textOf(m.isFirstHand);
-  maintainRecord = textOf(m.maintainRecord);
-  carShipTaxExpireDate = textOf(m.carShipTaxExpireDate);
-  fuelType = textOf(m.fuelType);
-  engineNum = textOf(m.engineNum);
-  carIdentityNumber = textOf(m.carIdentityNumber);
-  effluentYellow = textOf(m.effluentYellow);
-  carOriginalColor = textOf(m.carOriginalColor);
-  efitContent = textOf(m.efitContent);
-  carConfigInfo = textOf(m.carConfigInfo);
-  personalityInfo = textOf(m.personalityInfo);
-  isHaveCard = textOf(m.isHaveCard);
-  register_cer = textOf(m.register_cer);
-  drivingCertification = textOf(m.drivingCertification);
-  oldCarDate = textOf(m.oldCarDate);
-  transferInvoice = textOf(m.transferInvoice);
-  purchaseTax = textOf(m.purchaseTax);
-  carKeys = textOf(m.carKeys);
-  explainBook = textOf(m.explainBook);
-  formalitiesSide = textOf(m.formalitiesSide);
-  additionDesc = textOf(m.additionDesc);
-  starter = textOf(m.starter);
-  bodyLamps = textOf(m.bodyLamps);
-  engine = textOf(m.engine);
-  toolStatus = textOf(m.toolStatus);
-  transmission = textOf(m.transmission);
-  spareTireState = textOf(m.spareTireState);
-  shockAbsorbers = textOf(m.shockAbsorbers);
-  tode = textOf(m.tode);
-  chassis = textOf(m.chassis);
-  cKeys = textOf(m.cKeys);
-  brake = textOf(m.brake);
-  exhaustSystem = textOf(m.exhaustSystem);
-  electricalSystem = textOf(m.electricalSystem);
-  conditionsRemark = textOf(m.conditionsRemark);
+  carCity = reportTextOf(m.carCity);
+  registDate = reportTextOf(m.registDate);
+  licenseDate = reportTextOf(m.licenseDate);
+  carUseType = reportTextOf(m.carUseType);
+  carOwner = reportTextOf(m.carOwner);
+  carWarranty_new = reportTextOf(m.carWarranty_new);
+  annualDetectionDate = reportTextOf(m.annualDetectionDate);
+  comInsurance = reportTextOf(m.comInsurance);
+  foInsuranceDate = reportTextOf(m.foInsuranceDate);
+  isFirstHand = reportTextOf(m.isFirstHand);
+  maintainRecord = reportTextOf(m.maintainRecord);
+  carShipTaxExpireDate = reportTextOf(m.carShipTaxExpireDate);
+  fuelType = reportTextOf(m.fuelType);
+  engineNum = reportTextOf(m.engineNum);
+  carIdentityNumber = reportTextOf(m.carIdentityNumber);
+  effluentYellow = reportTextOf(m.effluentYellow);
+  carOriginalColor = reportTextOf(m.carOriginalColor);
+  efitContent = reportTextOf(m.efitContent);
+  carConfigInfo = reportTextOf(m.carConfigInfo);
+  personalityInfo = reportTextOf(m.personalityInfo);
+  isHaveCard = reportTextOf(m.isHaveCard);
+  register_cer = reportTextOf(m.register_cer);
+  drivingCertification = reportTextOf(m.drivingCertification);
+  oldCarDate = reportTextOf(m.oldCarDate);
+  transferInvoice = reportTextOf(m.transferInvoice);
+  purchaseTax = reportTextOf(m.purchaseTax);
+  carKeys = reportTextOf(m.carKeys);
+  explainBook = reportTextOf(m.explainBook);
+  formalitiesSide = reportTextOf(m.formalitiesSide);
+  additionDesc = reportTextOf(m.additionDesc);
+  starter = reportTextOf(m.starter);
+  bodyLamps = reportTextOf(m.bodyLamps);
+  engine = reportTextOf(m.engine);
+  toolStatus = reportTextOf(m.toolStatus);
+  transmission = reportTextOf(m.transmission);
+  spareTireState = reportTextOf(m.spareTireState);
+  shockAbsorbers = reportTextOf(m.shockAbsorbers);
+  tode = reportTextOf(m.tode);
+  chassis = reportTextOf(m.chassis);
+  cKeys = reportTextOf(m.cKeys);
+  brake = reportTextOf(m.brake);
+  exhaustSystem = reportTextOf(m.exhaustSystem);
+  electricalSystem = reportTextOf(m.electricalSystem);
+  conditionsRemark = reportTextOf(m.conditionsRemark);
   topImageArray = processTopImageArray(m.topImageArray);
   topImageArray_Big = processTopBigImageArray(m.topImageArray);
   fiveImageArray = m.fiveImageArray;
@@ -246,9 +246,9 @@ std::vector<std::string> CarReportModel::processDamageDetailArray(const std::vec
   std::vector<std::string> out;
   const std::string count = std::to_string(items.size());
   for (std::size_t i = 0; i < items.size(); ++i) {
-    out.push_back(textOf(platform::stringForKey(items[i], "detectItemName")) + ":" +
-                  textOf(platform::stringForKey(items[i], "detectDefectName")) + "(" + std::to_string(i + 1) + "/" +
-                  count + ")");
+    out.push_back(reportTextOf(platform::stringForKey(items[i], "detectItemName")) + ":" +
+                  reportTextOf(platform::stringForKey(items[i], "detectDefectName")) + "(" +
+                  std::to_string(i + 1) + "/" + count + ")");
   }
   return out;
 }

@@ -5,8 +5,7 @@
 # a folder's files compile a few at a time, so the inline code of those headers is generated once
 # per batch instead of once per file; a file that cannot share a batch (a name that clashes at file
 # scope with another file of its folder) sets SKIP_UNITY_BUILD_INCLUSION in its folder's
-# CMakeLists.txt. Precompiled headers are on; unity batches stay off until every folder builds
-# and tests green with them.
+# CMakeLists.txt (kdm_unity_alone). Precompiled headers are always on; unity batches are off.
 option(KDM_PCH "Precompile the heavy headers (JSON, GoogleTest) once and reuse them" ON)
 option(KDM_UNITY "Compile each folder's files in batches (unity build)" OFF)
 set(KDM_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
@@ -132,4 +131,10 @@ endfunction()
 # code of ours; the address checks stay on.
 function(kdm_without_ubsan)
   set_source_files_properties(${ARGN} PROPERTIES COMPILE_OPTIONS $<$<CONFIG:asan>:-fno-sanitize=undefined>)
+endfunction()
+
+# kdm_unity_alone(a.cpp b.cpp ...): files of the calling folder that keep their own translation
+# unit in a unity build, because a file-scope name of theirs clashes with another file's.
+function(kdm_unity_alone)
+  set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()

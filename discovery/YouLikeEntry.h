@@ -4,8 +4,8 @@
 
 namespace app {
 
-// Registers "YouLikeListViewController" and "YouLikeFilterViewController" and installs the pop-up
-// manager as the settings' switch.
+// Registers "YouLikeListViewController", "YouLikeFilterViewController" and
+// "LikeCarsSettingListViewController" and installs the pop-up manager as the settings' switch.
 void installRecommendationEntries();
 
 }  // namespace app

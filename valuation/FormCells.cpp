@@ -9,7 +9,7 @@ using platform::Color;
 using platform::Rect;
 
 namespace {
-const platform::EdgeInsets kSideInsets{0, 12, 0, 12};
+const platform::EdgeInsets kFormSideInsets{0, 12, 0, 12};
 }  // namespace
 
 CarValuationCell::CarValuationCell()
@@ -22,8 +22,8 @@ CarValuationCell::CarValuationCell()
   contentLable->setTextAlignment(platform::TextAlignment::Right);
   contentView()->addSubview(titleLable);
   contentView()->addSubview(contentLable);
-  setSeparatorInset(kSideInsets);
-  setLayoutMargins(kSideInsets);
+  setSeparatorInset(kFormSideInsets);
+  setLayoutMargins(kFormSideInsets);
 }
 
 void CarValuationCell::fillCellMessageWithModel(const CellMessageModel& model) {

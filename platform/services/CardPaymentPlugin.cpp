@@ -39,15 +39,15 @@ std::shared_ptr<ViewController> ScriptedCardPaymentPlugin::lastPresentingPage() 
 }
 
 namespace {
-detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>& slot() {
+detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin>& cardPaymentPluginSlot() {
   static detail::ServiceSlot<CardPaymentPlugin, ScriptedCardPaymentPlugin> s;
   return s;
 }
 }  // namespace
 
-CardPaymentPlugin& cardPaymentPlugin() { return slot().get(); }
+CardPaymentPlugin& cardPaymentPlugin() { return cardPaymentPluginSlot().get(); }
 std::shared_ptr<CardPaymentPlugin> setCardPaymentPlugin(std::shared_ptr<CardPaymentPlugin> plugin) {
-  return slot().set(std::move(plugin));
+  return cardPaymentPluginSlot().set(std::move(plugin));
 }
 
 }  // namespace platform

@@ -75,15 +75,15 @@ bool ScriptedCodeScanner::injectCodes(std::vector<std::string> codes) {
 }
 
 namespace {
-detail::ServiceSlot<CodeScanner, ScriptedCodeScanner>& slot() {
+detail::ServiceSlot<CodeScanner, ScriptedCodeScanner>& codeScannerSlot() {
   static detail::ServiceSlot<CodeScanner, ScriptedCodeScanner> s;
   return s;
 }
 }  // namespace
 
-CodeScanner& codeScanner() { return slot().get(); }
+CodeScanner& codeScanner() { return codeScannerSlot().get(); }
 std::shared_ptr<CodeScanner> setCodeScanner(std::shared_ptr<CodeScanner> scanner) {
-  return slot().set(std::move(scanner));
+  return codeScannerSlot().set(std::move(scanner));
 }
 
 }  // namespace platform

@@ -141,15 +141,15 @@ bool ScriptedLocationService::isUpdating() const {
 }
 
 namespace {
-detail::ServiceSlot<LocationService, ScriptedLocationService>& slot() {
+detail::ServiceSlot<LocationService, ScriptedLocationService>& locationServiceSlot() {
   static detail::ServiceSlot<LocationService, ScriptedLocationService> s;
   return s;
 }
 }  // namespace
 
-LocationService& locationService() { return slot().get(); }
+LocationService& locationService() { return locationServiceSlot().get(); }
 std::shared_ptr<LocationService> setLocationService(std::shared_ptr<LocationService> service) {
-  return slot().set(std::move(service));
+  return locationServiceSlot().set(std::move(service));
 }
 
 }  // namespace platform

@@ -18,15 +18,15 @@ void ScriptedMapManager::setStartResult(bool started) {
 }
 
 namespace {
-detail::ServiceSlot<MapManager, ScriptedMapManager>& slot() {
+detail::ServiceSlot<MapManager, ScriptedMapManager>& mapSlot() {
   static detail::ServiceSlot<MapManager, ScriptedMapManager> s;
   return s;
 }
 }  // namespace
 
-MapManager& mapManager() { return slot().get(); }
+MapManager& mapManager() { return mapSlot().get(); }
 std::shared_ptr<MapManager> setMapManager(std::shared_ptr<MapManager> manager) {
-  return slot().set(std::move(manager));
+  return mapSlot().set(std::move(manager));
 }
 
 void MapView::addAnnotation(std::shared_ptr<PointAnnotation> annotation) {

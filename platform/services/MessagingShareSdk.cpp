@@ -57,15 +57,15 @@ void ScriptedMessagingShareSdk::scriptOpenURL(OpenURLAnswer answer) {
 }
 
 namespace {
-detail::ServiceSlot<MessagingShareSdk, ScriptedMessagingShareSdk>& slot() {
+detail::ServiceSlot<MessagingShareSdk, ScriptedMessagingShareSdk>& messagingShareSdkSlot() {
   static detail::ServiceSlot<MessagingShareSdk, ScriptedMessagingShareSdk> s;
   return s;
 }
 }  // namespace
 
-MessagingShareSdk& messagingShareSdk() { return slot().get(); }
+MessagingShareSdk& messagingShareSdk() { return messagingShareSdkSlot().get(); }
 std::shared_ptr<MessagingShareSdk> setMessagingShareSdk(std::shared_ptr<MessagingShareSdk> sdk) {
-  return slot().set(std::move(sdk));
+  return messagingShareSdkSlot().set(std::move(sdk));
 }
 
 }  // namespace platform

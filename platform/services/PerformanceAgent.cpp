@@ -13,15 +13,15 @@ void RecordingPerformanceAgent::start(const std::string& appId) {
 }
 
 namespace {
-detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent>& slot() {
+detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent>& performanceAgentSlot() {
   static detail::ServiceSlot<PerformanceAgent, RecordingPerformanceAgent> s;
   return s;
 }
 }  // namespace
 
-PerformanceAgent& performanceAgent() { return slot().get(); }
+PerformanceAgent& performanceAgent() { return performanceAgentSlot().get(); }
 std::shared_ptr<PerformanceAgent> setPerformanceAgent(std::shared_ptr<PerformanceAgent> agent) {
-  return slot().set(std::move(agent));
+  return performanceAgentSlot().set(std::move(agent));
 }
 
 }  // namespace platform

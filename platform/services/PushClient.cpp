@@ -88,15 +88,15 @@ void RecordingPushClient::reportNotificationOpened(const json& payload) {
 }
 
 namespace {
-detail::ServiceSlot<PushClient, RecordingPushClient>& slot() {
+detail::ServiceSlot<PushClient, RecordingPushClient>& pushClientSlot() {
   static detail::ServiceSlot<PushClient, RecordingPushClient> s;
   return s;
 }
 }  // namespace
 
-PushClient& pushClient() { return slot().get(); }
+PushClient& pushClient() { return pushClientSlot().get(); }
 std::shared_ptr<PushClient> setPushClient(std::shared_ptr<PushClient> client) {
-  return slot().set(std::move(client));
+  return pushClientSlot().set(std::move(client));
 }
 
 }  // namespace platform

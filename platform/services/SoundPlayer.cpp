@@ -9,15 +9,15 @@ void RecordingSoundPlayer::play(const std::string& name) {
 }
 
 namespace {
-detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer>& slot() {
+detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer>& soundPlayerSlot() {
   static detail::ServiceSlot<SoundPlayer, RecordingSoundPlayer> s;
   return s;
 }
 }  // namespace
 
-SoundPlayer& soundPlayer() { return slot().get(); }
+SoundPlayer& soundPlayer() { return soundPlayerSlot().get(); }
 std::shared_ptr<SoundPlayer> setSoundPlayer(std::shared_ptr<SoundPlayer> player) {
-  return slot().set(std::move(player));
+  return soundPlayerSlot().set(std::move(player));
 }
 
 }  // namespace platform

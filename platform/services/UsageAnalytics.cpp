@@ -28,15 +28,15 @@ void RecordingUsageAnalytics::endLogPageView(const std::string& pageName) {
 }
 
 namespace {
-detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics>& slot() {
+detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics>& usageAnalyticsSlot() {
   static detail::ServiceSlot<UsageAnalytics, RecordingUsageAnalytics> s;
   return s;
 }
 }  // namespace
 
-UsageAnalytics& usageAnalytics() { return slot().get(); }
+UsageAnalytics& usageAnalytics() { return usageAnalyticsSlot().get(); }
 std::shared_ptr<UsageAnalytics> setUsageAnalytics(std::shared_ptr<UsageAnalytics> analytics) {
-  return slot().set(std::move(analytics));
+  return usageAnalyticsSlot().set(std::move(analytics));
 }
 
 }  // namespace platform

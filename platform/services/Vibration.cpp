@@ -7,15 +7,15 @@ namespace platform {
 void RecordingVibration::vibrate() { record("vibrate"); }
 
 namespace {
-detail::ServiceSlot<Vibration, RecordingVibration>& slot() {
+detail::ServiceSlot<Vibration, RecordingVibration>& vibrationSlot() {
   static detail::ServiceSlot<Vibration, RecordingVibration> s;
   return s;
 }
 }  // namespace
 
-Vibration& vibration() { return slot().get(); }
+Vibration& vibration() { return vibrationSlot().get(); }
 std::shared_ptr<Vibration> setVibration(std::shared_ptr<Vibration> replacement) {
-  return slot().set(std::move(replacement));
+  return vibrationSlot().set(std::move(replacement));
 }
 
 }  // namespace platform

@@ -17,7 +17,7 @@ namespace app::test {
 namespace {
 
 // The default test set-up on a 375 x 667 screen.
-AppTestOptions onScreen() {
+AppTestOptions browserOnScreen() {
   auto options = defaultAppTestOptions();
   options.screen = platform::ScreenMetrics{375, 667, 2};
   return options;
@@ -27,7 +27,7 @@ constexpr double kScreenHeight = 667;
 
 class PhotoBrowserTest : public PageTestBase {
  protected:
-  PhotoBrowserTest() : PageTestBase(onScreen()) {}
+  PhotoBrowserTest() : PageTestBase(browserOnScreen()) {}
 
   // Presents `browser` as the car page does: the root of a new navigation stack, over the page.
   template <class Browser>

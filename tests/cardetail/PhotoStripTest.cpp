@@ -13,7 +13,7 @@ namespace app::test {
 namespace {
 
 // The default test set-up on a 375 x 667 screen.
-AppTestOptions onScreen() {
+AppTestOptions stripOnScreen() {
   auto options = defaultAppTestOptions();
   options.screen = platform::ScreenMetrics{375, 667, 2};
   return options;
@@ -37,7 +37,7 @@ std::shared_ptr<DamageImageModel> photo(const std::string& name, std::vector<std
 
 class PhotoStripTest : public PageTestBase {
  protected:
-  PhotoStripTest() : PageTestBase(onScreen()) {}
+  PhotoStripTest() : PageTestBase(stripOnScreen()) {}
 
   // A strip of `procedures` procedure photos, a main photo, `conditions` condition photos (each
   // with one point, state "close") and `configs` configuration photos, on screen at its main photo.

@@ -21,7 +21,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kPath[] = "/php/api/api_activity/my_coupons";
+constexpr char kCouponListPath[] = "/php/api/api_activity/my_coupons";
 
 json coupons(int from, int count) {
   json list = json::array();
@@ -52,7 +52,7 @@ class CouponListTest : public MoneyTest {
     return page_;
   }
   std::string lastField(const std::string& name) const {
-    auto request = client_->lastRequest(kPath);
+    auto request = client_->lastRequest(kCouponListPath);
     return request ? field(*request, name) : "<none>";
   }
   bool endOfData() const { return refreshControl(*page_->tableView())->noMoreDataForLoaded(); }
@@ -76,7 +76,7 @@ TEST_F(CouponListTest, EachKindAsksForItsOwnCouponsSigned) {
   };
   for (const Case& c : {Case{0, "1"}, Case{1, "2"}, Case{2, "3"}}) {
     SCOPED_TRACE(c.type);
-    reply(kPath, page(0, 3));
+    reply(kCouponListPath, page(0, 3));
     open(c.type);
     EXPECT_EQ(lastField("dealer_id"), "2001");
     EXPECT_EQ(lastField("reqType"), c.reqType);
@@ -93,7 +93,7 @@ TEST_F(CouponListTest, WithoutADealerIdAnEmptyIdIsSentAndSigned) {
   auto user = std::make_shared<KDMUser>();
   user->sessionId = kSessionId;
   UserManager::sharedInstance().setUser(user);
-  reply(kPath, page(0, 0));
+  reply(kCouponListPath, page(0, 0));
   open(0);
   EXPECT_EQ(lastField("dealer_id"), "");
   EXPECT_EQ(lastField("sn"), generatePhpSnDic(std::map<std::string, std::string>{
@@ -101,15 +101,15 @@ TEST_F(CouponListTest, WithoutADealerIdAnEmptyIdIsSentAndSigned) {
 }
 
 TEST_F(CouponListTest, PagesFollowThePageNumberUntilAShortPage) {
-  reply(kPath, page(0, 20));
+  reply(kCouponListPath, page(0, 20));
   open(1);
   EXPECT_EQ(page_->currentPage(), 2);
   EXPECT_FALSE(endOfData()) << "a full page leaves more to load";
-  reply(kPath, page(20, 20));
+  reply(kCouponListPath, page(20, 20));
   pullUp();
   EXPECT_EQ(lastField("currentPage"), "2");
   EXPECT_EQ(page_->dataArr().size(), 40u);
-  reply(kPath, page(40, 0));
+  reply(kCouponListPath, page(40, 0));
   pullUp();
   EXPECT_EQ(lastField("currentPage"), "3");
   EXPECT_EQ(page_->dataArr().size(), 40u);
@@ -117,7 +117,7 @@ TEST_F(CouponListTest, PagesFollowThePageNumberUntilAShortPage) {
   EXPECT_TRUE(showing("没有更多数据") || endOfData());
 
   // A pull-down replaces every row with the new first page and asks for page 2 next.
-  reply(kPath, page(100, 20));
+  reply(kCouponListPath, page(100, 20));
   pullDown();
   EXPECT_EQ(lastField("currentPage"), "1");
   ASSERT_EQ(page_->dataArr().size(), 20u);
@@ -127,16 +127,16 @@ TEST_F(CouponListTest, PagesFollowThePageNumberUntilAShortPage) {
 }
 
 TEST_F(CouponListTest, PullingUpDuringAReloadAsksForNothing) {
-  reply(kPath, page(0, 20));
+  reply(kCouponListPath, page(0, 20));
   open(2);
-  const auto before = requestsTo(kPath);
+  const auto before = requestsTo(kCouponListPath);
   // The reload's reply has not come yet.
   page_->refreshData();
   EXPECT_TRUE(page_->isPullingDown());
   page_->loadNextPageData();
-  EXPECT_EQ(requestsTo(kPath), before + 1) << "only the reload was sent";
+  EXPECT_EQ(requestsTo(kCouponListPath), before + 1) << "only the reload was sent";
   EXPECT_EQ(page_->couponListApi()->currentPage(), 1);
-  reply(kPath, page(0, 20));
+  reply(kCouponListPath, page(0, 20));
   run();
   EXPECT_FALSE(page_->isPullingDown());
 }
@@ -148,7 +148,7 @@ TEST_F(CouponListTest, AnEmptyListShowsItsKindsEmptyState) {
   };
   for (const Case& c : {Case{0, "您还没有未使用的代金券"}, Case{1, "您还没有已使用的代金券"}, Case{2, "您还没有已过期的代金券"}}) {
     SCOPED_TRACE(c.type);
-    reply(kPath, page(0, 0));
+    reply(kCouponListPath, page(0, 0));
     open(c.type);
     EXPECT_TRUE(showing(c.text));
     EXPECT_TRUE(endOfData());
@@ -175,9 +175,9 @@ TEST_F(CouponListTest, OnlyTheUnusedListShowsTheLoadingOverlay) {
 }
 
 TEST_F(CouponListTest, ARefusalShowsTheMessageAndKeepsTheCoupons) {
-  reply(kPath, page(0, 20));
+  reply(kCouponListPath, page(0, 20));
   open(0);
-  reply(kPath, json{{"code", "-1"}, {"message", "签名错误"}, {"data", json::array()}});
+  reply(kCouponListPath, json{{"code", "-1"}, {"message", "签名错误"}, {"data", json::array()}});
   pullUp();
   EXPECT_EQ(hudText(), "签名错误");
   EXPECT_EQ(page_->dataArr().size(), 20u);
@@ -185,11 +185,11 @@ TEST_F(CouponListTest, ARefusalShowsTheMessageAndKeepsTheCoupons) {
 }
 
 TEST_F(CouponListTest, AFailedLoadOfAnEmptyListCanBeTappedToReload) {
-  replyFailure(kPath);
+  replyFailure(kCouponListPath);
   open(1);
   ASSERT_TRUE(showing("加载失败，请点击屏幕重新加载"));
   EXPECT_TRUE(picture("coupon-list-failed"));
-  reply(kPath, page(0, 4));
+  reply(kCouponListPath, page(0, 4));
   auto button = page_->tableView()->viewWithTag(kNoInfoButtonTag);
   ASSERT_TRUE(button);
   driver_->tap(*button);
@@ -199,9 +199,9 @@ TEST_F(CouponListTest, AFailedLoadOfAnEmptyListCanBeTappedToReload) {
 }
 
 TEST_F(CouponListTest, AFailedNextPageKeepsTheRowsAndSaysTheNetworkIsWeak) {
-  reply(kPath, page(0, 20));
+  reply(kCouponListPath, page(0, 20));
   open(0);
-  replyFailure(kPath);
+  replyFailure(kCouponListPath);
   pullUp();
   EXPECT_EQ(hudText(), "网络不给力呀");
   EXPECT_EQ(page_->dataArr().size(), 20u);
@@ -220,7 +220,7 @@ TEST_F(CouponListTest, RepliesOfTheWrongShapeGiveAnEmptyListOrTheFailedState) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    replyText(kPath, c.body);
+    replyText(kCouponListPath, c.body);
     open(2);
     EXPECT_TRUE(page_->dataArr().empty());
     if (*c.shown) {
@@ -230,7 +230,7 @@ TEST_F(CouponListTest, RepliesOfTheWrongShapeGiveAnEmptyListOrTheFailedState) {
 }
 
 TEST_F(CouponListTest, ShownOnItsOwnTheListHasATitleAndAWayBack) {
-  reply(kPath, page(0, 6));
+  reply(kCouponListPath, page(0, 6));
   open(0);
   EXPECT_EQ(page_->title(), CouponListViewController::kAloneTitle);
   EXPECT_TRUE(page_->navigationItem().leftBarButtonItem());
@@ -284,7 +284,7 @@ TEST_F(CouponListTest, RowTextsFollowTheKindAndTheRowForm) {
 
 TEST_F(CouponListTest, AWideScreenUsesTheLargeRow) {
   platform::environment().setScreen({414, 736, 3});
-  reply(kPath, page(0, 3));
+  reply(kCouponListPath, page(0, 3));
   open(2);
   auto cell = page_->tableView()->cellForRowAtIndexPath({0, 0});
   ASSERT_TRUE(std::dynamic_pointer_cast<CouponList6PCell>(cell));

@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kPath[] = "Deposit/UsedRecord.ashx";
+constexpr char kUsedRecordPath[] = "Deposit/UsedRecord.ashx";
 
 json records(int from, int count) {
   json list = json::array();
@@ -49,7 +49,7 @@ class DepositRecordTest : public MoneyTest {
     return page_;
   }
   json lastReq() const {
-    auto request = client_->lastRequest(kPath);
+    auto request = client_->lastRequest(kUsedRecordPath);
     if (!request) return nullptr;
     return json::parse(field(*request, "req"), nullptr, false);
   }
@@ -63,11 +63,11 @@ class DepositRecordTest : public MoneyTest {
 };
 
 TEST_F(DepositRecordTest, EntryAsksForTheFirstPageOnce) {
-  reply(kPath, page(0, 20, "C20"));
+  reply(kUsedRecordPath, page(0, 20, "C20"));
   open();
   EXPECT_EQ(page_->title(), "保证金使用记录");
-  EXPECT_EQ(requestsTo(kPath), 1u);
-  auto request = client_->lastRequest(kPath);
+  EXPECT_EQ(requestsTo(kUsedRecordPath), 1u);
+  auto request = client_->lastRequest(kUsedRecordPath);
   ASSERT_TRUE(request);
   EXPECT_EQ(field(*request, "sessionId"), kSessionId);
   EXPECT_EQ(lastReq(), (json{{"currentPage", "1"}, {"pageSize", "20"}, {"splitPoint", ""}}));
@@ -76,13 +76,13 @@ TEST_F(DepositRecordTest, EntryAsksForTheFirstPageOnce) {
 }
 
 TEST_F(DepositRecordTest, PagesFollowTheCursorAndEndWithAShortPage) {
-  reply(kPath, page(0, 20, "C20"));
+  reply(kUsedRecordPath, page(0, 20, "C20"));
   open();
   const auto* api = page_->api().get();
-  reply(kPath, page(20, 20, "C40"));
+  reply(kUsedRecordPath, page(20, 20, "C40"));
   pullUp();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "2"}, {"pageSize", "20"}, {"splitPoint", "C20"}}));
-  reply(kPath, page(40, 6, "C46"));
+  reply(kUsedRecordPath, page(40, 6, "C46"));
   pullUp();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "3"}, {"pageSize", "20"}, {"splitPoint", "C40"}}));
   EXPECT_EQ(page_->depositeRecordArray().size(), 46u);
@@ -90,7 +90,7 @@ TEST_F(DepositRecordTest, PagesFollowTheCursorAndEndWithAShortPage) {
   EXPECT_EQ(page_->api().get(), api) << "one request object serves every page";
 
   // A reload goes back to the first page with no cursor, and loading more works again.
-  reply(kPath, page(0, 20, "C20"));
+  reply(kUsedRecordPath, page(0, 20, "C20"));
   startPullDownRefreshing(*page_->mainTableView());
   run();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "1"}, {"pageSize", "20"}, {"splitPoint", ""}}));
@@ -99,7 +99,7 @@ TEST_F(DepositRecordTest, PagesFollowTheCursorAndEndWithAShortPage) {
 }
 
 TEST_F(DepositRecordTest, AShortFirstPageEndsAtOnce) {
-  reply(kPath, page(0, 7, "C7", "7"));
+  reply(kUsedRecordPath, page(0, 7, "C7", "7"));
   open();
   EXPECT_EQ(page_->depositeRecordArray().size(), 7u);
   EXPECT_TRUE(endOfData());
@@ -107,12 +107,12 @@ TEST_F(DepositRecordTest, AShortFirstPageEndsAtOnce) {
 }
 
 TEST_F(DepositRecordTest, CountZeroShowsTheEmptyStateWhateverArrived) {
-  reply(kPath, page(0, 3, "C3", "0"));
+  reply(kUsedRecordPath, page(0, 3, "C3", "0"));
   open();
   EXPECT_TRUE(showing("暂无保证金使用记录"));
   EXPECT_EQ(page_->depositeRecordArray().size(), 3u);
 
-  reply(kPath, page(0, 0, "", "0"));
+  reply(kUsedRecordPath, page(0, 0, "", "0"));
   startPullDownRefreshing(*page_->mainTableView());
   run();
   EXPECT_TRUE(showing("暂无保证金使用记录"));
@@ -120,16 +120,16 @@ TEST_F(DepositRecordTest, CountZeroShowsTheEmptyStateWhateverArrived) {
 }
 
 TEST_F(DepositRecordTest, AFailedOrRefusedNextPageIsAskedForAgainWithTheSameCursor) {
-  reply(kPath, page(0, 20, "C20"));
+  reply(kUsedRecordPath, page(0, 20, "C20"));
   open();
-  replyFailure(kPath);
+  replyFailure(kUsedRecordPath);
   pullUp();
   EXPECT_EQ(hudText(), "请求数据失败");
   EXPECT_EQ(lastReq()["currentPage"], "2");
-  replyText(kPath, R"({"result":"3","message":"busy"})");
+  replyText(kUsedRecordPath, R"({"result":"3","message":"busy"})");
   pullUp();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "2"}, {"pageSize", "20"}, {"splitPoint", "C20"}}));
-  reply(kPath, page(20, 20, "C40"));
+  reply(kUsedRecordPath, page(20, 20, "C40"));
   pullUp();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "2"}, {"pageSize", "20"}, {"splitPoint", "C20"}}));
   EXPECT_EQ(page_->depositeRecordArray().size(), 40u);
@@ -137,30 +137,30 @@ TEST_F(DepositRecordTest, AFailedOrRefusedNextPageIsAskedForAgainWithTheSameCurs
 }
 
 TEST_F(DepositRecordTest, AReplyWithoutACursorStillSendsAllThreeTexts) {
-  reply(kPath, page(0, 20, std::nullopt));
+  reply(kUsedRecordPath, page(0, 20, std::nullopt));
   open();
-  reply(kPath, page(20, 20, std::nullopt));
+  reply(kUsedRecordPath, page(20, 20, std::nullopt));
   pullUp();
   EXPECT_EQ(lastReq(), (json{{"currentPage", "2"}, {"pageSize", "20"}, {"splitPoint", ""}}));
 }
 
 TEST_F(DepositRecordTest, AFailedFirstPageOffersATapToReload) {
-  replyText(kPath, "<html>oops</html>");
+  replyText(kUsedRecordPath, "<html>oops</html>");
   open();
   EXPECT_EQ(hudText(), "请求数据失败");
   EXPECT_TRUE(showing("加载失败，请点击屏幕重新加载"));
-  reply(kPath, page(0, 5, "C5", "5"));
+  reply(kUsedRecordPath, page(0, 5, "C5", "5"));
   auto retry = driver_->findByTag(kNoInfoButtonTag);
   ASSERT_TRUE(retry);
   EXPECT_TRUE(driver_->tap(*retry));
   run();
-  EXPECT_EQ(requestsTo(kPath), 2u);
+  EXPECT_EQ(requestsTo(kUsedRecordPath), 2u);
   EXPECT_EQ(page_->depositeRecordArray().size(), 5u);
   EXPECT_FALSE(showing("加载失败，请点击屏幕重新加载"));
 }
 
 TEST_F(DepositRecordTest, ARefusedFirstPageShowsTheEmptyState) {
-  replyText(kPath, R"({"result":"3","message":"busy"})");
+  replyText(kUsedRecordPath, R"({"result":"3","message":"busy"})");
   open();
   EXPECT_TRUE(showing("暂无保证金使用记录"));
   EXPECT_FALSE(page_->isRequesting());
@@ -170,7 +170,7 @@ TEST_F(DepositRecordTest, RowsShowAmountDetailAndHeightOfTheirOwn) {
   json list = records(0, 2);
   list[0]["billDetail"] = std::string(60, 'x');
   list[1].erase("billAmount");
-  reply(kPath, {{"result", "0"}, {"data", {{"count", "2"}, {"splitPoint", "C2"}, {"record", list}}}});
+  reply(kUsedRecordPath, {{"result", "0"}, {"data", {{"count", "2"}, {"splitPoint", "C2"}, {"record", list}}}});
   open();
   auto table = page_->mainTableView();
   auto first = std::dynamic_pointer_cast<DepositRecordListCell>(table->visibleCellAt({0, 0}));

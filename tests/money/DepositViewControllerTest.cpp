@@ -19,7 +19,7 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kPath[] = "Deposit/Detail.ashx";
+constexpr char kDepositDetailPath[] = "Deposit/Detail.ashx";
 
 json fullDeposit() {
   return {{"currActiveBalance", "20000"}, {"currFreezeBalance", 3000},
@@ -81,7 +81,7 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reply(kPath, {{"result", "0"}, {"data", c.data}});
+    reply(kDepositDetailPath, {{"result", "0"}, {"data", c.data}});
     open();
     EXPECT_EQ(rowValue(0), c.available);
     EXPECT_EQ(rowValue(1), c.frozen);
@@ -91,30 +91,30 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
 }
 
 TEST_F(DepositPageTest, AsksOnEveryAppearanceWithTheSessionAndNoOverlay) {
-  reply(kPath, {{"result", "0"}, {"data", fullDeposit()}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   open();
   EXPECT_EQ(page_->title(), "保证金");
-  EXPECT_EQ(requestsTo(kPath), 1u);
+  EXPECT_EQ(requestsTo(kDepositDetailPath), 1u);
   EXPECT_FALSE(TaviProgressHUD::isVisible());
-  auto request = client_->lastRequest(kPath);
+  auto request = client_->lastRequest(kDepositDetailPath);
   ASSERT_TRUE(request);
   EXPECT_EQ(field(*request, "sessionId"), kSessionId);
   EXPECT_EQ(request->request.method, "POST");
 
   nav_->pushViewController(std::make_shared<platform::ViewController>(), false);
   run();
-  reply(kPath, {{"result", "0"}, {"data", json{{"currActiveBalance", "21000"}}}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", json{{"currActiveBalance", "21000"}}}});
   nav_->popViewControllerAnimated(false);
   run();
-  EXPECT_EQ(requestsTo(kPath), 2u);
+  EXPECT_EQ(requestsTo(kDepositDetailPath), 2u);
   EXPECT_EQ(rowValue(0), "21000元");
 }
 
 TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
-  reply(kPath, {{"result", "0"}, {"data", fullDeposit()}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   open();
   TaviProgressHUD::showWithStatus("加载中");
-  reply(kPath, {{"result", "3"}, {"message", "系统繁忙"}});
+  reply(kDepositDetailPath, {{"result", "3"}, {"message", "系统繁忙"}});
   page_->requestDataFromNetWork();
   run();
   scheduler_->advance(1);
@@ -122,7 +122,7 @@ TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
   EXPECT_EQ(rowValue(0), "20000元");
 
   for (const char* body : {"<html>502</html>", "[1,2]"}) {
-    replyText(kPath, body);
+    replyText(kDepositDetailPath, body);
     page_->requestDataFromNetWork();
     run();
     EXPECT_EQ(hudText(), "网络不给力") << body;
@@ -133,8 +133,9 @@ TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
 }
 
 TEST_F(DepositPageTest, LeavingCancelsTheRunningRequest) {
-  client_->replyTo(kPath, platform::ScriptedReply::withBody(json{{"result", "0"}, {"data", fullDeposit()}}.dump())
-                              .after(2));
+  client_->replyTo(kDepositDetailPath,
+                   platform::ScriptedReply::withBody(json{{"result", "0"}, {"data", fullDeposit()}}.dump())
+                       .after(2));
   open();
   ASSERT_TRUE(page_->api()->isRequesting());
   window_->setRootViewController(std::make_shared<platform::ViewController>());
@@ -145,13 +146,13 @@ TEST_F(DepositPageTest, LeavingCancelsTheRunningRequest) {
 }
 
 TEST_F(DepositPageTest, RechargeOpensTheOfferedAmountsOrSaysThereAreNone) {
-  reply(kPath, {{"result", "0"}, {"data", json{{"currActiveBalance", "1"}}}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", json{{"currActiveBalance", "1"}}}});
   open();
   ASSERT_TRUE(driver_->tap(*page_->rechargeDepositeButton()));
   EXPECT_EQ(hudText(), "未获取到充值金额");
   EXPECT_EQ(nav_->viewControllers().size(), 1u);
 
-  reply(kPath, {{"result", "0"}, {"data", fullDeposit()}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   page_->requestDataFromNetWork();
   run();
   ASSERT_TRUE(driver_->tap(*page_->rechargeDepositeButton()));
@@ -162,7 +163,7 @@ TEST_F(DepositPageTest, RechargeOpensTheOfferedAmountsOrSaysThereAreNone) {
 }
 
 TEST_F(DepositPageTest, RowsOpenTheRecordsAndTheCommonQuestions) {
-  reply(kPath, {{"result", "0"}, {"data", fullDeposit()}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   replyText("UsedRecord.ashx", R"({"result":"0","data":{"count":"0","record":[]}})");
   open();
   driver_->tapText("保证金使用记录");  // the row takes the touch
@@ -183,7 +184,7 @@ TEST_F(DepositPageTest, RowsOpenTheRecordsAndTheCommonQuestions) {
 }
 
 TEST_F(DepositPageTest, Picture) {
-  reply(kPath, {{"result", "0"}, {"data", fullDeposit()}});
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   open();
   EXPECT_TRUE(picture("deposit"));
 }

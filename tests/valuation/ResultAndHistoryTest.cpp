@@ -21,12 +21,12 @@
 namespace app::test {
 namespace {
 
-constexpr char kSep[] = "**<br>**";
+constexpr char kHistorySep[] = "**<br>**";
 
 std::string source(const std::string& name, const std::string& b2c, const std::string& b2b, const std::string& c2b,
                    const std::string& url = "http://src/page") {
   return R"({"msgtype":1,"data":{"b2c":")" + b2c + R"(","b2b":")" + b2b + R"(","c2b":")" + c2b + R"(","name":")" +
-         name + R"(","logo":"","displayurl":")" + url + R"("}})" + kSep;
+         name + R"(","logo":"","displayurl":")" + url + R"("}})" + kHistorySep;
 }
 
 std::shared_ptr<CarValuationStoreModel> record(const std::string& trim, const std::string& mileageType = "1") {

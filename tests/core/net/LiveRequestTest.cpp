@@ -72,7 +72,7 @@ KDM_REGISTER_RESPONSE_CLASS(KDMLiveSessionResponse);
 
 namespace {
 
-struct Outcome {
+struct LiveOutcome {
   std::shared_ptr<KDMNetworkResponseBase> response;
   std::optional<platform::HttpError> error;
   int successes = 0;
@@ -96,8 +96,8 @@ class LiveRequestTest : public LiveServerTestBase {
   }
 
   // Starts `api`, and runs the main queue until it has called back (bounded).
-  Outcome run(const std::shared_ptr<KDMNetworkAPIBase>& api, double bound = 10) {
-    auto outcome = std::make_shared<Outcome>();
+  LiveOutcome run(const std::shared_ptr<KDMNetworkAPIBase>& api, double bound = 10) {
+    auto outcome = std::make_shared<LiveOutcome>();
     api->setSuccessBlock([outcome](const std::shared_ptr<KDMNetworkResponseBase>& r) {
       ++outcome->successes;
       outcome->response = r;
