@@ -1,19 +1,21 @@
 // One feature button of the home page: a picture over a title. It answers touches itself: it
 // shrinks to 95 % while pressed, springs back when let go and only then calls its click handler;
-// a cancelled touch springs back without calling it.
+// a cancelled touch springs back without calling it. It is a control so that the console and
+// assistive tools list it among what can be tapped.
 #pragma once
 
 #include <functional>
 #include <memory>
 #include <string>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
 
 namespace app {
 
-class HomeButtonContainer : public platform::View {
+class HomeButtonContainer : public platform::Control {
  public:
   static constexpr double kPressedScale = 0.95;
   static constexpr double kPressSeconds = 0.2;

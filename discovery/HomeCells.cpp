@@ -35,7 +35,7 @@ constexpr ButtonLook kButtons[8] = {
 // ---- HomeButtonContainer ----
 
 HomeButtonContainer::HomeButtonContainer(platform::Rect frame, const std::string& title, const std::string& imageName)
-    : platform::View(frame),
+    : platform::Control(frame),
       iconView_(platform::makeView<platform::ImageView>()),
       titleLabel_(platform::makeView<platform::Label>()) {
   setBackgroundColor(platform::Color::white());

@@ -9,7 +9,6 @@
 #include "discovery/YouLikeFilterViewController.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
-#include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
@@ -77,11 +76,12 @@ void YouLikeListViewController::viewDidLoad() {
   strip->setFont(platform::Font::system(14));
   strip->setTextColor(platform::Color::rgb(255, 132, 0));
   indicaterView_->addSubview(strip);
-  auto tap = std::make_shared<platform::TapGestureRecognizer>();
-  tap->addTarget(this, platform::weakBind(this, [](YouLikeListViewController& page, platform::GestureRecognizer& g) {
-                   if (g.state() == platform::kGestureRecognized) page.gotoFilterView();
-                 }));
-  indicaterView_->addGestureRecognizer(tap);
+  // A tap anywhere on the strip opens the editor (a plain button over it, so it takes the tap).
+  auto open = platform::Button::make();
+  open->setFrame(indicaterView_->bounds());
+  open->addTarget(this, platform::ControlEventTouchUpInside,
+                  platform::weakBind(this, [](YouLikeListViewController& page, platform::Control&) { page.gotoFilterView(); }));
+  indicaterView_->addSubview(open);
   view()->addSubview(indicaterView_);
 
   lastPublishId_ = "0";
@@ -94,6 +94,12 @@ void YouLikeListViewController::viewDidLoad() {
   topTabPitchOn();
   refreshData();
   requestSystemRecommendedData();
+}
+
+void YouLikeListViewController::viewWillAppear(bool animated) {
+  BaseViewController::viewWillAppear(animated);
+  // The tabs live in the navigation bar, also when the page is pushed over a page that hides it.
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
 }
 
 void YouLikeListViewController::viewDidAppear(bool animated) {

@@ -37,6 +37,7 @@ class YouLikeListViewController : public BaseViewController,
   ~YouLikeListViewController() override;
   std::string className() const override { return "YouLikeListViewController"; }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewDidAppear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
