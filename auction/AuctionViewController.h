@@ -421,7 +421,8 @@ class AuctionViewController : public BaseViewController,
   void updateBiddingCell();
   void updateHoverButton();
   void updateBiddingCellAndHoverButton();
-  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time.
+  // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time; a
+  // released page shows none.
   void showNetworkExceptionAlert();
   // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
@@ -447,6 +448,8 @@ class AuctionViewController : public BaseViewController,
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
   void enableBidButton();
+  // A refused tender check or tender: the deposit alert for -4, else the code's text.
+  void showTenderRefusal(const std::optional<std::string>& code);
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
 

@@ -218,7 +218,7 @@ void AuctionViewController::showNextCarButtonTitle(const std::shared_ptr<platfor
 // ---- alerts ----
 
 void AuctionViewController::showNetworkExceptionAlert() {
-  if (networkExceptionAlertView_) return;
+  if (networkExceptionAlertView_ || released_) return;
   auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
   networkExceptionAlertView_ = alert;
   alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
@@ -227,7 +227,9 @@ void AuctionViewController::showNetworkExceptionAlert() {
       if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
       return;
     }
-    self.requestWithPublishId(self.carDetailModel_->publishID.empty() ? self.auctionId_ : self.carDetailModel_->publishID, 2);
+    if (self.released_) return;
+    const std::string& publishId = self.carDetailModel_->publishID;
+    self.requestWithPublishId(publishId.empty() ? self.auctionId_ : publishId, 2);
   }));
 }
 
@@ -344,6 +346,15 @@ bool AuctionViewController::isTenderBusy() const {
   return sheet && (sheet->presentingViewController() || sheet->isBeingPresented());
 }
 
+void AuctionViewController::showTenderRefusal(const std::optional<std::string>& code) {
+  const int32_t value = code ? platform::intValue(*code) : 0;
+  if (value == -4) {
+    platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) { self.showDepositNotEnoughAlert(); }));
+  } else {
+    showError(differentDescriptionWithTenderResult(value));
+  }
+}
+
 void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) {
   // A second confirm while a check or a tender runs, or while the sheet is up, would stack sheets.
   if (isTenderBusy()) return;
@@ -380,12 +391,7 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
                                "万元已被其他买家投得，请重新投标";
       KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{})->show();
     } else {
-      const int32_t code = check->apiResultValue() ? platform::intValue(*check->apiResultValue()) : 0;
-      if (code == -4) {
-        platform::mainQueue().async([self] { self->showDepositNotEnoughAlert(); });
-      } else {
-        showError(differentDescriptionWithTenderResult(code));
-      }
+      self->showTenderRefusal(check->apiResultValue());
     }
   });
   api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
@@ -421,12 +427,7 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
       });
       return;
     }
-    const int32_t code = tender->apiResult() ? platform::intValue(*tender->apiResult()) : 0;
-    if (code == -4) {
-      platform::mainQueue().async([self] { self->showDepositNotEnoughAlert(); });
-    } else {
-      showError(differentDescriptionWithTenderResult(code));
-    }
+    self->showTenderRefusal(tender->apiResult());
   });
   api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
   api->startInEngine(mainEngine());

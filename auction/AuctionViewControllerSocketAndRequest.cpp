@@ -97,7 +97,7 @@ void AuctionViewController::didLoadDetail(int operationType) {
 
 void AuctionViewController::socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType) {
   const auto& detail = *carDetailModel_;
-  const std::string title = detail.channelName + " " + detail.currentIndex + "/" + detail.channelCount;
+  const std::string title = titleOfCarInSale();
   bidLeftSecond_ = platform::intValue(detail.withStopTime);
   dealLeftSecond_ = 5;
   carReportModel_->registerDataArray.clear();

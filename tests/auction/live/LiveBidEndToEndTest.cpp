@@ -1,0 +1,258 @@
+// The road of a bid against the demo marketplace in-process: a dealer signs in, tenders on a car
+// in its tender period, opens a car of a live auction, watches rival pushes move the price and
+// the bar, bids and sees the taken price, then the deal: won in one run and lost in another.
+// Pictures go to live-bid-pictures/ in the build folder (and $KDM_KEEP_PICTURES when set).
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "app/MainNavigator.h"
+#include "auction/AuctionViewController.h"
+#include "auction/TenderAlertViewController.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "demo/AuctionBidEndpoints.h"
+#include "demo/AuctionEndpoints.h"
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
+#include "demo/MoneyEndpoints.h"
+#include "demo/PictureEndpoints.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/render/Render.h"
+#include "platform/ui/NavigationController.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "tests/support/LiveAppTest.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app::test {
+namespace {
+
+constexpr char kNetworkAlertText[] = "当前您的网络状况不稳定\n请刷新重试";
+constexpr char kDepositAlertText[] = "您当前可用保证金不足，\n无法对本车出价！";
+
+class LiveBidEndToEndTest : public LiveAppTest {
+ protected:
+  void SetUp() override {
+    LiveAppTest::SetUp();
+    market_ = demo::installCoreEndpoints(server());
+    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    demo::installPictureEndpoints(server());
+    demo::installCarDetailEndpoints(server(), market_, cars_);
+    demo::installDiscoveryEndpoints(server(), market_, cars_);
+    demo::installAuctionEndpoints(server(), market_, cars_);
+    demo::installMoneyEndpoints(server(), market_);
+    live_ = std::make_shared<demo::LiveAuctionEngine>(market_, demo::liveSalesFrom(*cars_),
+                                                      demo::LiveAuctionEngine::Options{false}, cars_);
+    demo::installLiveAuction(server(), live_);
+    demo::installAuctionBidEndpoints(server(), market_, cars_, live_);
+    std::filesystem::create_directories("live-bid-pictures");
+  }
+  void TearDown() override {
+    home_.reset();
+    live_->stop();
+    LiveAppTest::TearDown();
+  }
+
+  void picture(const std::string& name) {
+    const std::string path = "live-bid-pictures/" + name + ".png";
+    EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), path));
+    if (const char* keep = std::getenv("KDM_KEEP_PICTURES")) {
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
+  }
+
+  // Opens the car as a car list does, on the home tab, and waits until it shows.
+  std::shared_ptr<AuctionViewController> open(const std::string& publishId) {
+    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
+    if (!home_) {
+      auto top = MainNavigator::sharedInstance().topViewController();
+      home_ = top ? top->navigationController() : nullptr;
+    }
+    auto navigation = home_;
+    if (!navigation) {
+      ADD_FAILURE() << "no home navigation";
+      return nullptr;
+    }
+    openCarPage(*navigation, publishId);
+    auto page = std::dynamic_pointer_cast<AuctionViewController>(navigation->topViewController());
+    EXPECT_TRUE(page);
+    if (!page) return nullptr;
+    EXPECT_TRUE(runMainUntil([&] { return page->mainTableView() && !page->mainTableView()->isHidden(); }, 10))
+        << "car " << publishId << " did not show";
+    // Subscribed: the marketplace counts the page among the car's followers.
+    EXPECT_TRUE(runMainUntil([&] { return live_->subscriberCount(publishId) == 1; }, 10));
+    return page;
+  }
+
+  void close(const std::shared_ptr<AuctionViewController>& page) {
+    if (auto navigation = page->navigationController()) navigation->popViewControllerAnimated(false);
+    runMainFor(0.3);
+  }
+
+  // A live car that waits for its bidding, started now.
+  std::string startedCar(std::size_t index) {
+    const auto lots = live_->lots();
+    if (index >= lots.size()) return "";
+    const std::string id = lots[index].publishId;
+    EXPECT_TRUE(live_->startBidding(id));
+    return id;
+  }
+
+  std::shared_ptr<demo::CoreMarket> market_;
+  std::shared_ptr<demo::CarCatalogue> cars_;
+  std::shared_ptr<demo::LiveAuctionEngine> live_;
+  std::shared_ptr<platform::NavigationController> home_;  // the home tab's pages
+};
+
+TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+
+  // The tender period: check, confirm on the sheet, and the row turns to the tendered state.
+  std::string tenderId;
+  for (const auto& car : cars_->cars())
+    if (car.state == "0" && !car.stakes.count(demo::kDemoDealerUserId) && !car.isPartner) tenderId = car.publishId;
+  ASSERT_FALSE(tenderId.empty());
+  auto tenderPage = open(tenderId);
+  ASSERT_TRUE(tenderPage);
+  ASSERT_EQ(tenderPage->judgeAuctionCurrentState(), 2);
+  const std::string price =
+      demo::CarCatalogue::priceText(demo::CarCatalogue::hundreds(tenderPage->carDetailModel()->startPrice) + 30);
+  tenderPage->checkTenderPriceWithPrice(price);
+  std::shared_ptr<TenderAlertViewController> sheet;
+  ASSERT_TRUE(runMainUntil([&] {
+    for (const auto& shown : driver_->presentedPages())
+      if (auto found = std::dynamic_pointer_cast<TenderAlertViewController>(shown)) sheet = found;
+    return sheet && !sheet->isBeingPresented();
+  }));
+  runMainFor(0.5);
+  picture("tender-sheet");
+  ASSERT_TRUE(driver_->tap(*sheet->confirmButton()));
+  ASSERT_TRUE(runMainUntil([&] { return tenderPage->carDetailModel()->isPart; }));
+  EXPECT_EQ(tenderPage->carDetailModel()->myTenderPrice, price);
+  EXPECT_EQ(tenderPage->judgeAuctionCurrentState(), 3);
+  EXPECT_EQ(cars_->byPublishId(tenderId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice, price);
+  close(tenderPage);
+
+  // A live car: rivals move the price and the bar.
+  const std::string carId = startedCar(0);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  ASSERT_EQ(page->judgeAuctionCurrentState(), 5);
+  const std::string start = detail.highPrice;
+  ASSERT_TRUE(live_->placeBid(carId));
+  ASSERT_TRUE(live_->placeBid(carId));
+  const std::string rival = live_->lot(carId)->price;
+  ASSERT_TRUE(runMainUntil([&] { return detail.highPrice == rival; })) << detail.highPrice << " vs " << rival;
+  EXPECT_GT(detail.barConstant, 0);
+  EXPECT_EQ(detail.auctionCount, "2");
+  runMainFor(0.5);
+  picture("bidding-row-mid-auction");
+
+  // The dealer bids on the price shown: taken, then the marketplace's push confirms it.
+  page->bidWithAuctionId(detail.publishID, detail.highPrice);
+  ASSERT_TRUE(runMainUntil([&] { return live_->lot(carId)->bidCount == 3; }));
+  const std::string mine = live_->lot(carId)->price;
+  ASSERT_TRUE(runMainUntil([&] { return detail.myPrice == mine && detail.highPrice == mine; }));
+  EXPECT_TRUE(detail.isAttention);
+  EXPECT_NE(mine, start);
+
+  // The deal: won.
+  ASSERT_TRUE(live_->end(carId, demo::DealOutcome::Deal));
+  ASSERT_TRUE(runMainUntil([&] { return detail.state == 3 && page->dealModel(); }));
+  EXPECT_TRUE(page->dealModel()->isHighPrice());
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 8);
+  runMainFor(0.5);
+  picture("result-won");
+  close(page);
+}
+
+TEST_F(LiveBidEndToEndTest, ARivalOutbidsTheDealerAndWins) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = startedCar(1);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  page->bidWithAuctionId(detail.publishID, detail.highPrice);
+  ASSERT_TRUE(runMainUntil([&] { return live_->lot(carId)->bidCount == 1; }));
+  const std::string mine = live_->lot(carId)->price;
+  ASSERT_TRUE(runMainUntil([&] { return detail.myPrice == mine && detail.highPrice == mine; }));
+  ASSERT_TRUE(live_->placeBid(carId));
+  ASSERT_TRUE(runMainUntil([&] { return !detail.isHighest && detail.highPrice == live_->lot(carId)->price; }));
+
+  // The channel drops: one reconnect alert; "刷新重试" follows the car again on a new channel.
+  live_->dropConnections();
+  ASSERT_TRUE(runMainUntil([&] { return driver_->findByText(kNetworkAlertText) != nullptr; }));
+  runMainFor(0.5);
+  picture("reconnect-alert");
+  ASSERT_TRUE(driver_->tapText("刷新重试"));
+  ASSERT_TRUE(runMainUntil([&] { return live_->subscriberCount(carId) == 1; }));
+
+  ASSERT_TRUE(live_->end(carId, demo::DealOutcome::Deal));
+  ASSERT_TRUE(runMainUntil([&] { return detail.state == 3 && page->dealModel(); }));
+  EXPECT_FALSE(page->dealModel()->isHighPrice());
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 10);
+  runMainFor(0.5);
+  picture("result-lost");
+  close(page);
+}
+
+// Pushes on the channel's queues, the countdown on the global queue and bid replies on the main
+// queue, all at once: the page ends on the marketplace's last price (run under ThreadSanitizer
+// too, where it shows that the model and the counters are never touched from two threads).
+TEST_F(LiveBidEndToEndTest, PushesTicksAndRepliesTogether) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = startedCar(3);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  ASSERT_TRUE(live_->startLoad(carId, 1000, 400));
+  for (int i = 0; i < 20; ++i) {
+    page->bidWithAuctionId(detail.publishID, detail.highPrice);
+    runMainFor(0.02);
+  }
+  ASSERT_TRUE(runMainUntil([&] { return !live_->loadRunning(); }, 20));
+  const auto last = live_->lot(carId);
+  ASSERT_TRUE(runMainUntil([&] { return detail.highPrice == last->price; }, 10))
+      << detail.highPrice << " vs " << last->price;
+  EXPECT_EQ(detail.auctionCount, std::to_string(last->bidCount));
+  EXPECT_EQ(detail.currentPriceInLastOperation, last->price);
+  EXPECT_GT(page->bidLeftSecond(), 0);
+  close(page);
+}
+
+TEST_F(LiveBidEndToEndTest, ADealerWithLittleDepositIsSentToTopUp) {
+  launch();
+  ASSERT_TRUE(waitOutSplash());
+  ASSERT_NO_FATAL_FAILURE(signIn("lowfund", "lowfund2016"));
+  ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
+  closeCityChooser();
+  ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
+
+  const std::string carId = startedCar(2);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(runMainUntil([&] { return driver_->findByText(kDepositAlertText) != nullptr; }));
+  picture("deposit-alert");
+  ASSERT_TRUE(driver_->tapText("取消"));
+  runMainFor(0.3);
+
+  // A bid anyway: the marketplace refuses it for the deposit, and the alert comes again.
+  page->bidWithAuctionId(page->carDetailModel()->publishID, page->carDetailModel()->highPrice);
+  ASSERT_TRUE(runMainUntil([&] { return driver_->findByText(kDepositAlertText) != nullptr; }));
+  EXPECT_EQ(live_->lot(carId)->bidCount, 0);
+  ASSERT_TRUE(driver_->tapText("立即充值"));
+  ASSERT_TRUE(runMainUntil([&] {
+    auto top = page->navigationController() ? page->navigationController()->topViewController() : nullptr;
+    return top && top->className() == "DepositViewController";
+  }));
+  EXPECT_EQ(live_->subscriberCount(carId), 1u) << "the deposit page goes over the car page, which keeps running";
+}
+
+}  // namespace
+}  // namespace app::test

@@ -1,0 +1,518 @@
+// The live car page on the virtual clock, with scripted replies and a scripted channel: the
+// session's login and subscription, price pushes as the dealer sees them, the countdowns and the
+// deal, the reconnect and deposit alerts, the bid and the tender.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+#include "auction/AuctionViewController.h"
+#include "auction/TenderAlertViewController.h"
+#include "auction/channel/BidFinishDealModel.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "core/session/UserManager.h"
+#include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
+#include "money/MoneyCells.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ScriptedWebSocketClient.h"
+#include "platform/ui/NavigationController.h"
+#include "tests/support/PageTestBase.h"
+#include "ui/KDMAlertView.h"
+#include "ui/TaviProgressHUD.h"
+
+namespace app::test {
+namespace {
+
+using platform::Json;
+
+constexpr char kDetailPath[] = "GetAuctionDetail.ashx";
+constexpr char kDealStatusPath[] = "GetStatesEnd.ashx";
+constexpr char kBidPath[] = "AuctionBidPrice.ashx";
+constexpr char kCheckPath[] = "CheckTender.ashx";
+constexpr char kTenderPath[] = "AuctionTender.ashx";
+constexpr char kNetworkAlertText[] = "当前您的网络状况不稳定\n请刷新重试";
+constexpr char kDepositAlertText[] = "您当前可用保证金不足，\n无法对本车出价！";
+
+AppTestOptions options() {
+  auto o = defaultAppTestOptions();
+  o.screen = platform::ScreenMetrics{375, 667, 2};
+  return o;
+}
+
+std::string ok(const Json& data) { return Json{{"result", "0"}, {"message", ""}, {"data", data}}.dump(); }
+
+class LiveSessionTest : public PageTestBase {
+ protected:
+  LiveSessionTest() : PageTestBase(options()) {}
+
+  void SetUp() override {
+    registerMoneyPages();
+    auto user = std::make_shared<KDMUser>();
+    user->userId = "10086";
+    user->vendorId = "2001";
+    user->sessionId = "s-1";
+    user->fund = "20000";
+    UserManager::sharedInstance().setUser(user);
+    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
+    // A car in bidding: start 10.00, reserve 10.50, 60 seconds left, no bids, no tender.
+    car_.publishId = "88001";
+    car_.carSourceId = "52001";
+    car_.channelName = "北京精品专场";
+    car_.currentIndex = "2";
+    car_.channelCount = "9";
+    car_.nextPublishID = "88002";
+    car_.state = "3";
+    car_.startPrice = "10.00";
+    car_.resPrice = "10.50";
+    car_.highPrice = "10.00";
+    car_.bidSeconds = 60;
+    car_.buyerAgentFee = "300";
+    car_.buyerTradeFee = "1200";
+    car_.reportVersion = 2;
+    http().replyTo("GetPubInfo.ashx", platform::ScriptedReply::withBody(ok(Json::object())));
+  }
+
+  void TearDown() override {
+    if (navigation_) navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+    PageTestBase::TearDown();
+  }
+
+  void serveDetail(const demo::CatalogueCar& car) {
+    http().replyTo(kDetailPath, platform::ScriptedReply::withBody(ok(demo::carDetailJson(car, "10086"))));
+  }
+
+  // Opens the car as a list does and brings its channel up to the subscription.
+  std::shared_ptr<AuctionViewController> open() {
+    serveDetail(car_);
+    if (!navigation_) {
+      list_ = std::make_shared<platform::ViewController>();
+      navigation_ = platform::NavigationController::make(list_);
+      present(navigation_);
+    }
+    auto page = std::make_shared<AuctionViewController>();
+    page->setAuctionId(car_.publishId);
+    page->setControllerType(0);
+    navigation_->pushViewController(page, false);
+    runUntilIdle();
+    page->setBarRandomSource([] { return 4u; });
+    socket_ = hub_.last();
+    if (!socket_) {
+      ADD_FAILURE() << "no channel was opened";
+      return page;
+    }
+    socket_->simulateOpen();
+    runUntilIdle();
+    EXPECT_EQ(sentTexts().back(), "Login&s-1");
+    socket_->simulateMessage(R"({"result":"0","message":"登录成功"})");
+    runUntilIdle();
+    EXPECT_EQ(sentTexts().back(), "AuctionDetail&88001|2001");
+    return page;
+  }
+
+  std::vector<std::string> sentTexts() const { return socket_ ? socket_->sentTexts() : std::vector<std::string>{}; }
+
+  void push(Json fields) {
+    Json base = {{"result", "0"}, {"uType", "update"}, {"publishID", car_.publishId}, {"restTime", "30"}};
+    base.update(fields);
+    socket_->simulateMessage(base.dump());
+    runUntilIdle();
+  }
+
+  std::size_t requestsTo(const std::string& path) {
+    const auto all = http().requests();
+    return static_cast<std::size_t>(std::count_if(
+        all.begin(), all.end(), [&](const auto& r) { return r.absoluteUrl.find(path) != std::string::npos; }));
+  }
+
+  // A form field of the newest request to `path`.
+  std::string sentField(const std::string& path, const std::string& name) {
+    auto record = http().lastRequest(path);
+    if (!record) return "<no request>";
+    for (const auto& [key, value] : record->request.fields)
+      if (key == name) return value;
+    return "<none>";
+  }
+
+  std::string hudText() { return TaviProgressHUD::sharedView()->stringLabel()->text(); }
+
+  // The tender sheet over the page (presented by the page's navigation controller).
+  std::shared_ptr<TenderAlertViewController> presentedSheet(AuctionViewController& page) {
+    auto shown = page.presentedViewController();
+    if (!shown && navigation_) shown = navigation_->presentedViewController();
+    return std::dynamic_pointer_cast<TenderAlertViewController>(shown);
+  }
+
+  // Lets `seconds` pass on the virtual clock with the channel's heartbeat answered, as a
+  // healthy channel does.
+  void pass(double seconds) {
+    for (double left = seconds; left > 1e-9; left -= 0.5) {
+      advance(std::min(0.5, left));
+      if (socket_ && socket_->openCount() > 0) socket_->simulateMessage("iOS");
+    }
+    runUntilIdle();
+  }
+  // One tick of the countdown timer.
+  void tick() { pass(1.0); }
+
+  demo::CatalogueCar car_;
+  platform::ScriptedWebSocketHub hub_;
+  std::shared_ptr<platform::ScriptedWebSocketClient> socket_;
+  std::shared_ptr<platform::ViewController> list_;
+  std::shared_ptr<platform::NavigationController> navigation_;
+};
+
+TEST_F(LiveSessionTest, TheFirstLoadTitlesThePageSubscribesAndShowsTheCar) {
+  auto page = open();
+  EXPECT_EQ(page->title(), "北京精品专场 2/9");
+  EXPECT_FALSE(page->mainTableView()->isHidden()) << "the report's reply shows the page";
+  EXPECT_EQ(page->carDetailModel()->state, 2u);
+  EXPECT_EQ(page->bidLeftSecond(), 60);
+}
+
+TEST_F(LiveSessionTest, PricePushesAsTheDealerSeesThem) {
+  auto page = open();
+  const auto& d = *page->carDetailModel();
+
+  push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "3101"}, {"restTime", "41"},
+        {"isOverReservationPrice", "0"}, {"resPrice", "105000"}, {"buyerAgentFee", "0.03"},
+        {"buyerTradeFee", "0.12"}, {"buyerTotalFee", "10.20"}, {"promotionFee", "0"}});
+  EXPECT_EQ(d.highPrice, "10.05");
+  EXPECT_EQ(d.auctionCount, "1");
+  EXPECT_EQ(d.buyerTradeFee, "1200");
+  EXPECT_EQ(d.buyerAgentFee, "300");
+  EXPECT_EQ(d.resPrice, "10.50");
+  EXPECT_EQ(d.myPrice, "");
+  EXPECT_FALSE(d.isHighest);
+  EXPECT_EQ(page->bidLeftSecond(), 41);
+  EXPECT_EQ(page->bidBufferSecond(), 5);
+  const int firstBar = d.barConstant;
+
+  // The dealer's own bid.
+  push({{"currPrice", "10.10"}, {"totalBidCount", "2"}, {"finalTvaId", "2001"}});
+  EXPECT_EQ(d.myPrice, "10.10");
+  EXPECT_TRUE(d.isHighest);
+  EXPECT_EQ(d.barConstant, firstBar + 4);
+
+  // Stale, another car's, and one that does not add up: all left out.
+  push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "3102"}});
+  push({{"publishID", "88009"}, {"currPrice", "20.00"}, {"totalBidCount", "3"}});
+  EXPECT_EQ(d.highPrice, "10.10");
+  push({{"currPrice", "10.40"}, {"totalBidCount", "3"}});
+  EXPECT_EQ(d.highPrice, "10.10");
+  EXPECT_EQ(hudText(), "网络不给力，无法对当前拍品加价");
+  // A frame that is not JSON changes nothing.
+  socket_->simulateMessage("<html>502</html>");
+  runUntilIdle();
+  EXPECT_EQ(d.highPrice, "10.10");
+
+  // Reaching the reserve jumps the bar to 70 % of the track (375 − 30 = 345, so 241).
+  push({{"currPrice", "10.50"}, {"totalBidCount", "10"}, {"finalTvaId", "3103"}, {"isOverReservationPrice", "1"},
+        {"promotionFee", "500"}});
+  EXPECT_TRUE(d.isOverResPrice);
+  EXPECT_EQ(d.barConstant, 241);
+  EXPECT_EQ(d.carConstant, 241 - 37);
+  EXPECT_EQ(d.promotionFee, "500");
+  EXPECT_FALSE(d.isHighest) << "a rival outbid the dealer";
+  // The same price again is applied (and sounds again).
+  push({{"currPrice", "10.50"}, {"totalBidCount", "10"}, {"isOverReservationPrice", "1"}, {"restTime", "9"}});
+  EXPECT_EQ(page->bidLeftSecond(), 9);
+}
+
+TEST_F(LiveSessionTest, BiddingCountsDownThenAsksForTheDealOncePerReply) {
+  car_.bidSeconds = 3;
+  auto page = open();
+  http().replyTo(kDealStatusPath,
+                 platform::ScriptedReply::withBody(R"({"result":"0","data":{"uType":"bidding"}})").after(2.5));
+  for (int i = 0; i < 3; ++i) tick();
+  EXPECT_EQ(page->bidLeftSecond(), 0);
+  for (int i = 0; i < 5; ++i) tick();  // the grace period
+  EXPECT_EQ(page->bidBufferSecond(), 0);
+  EXPECT_EQ(requestsTo(kDealStatusPath), 0u);
+  tick();
+  EXPECT_EQ(requestsTo(kDealStatusPath), 1u);
+  EXPECT_EQ(sentField(kDealStatusPath, "req"), "88001");
+  tick();
+  tick();
+  EXPECT_EQ(requestsTo(kDealStatusPath), 1u) << "no new ask while one is on its way";
+  tick();
+  EXPECT_EQ(requestsTo(kDealStatusPath), 2u) << "a reply that is no deal: the next tick asks again";
+
+  // A failure restores the grace period: the next ask goes out 5 silent ticks later.
+  http().replyTo(kDealStatusPath, platform::ScriptedReply::failure(platform::HttpError::Kind::TimedOut));
+  while (requestsTo(kDealStatusPath) < 3) tick();
+  EXPECT_EQ(page->bidBufferSecond(), 5);
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(requestsTo(kDealStatusPath), 3u);
+  tick();
+  EXPECT_EQ(requestsTo(kDealStatusPath), 4u);
+  // A late price push brings the seconds back.
+  push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"restTime", "20"}});
+  EXPECT_EQ(page->bidLeftSecond(), 20);
+  EXPECT_EQ(page->bidBufferSecond(), 5);
+}
+
+TEST_F(LiveSessionTest, ADealByStatusThenTheNextCarOnTheSameChannel) {
+  car_.bidSeconds = 0;
+  auto page = open();
+  http().replyTo(kDealStatusPath, platform::ScriptedReply::withBody(Json{{"result", "5"},
+                                                                        {"uType", "deal"},
+                                                                        {"publishId", "88001"},
+                                                                        {"highPrice", "10.50"},
+                                                                        {"myHighPrice", "10.50"},
+                                                                        {"isHighPrice", "1"},
+                                                                        {"returnType", "3"}}
+                                                                       .dump()));
+  for (int i = 0; i < 7 && page->carDetailModel()->state != 3; ++i) tick();
+  ASSERT_EQ(page->carDetailModel()->state, 3u);
+  ASSERT_TRUE(page->dealModel());
+  EXPECT_EQ(page->carDetailModel()->myPrice, "10.50");
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 8);
+
+  auto next = car_;
+  next.publishId = "88002";
+  next.state = "1";
+  serveDetail(next);
+  const auto detailsBefore = requestsTo(kDetailPath);
+  for (int i = 0; i < 5; ++i) tick();
+  EXPECT_EQ(page->dealLeftSecond(), 0);
+  EXPECT_EQ(requestsTo(kDetailPath), detailsBefore);
+  tick();
+  EXPECT_EQ(requestsTo(kDetailPath), detailsBefore + 1) << "the sixth tick loads the next car";
+  EXPECT_EQ(sentTexts().back(), "AuctionDetail&88002|2001") << "on the same connection";
+  EXPECT_EQ(hub_.clients().size(), 1u);
+  EXPECT_FALSE(page->dealModel()) << "the next car starts without the last one's deal";
+  tick();
+  EXPECT_EQ(requestsTo(kDetailPath), detailsBefore + 1);
+}
+
+TEST_F(LiveSessionTest, TheLastCarOfTheSaleStays) {
+  car_.nextPublishID = "0";
+  auto page = open();
+  push({{"uType", "deal"}, {"publishId", "88001"}, {"highPrice", "10.50"}, {"myHighPrice", ""},
+        {"isHighPrice", "0"}, {"returnType", "4"}});
+  ASSERT_EQ(page->carDetailModel()->state, 3u);
+  const auto details = requestsTo(kDetailPath);
+  for (int i = 0; i < 8; ++i) tick();
+  EXPECT_EQ(requestsTo(kDetailPath), details);
+}
+
+TEST_F(LiveSessionTest, ADealPushWonAndLost) {
+  struct Case {
+    const char* name;
+    const char* isHighPrice;
+    const char* returnType;
+    int pageState;
+  };
+  const Case cases[] = {{"won", "1", "3", 8}, {"lost", "0", "4", 10}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = open();
+    push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "2001"}});
+    push({{"uType", "deal"}, {"publishId", "88001"}, {"highPrice", "10.50"}, {"myHighPrice", "10.05"},
+          {"isHighPrice", c.isHighPrice}, {"returnType", c.returnType}, {"tradeServiceFee", "1200"},
+          {"serviceDeliveryFee", "300"}});
+    EXPECT_EQ(page->carDetailModel()->state, 3u);
+    EXPECT_EQ(page->carDetailModel()->myPrice, "10.05");
+    ASSERT_TRUE(page->dealModel());
+    EXPECT_EQ(page->judgeAuctionCurrentState(), c.pageState);
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+  }
+}
+
+TEST_F(LiveSessionTest, TheReconnectAlertFromEachSourceOneAtATime) {
+  auto page = open();
+  socket_->simulateFailure("connection reset");
+  runUntilIdle();
+  EXPECT_TRUE(driver().findByText(kNetworkAlertText));
+  socket_->simulateClose(1006);
+  runUntilIdle();
+  EXPECT_EQ(driver().findAllByText(kNetworkAlertText).size(), 1u) << "one alert at a time";
+  ASSERT_TRUE(driver().tapText("刷新重试"));
+  runUntilIdle();
+  EXPECT_EQ(hub_.clients().size(), 2u) << "a full reload on a new channel";
+  EXPECT_FALSE(driver().findByText(kNetworkAlertText));
+
+  // A detail load without a reply.
+  http().replyTo(kDetailPath, platform::ScriptedReply::failure(platform::HttpError::Kind::TimedOut));
+  page->requestWithPublishId("88001", 1);
+  runUntilIdle();
+  EXPECT_TRUE(driver().findByText(kNetworkAlertText));
+  ASSERT_TRUE(driver().tapText("返回列表"));
+  runUntilIdle();
+  EXPECT_EQ(navigation_->topViewController(), list_);
+}
+
+TEST_F(LiveSessionTest, AReportWithoutReplyShowsTheAlertAndKeepsThePageHidden) {
+  http().replyTo("GetPubInfo.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::TimedOut));
+  auto page = open();
+  EXPECT_TRUE(driver().findByText(kNetworkAlertText));
+  EXPECT_TRUE(page->mainTableView()->isHidden());
+}
+
+TEST_F(LiveSessionTest, ALoginRefusedSubscribesNothing) {
+  serveDetail(car_);
+  list_ = std::make_shared<platform::ViewController>();
+  navigation_ = platform::NavigationController::make(list_);
+  present(navigation_);
+  auto page = std::make_shared<AuctionViewController>();
+  page->setAuctionId(car_.publishId);
+  navigation_->pushViewController(page, false);
+  runUntilIdle();
+  socket_ = hub_.last();
+  ASSERT_TRUE(socket_);
+  socket_->simulateOpen();
+  runUntilIdle();
+  socket_->simulateMessage(R"({"result":"1"})");
+  runUntilIdle();
+  EXPECT_EQ(hudText(), "socket 登录失败");
+  EXPECT_EQ(sentTexts(), std::vector<std::string>{"Login&s-1"});
+  EXPECT_FALSE(driver().findByText(kNetworkAlertText));
+}
+
+TEST_F(LiveSessionTest, ADealerWithLittleDepositIsToldOnOpeningAndMayTopUp) {
+  UserManager::sharedInstance().currentUser()->fund = "2000";
+  open();
+  EXPECT_FALSE(driver().findByText(kDepositAlertText));
+  navigation_->setViewControllers({list_}, false);
+  runUntilIdle();
+
+  UserManager::sharedInstance().currentUser()->fund = "1999";
+  open();
+  EXPECT_TRUE(driver().findByText(kDepositAlertText));
+  ASSERT_TRUE(driver().tapText("立即充值"));
+  runUntilIdle();
+  EXPECT_EQ(navigation_->topViewController()->className(), "DepositViewController");
+}
+
+TEST_F(LiveSessionTest, ABidTakenRefusedOrFailed) {
+  auto page = open();
+  auto& d = *page->carDetailModel();
+  struct Case {
+    const char* name;
+    std::optional<std::string> body;  // none: a transport failure
+    const char* hud;                  // "" for no text
+    bool depositAlert;
+  };
+  const Case cases[] = {
+      {"outbid", ok({{"result", "-6"}}), "加价失败！\n您的加价已被他人抢出！", false},
+      {"price moved", ok({{"result", "-11"}}), "失败，价格已更新", false},
+      {"deposit", ok({{"result", "-4"}}), "", true},
+      {"session ended", R"({"result":"2","message":"expired"})", "服务器返回异常", false},
+      {"transport", std::nullopt, "网络不给力呀", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaviProgressHUD::dismiss();
+    runUntilIdle();
+    http().replyTo(kBidPath, c.body ? platform::ScriptedReply::withBody(*c.body)
+                                    : platform::ScriptedReply::failure(platform::HttpError::Kind::TimedOut));
+    page->bidWithAuctionId("88001", "10.00");
+    runUntilIdle();
+    EXPECT_EQ(d.highPrice, "10.00");
+    if (*c.hud) {
+      EXPECT_EQ(hudText(), c.hud);
+    }
+    EXPECT_EQ(driver().findAllByText(kDepositAlertText).size(), c.depositAlert ? 1u : 0u);
+    if (c.depositAlert) driver().tapText("取消");
+    runUntilIdle();
+  }
+  const Json req = Json::parse(sentField(kBidPath, "req"));
+  EXPECT_EQ(req["pd"], 500);
+
+  http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", "0"}})));
+  page->bidWithAuctionId("88001", "12.35");
+  runUntilIdle();
+  EXPECT_EQ(d.myPrice, "12.40");
+  EXPECT_EQ(d.highPrice, "12.40");
+  EXPECT_TRUE(d.isAttention);
+  EXPECT_TRUE(page->attentionButton()->isSelected());
+}
+
+TEST_F(LiveSessionTest, ATenderCheckedConfirmedAndTaken) {
+  car_.state = "0";
+  car_.tenderSeconds = 3;
+  auto page = open();
+  auto& d = *page->carDetailModel();
+  EXPECT_EQ(d.state, 0u);
+  tick();
+  tick();
+  tick();
+  tick();
+  EXPECT_EQ(d.tenderEndTime, "0") << "3 counts 2, 1, 0 and stays";
+
+  http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "0"},
+                                                                   {"tenderPrice", "12.3"},
+                                                                   {"buyerTotalFee", "12.47"},
+                                                                   {"buyerAgentFee", "0.05"},
+                                                                   {"buyerTradeFee", "0.12"}}))
+                                 .after(0.5));
+  page->checkTenderPriceWithPrice("12.30");
+  page->checkTenderPriceWithPrice("12.30");  // a second tap while the check runs
+  pass(1.5);
+  EXPECT_EQ(requestsTo(kCheckPath), 1u);
+  auto sheet = presentedSheet(*page);
+  ASSERT_TRUE(sheet);
+  EXPECT_EQ(sheet->modalPresentationStyle(), platform::ModalPresentationStyle::OverCurrentContext);
+  EXPECT_EQ(sheet->feeLabel()->text(), "包含交易佣金1200元，交付服务费500元。");
+  EXPECT_EQ(sheet->myTenderPriceLabel()->text(), "您的投标金额：12.30万元");
+  page->checkTenderPriceWithPrice("12.30");
+  runUntilIdle();
+  EXPECT_EQ(requestsTo(kCheckPath), 1u) << "no check while the sheet is up";
+
+  // Cancel sends nothing.
+  ASSERT_TRUE(driver().tap(*sheet->cancelButton()));
+  runUntilIdle();
+  pass(1);
+  EXPECT_EQ(requestsTo(kTenderPath), 0u);
+
+  page->checkTenderPriceWithPrice("12.30");
+  pass(1.5);
+  sheet = presentedSheet(*page);
+  ASSERT_TRUE(sheet);
+  http().replyTo(kTenderPath, platform::ScriptedReply::withBody(ok(
+                                  {{"result", "0"}, {"tenderPrice", "12.30"}, {"isHighestPrice", "1"}, {"promotionFee", "500"}})));
+  ASSERT_TRUE(driver().tap(*sheet->confirmButton()));
+  pass(1);
+  runUntilIdle();
+  EXPECT_EQ(requestsTo(kTenderPath), 1u);
+  EXPECT_TRUE(d.isPart);
+  EXPECT_EQ(d.myTenderPrice, "12.30");
+  EXPECT_TRUE(d.isHighTenderPrice);
+  EXPECT_EQ(d.promotionFee, "500");
+  EXPECT_TRUE(page->attentionButton()->isSelected());
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 3);
+}
+
+TEST_F(LiveSessionTest, TenderRefusals) {
+  car_.state = "0";
+  auto page = open();
+  http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "-12"}})));
+  page->checkTenderPriceWithPrice("15");
+  runUntilIdle();
+  EXPECT_TRUE(driver().findByText("投标失败！\n您的投标金额15.00万元已被其他买家投得，请重新投标"));
+  ASSERT_TRUE(driver().tapText("重新投标"));
+  runUntilIdle();
+
+  http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "-4"}})));
+  page->checkTenderPriceWithPrice("15");
+  runUntilIdle();
+  EXPECT_TRUE(driver().findByText(kDepositAlertText));
+  driver().tapText("取消");
+  runUntilIdle();
+
+  http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "-17"}})));
+  page->checkTenderPriceWithPrice("15");
+  runUntilIdle();
+  EXPECT_EQ(hudText(), "投标返回异常");
+
+  http().replyTo(kTenderPath, platform::ScriptedReply::withBody(ok({{"result", "-12"}})));
+  page->tenderWithPrice("15");
+  runUntilIdle();
+  EXPECT_EQ(hudText(), "投标失败!\n您的投标金额已被其他买家投得，请重新投标");
+  EXPECT_FALSE(page->carDetailModel()->isPart);
+}
+
+}  // namespace
+}  // namespace app::test
