@@ -5,6 +5,7 @@
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "discovery/CarFollowToggle.h"
 #include "discovery/YouLikeFilterSingleton.h"
 #include "discovery/YouLikeFilterViewController.h"
 #include "platform/foundation/Text.h"
@@ -357,24 +358,7 @@ std::shared_ptr<platform::TableViewCell> YouLikeListViewController::cellForRowAt
 }
 
 void YouLikeListViewController::dealCarListModel(const CarListDataItem& item, AttentionCarTableViewCell& cell) const {
-  cell.setType(0);
-  cell.carImageView(item.imgUrl);
-  const std::string title = item.auctionTitle.value_or("");
-  cell.carName(platform::integerValue(item.isPartner.value_or("")) == 1 ? "[小圈子]" + title : title);
-  cell.price(item.pricesStart.value_or(""), item.conditionGradeSmall);
-  cell.licensePlate(item.carPlaceCity.value_or(""), platform::integerValue(item.seatsNumber.value_or("")));
-  cell.registration(item.year.value_or(""), item.kilometers.value_or(""));
-  switch (platform::integerValue(item.auctionStatus.value_or(""))) {
-    case 1: cell.auctionStatus("等待竞价"); break;
-    case 2: cell.auctionStatus("正在竞价"); break;
-    case 0: cell.auctionStatus(item.channelName.value_or("") + item.channelType); break;
-    // A reused row must not keep another car's status.
-    default: cell.auctionStatus(""); break;
-  }
-  cell.isLottery(item.isLottery, present(item.promotionFee) ? *item.promotionFee : "0");
-  cell.attentionStatus(platform::boolValue(item.isAttention.value_or("")));
-  cell.setNeedsLayout();
-  cell.layoutIfNeeded();
+  fillCarRow(item, cell, item.channelName.value_or("") + item.channelType);
 }
 
 void YouLikeListViewController::didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) {
