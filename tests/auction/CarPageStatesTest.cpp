@@ -3,6 +3,9 @@
 // held buttons, typed prices, fee replies in any order).
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
 #include "auction/AuctionViewController.h"
 #include "auction/BiddingCell.h"
 #include "auction/NoPrivilegeCell.h"
@@ -11,6 +14,7 @@
 #include "auction/WaitBidCellUnTender.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "platform/net/HttpClient.h"
+#include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
 #include "ui/TaviProgressHUD.h"
@@ -94,6 +98,19 @@ class CarPageStatesTest : public PageTestBase {
     std::size_t n = 0;
     for (const auto& r : http().requests()) n += r.absoluteUrl.find(kCalcPath) != std::string::npos;
     return n;
+  }
+
+  // Draws the window to "<name>.png" in the case's folder (and into $KDM_KEEP_PICTURES when set).
+  void render(const std::string& name) {
+    const auto folder = dataFolder() / "car-page-states";
+    std::filesystem::create_directories(folder);
+    std::string error;
+    EXPECT_TRUE(platform::renderWindowToPng(window(), (folder / (name + ".png")).string(), 2, &error)) << error;
+    if (const char* keep = std::getenv("KDM_KEEP_PICTURES")) {
+      std::filesystem::create_directories(keep);
+      std::filesystem::copy_file(folder / (name + ".png"), std::filesystem::path(keep) / (name + ".png"),
+                                 std::filesystem::copy_options::overwrite_existing);
+    }
   }
 
   std::string overlayText() const {
@@ -439,6 +456,49 @@ TEST_F(CarPageStatesTest, BeginningToTypeBringsTheTenderRowToTheTop) {
   auto rect = table->rectForRowAtIndexPath({2, 0});
   ASSERT_TRUE(rect);
   EXPECT_DOUBLE_EQ(table->contentOffset().y, rect->origin.y);
+}
+
+// ---- pictures ----
+
+TEST_F(CarPageStatesTest, EachStateRowDraws) {
+  struct Case {
+    const char* name;
+    unsigned long state;
+    bool isPart;
+    std::string myPrice;
+    std::shared_ptr<BidFinishDealModel> deal;
+    int code;
+  };
+  const Case cases[] = {
+      {"state-02-tender", 0, false, "", nullptr, 2},
+      {"state-03-tendered", 0, true, "", nullptr, 3},
+      {"state-04-waiting", 1, true, "", nullptr, 4},
+      {"state-05-bidding", 2, false, "", nullptr, 5},
+      {"state-06-no-price", 3, false, "", deal(true, 3), 6},
+      {"state-07-waiting-deal", 3, false, "12.30", deal(true, 2), 7},
+      {"state-08-dealt", 3, false, "12.30", deal(true, 3), 8},
+      {"state-09-unsold", 3, false, "12.30", deal(true, 1), 9},
+      {"state-10-not-highest", 3, false, "11.00", deal(false, 4), 10},
+  };
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  d.highPrice = "12.30";
+  d.myTenderPrice = "11.20";
+  d.nextPublishID = "31002";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    d.state = c.state;
+    d.isPart = c.isPart;
+    d.myPrice = c.myPrice;
+    d.myTenderPrice = c.code == 6 ? "" : "11.20";
+    page->setDealModel(c.deal);
+    ASSERT_EQ(page->judgeAuctionCurrentState(), c.code);
+    bidArea(*page);
+    render(c.name);
+  }
+  page->presentCongratulationControllerWithPrice("12.53");
+  advance(1.0);
+  render("deal-card");
 }
 
 }  // namespace
