@@ -35,7 +35,6 @@ struct Session {
   CatalogueCar first;  // the session's city, market, name and kind
   int cars = 0, followed = 0;
   int partnerCars = 0, partnerFollowed = 0;
-  int tenderCars = 0, tenderFollowed = 0;
   bool bidding = false, waiting = false;
   int order = 0;  // the session's place, for its start time
 };
@@ -91,7 +90,6 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       ++session.cars;
       session.followed += follows;
       if (car.isPartner) ++session.partnerCars, session.partnerFollowed += follows;
-      if (car.state == "0") ++session.tenderCars, session.tenderFollowed += follows;
       session.bidding = session.bidding || car.state == "3";
       session.waiting = session.waiting || car.state == "1";
     }
@@ -107,10 +105,8 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
         list.push_back(circle);
       }
       list.push_back(sale(session, session.first.channelName, session.cars, session.followed, hour, status));
-      if (session.tenderCars > 0) {
-        list.push_back(sale(session, session.first.cityName + "明日专场", session.tenderCars, session.tenderFollowed,
-                            100 + hour, 0));
-      }
+      // Every sale comes round again tomorrow, with the cars still on sale then.
+      list.push_back(sale(session, session.first.cityName + "明日专场", session.cars, session.followed, 100 + hour, 0));
     }
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
   });

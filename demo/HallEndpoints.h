@@ -2,9 +2,9 @@
 // as the hall lists them.
 //
 // Today's sale of a city holds its cars still on sale; it runs ("channelStatus" 1) while one of
-// them bids, is about to start (2) while one waits for its bidding, else shows only its time. A
-// city whose cars include tender-period ones also has tomorrow's sale, its hour written with a
-// leading 1 ("110" for 10 o'clock). A city with partner cars has a small-circle sale ("channelType"
+// them bids, is about to start (2) while one waits for its bidding, else shows only its time. Each
+// sale comes round again tomorrow, its hour written with a leading 1 ("110" for 10 o'clock). A
+// city with partner cars has a small-circle sale ("channelType"
 // 1, the kind in "channelSmallType"). Each sale counts the cars the asking dealer follows.
 #pragma once
 
