@@ -10,8 +10,6 @@
 #include <sstream>
 #include <string>
 
-#include <unistd.h>
-
 #include "platform/render/Render.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -92,9 +90,8 @@ TEST(AssetCatalogueTest, ListsLikelyPictureNamesWithNoAsset) {
 
 class AssetDrawingTest : public UiTest {
  protected:
-  // Named for this process: another tree may run the same test at the same time.
   std::string shot(View& v, const std::string& name) {
-    const std::string p = (pictureDir() / (std::to_string(getpid()) + "-" + name)).string();
+    const std::string p = (pictureDir() / name).string();
     std::string error;
     EXPECT_TRUE(renderToPng(v, p, 2, &error)) << error;
     return p;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cairo.h>
+#include <unistd.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -66,9 +67,10 @@ inline bool near(const Pixel& p, const Pixel& want, int tolerance = 8) {
          std::abs(p.b - want.b) <= tolerance && std::abs(p.a - want.a) <= tolerance;
 }
 
-// A fresh folder for one test binary's pictures, kept after the run so a person can look at them.
+// A folder for one test binary's pictures, kept after the run so a person can look at them. One
+// per process: the same test run at the same time in another tree must not overwrite them.
 inline std::filesystem::path pictureDir() {
-  auto dir = std::filesystem::temp_directory_path() / "kdm-render-test";
+  auto dir = std::filesystem::temp_directory_path() / "kdm-render-test" / std::to_string(getpid());
   std::filesystem::create_directories(dir);
   return dir;
 }
