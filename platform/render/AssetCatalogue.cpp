@@ -169,6 +169,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"carlist_button_orange", fill(kOrange)},
       {"carlist_button_orange_pressed", fill(kOrangeDown)},
       {"conformButtonOrange", fill(kOrange)},
+      // The filter page's reset button: an orange outline with ticks chosen, a grey one without.
+      {"commonButtonOrangeLine", outline(kOrange)},
+      {"commonButtonGaryLine", outline(kLightGrey)},
       {"conformButtonOrange_pressed", fill(kOrangeDown)},
       {"checkButton", fill(kOrange)},
       {"checkButton_pressed", fill(kOrangeDown)},
