@@ -10,6 +10,7 @@
 #include "account/MoreViewController.h"
 #include "account/MyCenterViewController.h"
 #include "account/NewRegisterViewController.h"
+#include "account/NoticeListController.h"
 #include "account/RegisterSuccessViewController.h"
 #include "account/RegisterViewController.h"
 #include "core/PageClassRegistry.h"
@@ -18,6 +19,7 @@ namespace app {
 
 void registerAccountPages() {
   registerPageClass("MyCenterViewController", [] { return std::make_shared<MyCenterViewController>(); });
+  registerPageClass("NoticeListController", [] { return std::make_shared<NoticeListController>(); });
   registerPageClass("MoreViewController", [] { return std::make_shared<MoreViewController>(); });
   registerPageClass("NewRegisterViewController", [] { return std::make_shared<NewRegisterViewController>(); });
   registerPageClass("ForgetPwdController", [] { return std::make_shared<ForgetPwdController>(); });

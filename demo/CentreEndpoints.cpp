@@ -1,7 +1,11 @@
 #include "demo/CentreEndpoints.h"
 
 #include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "platform/foundation/Crypto.h"
 
@@ -60,6 +64,83 @@ Response crmStatus(const Request& request) {
   return Response::json({{"result", "0"}, {"status", 1}});
 }
 
+// The notices every dealer is sent: type 1 opens as text, type 2 at its address. The first two are
+// unread for every dealer, as the centre-city reply's unread count says.
+struct Notice {
+  const char* id;
+  const char* title;
+  const char* time;
+  const char* type;
+  const char* path;  // under the mobile web host; none for the notice that lacks its address
+};
+const std::vector<Notice>& seededNotices() {
+  static const std::vector<Notice> notices{
+      {"9012", "您关注的车辆“2016款 大众朗逸 1.6L 自动舒适版”将于今天14:00开拍", "2026-12-12 09:30", "1", nullptr},
+      {"9011", "保证金使用记录更新：冻结2000元（竞拍成功）", "2026-12-11 17:05", "2", "/m/Notice/9011.html"},
+      {"9010", "恭喜您拍到“2015款 丰田卡罗拉 1.6L 手动GL”，请于3日内付清车款", "2026-12-11 16:42", "1", nullptr},
+      {"9009", "新春特惠：交易服务费五折，活动截止12月31日", "2026-12-10 10:00", "2", "/m/Notice/9009.html"},
+      {"9008", "您的竞拍资格已审核通过，欢迎参加竞拍", "2026-12-09 11:20", "1", nullptr},
+      {"9007", "系统维护通知：12月9日凌晨2:00-4:00暂停服务", "2026-12-08 18:00", "2", nullptr},
+      {"9006", "您出价的车辆“2014款 本田思域 1.8L 自动”已流拍", "2026-12-07 15:31", "1", nullptr},
+      {"9005", "检测报告全新升级，车况一目了然", "2026-12-06 09:00", "2", "/m/Notice/9005.html"},
+      {"9004", "您拍到的车辆已完成过户，请查看交付进度", "2026-12-05 14:12", "1", nullptr},
+      {"9003", "客户经理变更通知：您的新客户经理为王经理", "2026-12-04 10:45", "1", nullptr},
+      {"9002", "小圈子拍卖上线，同行互信更安心", "2026-12-03 08:30", "2", "/m/Notice/9002.html"},
+      {"9001", "欢迎加入二手车拍卖平台", "2026-12-01 09:00", "1", nullptr},
+  };
+  return notices;
+}
+
+// The notices each dealer has opened, by login; the first two start unread, the rest read.
+struct NoticeReads {
+  std::mutex mutex;
+  std::map<std::string, std::set<std::string>> read;
+  bool isRead(const std::string& login, const std::string& id) {
+    auto found = read.find(login);
+    if (found == read.end()) {
+      std::set<std::string> initial;
+      for (std::size_t i = 2; i < seededNotices().size(); ++i) initial.insert(seededNotices()[i].id);
+      found = read.emplace(login, std::move(initial)).first;
+    }
+    return found->second.count(id) > 0;
+  }
+};
+
+Response noticeList(CoreMarket& core, NoticeReads& reads, const Request& request) {
+  auto dealer = core.sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  std::lock_guard lock(reads.mutex);
+  json list = json::array();
+  for (const auto& notice : seededNotices()) {
+    json item = {{"id", notice.id},
+                 {"messageTitle", notice.title},
+                 {"messageContent", notice.title},
+                 {"sendTime", notice.time},
+                 {"longShort", "0"},
+                 {"isRead", reads.isRead(dealer->login, notice.id) ? "1" : "0"},
+                 {"messageType", notice.type}};
+    if (notice.path) item["redirectURI"] = core.baseUrl() + notice.path;
+    list.push_back(item);
+  }
+  return Response::json({{"result", "0"}, {"data", {{"list", list}}}});
+}
+
+Response noticeRead(CoreMarket& core, NoticeReads& reads, const Request& request) {
+  auto dealer = core.sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  const json req = json::parse(request.field("req"), nullptr, false);
+  const std::string id = req.is_object() && req.contains("pushnotificationid") && req["pushnotificationid"].is_string()
+                             ? req["pushnotificationid"].get<std::string>()
+                             : "";
+  bool known = false;
+  for (const auto& notice : seededNotices()) known = known || id == notice.id;
+  if (!known) return Response::json({{"result", "-1"}, {"message", "通知不存在"}});
+  std::lock_guard lock(reads.mutex);
+  reads.isRead(dealer->login, id);
+  reads.read[dealer->login].insert(id);
+  return Response::json({{"result", "0"}, {"data", json::object()}});
+}
+
 void htmlPage(Server& server, const std::string& path, std::string body) {
   server.route("GET", "/m/HtmlPage/" + path, [body = std::move(body)](const Request&) {
     Response page = Response::text(body);
@@ -73,6 +154,28 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   server.route("POST", "/Activity/GetVendorInfo.ashx", [core](const Request& r) { return vendorInfo(*core, r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
+  auto reads = std::make_shared<NoticeReads>();
+  server.route("POST", "/Activity/GetPushNotificationList.ashx",
+               [core, reads](const Request& r) { return noticeList(*core, *reads, r); });
+  server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",
+               [core, reads](const Request& r) { return noticeRead(*core, *reads, r); });
+  server.route("GET", "/m/Notice/*", [](const Request& request) {
+    Response page = Response::text("<html><head><meta charset=\"utf-8\"><title>通知</title></head><body><h3>通知详情</h3><p>" +
+                                   request.path + "</p></body></html>");
+    page.contentType = "text/html; charset=utf-8";
+    return page;
+  });
+  // The U-coin shop of the share host.
+  server.route("GET", "/share/m/Default.aspx", [core](const Request& request) {
+    const bool signedIn = core->sessionDealer(request).has_value();
+    Response page = Response::text(
+        std::string("<html><head><meta charset=\"utf-8\"><title>U币商城</title></head><body>") +
+        (signedIn ? "<h3>U币商城</h3><p>加油卡 500U币</p><p>洗车券 120U币</p><p>行车记录仪 2000U币</p>"
+                  : "<p>请先登录</p>") +
+        "</body></html>");
+    page.contentType = "text/html; charset=utf-8";
+    return page;
+  });
   htmlPage(server, "CommonProblems.html",
            "<html><head><title>常见问题</title></head><body>"
            "<h3>如何参加竞拍？</h3><p>缴纳保证金并获得竞拍资格后，即可在拍卖页对在拍车辆出价。</p>"

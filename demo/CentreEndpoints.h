@@ -1,5 +1,5 @@
 // The demo marketplace's endpoints for the personal centre and the more page: the dealer's
-// figures, the CRM status of a mobile number (refusing a wrong "sn") and the help pages of the
+// figures, the notices, the U-coin shop, the CRM status of a mobile number (refusing a wrong "sn") and the help pages of the
 // mobile web host ("常见问题", "车况等级", "关于我们").
 #pragma once
 
@@ -13,6 +13,10 @@ namespace demo {
 // Registers:
 //   POST "/Activity/GetVendorInfo.ashx"     the session dealer's figures and car counts
 //   POST "/crm/api_mobile/get_status"       the CRM status of "mobilephone"
+//   POST "/Activity/GetPushNotificationList.ashx"   a dozen notices, read marks per dealer
+//   POST "/Activity/PushNotificationLongIsRead.ashx" marks the "req" notice read
+//   GET "/m/Notice/*"                       the web notices' pages
+//   GET "/share/m/Default.aspx"             the U-coin shop ("sessionId" in the query)
 //   GET "/m/HtmlPage/CommonProblems.html"   the dealers' common questions
 //   GET "/m/HtmlPage/Condition.html"        what the condition grades mean
 //   GET "/m/HtmlPage/About.html"            about the marketplace

@@ -60,8 +60,8 @@ const std::map<std::string, Folders, std::less<>>& table() {
       // list, look the channel address up before a live car page opens.
       {"mycars", join({kSubsystemBase, kCarPages, {"discovery", "auction/channel"}})},
       {"money", join({kSubsystemBase, kCarPages})},
-      // The personal centre reads the cities and opens the deposit pages.
-      {"account", join({kSubsystemBase, kCarPages, {"discovery", "money"}})},
+      // The personal centre reads the cities and opens the deposit pages and the my-cars lists.
+      {"account", join({kSubsystemBase, kCarPages, {"discovery", "money", "mycars"}})},
       {"valuation", join({kSubsystemBase, kCarPages, {"lookups"}})},
       {"lookups", join({kSubsystemBase, kCarPages})},
       // The demo marketplace signs and checks what the servers do, with the client's own helpers.

@@ -19,6 +19,7 @@
 #include "core/net/ServerAuthority.h"
 #include "core/VersionService.h"
 #include "core/session/UserManager.h"
+#include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "discovery/LocationManager.h"
@@ -53,6 +54,8 @@ class MoneyEndToEndTest : public LiveAppTest {
     LiveAppTest::SetUp();
     core_ = demo::installCoreEndpoints(server());
     money_ = demo::installMoneyEndpoints(server(), core_);
+    // The personal centre's figures, where the top-up starts.
+    demo::installCentreEndpoints(server(), core_);
     // The card network, as the client's entry reaches it: here straight at the test's marketplace.
     platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
         [money = money_](const std::string& tn, std::function<void(bool)> done) {
@@ -109,8 +112,11 @@ TEST_F(MoneyEndToEndTest, TopUpFromThePersonalCentreRaisesTheBalanceShown) {
   auto tabs = MainNavigator::sharedInstance().mainTabbarController();
   ASSERT_TRUE(tabs);
   tabs->setSelectedIndex(1);
-  ASSERT_TRUE(runMainUntil([this] { return showing("保证金"); }));
-  ASSERT_TRUE(tapButton("保证金"));
+  // The personal centre's deposit figure opens the deposit page.
+  const std::string figure = "20000元\n可用保证金";
+  ASSERT_TRUE(runMainUntil([&] { return showing(figure); }));
+  ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
+  ASSERT_TRUE(driver_->tap(*driver_->findByText(figure)));
   ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元"; })) << availableShown();
   picture("e2e-deposit");
 
