@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "auction/AuctionViewController.h"
+#include "auction/TenderCell.h"
 #include "cardetail/CarDetailInBiddingCell.h"
 #include "cardetail/CarPhotoCell.h"
 #include "cardetail/CarPhotoCellV3.h"
@@ -475,6 +476,50 @@ TEST_F(CarPageTest, ATenderPriceGetsTheMarketplacesFees) {
     EXPECT_EQ(detail.promotionFee, c.promotion);
     EXPECT_FALSE(TaviProgressHUD::isVisible()) << "no message for fees";
   }
+}
+
+TEST_F(CarPageTest, ADealerStepsAndTypesATenderPriceInTheTenderPeriodAndGoesBack) {
+  std::optional<demo::CatalogueCar> car;
+  for (const auto& c : catalogue_->cars()) {
+    auto stake = c.stakes.find(demo::kDemoDealerUserId);
+    if (c.state == "0" && !c.isPartner && (stake == c.stakes.end() || stake->second.myTenderPrice.empty())) {
+      car = c;
+      break;
+    }
+  }
+  ASSERT_TRUE(car) << "no car in its tender period in the seed";
+  auto shown = open(car->publishId);
+  ASSERT_TRUE(shown);
+  ASSERT_EQ(shown->judgeAuctionCurrentState(), 2);
+  auto row = std::dynamic_pointer_cast<TenderCell>(shown->mainTableView()->cellForRowAtIndexPath({2, 0}));
+  ASSERT_TRUE(row);
+  auto& detail = *shown->carDetailModel();
+  const std::string floor = detail.myInputPrice;
+
+  row->addButtonTouchDown();
+  row->addButtonTouchUpInSide();
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "...");
+  ASSERT_TRUE(runMainUntil([&] { return row->heshouPriceLabel()->text() != "..."; })) << "the fees came";
+  EXPECT_NE(detail.myInputPrice, floor);
+  EXPECT_EQ(row->heshouPriceLabel()->text(), detail.buyerTotalFee);
+  EXPECT_TRUE(detail.buyerAgentFee == "500" || detail.buyerAgentFee == "800") << detail.buyerAgentFee;
+
+  auto field = row->priceField();
+  field->setText("");
+  platform::TestDriver driver(window_);
+  ASSERT_TRUE(driver.type(*field, "12.5"));
+  ASSERT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == "12.615"; })) << detail.buyerTotalFee;
+  EXPECT_EQ(detail.myInputPrice, "12.5");
+  EXPECT_EQ(detail.buyerAgentFee, "800");
+  EXPECT_EQ(detail.buyerTradeFee, "350");
+  EXPECT_EQ(detail.promotionFee, "200");
+  runMainFor(0.3);
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "12.615");
+  render("car-page-tender-typed");
+
+  navigation_->popViewControllerAnimated(false);
+  runMainFor(0.3);
+  EXPECT_TRUE(shown->isReleased());
 }
 
 TEST_F(CarPageTest, AResalePriceTheMarketplaceKeepsTakesThePageBack) {
