@@ -9,7 +9,6 @@
 #include "auction/KDMManaulDealStatusAPI.h"
 #include "auction/KDMTenderAPI.h"
 #include "auction/LiveResultTexts.h"
-#include "auction/LiveRowCalls.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/TenderCell.h"
 #include "auction/channel/BidFinishDealModel.h"

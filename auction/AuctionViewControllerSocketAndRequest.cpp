@@ -3,7 +3,6 @@
 #include "auction/AuctionViewController.h"
 
 #include "auction/BiddingCell.h"
-#include "auction/LiveRowCalls.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "auction/channel/BidReturnModel.h"
 #include "auction/channel/GetSockedPortManager.h"
@@ -262,9 +261,7 @@ void AuctionViewController::addSocketDealToQuequeWithModel(const std::shared_ptr
             const Decimal price = convertStringToDecimal(model->highPrice()) +
                                   yuanAsTenThousands(model->serviceDeliveryFee()) +
                                   yuanAsTenThousands(model->tradeServiceFee());
-            ifRowAnswers(&page, [&](auto& p) -> decltype(p.presentCongratulationControllerWithPrice(std::string())) {
-              return p.presentCongratulationControllerWithPrice(price.fixedText(2));
-            });
+            page.presentCongratulationControllerWithPrice(price.fixedText(2));
           }
           page.operationWithGlobalTimer();
         }));
