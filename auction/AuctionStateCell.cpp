@@ -12,6 +12,10 @@ AuctionStateCell::AuctionStateCell(const std::string& identifier)
   statusLabel_->setTextAlignment(platform::TextAlignment::Center);
 }
 
+platform::Image AuctionStateCell::stretchable(const std::string& name, double cap) {
+  return platform::Image::named(name).resizableImage({cap, cap, cap, cap}, platform::ImageResizingMode::Stretch);
+}
+
 std::shared_ptr<platform::Label> AuctionStateCell::addLabel(double fontSize, platform::Color color, bool bold) {
   auto label = platform::makeView<platform::Label>();
   label->setFont(bold ? platform::Font::boldSystem(fontSize) : platform::Font::system(fontSize));

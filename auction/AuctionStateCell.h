@@ -16,6 +16,9 @@ class AuctionStateCell : public platform::TableViewCell {
   static constexpr double kMargin = 15;
   explicit AuctionStateCell(const std::string& identifier);
 
+  // A named picture that stretches with its `cap`-point edges kept (button backgrounds).
+  static platform::Image stretchable(const std::string& name, double cap);
+
   std::shared_ptr<platform::ImageView> statusImageView() const { return statusImageView_; }
   std::shared_ptr<platform::Label> statusLabel() const { return statusLabel_; }
   void layoutSubviews() override;

@@ -5,10 +5,11 @@
 namespace app {
 
 HoverButtonView::HoverButtonView() {
-  setFrame({0, 0, kSize, kSize});
+  setFrame({0, 0, kWidth, kHeight});
   button_ = platform::makeView<platform::Button>();
-  button_->titleLabel()->setNumberOfLines(2);
+  button_->titleLabel()->setNumberOfLines(0);
   button_->titleLabel()->setTextAlignment(platform::TextAlignment::Center);
+  button_->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { hoverButtonClicked(); });
   addSubview(button_);
   setNoPrice();
 }
@@ -20,17 +21,25 @@ void HoverButtonView::setCurrentPriceWith(const std::string& price) {
   const platform::Color white = platform::Color::rgb(255, 255, 255);
   title.addAttributes({.color = white, .font = platform::Font::system(14)}, {0, priceLength});
   title.addAttributes({.color = white, .font = platform::Font::system(9)}, {priceLength, 1});
-  title.addAttributes({.color = white, .font = platform::Font::system(8)}, {priceLength + 1, title.length() - priceLength - 1});
+  // "当前价", the last three characters; the line break between keeps the default font.
+  title.addAttributes({.color = white, .font = platform::Font::system(8)}, {title.length() - 3, 3});
+  button_->setTitleColor(white, platform::ControlState::Normal);
   button_->setAttributedTitle(title, platform::ControlState::Normal);
+  button_->setAttributedTitle(title, platform::ControlState::Highlighted);
   button_->setBackgroundImage(platform::Image::named("bg_hover_button"), platform::ControlState::Normal);
   button_->setBackgroundImage(platform::Image::named("bg_hover_button_pressed"), platform::ControlState::Highlighted);
 }
 
 void HoverButtonView::setNoPrice() {
   button_->setAttributedTitle(platform::AttributedString(""), platform::ControlState::Normal);
+  button_->setAttributedTitle(platform::AttributedString(""), platform::ControlState::Highlighted);
   button_->setBackgroundImage(platform::Image::named("bg_hover_button_not_bid"), platform::ControlState::Normal);
   button_->setBackgroundImage(platform::Image::named("bg_hover_button_not_bid_pressed"),
                               platform::ControlState::Highlighted);
+}
+
+void HoverButtonView::hoverButtonClicked() {
+  if (hoverButtonClickedBlock_) hoverButtonClickedBlock_();
 }
 
 void HoverButtonView::layoutSubviews() {

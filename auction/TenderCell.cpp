@@ -19,10 +19,6 @@ constexpr char kPricePattern[] = R"(^(([0-9]{1,3}\.[0-9]{0,2}))$|^(([0-9]{0,3}))
 const platform::Color kFrameGrey = platform::Color::rgb(217, 217, 217);
 const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
-platform::Image stretchable(const std::string& name, double cap) {
-  return platform::Image::named(name).resizableImage({cap, cap, cap, cap}, platform::ImageResizingMode::Stretch);
-}
-
 std::shared_ptr<platform::Button> stepButton(const std::string& title) {
   auto button = platform::makeView<platform::Button>();
   button->setTitle(title, platform::ControlState::Normal);

@@ -303,6 +303,7 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"iphone6_lottery_pressed", fill(Color::rgb(190, 40, 30))},
       {"iphone6p_lottery", fill(kRed)},
       {"iphone6p_lottery_pressed", fill(Color::rgb(190, 40, 30))},
+      {"orange_button_bg", fill(kOrange)},
       // The splash and the welcome pages.
       {"LaunchImage", art(Art::Splash)},
       {"guide_background", art(Art::WelcomeGround)},

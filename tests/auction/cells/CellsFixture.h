@@ -35,13 +35,14 @@ class CellsTest : public PageTestBase {
     return TaviProgressHUD::sharedView()->stringLabel()->text();
   }
 
-  // Draws `view` to cell-pictures/<name>.png in the test's build folder.
+  // Draws `view` to <temp>/kdm-cell-pictures/<name>.png, kept for a person to look at.
   ::testing::AssertionResult picture(platform::View& view, const std::string& name) {
     view.layoutIfNeeded();
+    const auto folder = std::filesystem::temp_directory_path() / "kdm-cell-pictures";
     std::error_code ignored;
-    std::filesystem::create_directories("cell-pictures", ignored);
+    std::filesystem::create_directories(folder, ignored);
     std::string error;
-    if (platform::renderToPng(view, "cell-pictures/" + name + ".png", 2, &error)) return ::testing::AssertionSuccess();
+    if (platform::renderToPng(view, (folder / (name + ".png")).string(), 2, &error)) return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << error;
   }
 };

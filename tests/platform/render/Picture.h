@@ -67,10 +67,10 @@ inline bool near(const Pixel& p, const Pixel& want, int tolerance = 8) {
          std::abs(p.b - want.b) <= tolerance && std::abs(p.a - want.a) <= tolerance;
 }
 
-// A folder for one test binary's pictures, kept after the run so a person can look at them. One
-// per process: the same test run at the same time in another tree must not overwrite them.
+// A fresh folder for one test binary's pictures, kept after the run so a person can look at them.
+// Named for the process, so runs in other trees at the same time do not overwrite its files.
 inline std::filesystem::path pictureDir() {
-  auto dir = std::filesystem::temp_directory_path() / "kdm-render-test" / std::to_string(getpid());
+  auto dir = std::filesystem::temp_directory_path() / ("kdm-render-test-" + std::to_string(::getpid()));
   std::filesystem::create_directories(dir);
   return dir;
 }
