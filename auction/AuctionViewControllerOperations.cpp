@@ -4,6 +4,7 @@
 #include "auction/AuctionViewController.h"
 
 #include "auction/BiddingCell.h"
+#include "auction/FinishBidBaseCell.h"
 #include "auction/KDMBidAPI.h"
 #include "auction/KDMCheckTenderAPI.h"
 #include "auction/KDMManaulDealStatusAPI.h"
@@ -210,8 +211,7 @@ void AuctionViewController::updateBiddingCellAndHoverButton() {
 
 void AuctionViewController::showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row,
                                                    const std::string& title) {
-  (void)row;
-  (void)title;
+  if (auto result = std::dynamic_pointer_cast<FinishBidBaseCell>(row)) result->setNextCarButtonTitleWith(title);
 }
 
 // ---- alerts ----

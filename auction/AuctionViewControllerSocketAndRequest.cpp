@@ -3,6 +3,7 @@
 #include "auction/AuctionViewController.h"
 
 #include "auction/BiddingCell.h"
+#include "auction/PlaySoundAndVibrate.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "auction/channel/BidReturnModel.h"
 #include "auction/channel/GetSockedPortManager.h"
@@ -216,6 +217,8 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
           [] { TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None); });
     }
     if (verdict != PushVerdict::Apply) return;
+    // A new price: sound and vibration by the dealer's settings.
+    PlaySoundAndVibrate::begin();
     std::function<uint32_t()> random = self.barRandom_;
     if (!random) random = [] { return platform::environment().random32(); };
     const LiveUpdateStep step = applySocketUpdate(self.livePriceState_, *model, self.liveScreenWidth_, random);

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/CouponEndpoints.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -141,6 +142,62 @@ Response noticeRead(CoreMarket& core, NoticeReads& reads, const Request& request
   return Response::json({{"result", "0"}, {"data", json::object()}});
 }
 
+// The customer managers of each seeded dealer (by "buyer_id", the dealer's vendor id) and this
+// month's rating state of each: 9 not rated yet, 1 tipped, 2 good, 3 bad, 6 change requested.
+struct Manager {
+  std::string masterName, fullName, city, mobile;
+  int64_t state;
+};
+struct ManagerBook {
+  std::mutex mutex;
+  std::map<std::string, std::vector<Manager>> byBuyer{
+      {"2001",
+       {{"wangqiang", "王强", "北京", "13901234567", 9}, {"lina", "李娜", "天津", "13801234567", 2}}},
+      {"2002", {{"zhaolei", "赵磊", "上海", "13701234567", 0}}},
+  };
+};
+
+bool signedBy(const Request& request, const std::vector<std::string>& names) {
+  std::map<std::string, std::string> fields;
+  for (const auto& name : names) {
+    if (request.formFields.count(name) || request.queryFields.count(name)) fields[name] = request.field(name);
+  }
+  return !request.field("sn").empty() && request.field("sn") == phpSn(fields);
+}
+
+Response phpReply(const char* code, const std::string& message, json data = json::array()) {
+  return Response::json({{"code", code}, {"message", message}, {"data", std::move(data)}});
+}
+
+Response masterList(ManagerBook& book, const Request& request) {
+  if (!signedBy(request, {"buyer_id", "type"})) return phpReply("0", "签名错误");
+  std::lock_guard lock(book.mutex);
+  json data = json::array();
+  for (const auto& m : book.byBuyer[request.field("buyer_id")]) {
+    data.push_back({{"mastername", m.masterName}, {"fullname", m.fullName}, {"city_name", m.city},
+                    {"mobile", m.mobile}, {"is_appraise", m.state == 9 ? 0 : 1}, {"month", "2026-12"},
+                    {"appraise", m.state}});
+  }
+  return phpReply("1", "", data);
+}
+
+Response appraise(ManagerBook& book, const Request& request) {
+  if (!signedBy(request, {"buyer_id", "master_name", "appraise", "change_reason", "tips"})) {
+    return phpReply("0", "签名错误");
+  }
+  const std::string kind = request.field("appraise");
+  if (kind != "1" && kind != "2" && kind != "3" && kind != "4") return phpReply("0", "评价类型错误");
+  if (kind == "1" && request.field("tips") != "100") return phpReply("0", "打赏金额错误");
+  std::lock_guard lock(book.mutex);
+  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+    if (m.masterName != request.field("master_name")) continue;
+    if (m.state != 9) return phpReply("0", "本月已评价");
+    m.state = kind == "4" ? 6 : std::stoll(kind);
+    return phpReply("1", "评价成功");
+  }
+  return phpReply("0", "客户经理不存在");
+}
+
 void htmlPage(Server& server, const std::string& path, std::string body) {
   server.route("GET", "/m/HtmlPage/" + path, [body = std::move(body)](const Request&) {
     Response page = Response::text(body);
@@ -154,6 +211,11 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   server.route("POST", "/Activity/GetVendorInfo.ashx", [core](const Request& r) { return vendorInfo(*core, r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
+  auto managers = std::make_shared<ManagerBook>();
+  server.route("POST", "/php/api/api_buyer_record/master_list",
+               [managers](const Request& r) { return masterList(*managers, r); });
+  server.route("POST", "/php/api/api_buyer_record/appraise",
+               [managers](const Request& r) { return appraise(*managers, r); });
   auto reads = std::make_shared<NoticeReads>();
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
                [core, reads](const Request& r) { return noticeList(*core, *reads, r); });

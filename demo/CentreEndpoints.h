@@ -15,6 +15,8 @@ namespace demo {
 //   POST "/crm/api_mobile/get_status"       the CRM status of "mobilephone"
 //   POST "/Activity/GetPushNotificationList.ashx"   a dozen notices, read marks per dealer
 //   POST "/Activity/PushNotificationLongIsRead.ashx" marks the "req" notice read
+//   POST "/php/api/api_buyer_record/master_list"  the dealer's customer managers (signed "sn")
+//   POST "/php/api/api_buyer_record/appraise"     rates a manager once a month (signed "sn")
 //   GET "/m/Notice/*"                       the web notices' pages
 //   GET "/share/m/Default.aspx"             the U-coin shop ("sessionId" in the query)
 //   GET "/m/HtmlPage/CommonProblems.html"   the dealers' common questions
