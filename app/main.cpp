@@ -1,6 +1,9 @@
 // The client's process entry: installs the real scheduler, opens the data folder, hands control to
-// the application with the app delegate, and runs the console front end until the user quits.
+// the application with the app delegate, and runs the front end until the user quits: a desktop
+// window with the console beside it when there is a display, the console alone otherwise.
 #include <cstdio>
+#include <cstdlib>
+#include <utility>
 #include <cstring>
 #include <functional>
 #include <optional>
@@ -25,17 +28,51 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/shell/Shell.h"
+#ifdef KDM_WITH_WINDOW
+#include "platform/shell/DesktopWindow.h"
+#endif
+
+namespace {
+
+// The phone screens pages are laid out for, in points.
+bool knownScreen(const std::string& text, double& width, double& height) {
+  static const std::pair<const char*, std::pair<double, double>> kScreens[] = {
+      {"320x480", {320, 480}}, {"320x568", {320, 568}}, {"375x667", {375, 667}}, {"414x736", {414, 736}}};
+  for (const auto& [name, size] : kScreens) {
+    if (text == name) {
+      width = size.first;
+      height = size.second;
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
 
 int main(int argc, char** argv) {
   std::string dataDir;
+  bool consoleOnly = false;
+  double width = 375, height = 667, scale = 2;
   for (int i = 1; i < argc; ++i) {
-    if (std::strcmp(argv[i], "--data-dir") == 0 && i + 1 < argc) {
+    const std::string arg = argv[i];
+    if (arg == "--data-dir" && i + 1 < argc) {
       dataDir = argv[++i];
+    } else if (arg == "--console") {
+      consoleOnly = true;
+    } else if (arg == "--screen" && i + 1 < argc && knownScreen(argv[i + 1], width, height)) {
+      ++i;
+    } else if (arg == "--scale" && i + 1 < argc && (std::strcmp(argv[i + 1], "1") == 0 || std::strcmp(argv[i + 1], "2") == 0 ||
+                                                    std::strcmp(argv[i + 1], "3") == 0)) {
+      scale = std::atof(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: %s [--data-dir FOLDER]\n", argv[0]);
+      std::fprintf(stderr,
+                   "usage: %s [--data-dir FOLDER] [--console] [--screen 320x480|320x568|375x667|414x736] [--scale 1|2|3]\n",
+                   argv[0]);
       return 2;
     }
   }
+  platform::environment().setScreen({width, height, scale});
   if (!dataDir.empty()) {
     std::error_code error;
     std::filesystem::create_directories(dataDir, error);
@@ -130,5 +167,21 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();
   });
+#ifdef KDM_WITH_WINDOW
+  // A window when there is a display, with the console beside it on the terminal.
+  if (!consoleOnly) {
+    std::string why;
+    platform::DesktopWindow desktop(delegate->window(), &shell, {.width = width, .height = height, .scale = scale});
+    if (desktop.show(&why)) {
+      shell.start([&desktop] { desktop.quit(); });
+      desktop.run();
+      shell.stop();
+      return 0;
+    }
+    std::printf("%s: the app runs in the console\n", why.c_str());
+  }
+#else
+  if (!consoleOnly) std::printf("this build has no window (GTK 4 was missing): the app runs in the console\n");
+#endif
   return shell.run() ? 0 : 1;
 }

@@ -49,6 +49,7 @@ struct ThreadCore {
   std::condition_variable mainCv;
   std::deque<Task> mainTasks;
   bool stopRequested = false;
+  std::shared_ptr<const std::function<void()>> mainWakeup;  // under mainMutex
 
   // Serial queues, so that shutdown can drop the tasks they still hold.
   std::mutex serialsMutex;
@@ -73,12 +74,15 @@ struct ThreadCore {
   }
 
   void pushMain(Task task) {
+    std::shared_ptr<const std::function<void()>> wake;
     {
       std::lock_guard<std::mutex> lock(mainMutex);
       if (shuttingDown) return;
       mainTasks.push_back(std::move(task));
+      wake = mainWakeup;
     }
     mainCv.notify_all();
+    if (wake) (*wake)();
   }
 
   void workerLoop() {
@@ -316,7 +320,7 @@ struct ThreadedScheduler::Impl {
 
   // Runs main-queue tasks until stop(), `done` or `deadline`.
   template <typename Done>
-  void runMain(Done done, std::optional<Clock::time_point> deadline) {
+  void runMain(Done done, std::optional<Clock::time_point> deadline, std::size_t* ran = nullptr) {
     core->mainThread = std::this_thread::get_id();
     for (;;) {
       if (done()) return;
@@ -339,6 +343,7 @@ struct ThreadedScheduler::Impl {
         core->mainTasks.pop_front();
       }
       task();  // the main queue's wrapper guards the task and marks the queue current
+      if (ran) ++*ran;
     }
   }
 };
@@ -396,6 +401,20 @@ bool ThreadedScheduler::runUntil(const std::function<bool()>& predicate, Seconds
   const auto deadline = impl_->core->timeOf(impl_->core->now() + (timeout > 0 ? timeout : 0));
   impl_->runMain([&] { return predicate && predicate(); }, deadline);
   return predicate && predicate();
+}
+
+void ThreadedScheduler::setMainQueueWakeup(std::function<void()> wake) {
+  auto shared = wake ? std::make_shared<const std::function<void()>>(std::move(wake)) : nullptr;
+  std::lock_guard<std::mutex> lock(impl_->core->mainMutex);
+  impl_->core->mainWakeup = std::move(shared);
+}
+
+std::size_t ThreadedScheduler::runPendingMainTasks() {
+  std::size_t ran = 0;
+  // A bounded batch, so a task that keeps posting another cannot hold the caller's loop.
+  constexpr std::size_t kBatch = 256;
+  impl_->runMain([&ran] { return ran >= kBatch; }, impl_->core->timeOf(impl_->core->now()), &ran);
+  return ran;
 }
 
 void ThreadedScheduler::stop() {

@@ -28,6 +28,14 @@ class ThreadedScheduler : public Scheduler, public std::enable_shared_from_this<
   // Thread-safe; makes run() return after the task in progress.
   void stop();
 
+  // For a front end whose own loop runs the main thread (a desktop window's): `wake` is called,
+  // on whichever thread posts, each time a task reaches the main queue, so that loop can call
+  // runPendingMainTasks() soon. Pass nullptr to stop.
+  void setMainQueueWakeup(std::function<void()> wake);
+  // Runs, on the calling thread, the main-queue tasks that are ready now (at most 256; call again
+  // when it returns 256); returns how many ran.
+  std::size_t runPendingMainTasks();
+
   struct Impl;
 
  private:

@@ -75,7 +75,8 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    qrCodeScanner = 0xf206, volumeUp = 0xe050, vibration = 0xe62d, deleteSweep = 0xe16c,
                    lock = 0xe897, thumbUp = 0xe8dc, feedback = 0xe87f, phoneInTalk = 0xe61d,
                    systemUpdate = 0xe62a, emojiEvents = 0xea23, build = 0xe869, description = 0xe873,
-                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b;
+                   carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b,
+                   star = 0xe838, checkCircle = 0xe86c;
 }  // namespace icon
 
 // The catalogue: one line per picture name the pages use.
@@ -281,6 +282,27 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"over_res_price_left", fill(kGreen, 2)},
       {"over_res_price_right", fill(kGreen, 2)},
       {"over_tender_high_price", glyph(icon::emojiEvents, kGreen)},
+      // Home's shortcuts: an icon on a pale disc each.
+      {"home_icon_choose_car", glyph(icon::directionsCar, kOrange, kOrangeTint)},
+      {"home_icon_attention", glyph(icon::star, kOrange, kOrangeTint)},
+      {"home_icon_guess_like", glyph(icon::thumbUp, kOrange, kOrangeTint)},
+      {"home_icon_auction", glyph(icon::gavel, kOrange, kOrangeTint)},
+      {"home_icon_evaluate", glyph(icon::assessment, kOrange, kOrangeTint)},
+      {"home_icon_illegal", glyph(icon::policy, kOrange, kOrangeTint)},
+      {"home_icon_emission", glyph(icon::eco, kOrange, kOrangeTint)},
+      {"home_icon_service", glyph(icon::supportAgent, kOrange, kOrangeTint)},
+      {"home_badge_new", pill(kRed)},
+      {"home_image_placeholder", art(Art::PhotoPlaceholder)},
+      {"illegal_congratulation", glyph(icon::checkCircle, kGreen)},
+      {"buttonInNav_pressed", fill(Color::white(0.3))},
+      {"YouLike_tab1", fill(kOrange)},
+      {"YouLike_tab2", outline(kOrange)},
+      {"iphone5_lottery", fill(kRed)},
+      {"iphone5_lottery_pressed", fill(Color::rgb(190, 40, 30))},
+      {"iphone6_lottery", fill(kRed)},
+      {"iphone6_lottery_pressed", fill(Color::rgb(190, 40, 30))},
+      {"iphone6p_lottery", fill(kRed)},
+      {"iphone6p_lottery_pressed", fill(Color::rgb(190, 40, 30))},
       {"orange_button_bg", fill(kOrange)},
       // The splash and the welcome pages.
       {"LaunchImage", art(Art::Splash)},

@@ -21,6 +21,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/render/Render.h"
 #include "platform/services/CodeScanner.h"
+#include "platform/services/LocationService.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
@@ -47,10 +48,12 @@ const char* kHelp =
     "  type HANDLE TEXT        replace a text field's text with TEXT\n"
     "  scroll HANDLE up|down|N scroll a table or scroll view (N points down, -N up)\n"
     "  back                    close the top page\n"
+    "  home                    close every page over the first one\n"
     "  open CLASS              open a new page of that class\n"
     "  pick [FILE]             give the image picker a sample picture (or a PNG/JPEG file)\n"
     "  scan TEXT               show the camera a code holding TEXT\n"
     "  push JSON               deliver a push message with that payload\n"
+    "  location LAT LON [CITY] put the device at that place (in CITY, for the city lookup)\n"
     "  wait SECONDS            let the app run\n"
     "  shot FILE.png           save a picture of the screen\n"
     "  screen                  print the screen again\n"
@@ -326,6 +329,10 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   Shell::PushReceiver pushReceiver;
   std::map<std::string, Shell::Command> lentCommands;
   std::string lentUsages;
+  std::function<void()> quit;  // beside a window: what quit does instead of stopping the loop
+  bool inputEnded = false;
+  bool hadCamera = false;
+  std::unique_ptr<std::thread> input;
 
   Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o) : window(std::move(w)), in(i), out(o) {}
 
@@ -336,7 +343,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void printScreen() { out << screen() << std::flush; }
 
   void askForLine() {
-    if (done) return;
+    if (done || inputEnded) return;
     out << "> " << std::flush;
     std::lock_guard lock(reader->mutex);
     reader->wanted = true;
@@ -358,15 +365,22 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     });
   }
 
+  void stopReading() {
+    if (!reader) return;
+    std::lock_guard lock(reader->mutex);
+    reader->stopping = true;
+    reader->cv.notify_one();
+  }
+
   void finish() {
     if (done) return;
     done = true;
-    {
-      std::lock_guard lock(reader->mutex);
-      reader->stopping = true;
-      reader->cv.notify_one();
+    stopReading();
+    if (quit) {
+      quit();
+    } else if (scheduler) {
+      scheduler->stop();
     }
-    if (scheduler) scheduler->stop();
   }
 
   std::shared_ptr<View> lookup(const std::string& name) {
@@ -386,7 +400,10 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (done) return;
     if (!line) {
       out << "\n";
-      return finish();
+      if (!quit) return finish();
+      // Beside a window the app goes on; only the reading ends.
+      inputEnded = true;
+      return stopReading();
     }
     std::istringstream words(*line);
     std::string command;
@@ -409,6 +426,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "wait") return wait(rest);
     if (command == "shot") return shot(rest);
     if (command == "back") return back() ? settleThenShow() : askForLine();
+    if (command == "home") return home() ? settleThenShow() : askForLine();
     if (command == "tap") return tap(rest) ? settleThenShow() : askForLine();
     if (command == "type") return type(rest) ? settleThenShow() : askForLine();
     if (command == "scroll") return scroll(rest) ? settleThenShow() : askForLine();
@@ -416,6 +434,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "pick") return pick(rest) ? settleThenShow() : askForLine();
     if (command == "scan") return scan(rest) ? settleThenShow() : askForLine();
     if (command == "push") return push(rest) ? settleThenShow() : askForLine();
+    if (command == "location") return location(rest) ? settleThenShow() : askForLine();
     if (auto lent = lentCommands.find(command); lent != lentCommands.end()) {
       out << lent->second(rest);
       return askForLine();
@@ -464,6 +483,32 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
     out << "there is no page to go back from\n";
     return false;
+  }
+
+  // Dismisses every page presented over the root, then pops the navigation stack on screen to
+  // its first page.
+  bool home() {
+    bool moved = false;
+    for (auto top = window->topPresentedViewController(); top && top != window->rootViewController();
+         top = window->topPresentedViewController()) {
+      if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(top); picker && picker->cancel()) {
+        moved = true;
+        continue;
+      }
+      auto presenting = top->presentingViewController();
+      top->dismissViewControllerAnimated(false);
+      moved = true;
+      if (window->topPresentedViewController() == top) break;  // it would not go
+      if (!presenting) break;
+    }
+    auto page = TestDriver(window).visiblePage();
+    auto nav = page ? page->navigationController() : nullptr;
+    if (nav && nav->viewControllers().size() > 1) {
+      nav->popToRootViewControllerAnimated(true);
+      moved = true;
+    }
+    if (!moved) out << "the first page is already showing\n";
+    return moved;
   }
 
   bool tap(const std::string& name) {
@@ -602,6 +647,35 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return true;
   }
 
+  // The device's place: location services on and allowed, each start of updating delivers it,
+  // and the city lookup answers CITY (or fails when none is given).
+  bool location(const std::string& args) {
+    std::istringstream words(args);
+    double latitude = 0, longitude = 0;
+    std::string city;
+    if (!(words >> latitude >> longitude) || !std::isfinite(latitude) || !std::isfinite(longitude) ||
+        std::abs(latitude) > 90 || std::abs(longitude) > 180) {
+      out << "usage: location LAT LON [CITY] (degrees, e.g. location 39.9 116.4 北京)\n";
+      return false;
+    }
+    std::getline(words >> std::ws, city);
+    auto* scripted = dynamic_cast<ScriptedLocationService*>(&locationService());
+    if (!scripted) {
+      out << "this device's location cannot be set\n";
+      return false;
+    }
+    scripted->setLocationServicesEnabled(true);
+    scripted->setAuthorizationStatus(LocationAuthorization::AuthorizedWhenInUse);
+    scripted->scriptLocation({latitude, longitude});
+    if (city.empty()) {
+      scripted->scriptGeocode({LocationError{1, "no city is known for this place"}, ""});
+    } else {
+      scripted->scriptGeocode({std::nullopt, city});
+    }
+    out << "the device is at " << latitude << ", " << longitude << (city.empty() ? "" : " in " + city) << "\n";
+    return true;
+  }
+
   bool scroll(const std::string& args) {
     std::istringstream words(args);
     std::string name, amount;
@@ -642,14 +716,17 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
 Shell::Shell(std::shared_ptr<Window> window, std::istream& in, std::ostream& out)
     : impl_(std::make_shared<Impl>(std::move(window), in, out)) {}
 
-Shell::~Shell() { impl_->done = true; }
+Shell::~Shell() {
+  end();
+  impl_->done = true;
+}
 
 void Shell::setPageMaker(PageMaker maker) { impl_->pageMaker = std::move(maker); }
 
 void Shell::setPushReceiver(PushReceiver receiver) { impl_->pushReceiver = std::move(receiver); }
 
 void Shell::addCommand(const std::string& name, const std::string& usage, Command command) {
-  static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back",   "open", "pick", "scan", "push",
+  static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back", "home", "open", "pick", "scan", "push", "location",
                                              "wait", "shot", "screen", "help",   "quit", "exit"};
   if (name.empty() || kOwn.count(name) || !command) return;
   impl_->lentCommands[name] = std::move(command);
@@ -660,7 +737,9 @@ void Shell::setSettleTime(Seconds s) { impl_->settle = std::isfinite(s) && s >= 
 
 std::string Shell::screen() { return impl_->screen(); }
 
-bool Shell::run() {
+// What run() and start() share: checks, the camera, and the reading thread. False, with a
+// message, when the console cannot start.
+bool Shell::begin() {
   auto* threaded = dynamic_cast<ThreadedScheduler*>(&scheduler());
   if (!threaded) {
     impl_->out << "the console needs the threaded scheduler installed\n" << std::flush;
@@ -674,9 +753,10 @@ bool Shell::run() {
   self.scheduler = threaded;
   // The console is the camera.
   if (auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner())) scanner->setCameraAvailable(true);
-  const bool hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
+  self.hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
   self.done = false;
+  self.inputEnded = false;
   self.reader = std::make_shared<Reader>();
   self.reader->in = &self.in;
   std::weak_ptr<Impl> weak = impl_;
@@ -686,7 +766,7 @@ bool Shell::run() {
       if (auto s = weak.lock()) s->handle(line);
     });
   };
-  std::thread input(readLines, self.reader);
+  self.input = std::make_unique<std::thread>(readLines, self.reader);
   main->async([weak] {
     if (auto s = weak.lock()) {
       s->out << "type 'help' for the commands\n";
@@ -694,8 +774,14 @@ bool Shell::run() {
       s->askForLine();
     }
   });
-  threaded->run();
-  self.finish();
+  return true;
+}
+
+void Shell::end() {
+  Impl& self = *impl_;
+  if (!self.input) return;
+  self.done = true;
+  self.stopReading();
   bool blocked;
   {
     std::lock_guard lock(self.reader->mutex);
@@ -705,13 +791,32 @@ bool Shell::run() {
   // A thread blocked reading a terminal cannot be woken; it ends with the process and will never
   // hand over what it reads (the reader is stopping).
   if (blocked) {
-    input.detach();
+    self.input->detach();
   } else {
-    input.join();
+    self.input->join();
   }
+  self.input.reset();
   self.scheduler = nullptr;
-  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, hadCamera);
+  ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, self.hadCamera);
+}
+
+bool Shell::run() {
+  impl_->quit = nullptr;
+  if (!begin()) return false;
+  impl_->scheduler->run();
+  impl_->finish();
+  end();
   return true;
 }
+
+bool Shell::start(std::function<void()> quit) {
+  if (impl_->input) return false;
+  impl_->quit = quit ? std::move(quit) : [] {};
+  return begin();
+}
+
+void Shell::stop() { end(); }
+
+void Shell::perform(const std::string& line) { impl_->handle(line); }
 
 }  // namespace platform

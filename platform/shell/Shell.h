@@ -7,6 +7,7 @@
 //   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up)
 //   back                  dismiss the top presented page (an image picker is cancelled), else pop
 //                         the visible navigation stack
+//   home                  close every presented page and pop the visible stack to its first page
 //   open CLASS            push a new page of a registered class (through the page maker the app
 //                         lends), for pages nothing on the screen opens
 //   pick [FILE]           hand the image picker on screen a picture: a sample one, or a PNG or
@@ -14,6 +15,7 @@
 //   scan TEXT             the camera sees a code holding TEXT (the code scanner's report)
 //   push JSON             a push message arrives with the payload JSON (an object), handed to the
 //                         push receiver the app lends
+//   location LAT LON [CITY]  the device is at that place (the city lookup answers CITY)
 //   wait SECONDS          let the app run (timers, replies, animations) for that long
 //   shot FILE.png         draw the window to a picture
 //   screen                print the screen again
@@ -79,9 +81,21 @@ class Shell {
   // The screen as text, numbering the handles the next command refers to (main thread).
   std::string screen();
 
+  // Beside a window: the console reads and answers as in run(), but the caller's loop runs the
+  // main queue (the scheduler must still be the ThreadedScheduler). `quit` runs on the main queue
+  // when the person types quit; the end of the input only ends the reading. False, with a
+  // message, when it cannot start. Call stop() before the loop's end.
+  bool start(std::function<void()> quit);
+  void stop();
+  // Runs one command line as if typed (main thread): the window's controls use the console's
+  // own commands. Its messages go to the console's output.
+  void perform(const std::string& line);
+
   struct Impl;
 
  private:
+  bool begin();
+  void end();
   std::shared_ptr<Impl> impl_;
 };
 

@@ -1,0 +1,471 @@
+#include "platform/shell/DesktopWindow.h"
+
+#include <gtk/gtk.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <ctime>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+#include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/render/Render.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/ScrollView.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/TextInput.h"
+
+// Last: Xlib's macros (None, Always...) would clash with the names above.
+#ifdef GDK_WINDOWING_X11
+#include <gdk/x11/gdkx.h>
+#endif
+
+namespace platform {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// Points one notch of a mouse wheel scrolls.
+constexpr double kWheelStep = 40;
+
+double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
+
+// What the scheduler's wake-up (on any thread) and GTK's idle callback (on the main thread) share.
+struct Pump {
+  std::atomic<bool> pending{false};
+  DesktopWindow::Impl* impl = nullptr;  // main thread only; null once the window is gone
+};
+
+}  // namespace
+
+struct DesktopWindow::Impl {
+  std::shared_ptr<Window> window;
+  Shell* shell = nullptr;
+  Options options;
+  ThreadedScheduler* scheduler = nullptr;
+  std::shared_ptr<Pump> pump = std::make_shared<Pump>();
+
+  GtkWidget* toplevel = nullptr;
+  GtkWidget* area = nullptr;
+  GtkWidget* argument = nullptr;  // the controls' text entry
+  GtkIMContext* im = nullptr;
+  GMainLoop* loop = nullptr;
+  bool open = false;
+
+  Point touchStart;
+  bool touching = false;
+  Point pointer;
+  std::uint64_t frames = 0;
+  double drawSeconds = 0;
+  std::optional<Clock::time_point> releasedAt;
+  double releaseToFrame = 0;
+  int shots = 0;
+
+  Point toPoints(double x, double y) const { return {x / options.scale, y / options.scale}; }
+
+  // Something may have changed what the screen shows.
+  void damage() {
+    if (area) gtk_widget_queue_draw(area);
+  }
+
+  // ---- the main queue on GTK's context ----
+
+  static gboolean drainMainQueue(gpointer data) {
+    auto& pump = **static_cast<std::shared_ptr<Pump>*>(data);
+    pump.pending = false;  // a task posted from here on schedules another turn
+    Impl* self = pump.impl;
+    if (!self || !self->scheduler) return G_SOURCE_REMOVE;
+    const std::size_t ran = self->scheduler->runPendingMainTasks();
+    if (pump.impl == self && ran > 0) {
+      self->damage();
+      self->followFirstResponder();
+    }
+    if (ran >= 256) wake(*static_cast<std::shared_ptr<Pump>*>(data));  // more were waiting
+    return G_SOURCE_REMOVE;
+  }
+
+  static void wake(const std::shared_ptr<Pump>& pump) {
+    if (pump->pending.exchange(true)) return;
+    g_idle_add_full(G_PRIORITY_DEFAULT, drainMainQueue, new std::shared_ptr<Pump>(pump),
+                    [](gpointer p) { delete static_cast<std::shared_ptr<Pump>*>(p); });
+  }
+
+  // ---- drawing ----
+
+  static void draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const auto start = Clock::now();
+    drawWindow(cr, *self->window, self->options.scale);
+    self->drawSeconds = secondsSince(start);
+    ++self->frames;
+    if (self->releasedAt) {
+      self->releaseToFrame = secondsSince(*self->releasedAt);
+      self->releasedAt.reset();
+    }
+  }
+
+  // ---- touches ----
+
+  static void dragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    gtk_widget_grab_focus(self->area);
+    self->touchStart = self->toPoints(x, y);
+    self->touching = true;
+    self->window->touchDown(self->touchStart);
+    self->afterInput();
+  }
+  static void dragUpdate(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->touching) return;
+    self->window->touchMove({self->touchStart.x + dx / self->options.scale, self->touchStart.y + dy / self->options.scale});
+    self->afterInput();
+  }
+  static void dragEnd(GtkGestureDrag*, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->touching) return;
+    self->touching = false;
+    self->releasedAt = Clock::now();
+    self->window->touchUp({self->touchStart.x + dx / self->options.scale, self->touchStart.y + dy / self->options.scale});
+    self->afterInput();
+  }
+  static void dragCancel(GtkGesture*, GdkEventSequence*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->touching) return;
+    self->touching = false;
+    self->window->touchCancel();
+    self->afterInput();
+  }
+
+  static void motion(GtkEventControllerMotion*, double x, double y, gpointer data) {
+    static_cast<Impl*>(data)->pointer = static_cast<Impl*>(data)->toPoints(x, y);
+  }
+
+  // The wheel moves the content of the innermost scroll view under the pointer that can move
+  // that way, as far as its content allows.
+  static gboolean wheel(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const bool notches = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL;
+    const double sx = notches ? dx * kWheelStep : dx / self->options.scale;
+    const double sy = notches ? dy * kWheelStep : dy / self->options.scale;
+    self->window->layoutIfNeeded();
+    for (auto v = self->window->hitTest(self->pointer); v; v = v->superview()) {
+      auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
+      if (!scroll || !scroll->isScrollEnabled()) continue;
+      const Point from = scroll->contentOffset();
+      const Point to = scroll->clampedContentOffset({from.x + sx, from.y + sy});
+      if (to.x == from.x && to.y == from.y) continue;
+      scroll->setContentOffset(to);
+      self->afterInput();
+      return TRUE;
+    }
+    return FALSE;
+  }
+
+  // ---- keys and text ----
+
+  template <typename F>
+  bool withInput(F f) {
+    auto responder = window->firstResponder();
+    if (auto field = std::dynamic_pointer_cast<TextField>(responder)) return f(*field, true);
+    if (auto view = std::dynamic_pointer_cast<TextView>(responder)) return f(*view, false);
+    return false;
+  }
+
+  void insert(const std::string& text) {
+    if (text.empty()) return;
+    withInput([&](auto& input, bool) { return input.insertText(text); });
+    afterInput();
+  }
+
+  static void commit(GtkIMContext*, const char* text, gpointer data) { static_cast<Impl*>(data)->insert(text ? text : ""); }
+
+  static void pasted(GObject* source, GAsyncResult* result, gpointer data) {
+    auto* weak = static_cast<std::weak_ptr<Impl>*>(data);
+    char* text = gdk_clipboard_read_text_finish(GDK_CLIPBOARD(source), result, nullptr);
+    if (auto self = weak->lock(); self && text && self->open) self->insert(text);
+    g_free(text);
+    delete weak;
+  }
+
+  static gboolean keyPressed(GtkEventControllerKey*, guint keyval, guint, GdkModifierType state, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    switch (keyval) {
+      case GDK_KEY_BackSpace:
+        self->withInput([](auto& input, bool) { return input.deleteBackward(); });
+        break;
+      case GDK_KEY_Return:
+      case GDK_KEY_KP_Enter:
+        self->withInput([&](auto& input, bool field) {
+          if constexpr (std::is_same_v<std::decay_t<decltype(input)>, TextField>) {
+            return field && TestDriver(self->window).pressReturn(input);
+          } else {
+            return input.insertText("\n");
+          }
+        });
+        break;
+      case GDK_KEY_Escape:
+        self->perform("back");
+        break;
+      case GDK_KEY_v:
+      case GDK_KEY_V:
+        if (!(state & GDK_CONTROL_MASK)) return FALSE;
+        gdk_clipboard_read_text_async(gtk_widget_get_clipboard(self->area), nullptr, pasted,
+                                      new std::weak_ptr<Impl>(self->selfRef));
+        return TRUE;
+      default:
+        return FALSE;
+    }
+    self->afterInput();
+    return TRUE;
+  }
+
+  // The input method's candidate window follows the text input being edited.
+  void followFirstResponder() {
+    if (!im) return;
+    auto responder = window->firstResponder();
+    if (!responder || !(std::dynamic_pointer_cast<TextField>(responder) || std::dynamic_pointer_cast<TextView>(responder))) {
+      return;
+    }
+    const Rect r = responder->convertRectToView(responder->bounds(), nullptr);
+    GdkRectangle where{static_cast<int>(r.x() * options.scale), static_cast<int>(r.y() * options.scale),
+                       static_cast<int>(r.width() * options.scale), static_cast<int>(r.height() * options.scale)};
+    gtk_im_context_set_cursor_location(im, &where);
+  }
+
+  void afterInput() {
+    damage();
+    followFirstResponder();
+  }
+
+  // ---- the simulator's controls ----
+
+  void perform(const std::string& line) {
+    if (!shell) return;
+    shell->perform(line);
+    afterInput();
+  }
+
+  std::string argumentText() const {
+    if (!argument) return {};
+    const char* t = gtk_editable_get_text(GTK_EDITABLE(argument));
+    return t ? t : "";
+  }
+
+  struct Control {
+    const char* label;
+    const char* command;
+    bool argument;  // the entry's text follows the command
+  };
+
+  static void controlClicked(GtkButton* button, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    const auto* control = static_cast<const Control*>(g_object_get_data(G_OBJECT(button), "kdm-control"));
+    if (!control) return;
+    std::string line = control->command;
+    const std::string arg = self->argumentText();
+    if (line == "shot" && arg.empty()) {
+      line += " kdm-screen-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(++self->shots) + ".png";
+    } else if (control->argument && !arg.empty()) {
+      line += " " + arg;
+    }
+    self->perform(line);
+  }
+
+  GtkWidget* controlsPanel() {
+    static const Control kControls[] = {
+        {"Back (Esc)", "back", false},
+        {"Home", "home", false},
+        {"Save a picture (PNG)", "shot", true},
+        {"Deliver push (JSON)", "push", true},
+        {"Scan code (text)", "scan", true},
+        {"Pick picture (file)", "pick", true},
+        {"Set location (lat lon city)", "location", true},
+    };
+    GtkWidget* panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
+    gtk_widget_set_margin_start(panel, 8);
+    gtk_widget_set_margin_end(panel, 8);
+    gtk_widget_set_margin_top(panel, 8);
+    gtk_widget_set_size_request(panel, 220, -1);
+    GtkWidget* hint = gtk_label_new("Text for the command:");
+    gtk_label_set_xalign(GTK_LABEL(hint), 0);
+    gtk_box_append(GTK_BOX(panel), hint);
+    argument = gtk_entry_new();
+    gtk_box_append(GTK_BOX(panel), argument);
+    for (const auto& c : kControls) {
+      GtkWidget* b = gtk_button_new_with_label(c.label);
+      g_object_set_data(G_OBJECT(b), "kdm-control", const_cast<Control*>(&c));
+      g_signal_connect(b, "clicked", G_CALLBACK(controlClicked), this);
+      gtk_box_append(GTK_BOX(panel), b);
+    }
+    return panel;
+  }
+
+  // The window is only hidden here; it goes with the DesktopWindow.
+  static gboolean closeRequested(GtkWindow* w, gpointer data) {
+    gtk_widget_set_visible(GTK_WIDGET(w), FALSE);
+    static_cast<Impl*>(data)->quit();
+    return TRUE;
+  }
+
+  void quit() {
+    open = false;
+    if (loop) g_main_loop_quit(loop);
+  }
+
+  bool build(std::string* why) {
+    toplevel = gtk_window_new();
+    gtk_window_set_title(GTK_WINDOW(toplevel), options.title.c_str());
+    gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
+    area = gtk_drawing_area_new();
+    const int w = static_cast<int>(std::ceil(options.width * options.scale - 1e-9));
+    const int h = static_cast<int>(std::ceil(options.height * options.scale - 1e-9));
+    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), w);
+    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), h);
+    gtk_widget_set_size_request(area, w, h);
+    gtk_widget_set_halign(area, GTK_ALIGN_START);
+    gtk_widget_set_valign(area, GTK_ALIGN_START);
+    gtk_widget_set_focusable(area, TRUE);
+    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), draw, this, nullptr);
+
+    GtkGesture* drag = gtk_gesture_drag_new();
+    gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
+    g_signal_connect(drag, "drag-begin", G_CALLBACK(dragBegin), this);
+    g_signal_connect(drag, "drag-update", G_CALLBACK(dragUpdate), this);
+    g_signal_connect(drag, "drag-end", G_CALLBACK(dragEnd), this);
+    g_signal_connect(drag, "cancel", G_CALLBACK(dragCancel), this);
+    gtk_widget_add_controller(area, GTK_EVENT_CONTROLLER(drag));
+
+    GtkEventController* motionController = gtk_event_controller_motion_new();
+    g_signal_connect(motionController, "motion", G_CALLBACK(motion), this);
+    gtk_widget_add_controller(area, motionController);
+
+    GtkEventController* scroll = gtk_event_controller_scroll_new(GTK_EVENT_CONTROLLER_SCROLL_BOTH_AXES);
+    g_signal_connect(scroll, "scroll", G_CALLBACK(wheel), this);
+    gtk_widget_add_controller(area, scroll);
+
+    im = gtk_im_multicontext_new();
+    gtk_im_context_set_client_widget(im, area);
+    g_signal_connect(im, "commit", G_CALLBACK(commit), this);
+    GtkEventController* keys = gtk_event_controller_key_new();
+    gtk_event_controller_key_set_im_context(GTK_EVENT_CONTROLLER_KEY(keys), im);
+    g_signal_connect(keys, "key-pressed", G_CALLBACK(keyPressed), this);
+    gtk_widget_add_controller(area, keys);
+
+    GtkWidget* content = area;
+    if (options.controls && shell) {
+      content = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
+      gtk_box_append(GTK_BOX(content), area);
+      gtk_box_append(GTK_BOX(content), controlsPanel());
+    }
+    gtk_window_set_child(GTK_WINDOW(toplevel), content);
+    g_signal_connect(toplevel, "close-request", G_CALLBACK(closeRequested), this);
+    (void)why;
+    return true;
+  }
+
+  std::weak_ptr<Impl> selfRef;
+};
+
+bool DesktopWindow::openDisplay(std::string* why) {
+  const char* x = g_getenv("DISPLAY");
+  const char* wayland = g_getenv("WAYLAND_DISPLAY");
+  const bool named = (x && *x) || (wayland && *wayland);
+  // Without a display named, GTK is not even asked (its failed start leaves allocations behind).
+  static const bool opened = named && gtk_init_check();
+  if (!opened && why) {
+    *why = (!x || !*x) && (!wayland || !*wayland) ? std::string("no display (DISPLAY and WAYLAND_DISPLAY are not set)")
+                                                 : std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
+  }
+  return opened;
+}
+
+DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Shell* shell, Options options)
+    : impl_(std::make_shared<Impl>()) {
+  impl_->selfRef = impl_;
+  impl_->window = std::move(window);
+  impl_->shell = shell;
+  if (!(options.scale >= 1 && options.scale <= 3)) options.scale = 2;
+  impl_->options = std::move(options);
+}
+
+DesktopWindow::~DesktopWindow() {
+  if (impl_->scheduler) impl_->scheduler->setMainQueueWakeup(nullptr);
+  impl_->pump->impl = nullptr;
+  impl_->open = false;
+  if (impl_->im) {
+    gtk_im_context_set_client_widget(impl_->im, nullptr);
+    g_object_unref(impl_->im);
+  }
+  if (impl_->toplevel) gtk_window_destroy(GTK_WINDOW(impl_->toplevel));
+  if (impl_->loop) g_main_loop_unref(impl_->loop);
+}
+
+bool DesktopWindow::show(std::string* why) {
+  if (impl_->open) return true;
+  if (!openDisplay(why)) return false;
+  auto* threaded = dynamic_cast<ThreadedScheduler*>(&scheduler());
+  if (!threaded) {
+    if (why) *why = "the window needs the threaded scheduler installed";
+    return false;
+  }
+  if (!impl_->window) {
+    if (why) *why = "there is no window to show";
+    return false;
+  }
+  if (!impl_->toplevel && !impl_->build(why)) return false;
+  impl_->scheduler = threaded;
+  impl_->pump->impl = impl_.get();
+  std::shared_ptr<Pump> pump = impl_->pump;
+  threaded->setMainQueueWakeup([pump] { Impl::wake(pump); });
+  Impl::wake(pump);  // what was posted before
+  impl_->open = true;
+  gtk_window_present(GTK_WINDOW(impl_->toplevel));
+  gtk_widget_grab_focus(impl_->area);
+  gtk_im_context_focus_in(impl_->im);
+  return true;
+}
+
+void DesktopWindow::run() {
+  if (!impl_->open) return;
+  if (!impl_->loop) impl_->loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(impl_->loop);
+}
+
+void DesktopWindow::quit() { impl_->quit(); }
+
+bool DesktopWindow::isOpen() const { return impl_->open; }
+
+void DesktopWindow::iterate(bool mayBlock) { g_main_context_iteration(nullptr, mayBlock ? TRUE : FALSE); }
+
+std::uint64_t DesktopWindow::framesDrawn() const { return impl_->frames; }
+
+double DesktopWindow::lastDrawSeconds() const { return impl_->drawSeconds; }
+
+double DesktopWindow::releaseToFrameSeconds() const { return impl_->releaseToFrame; }
+
+const std::string& DesktopWindow::title() const { return impl_->options.title; }
+
+unsigned long DesktopWindow::nativeWindowId() const {
+  if (!impl_->toplevel) return 0;
+  GdkSurface* surface = gtk_native_get_surface(GTK_NATIVE(impl_->toplevel));
+#ifdef GDK_WINDOWING_X11
+  if (surface && GDK_IS_X11_SURFACE(surface)) return gdk_x11_surface_get_xid(surface);
+#endif
+  (void)surface;
+  return 0;
+}
+
+Point DesktopWindow::screenOrigin() const {
+  if (!impl_->toplevel || !impl_->area) return {};
+  graphene_point_t at;
+  const graphene_point_t zero = GRAPHENE_POINT_INIT(0, 0);
+  if (!gtk_widget_compute_point(impl_->area, impl_->toplevel, &zero, &at)) return {};
+  double sx = 0, sy = 0;
+  gtk_native_get_surface_transform(GTK_NATIVE(impl_->toplevel), &sx, &sy);
+  return {at.x + sx, at.y + sy};
+}
+
+}  // namespace platform

@@ -1,0 +1,390 @@
+// The desktop window on a display of its own (Xvfb, started here on a display number it picks
+// itself and stopped at the end), driven as a person would with xdotool: real X mouse and key
+// events through GTK into the app, against the demo marketplace in-process.
+#include "platform/shell/DesktopWindow.h"
+
+#include <cairo.h>
+#include <fcntl.h>
+#include <glib.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/render/Render.h"
+#include "platform/shell/Shell.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "auction/AuctionViewController.h"
+#include "tests/support/LiveAppTest.h"
+
+// Last: Xlib's macros (None...) would clash with the names above.
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+
+extern char** environ;
+
+namespace app::test {
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+pid_t spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
+  std::vector<char*> argv;
+  for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  return posix_spawnp(&pid, argv[0], actions, nullptr, argv.data(), environ) == 0 ? pid : -1;
+}
+
+// The X server of this test binary: started once, on a free display number Xvfb picks itself.
+class XServer {
+ public:
+  static XServer& shared() {
+    static XServer display;
+    return display;
+  }
+  bool ok() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }
+  const std::string& failure() const { return failure_; }
+  ::Display* x() const { return x_; }
+
+  ~XServer() {
+    if (x_) XCloseDisplay(x_);
+    if (pid_ > 0) {
+      kill(pid_, SIGTERM);
+      waitpid(pid_, nullptr, 0);
+    }
+  }
+
+ private:
+  XServer() {
+    int fds[2];
+    if (pipe(fds) != 0) {
+      failure_ = "no pipe";
+      return;
+    }
+    // Forked by hand so the server dies with this process however it ends (a killed test must not
+    // leave a server behind).
+    pid_ = fork();
+    if (pid_ == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGTERM);
+      dup2(fds[1], 3);
+      const int null = open("/dev/null", O_RDWR);
+      dup2(null, 0);
+      dup2(null, 1);
+      dup2(null, 2);
+      execlp("Xvfb", "Xvfb", "-displayfd", "3", "-screen", "0", "1600x1600x24", "-nolisten", "tcp", "-noreset",
+             static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(fds[1]);
+    if (pid_ <= 0) {
+      close(fds[0]);
+      failure_ = "Xvfb cannot be started";
+      return;
+    }
+    // Xvfb writes the display number once it listens; a bound on the wait.
+    std::string number;
+    const auto deadline = Clock::now() + std::chrono::seconds(15);
+    fcntl(fds[0], F_SETFL, O_NONBLOCK);
+    while (Clock::now() < deadline) {
+      char c;
+      const ssize_t n = read(fds[0], &c, 1);
+      if (n == 1) {
+        if (c == '\n') break;
+        number += c;
+        continue;
+      }
+      if (n == 0 || waitpid(pid_, nullptr, WNOHANG) == pid_) break;
+      std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    close(fds[0]);
+    if (number.empty()) {
+      failure_ = "Xvfb did not start (is the xvfb package installed? scripts/setup installs it)";
+      return;
+    }
+    name_ = ":" + number;
+    setenv("DISPLAY", name_.c_str(), 1);
+    unsetenv("WAYLAND_DISPLAY");
+    setenv("GDK_BACKEND", "x11", 1);
+    setenv("GSK_RENDERER", "cairo", 1);  // the picture of the window is cairo's, as the PNG is
+    setenv("GTK_A11Y", "none", 1);
+    setenv("NO_AT_BRIDGE", "1", 1);
+    x_ = XOpenDisplay(name_.c_str());
+  }
+
+  pid_t pid_ = -1;
+  std::string name_;
+  std::string failure_;
+  ::Display* x_ = nullptr;
+};
+
+class WindowTest : public LiveAppTest {
+ protected:
+  void SetUp() override {
+    if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
+    LiveAppTest::SetUp();
+    ASSERT_TRUE(demo::applySeed(server(), "default"));  // the marketplace scripts/run starts
+    std::string why;
+    ASSERT_TRUE(platform::DesktopWindow::openDisplay(&why)) << why;
+  }
+
+  void TearDown() override {
+    if (!XServer::shared().ok()) return;
+    desktop_.reset();
+    shell_.reset();
+    LiveAppTest::TearDown();
+  }
+
+  // Launches the app into a window at 2 pixels a point.
+  void open() {
+    launch();
+    shell_ = std::make_unique<platform::Shell>(delegate_->window(), input_, output_);
+    desktop_ = std::make_unique<platform::DesktopWindow>(
+        delegate_->window(), shell_.get(), platform::DesktopWindow::Options{.title = "KDM under test"});
+    std::string why;
+    ASSERT_TRUE(desktop_->show(&why)) << why;
+    ASSERT_TRUE(pumpUntil([&] { return desktop_->nativeWindowId() != 0 && desktop_->framesDrawn() > 0; }, 10));
+  }
+
+  // Opens the window and waits until the login page has settled after the splash.
+  void openAtLogin() {
+    ASSERT_NO_FATAL_FAILURE(open());
+    ASSERT_TRUE(pumpUntil([] { return !SplashViewController::showingSplash() &&
+                                      MainNavigator::sharedInstance().currentPageType() == kMainPageTypeLogin; },
+                          SplashViewController::kShowDuration + SplashViewController::kFadeDuration + 10));
+    pumpFor(0.6);
+  }
+
+  // GTK's loop (which runs the app's main queue) until `done` holds; false when time ran out.
+  bool pumpUntil(const std::function<bool()>& done, double seconds) {
+    const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+  }
+  void pumpFor(double seconds) { pumpUntil([] { return false; }, seconds); }
+
+  // Runs xdotool with `args` while the loop keeps turning (it waits for the window's answers).
+  void xdotool(std::vector<std::string> args) {
+    args.insert(args.begin(), "xdotool");
+    const pid_t pid = spawn(args);
+    ASSERT_GT(pid, 0) << "xdotool cannot be started (scripts/setup installs it)";
+    int status = 0;
+    ASSERT_TRUE(pumpUntil([&] { return waitpid(pid, &status, WNOHANG) == pid; }, 20)) << "xdotool hung";
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "xdotool failed: " << args[1];
+  }
+
+  std::string windowId() const { return std::to_string(desktop_->nativeWindowId()); }
+
+  // A point of the app's screen (points) in the X window's pixels.
+  std::pair<std::string, std::string> at(platform::Point p) const {
+    const auto origin = desktop_->screenOrigin();
+    return {std::to_string(static_cast<int>(std::lround(origin.x + p.x * 2))),
+            std::to_string(static_cast<int>(std::lround(origin.y + p.y * 2)))};
+  }
+  platform::Point centreOf(const platform::View& v) const {
+    const auto r = v.convertRectToView(v.bounds(), nullptr);
+    return {r.midX(), r.midY()};
+  }
+  void click(const platform::View& v) {
+    auto [x, y] = at(centreOf(v));
+    xdotool({"mousemove", "--window", windowId(), x, y, "click", "1"});
+  }
+
+  std::unique_ptr<platform::DesktopWindow> desktop_;
+  std::unique_ptr<platform::Shell> shell_;
+  std::istringstream input_;
+  std::ostringstream output_;
+};
+
+// Pixels of the X window's screen area against the renderer's PNG of the same state.
+struct Difference {
+  long compared = 0;
+  long far = 0;       // pixels with a channel more than 64 apart
+  double mean = 0;    // mean absolute difference per channel
+};
+
+Difference compareWithPng(::Display* x, unsigned long window, platform::Point origin, const std::string& png) {
+  Difference d;
+  cairo_surface_t* expected = cairo_image_surface_create_from_png(png.c_str());
+  if (cairo_surface_status(expected) != CAIRO_STATUS_SUCCESS) return d;
+  const int w = cairo_image_surface_get_width(expected), h = cairo_image_surface_get_height(expected);
+  XSync(x, False);
+  XImage* image = XGetImage(x, window, static_cast<int>(origin.x), static_cast<int>(origin.y), w, h, AllPlanes, ZPixmap);
+  if (image) {
+    const unsigned char* data = cairo_image_surface_get_data(expected);
+    const int stride = cairo_image_surface_get_stride(expected);
+    double sum = 0;
+    for (int y = 0; y < h; ++y) {
+      const auto* row = reinterpret_cast<const std::uint32_t*>(data + y * stride);
+      for (int col = 0; col < w; ++col) {
+        const unsigned long got = XGetPixel(image, col, y);
+        const std::uint32_t want = row[col];  // opaque: premultiplied is straight
+        int worst = 0;
+        for (int shift : {16, 8, 0}) {
+          const int diff = std::abs(static_cast<int>((got >> shift) & 0xFF) - static_cast<int>((want >> shift) & 0xFF));
+          sum += diff;
+          worst = std::max(worst, diff);
+        }
+        if (worst > 64) ++d.far;
+        ++d.compared;
+      }
+    }
+    d.mean = d.compared ? sum / (3.0 * static_cast<double>(d.compared)) : 0;
+    XDestroyImage(image);
+  }
+  cairo_surface_destroy(expected);
+  return d;
+}
+
+// A dealer signs in with the mouse and keyboard: clicks the login fields, types name and password
+// (after deleting what the name field held, with Backspace), clicks 登录 and sees home. Before
+// the login, the window's pixels match the renderer's PNG of the same state.
+TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDraws) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  auto fields = driver_->findAll<platform::TextField>();
+  ASSERT_EQ(fields.size(), 2u);
+  auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
+  auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
+
+  ASSERT_NO_FATAL_FAILURE(xdotool({"windowfocus", "--sync", windowId()}));
+  ASSERT_NO_FATAL_FAILURE(click(*name));
+  ASSERT_TRUE(pumpUntil([&] { return name->isFirstResponder(); }, 5)) << "the click did not focus the name field";
+  const std::size_t held = name->text().size();
+  if (held > 0) {
+    ASSERT_NO_FATAL_FAILURE(xdotool({"key", "--repeat", std::to_string(held), "--delay", "5", "BackSpace"}));
+    ASSERT_TRUE(pumpUntil([&] { return name->text().empty(); }, 5)) << "Backspace left \"" << name->text() << "\"";
+  }
+  ASSERT_NO_FATAL_FAILURE(xdotool({"type", "--delay", "5", demo::kDemoDealerLogin}));
+  ASSERT_TRUE(pumpUntil([&] { return name->text() == demo::kDemoDealerLogin; }, 5)) << name->text();
+  ASSERT_NO_FATAL_FAILURE(click(*password));
+  ASSERT_NO_FATAL_FAILURE(xdotool({"type", "--delay", "5", demo::kDemoDealerPassword}));
+  ASSERT_TRUE(pumpUntil([&] { return password->text() == demo::kDemoDealerPassword; }, 5)) << password->text();
+
+  // The login page holds still: draw its frame, then compare without letting the app run.
+  pumpFor(0.7);
+  const std::string png = (std::filesystem::temp_directory_path() / "kdm-window-test-login.png").string();
+  std::string error;
+  ASSERT_TRUE(platform::renderWindowToPng(*delegate_->window(), png, 2, &error)) << error;
+  const auto d = compareWithPng(XServer::shared().x(), desktop_->nativeWindowId(), desktop_->screenOrigin(), png);
+  ASSERT_EQ(d.compared, 750L * 1334L);
+  // Text may be hinted a little differently on the window's surface; nothing else may differ.
+  EXPECT_LT(d.mean, 1.0) << "mean difference per channel";
+  EXPECT_LT(d.far, d.compared / 500) << "pixels far from the PNG";
+
+  auto login = button("登录");
+  ASSERT_TRUE(login);
+  ASSERT_NO_FATAL_FAILURE(click(*login));
+  ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15))
+      << "home did not show after clicking 登录; the screen:\n" << shell_->screen();
+}
+
+// Signed in, on a car's page: a mouse drag scrolls its list (and it settles after the release),
+// and Escape goes back to home.
+TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
+  ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15));
+  // Home may first ask for the dealer's city: closed with a click.
+  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty() || button("关闭"); }, 10)) << shell_->screen();
+  if (auto close = button("关闭")) {
+    pumpFor(0.5);
+    ASSERT_NO_FATAL_FAILURE(click(*close));
+  }
+  ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty(); }, 10)) << shell_->screen();
+  const auto home = driver_->visiblePage();
+  // A car's page, pushed on home's stack. (Presented over the tabs, as the console's `car` does,
+  // the page's swipe-to-close pan takes vertical drags before its list can.)
+  ASSERT_TRUE(home && home->navigationController()) << shell_->screen();
+  auto carPage = std::make_shared<AuctionViewController>();
+  carPage->setAuctionId("31001");
+  home->navigationController()->pushViewController(carPage, true);
+  // The page's first-visit guide stands over it until clicked away.
+  std::shared_ptr<platform::View> understood;
+  if (pumpUntil([&] { return (understood = driver_->findByText("我知道了")) != nullptr; }, 5)) {
+    pumpFor(0.5);
+    ASSERT_NO_FATAL_FAILURE(click(*understood));
+  }
+  std::shared_ptr<platform::TableView> list;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        for (auto& t : driver_->findAll<platform::TableView>()) {
+          if (platform::TestDriver::isVisible(*t) && t->contentSize().height > t->bounds().height() + 100 &&
+              driver_->overlays().empty()) {
+            list = t;
+            return true;
+          }
+        }
+        return false;
+      },
+      15))
+      << "the car page shows no long list:\n" << shell_->screen();
+  pumpFor(0.5);
+  const auto page = driver_->visiblePage();
+  const double before = list->contentOffset().y;
+  // A finger put down on a button presses the button; the drag starts on the list's own content.
+  const auto shown = list->convertRectToView(list->bounds(), nullptr);
+  platform::Point centre{shown.midX(), 0};
+  for (double y = shown.maxY() - 30; y > shown.minY() + 250; y -= 10) {
+    auto hit = delegate_->window()->hitTest({shown.midX(), y});
+    if (!hit || !hit->isDescendantOfView(*list) || std::dynamic_pointer_cast<platform::Control>(hit)) continue;
+    bool inner = false;  // a scroll view of its own (a strip of photos) inside the list
+    for (auto v = hit; v && v != list; v = v->superview()) inner = inner || std::dynamic_pointer_cast<platform::ScrollView>(v);
+    if (!inner) {
+      centre.y = y;
+      break;
+    }
+  }
+  ASSERT_GT(centre.y, 0) << "nowhere on the list to start a drag";
+  auto [x, y] = at(centre);
+  auto [x2, y2] = at({centre.x, centre.y - 120});
+  auto [x3, y3] = at({centre.x, centre.y - 240});
+  ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "mousedown", "1", "sleep", "0.05",
+                                   "mousemove", "--window", windowId(), x2, y2, "sleep", "0.05", "mousemove", "--window",
+                                   windowId(), x3, y3, "sleep", "0.05", "mouseup", "1"}));
+  const double furthest = list->contentSize().height - list->bounds().height();
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y > std::min(before + 150, furthest - 1); }, 5))
+      << "the drag moved the list from " << before << " to " << list->contentOffset().y;
+  ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating() && !list->isDragging(); }, 5));
+  EXPECT_EQ(driver_->visiblePage(), page) << "the drag opened something";
+
+  ASSERT_NO_FATAL_FAILURE(xdotool({"windowfocus", "--sync", windowId(), "key", "Escape"}));
+  EXPECT_TRUE(pumpUntil([&] { return driver_->visiblePage() == home; }, 10)) << "Escape did not go back:\n"
+                                                                             << shell_->screen();
+}
+
+// Without a display the app says so in one line and runs in the console.
+TEST(WindowlessTest, NoDisplayGivesTheConsole) {
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + KDM_DEALER +
+                              "' --data-dir '" + (std::filesystem::temp_directory_path() / "kdm-window-test-data").string() +
+                              "' 2>&1 <<< quit";
+  FILE* out = popen(("bash -c \"" + command + "\"").c_str(), "r");
+  ASSERT_TRUE(out);
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  const int status = pclose(out);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_EQ(text.rfind("no display (DISPLAY and WAYLAND_DISPLAY are not set): the app runs in the console\n", 0), 0u)
+      << text;
+  EXPECT_NE(text.find("type 'help' for the commands"), std::string::npos) << text;
+  EXPECT_NE(text.find("bye"), std::string::npos) << text;
+}
+
+}  // namespace
+}  // namespace app::test
