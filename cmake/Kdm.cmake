@@ -5,7 +5,10 @@
 # a folder's files compile a few at a time, so the inline code of those headers is generated once
 # per batch instead of once per file; a file that cannot share a batch (a name that clashes at file
 # scope with another file of its folder) sets SKIP_UNITY_BUILD_INCLUSION in its folder's
-# CMakeLists.txt (kdm_unity_alone). Precompiled headers are always on; unity batches are off.
+# CMakeLists.txt (kdm_unity_alone). Precompiled headers are always on. Unity batches are on in
+# the test command's build (scripts/test), where they halve the compile time of a clean tree; a
+# developer's own trees keep them off, since a change to one file recompiles its whole batch, so
+# a clash shows first in the test command's build.
 option(KDM_PCH "Precompile the heavy headers (JSON, GoogleTest) once and reuse them" ON)
 option(KDM_UNITY "Compile each folder's files in batches (unity build)" OFF)
 set(KDM_UNITY_BATCH_SIZE 8 CACHE STRING "Files per unity batch")
