@@ -223,7 +223,7 @@ CatalogueCar carFromRow(const Row& row, int index) {
   car.auctionCount = count;
   car.priceStartTime = "2026-12-12 15:30:00";
   car.priceStopTime = "2026-12-12 17:30:00";
-  car.auctionPriceStartTime = "今日15:30";
+  car.auctionPriceStartTime = "15:30";
 
   car.isOut = marked(row, 'o');
   car.isPartner = marked(row, 'p');
