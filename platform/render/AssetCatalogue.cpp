@@ -228,6 +228,12 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"YouLike_tab02s", fill(kWhite, 4)},
       {"YouLike_tab01", fill(kOrange, 4)},
       {"YouLike_tab02", fill(kOrange, 4)},
+      // The recommended page's two-tab switch, one picture for each selected tab.
+      {"YouLike_tab1", fill(kOrange, 4)},
+      {"YouLike_tab2", fill(kOrange, 4)},
+      // The hall's small-circle dot: a sale bidding now, or one about to start.
+      {"hallCircleAction1", ring(kOrange, kOrange)},
+      {"hallCircleAction2", ring(kGrey, kGrey)},
       {"licencePlateBlue", art(Art::Plate, kWhite, kBlue)},
       {"licencePlateYellow", art(Art::Plate, kInk, kYellow)},
       // Pictures waiting for their photo.
