@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "auction/FeeTexts.h"
+#include "cardetail/CarPageLook.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 
@@ -10,7 +11,6 @@ namespace app {
 
 namespace {
 
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 // The space the layout leaves on each side of the bid button: what the screen has beyond the
 // 170-point words and the 120-point button, halved.
@@ -23,13 +23,13 @@ BiddingCell::BiddingCell() : AuctionStateCell(kLayoutName), FeeLabelOutlets("当
   statusLabel()->setText("竞价中");
   secondCaptionLabel_ = addLabel(13, platform::Color::rgb(120, 120, 120));
   secondCaptionLabel_->setText("剩余");
-  secondLabel_ = addLabel(20, kOrange, true);
+  secondLabel_ = addLabel(20, carpage::orange(), true);
   secondLabel_->setTextAlignment(platform::TextAlignment::Center);
   secondUnitLabel_ = addLabel(13, platform::Color::rgb(120, 120, 120));
   secondUnitLabel_->setText("秒");
   contentView()->addSubview(fees_);
   currentPriceLabel()->setFont(platform::Font::boldSystem(16));
-  currentPriceLabel()->setTextColor(kOrange);
+  currentPriceLabel()->setTextColor(carpage::orange());
 
   priceProgressView_ = PriceProgressView::load();
   contentView()->addSubview(priceProgressView_);

@@ -1,5 +1,6 @@
 #include "auction/CongratulationViewController.h"
 
+#include "cardetail/CarPageLook.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/services/UsageAnalytics.h"
 #include "platform/ui/Window.h"
@@ -15,7 +16,6 @@ constexpr double kCarSide = 100;
 constexpr double kCarSideSqueezed = 95;
 constexpr double kTopBefore = 44;
 constexpr double kTop = 24;
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 // The card over a dimmed window: the car picture (its size and its distance from the card's top
 // are the three constants the bounce changes), the words, the amount and the button.
@@ -66,7 +66,7 @@ void CongratulationViewController::registerLayout() {
     view->heading = platform::makeView<platform::Label>();
     view->heading->setText("恭喜您，竞拍成功！");
     view->heading->setFont(platform::Font::boldSystem(20));
-    view->heading->setTextColor(kOrange);
+    view->heading->setTextColor(carpage::orange());
     view->heading->setTextAlignment(platform::TextAlignment::Center);
     view->card->addSubview(view->heading);
     view->amount = platform::makeView<platform::Label>();

@@ -1,5 +1,6 @@
 #include "auction/TenderAlertViewController.h"
 
+#include "cardetail/CarPageLook.h"
 #include "core/ViewExtensions.h"
 #include "core/util/Decimal.h"
 #include "platform/foundation/Text.h"
@@ -15,7 +16,6 @@ using platform::ControlState;
 using platform::Font;
 using platform::Rect;
 
-const Color kOrange = Color::rgb(255, 132, 0);
 
 // A dimmed screen with a white card in the middle: the title, the price, total and fee lines,
 // and along the card's bottom the two buttons side by side.
@@ -59,7 +59,7 @@ platform::LayoutObjects buildLayout() {
     return b;
   };
   auto cancel = button(0, "取消", Color::rgb(54, 54, 54));
-  auto confirm = button(w / 2, "确认投标", kOrange);
+  auto confirm = button(w / 2, "确认投标", carpage::orange());
   auto middle = makeView<platform::View>(Rect::make(w / 2, h - 48, 0.5, 48));
   middle->setBackgroundColor(Color::rgb(228, 228, 228));
   card->addSubview(middle);
@@ -106,7 +106,8 @@ void TenderAlertViewController::setMyTenderPriceWithPrice(const std::string& pri
   if (!label) return;
   // The price starts right after the full-width colon, seven characters in.
   label->setAttributedText(convertStrToAttributedString("您的投标金额：" + price + "万元",
-                                                        {7, platform::utf16Length(price)}, kOrange, std::nullopt));
+                                                        {7, platform::utf16Length(price)}, carpage::orange(),
+                                                        std::nullopt));
 }
 
 void TenderAlertViewController::setHeshouPriceWithPrice(const std::string& price) {

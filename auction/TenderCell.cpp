@@ -3,6 +3,7 @@
 #include "auction/FeeTexts.h"
 
 #include <algorithm>
+#include "cardetail/CarPageLook.h"
 #include "platform/foundation/Regex.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
@@ -17,12 +18,11 @@ namespace {
 constexpr char kPricePattern[] = R"(^(([0-9]{1,3}\.[0-9]{0,2}))$|^(([0-9]{0,3}))$)";
 
 const platform::Color kFrameGrey = platform::Color::rgb(217, 217, 217);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 std::shared_ptr<platform::Button> stepButton(const std::string& title) {
   auto button = platform::makeView<platform::Button>();
   button->setTitle(title, platform::ControlState::Normal);
-  button->setTitleColor(kOrange, platform::ControlState::Normal);
+  button->setTitleColor(carpage::orange(), platform::ControlState::Normal);
   button->titleLabel()->setFont(platform::Font::boldSystem(22));
   button->layer().setBorderColor(kFrameGrey);
   button->layer().setBorderWidth(0.5);
@@ -50,7 +50,7 @@ class TenderCell::FieldDelegate : public platform::TextFieldDelegate {
 TenderCell::TenderCell() : AuctionStateCell(kLayoutName), FeeLabelOutlets("投标价") {
   clockImageView_ = platform::makeView<platform::ImageView>();
   contentView()->addSubview(clockImageView_);
-  timeLabel_ = addLabel(13, kOrange);
+  timeLabel_ = addLabel(13, carpage::orange());
   timeLabel_->setTextAlignment(platform::TextAlignment::Right);
 
   priceBgView_ = platform::makeView<platform::View>();
@@ -60,7 +60,7 @@ TenderCell::TenderCell() : AuctionStateCell(kLayoutName), FeeLabelOutlets("投�
   priceField_ = platform::makeView<platform::TextField>();
   priceField_->setFont(platform::Font::boldSystem(20));
   priceField_->setTextAlignment(platform::TextAlignment::Center);
-  priceField_->setTextColor(kOrange);
+  priceField_->setTextColor(carpage::orange());
   priceBgView_->addSubview(priceField_);
   unitLabel_ = platform::makeView<platform::Label>();
   unitLabel_->setText("万");

@@ -2,13 +2,13 @@
 #include "auction/KDMSelectTransferTypeAPI.h"
 #include "auction/SelectTransferTypeCell.h"
 #include "auction/SolemnStatementCell.h"
+#include "cardetail/CarPageLook.h"
 #include "core/ViewExtensions.h"
 
 namespace app {
 
 namespace {
 
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 const platform::Color kAmber = platform::Color::rgb(255, 182, 26);
 
 std::shared_ptr<platform::Button> choiceButton(const std::string& title) {
@@ -30,9 +30,9 @@ std::shared_ptr<platform::Button> choiceButton(const std::string& title) {
 SelectTransferTypeCell::SelectTransferTypeCell() : AuctionStateCell(kLayoutName) {
   clockImageView_ = platform::makeView<platform::ImageView>();
   contentView()->addSubview(clockImageView_);
-  timeLabel_ = addLabel(14, kOrange);
+  timeLabel_ = addLabel(14, carpage::orange());
   lineView_ = platform::makeView<platform::View>();
-  lineView_->setBackgroundColor(kOrange);
+  lineView_->setBackgroundColor(carpage::orange());
   contentView()->addSubview(lineView_);
   localButton_ = choiceButton("本地过户");
   outButton_ = choiceButton("外迁");
@@ -120,7 +120,7 @@ SolemnStatementCell::SolemnStatementCell() : TableViewCell(platform::TableViewCe
   goToMapButton_->setTitleColor(platform::Color::rgb(51, 51, 51), platform::ControlState::Normal);
   goToMapButton_->setBackgroundImage(AuctionStateCell::stretchable("common_button_gray_line", 2), platform::ControlState::Normal);
   goToMapButton_->setBackgroundImage(AuctionStateCell::stretchable("common_button_white_pressed", 2), platform::ControlState::Highlighted);
-  goToMapButton_->setTitleColor(kOrange, platform::ControlState::Highlighted);
+  goToMapButton_->setTitleColor(carpage::orange(), platform::ControlState::Highlighted);
   goToMapButton_->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { goToMapButtonClicked(); });
   for (const auto& v : std::initializer_list<std::shared_ptr<platform::View>>{addressLabel_, parkingNumLabel_, goToMapButton_}) {
     contentView()->addSubview(v);

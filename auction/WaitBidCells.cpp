@@ -2,13 +2,13 @@
 #include "auction/WaitBidCell.h"
 #include "auction/WaitBidCellUnTender.h"
 #include "auction/FeeTexts.h"
+#include "cardetail/CarPageLook.h"
 
 #include <algorithm>
 
 namespace app {
 
 namespace {
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 const platform::Color kAmber = platform::Color::rgb(255, 181, 27);
 }  // namespace
 
@@ -23,7 +23,7 @@ WaitBidCellUnTender::WaitBidCellUnTender(const std::string& identifier)
   lineView_->setBackgroundColor(kAmber);
   contentView()->addSubview(lineView_);
   myTenderPriceLabel_ = addLabel(13, platform::Color::rgb(51, 51, 51));
-  isHighLabel_ = addLabel(13, kOrange);
+  isHighLabel_ = addLabel(13, carpage::orange());
   isHighLabel_->setHidden(true);
   if (identifier == kLayoutName) myTenderPriceLabel_->setText("您未参与投标，可直接参与竞价");
 }
@@ -33,7 +33,7 @@ void WaitBidCellUnTender::setStatusImageWithName(const std::string& imageName, c
   statusImageView()->setImage(platform::Image::named(imageName));
   statusLabel()->setText(title);
   clockImageView_->setImage(platform::Image::named(clockImageName));
-  const platform::Color tone = title == "投标中" ? kOrange : kAmber;
+  const platform::Color tone = title == "投标中" ? carpage::orange() : kAmber;
   timeLabel_->setTextColor(tone);
   lineView_->setBackgroundColor(tone);
 }
