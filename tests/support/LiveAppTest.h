@@ -99,6 +99,20 @@ class LiveAppTest : public LiveServerTestBase {
     if (auto chooser = LocationSelectViewController::showing()) chooser->clickDismissButton();
   }
 
+  // The page on top once it is a `Page`, after its push has ended; null when none shows in time.
+  template <class Page>
+  std::shared_ptr<Page> waitForTop(double seconds = 5) {
+    std::shared_ptr<Page> page;
+    runMainUntil(
+        [&] {
+          page = std::dynamic_pointer_cast<Page>(driver_->visiblePage());
+          return page != nullptr;
+        },
+        seconds);
+    runMainFor(0.6);  // the push ends
+    return page;
+  }
+
   std::shared_ptr<AppDelegate> delegate_;
   std::unique_ptr<platform::TestDriver> driver_;
 };

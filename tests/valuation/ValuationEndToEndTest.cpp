@@ -60,19 +60,6 @@ class ValuationEndToEndTest : public LiveAppTest {
   }
 
 
-  template <class Page>
-  std::shared_ptr<Page> waitForTop(double seconds = 5) {
-    std::shared_ptr<Page> page;
-    runMainUntil(
-        [&] {
-          page = std::dynamic_pointer_cast<Page>(driver_->visiblePage());
-          return page != nullptr;
-        },
-        seconds);
-    runMainFor(0.6);  // the push ends
-    return page;
-  }
-
   void picture(const std::string& name) {
     std::string error;
     EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), (pictures_ / (name + ".png")).string(), 2, &error))
