@@ -44,7 +44,8 @@ class CouponMarketTest : public LiveServerTestBase {
 
   // The reply of `api` (null after a failure), waited for.
   template <class Response>
-  std::shared_ptr<Response> send(const std::shared_ptr<KDMNetworkAPIBase>& api, bool* failed = nullptr) {
+  std::shared_ptr<Response> send(const std::shared_ptr<KDMNetworkAPIBase>& api, bool* failed = nullptr,
+                                 std::shared_ptr<KDMNetworkAPIEngine> engine = nullptr) {
     bool done = false;
     std::shared_ptr<Response> reply;
     api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
@@ -55,7 +56,7 @@ class CouponMarketTest : public LiveServerTestBase {
       if (failed) *failed = true;
       done = true;
     });
-    api->startInEngine(phpEngine_);
+    api->startInEngine(engine ? engine : phpEngine_);
     EXPECT_TRUE(runMainUntil([&] { return done; }));
     return reply;
   }
@@ -327,20 +328,8 @@ class LoginActivityMarketTest : public CouponMarketTest {
   std::shared_ptr<KDMLoginGetCouponResponse> step(const std::string& login, int64_t codeIndex,
                                                   const std::string& aid = demo::kLoginActivity, bool* failed = nullptr) {
     if (!sessions_.count(login)) sessions_[login] = core_->openSession(login);
-    auto api = std::make_shared<KDMLoginGetCouponAPI>(sessions_[login], codeIndex, aid);
-    bool done = false;
-    std::shared_ptr<KDMLoginGetCouponResponse> reply;
-    api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
-      reply = std::dynamic_pointer_cast<KDMLoginGetCouponResponse>(r);
-      done = true;
-    });
-    api->setFailBlock([&](const std::optional<platform::HttpError>&) {
-      if (failed) *failed = true;
-      done = true;
-    });
-    api->startInEngine(mainEngine_);
-    EXPECT_TRUE(runMainUntil([&] { return done; }));
-    return reply;
+    return send<KDMLoginGetCouponResponse>(std::make_shared<KDMLoginGetCouponAPI>(sessions_[login], codeIndex, aid),
+                                           failed, mainEngine_);
   }
   std::size_t unused(const char* vendor) const { return coupons_->coupons(vendor, demo::CouponMarket::Kind::Unused).size(); }
   void endActivity(const std::string& result) { coupons_->setLoginActivityEnd(result); }
