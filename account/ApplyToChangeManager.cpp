@@ -1,5 +1,6 @@
 #include "account/ApplyToChangeManager.h"
 
+#include "account/CustomerManagerPageLook.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
 #include "platform/foundation/Text.h"
@@ -26,14 +27,8 @@ std::string leftText(std::size_t length) {
 
 void ApplyToChangeManager::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
-  tableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                       platform::TableViewStyle::Plain);
-  tableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_ = installGreyTablePage(*this);
   tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-  root->addSubview(tableView_);
 
   cell_ = std::make_shared<platform::TableViewCell>();
   cell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -61,7 +56,6 @@ void ApplyToChangeManager::loadView() {
        std::initializer_list<std::shared_ptr<platform::View>>{textView_, reminder_, remaining_, button_}) {
     cell_->contentView()->addSubview(view);
   }
-  setView(root);
 }
 
 void ApplyToChangeManager::viewDidLoad() {

@@ -1,6 +1,7 @@
 #include "account/CustomerManagerListViewController.h"
 
 #include "account/ApplyToChangeManager.h"
+#include "account/CustomerManagerPageLook.h"
 #include "account/CustomerManagerTableViewCell.h"
 #include "account/EvaluationHistoryViewController.h"
 #include "core/BackButtonHandling.h"
@@ -48,15 +49,7 @@ CustomerManagerListViewController::~CustomerManagerListViewController() {
 }
 
 void CustomerManagerListViewController::loadView() {
-  const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
-  tableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                       platform::TableViewStyle::Plain);
-  tableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
-  root->addSubview(tableView_);
-  setView(root);
+  tableView_ = installGreyTablePage(*this);
 }
 
 void CustomerManagerListViewController::viewDidLoad() {
@@ -250,22 +243,29 @@ void CustomerManagerListViewController::evaluateCustomerManagerAppraise(
   endPullDown();
   TaviProgressHUD::dismiss();
   const std::string masterName = manager ? manager->masterName.value_or("") : "";
-  if (masterName.empty()) {
-    resetTableViewList();
-    TaviProgressHUD::showErrorWithStatus(kNamelessManagerText, kManagersMask);
-    return;
-  }
-  TaviProgressHUD::showWithStatus(kManagersLoadingText);
+  if (refuseNameless(masterName)) return;
   evaluateApi_ = std::make_shared<KDMEvaluateCustomerManagerAPI>(currentVendorId(), masterName, appraise, changeReason);
-  evaluateApi_->setSuccessBlock(platform::weakBind(
+  startAction(evaluateApi_);
+}
+
+bool CustomerManagerListViewController::refuseNameless(const std::string& masterName) {
+  if (!masterName.empty()) return false;
+  resetTableViewList();
+  TaviProgressHUD::showErrorWithStatus(kNamelessManagerText, kManagersMask);
+  return true;
+}
+
+void CustomerManagerListViewController::startAction(const std::shared_ptr<KDMNetworkAPIBase>& api) {
+  TaviProgressHUD::showWithStatus(kManagersLoadingText);
+  api->setSuccessBlock(platform::weakBind(
       this, [](CustomerManagerListViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
         page.finishAction(reply, false);
       }));
-  evaluateApi_->setFailBlock(platform::weakBind(
+  api->setFailBlock(platform::weakBind(
       this, [](CustomerManagerListViewController& page, const std::optional<platform::HttpError>&) {
         page.finishAction(nullptr, true);
       }));
-  evaluateApi_->startInEngine(phpEngine());
+  api->startInEngine(phpEngine());
 }
 
 void CustomerManagerListViewController::cancelOperation(int64_t row) {
@@ -288,22 +288,9 @@ void CustomerManagerListViewController::cancelApplicationOfChangeManager(
   endPullDown();
   TaviProgressHUD::dismiss();
   const std::string masterName = manager ? manager->masterName.value_or("") : "";
-  if (masterName.empty()) {
-    resetTableViewList();
-    TaviProgressHUD::showErrorWithStatus(kNamelessManagerText, kManagersMask);
-    return;
-  }
-  TaviProgressHUD::showWithStatus(kManagersLoadingText);
+  if (refuseNameless(masterName)) return;
   cancelChangeApi_ = std::make_shared<KDMCancelChangemanagerAPI>(currentVendorId(), masterName);
-  cancelChangeApi_->setSuccessBlock(platform::weakBind(
-      this, [](CustomerManagerListViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-        page.finishAction(reply, false);
-      }));
-  cancelChangeApi_->setFailBlock(platform::weakBind(
-      this, [](CustomerManagerListViewController& page, const std::optional<platform::HttpError>&) {
-        page.finishAction(nullptr, true);
-      }));
-  cancelChangeApi_->startInEngine(phpEngine());
+  startAction(cancelChangeApi_);
 }
 
 void CustomerManagerListViewController::finishAction(const std::shared_ptr<KDMNetworkResponseBase>& reply,

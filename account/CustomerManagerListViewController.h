@@ -75,6 +75,9 @@ class CustomerManagerListViewController : public BaseViewController,
   void confirmRating(const std::shared_ptr<KDMCustomerManagerModel>& manager, const std::string& message,
                      const std::string& confirmTitle, const std::string& appraise);
   void endPullDown();
+  // Shows why a manager without an account name is not rated; false when it has one.
+  bool refuseNameless(const std::string& masterName);
+  void startAction(const std::shared_ptr<KDMNetworkAPIBase>& api);
   // The outcome of a rating or withdrawal: a reload when accepted, else its message.
   void finishAction(const std::shared_ptr<KDMNetworkResponseBase>& reply, bool transportFailed);
 

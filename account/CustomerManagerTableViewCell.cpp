@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "account/CustomerManagerPageLook.h"
+
 #include "platform/services/Telephone.h"
 
 namespace app {
@@ -82,14 +84,6 @@ std::shared_ptr<platform::Button> CustomerManagerTableViewCell::ratingButton(con
   button->addTarget(this, platform::ControlEventTouchUpInside, [this, tap](platform::Control&) { (this->*tap)(); });
   bottom_->addSubview(button);
   return button;
-}
-
-platform::AttributedString CustomerManagerTableViewCell::spacedText(const std::string& text, double spacing) {
-  platform::AttributedString out(text);
-  platform::ParagraphStyle paragraph;
-  paragraph.lineSpacing = spacing;
-  out.addAttributes({.paragraph = paragraph}, {0, out.length()});
-  return out;
 }
 
 std::string CustomerManagerTableViewCell::reminderText(int64_t state, const std::string& fullName) {

@@ -32,8 +32,6 @@ class CustomerManagerTableViewCell : public platform::TableViewCell {
   // and its title.
   static std::string reminderText(int64_t state, const std::string& fullName);
   static bool showsFoldButton(int64_t state) { return !(state == 0 || state == 1 || state == 2 || state == 3 || state == 5); }
-  // `text` with `spacing` points between its lines over its whole length.
-  static platform::AttributedString spacedText(const std::string& text, double spacing);
 
   void evaluateManagerButtonClicked();
   void callManager();

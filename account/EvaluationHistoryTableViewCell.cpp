@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "account/CustomerManagerTableViewCell.h"
+#include "account/CustomerManagerPageLook.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -67,7 +67,7 @@ void EvaluationHistoryTableViewCell::fill(std::size_t pair, const char* title, c
     valueLabel->setText("");
   } else {
     titleLabel->setText(title);
-    valueLabel->setAttributedText(CustomerManagerTableViewCell::spacedText(value, 5));
+    valueLabel->setAttributedText(spacedText(value, 5));
   }
   setNeedsLayout();
 }

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "account/CustomerManagerTableViewCell.h"
+#include "account/CustomerManagerPageLook.h"
 #include "account/EvaluationHistoryTableViewCell.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
@@ -30,13 +30,7 @@ EvaluationHistoryViewController::~EvaluationHistoryViewController() {
 
 void EvaluationHistoryViewController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
-  tableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                       platform::TableViewStyle::Plain);
-  tableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
-  root->addSubview(tableView_);
+  tableView_ = installGreyTablePage(*this);
   topCell_ = std::make_shared<platform::TableViewCell>();
   topCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   topCell_->setBackgroundColor(Color::rgb(255, 248, 238));
@@ -47,7 +41,6 @@ void EvaluationHistoryViewController::loadView() {
   topLabel_->setPreferredMaxLayoutWidth(screen.width() - 2 * kSummaryInset);
   topCell_->contentView()->addSubview(topLabel_);
   measuringCell_ = std::make_shared<EvaluationHistoryTableViewCell>();
-  setView(root);
 }
 
 void EvaluationHistoryViewController::viewDidLoad() {
@@ -121,7 +114,7 @@ std::string EvaluationHistoryViewController::summaryText(const std::optional<std
 }
 
 void EvaluationHistoryViewController::configTopCell() {
-  topLabel_->setAttributedText(CustomerManagerTableViewCell::spacedText(summaryText(totalMoney_, goodCount_, badCount_), 10));
+  topLabel_->setAttributedText(spacedText(summaryText(totalMoney_, goodCount_, badCount_), 10));
 }
 
 void EvaluationHistoryViewController::configHistoryCell(EvaluationHistoryTableViewCell& cell,

@@ -168,7 +168,9 @@ struct ManagerBook {
   std::mutex mutex;
   std::map<std::string, std::vector<Manager>> byBuyer{
       {"2001",
-       {{"wangqiang", "王强", "北京", "13901234567", 9}, {"lina", "李娜", "天津", "13801234567", 2, 2}}},
+       {{"wangqiang", "王强", "北京", "13901234567", 9},
+        {"lina", "李娜", "天津", "13801234567", 2, 2},
+        {"chengang", "陈刚", "北京", "13601234567", 6}}},
       {"2002", {{"zhaolei", "赵磊", "上海", "13701234567", 0}}},
   };
   // The login of each buyer's dealer, whose deposit a tip is taken from.
