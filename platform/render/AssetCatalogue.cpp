@@ -325,7 +325,6 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"guide_page2", art(Art::Welcome2)},
       // The customer-manager rows and the change-request form.
       {"customerManager_head", glyph(icon::person, kOrange, kOrangeTint)},
-      {"customerManager_phone", glyph(icon::phoneInTalk, kOrange)},
       {"customerManager_arrow", glyph(0xe5ce, kLightGrey)},
       {"apaiseButtonBg_nomal", outline(kOrange)},
       {"apaiseButtonBg_nomal_pressed", outline(kOrange, kOrangeTint)},
