@@ -13,6 +13,7 @@
 
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
+#include "app/DemoFaultSwitch.h"
 #include "auction/AuctionViewController.h"
 #include "core/PushLikePresentation.h"
 #include "core/RootNavigation.h"
@@ -28,9 +29,7 @@
 #include "platform/net/HttpClient.h"
 #include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/shell/Shell.h"
-#ifdef KDM_WITH_WINDOW
-#include "platform/shell/DesktopWindow.h"
-#endif
+#include "platform/shell/WindowLauncher.h"
 
 namespace {
 
@@ -126,6 +125,11 @@ int main(int argc, char** argv) {
                      if (!args.empty()) return "usage: channel [lookup]\n";
                      return "auction channel: " + delegate->socketUrl() + "\n";
                    });
+  // The demo marketplace's faults, switched from here as from the window's controls.
+  shell.addCommand("fault", app::DemoFaultSwitch::usage(),
+                   platform::Shell::LaterCommand([](const std::string& args, platform::Shell::Answer answer) {
+                     app::DemoFaultSwitch::perform(args, std::move(answer));
+                   }));
   // Until the car lists are built, the console opens a car page by the car's publish id.
   shell.addCommand("car", "car ID                  open the car page of the car with that publish id",
                    [](const std::string& args) -> std::string {
@@ -170,15 +174,10 @@ int main(int argc, char** argv) {
 #ifdef KDM_WITH_WINDOW
   // A window when there is a display, with the console beside it on the terminal.
   if (!consoleOnly) {
-    std::string why;
-    platform::DesktopWindow desktop(delegate->window(), &shell, {.width = width, .height = height, .scale = scale});
-    if (desktop.show(&why)) {
-      shell.start([&desktop] { desktop.quit(); });
-      desktop.run();
-      shell.stop();
-      return 0;
-    }
-    std::printf("%s: the app runs in the console\n", why.c_str());
+    platform::WindowLauncher::Launch launch{
+        .window = delegate->window(), .shell = &shell, .options = {.width = width, .height = height, .scale = scale}};
+    if (platform::WindowLauncher::run(launch)) return 0;
+    std::printf("%s: the app runs in the console\n", launch.why.c_str());
   }
 #else
   if (!consoleOnly) std::printf("this build has no window (GTK 4 was missing): the app runs in the console\n");

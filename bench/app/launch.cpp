@@ -5,6 +5,10 @@
 // Prints three figures: the first launch measured from the kernel's process start (10 ms
 // resolution) and from main(), its resident memory (VmRSS), and the median and worst of further
 // launches in the same process after the app's shared state is reset.
+//
+// With --first-only it leaves right after the first launch, so a measure taken from outside
+// (`/usr/bin/time -v bench_app_launch --first-only`, or perf) covers one process from its start
+// to the login page laid out, and no more.
 #include <unistd.h>
 
 #include <algorithm>
@@ -102,8 +106,9 @@ void resetApp(platform::ThreadedScheduler& scheduler, std::shared_ptr<app::AppDe
 
 }  // namespace
 
-int main() {
+int main(int argc, char** argv) {
   const auto mainStart = Clock::now();
+  const bool firstOnly = argc > 1 && std::string(argv[1]) == "--first-only";
   const double processAge = secondsSinceProcessStart();
 
   demo::Server server;
@@ -142,7 +147,7 @@ int main() {
   std::printf("resident memory with the login page laid out: %ld kB\n", rss);
 
   std::vector<double> again;
-  for (int i = 0; i < 20; ++i) {
+  for (int i = 0; i < (firstOnly ? 0 : 20); ++i) {
     resetApp(*scheduler, delegate, process, authority);
     const double t = launchToLoginLaidOut(*scheduler, delegate);
     if (t >= 0) again.push_back(t);
@@ -155,7 +160,7 @@ int main() {
     std::printf("later launches (%zu): median %.2f ms, worst %.2f ms\n", again.size(),
                 again[again.size() / 2] * 1e3, again.back() * 1e3);
   }
-  std::printf("resident memory after them: %ld kB\n", residentKilobytes());
+  if (!firstOnly) std::printf("resident memory after them: %ld kB\n", residentKilobytes());
 
   platform::setScheduler(nullptr);
   scheduler.reset();

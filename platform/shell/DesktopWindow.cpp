@@ -283,6 +283,7 @@ struct DesktopWindow::Impl {
         {"Scan code (text)", "scan", true},
         {"Pick picture (file)", "pick", true},
         {"Set location (lat lon city)", "location", true},
+        {"Demo fault (PATH KIND, clear, list)", "fault", true},
     };
     GtkWidget* panel = gtk_box_new(GTK_ORIENTATION_VERTICAL, 6);
     gtk_widget_set_margin_start(panel, 8);

@@ -15,8 +15,8 @@
 //   pasted with Ctrl+V) goes to the text input being edited; Backspace deletes, Return is the
 //   keyboard's return key, Escape goes back.
 // - Beside the screen, the simulator's controls (back, home, a picture of the screen, a push
-//   message, a scanned code, a picture for the image picker, the device's place) run the
-//   console's own commands through Shell::perform.
+//   message, a scanned code, a picture for the image picker, the device's place, a demo
+//   marketplace fault) run the console's own commands through Shell::perform.
 //
 // Only this file's .cpp sees GTK; the rest of the build never includes its headers.
 #pragma once

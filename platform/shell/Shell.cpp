@@ -14,6 +14,7 @@
 #include <set>
 #include <sstream>
 #include <thread>
+#include <utility>
 
 #include <nlohmann/json.hpp>
 
@@ -327,7 +328,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   bool done = false;
   Shell::PageMaker pageMaker;
   Shell::PushReceiver pushReceiver;
-  std::map<std::string, Shell::Command> lentCommands;
+  std::map<std::string, Shell::LaterCommand> lentCommands;
   std::string lentUsages;
   std::function<void()> quit;  // beside a window: what quit does instead of stopping the loop
   bool inputEnded = false;
@@ -436,8 +437,16 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "push") return push(rest) ? settleThenShow() : askForLine();
     if (command == "location") return location(rest) ? settleThenShow() : askForLine();
     if (auto lent = lentCommands.find(command); lent != lentCommands.end()) {
-      out << lent->second(rest);
-      return askForLine();
+      auto answered = std::make_shared<bool>(false);
+      std::weak_ptr<Impl> weak = weak_from_this();
+      auto command = lent->second;  // the command may lend another one meanwhile
+      return command(rest, [weak, answered](const std::string& text) {
+        if (std::exchange(*answered, true)) return;
+        if (auto self = weak.lock(); self && !self->done) {
+          self->out << text;
+          self->askForLine();
+        }
+      });
     }
     out << "unknown command '" << command << "' (type 'help')\n";
     askForLine();
@@ -726,6 +735,13 @@ void Shell::setPageMaker(PageMaker maker) { impl_->pageMaker = std::move(maker);
 void Shell::setPushReceiver(PushReceiver receiver) { impl_->pushReceiver = std::move(receiver); }
 
 void Shell::addCommand(const std::string& name, const std::string& usage, Command command) {
+  if (!command) return;
+  addCommand(name, usage, LaterCommand([command = std::move(command)](const std::string& args, Answer answer) {
+    answer(command(args));
+  }));
+}
+
+void Shell::addCommand(const std::string& name, const std::string& usage, LaterCommand command) {
   static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back", "home", "open", "pick", "scan", "push", "location",
                                              "wait", "shot", "screen", "help",   "quit", "exit"};
   if (name.empty() || kOwn.count(name) || !command) return;

@@ -69,6 +69,12 @@ class Shell {
   // has is not replaced.
   using Command = std::function<std::string(const std::string& args)>;
   void addCommand(const std::string& name, const std::string& usage, Command command);
+  // The same for a command whose answer comes later (a reply from a server): the console prints
+  // the text handed to `answer` (on the main queue; only the first call counts) and then takes
+  // the next line.
+  using Answer = std::function<void(const std::string& text)>;
+  using LaterCommand = std::function<void(const std::string& args, Answer answer)>;
+  void addCommand(const std::string& name, const std::string& usage, LaterCommand command);
 
   // Time the app gets to settle after a tap, typing, scroll or back before the screen is printed
   // again (page transitions last up to 0.4 seconds). Default 0.45.

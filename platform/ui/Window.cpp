@@ -5,7 +5,9 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -30,6 +32,22 @@ bool mayRecognizeTogether(GestureRecognizer& a, GestureRecognizer& b) {
   if (auto d = a.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(a, b)) return true;
   if (auto d = b.delegate(); d && d->shouldRecognizeSimultaneouslyWithGestureRecognizer(b, a)) return true;
   return false;
+}
+
+// How far a finger travels before a drag that began on a control goes to the scroll view around
+// it (the scroll view's own drag starts at the same distance).
+constexpr double kScrollTakeOverSlop = 10;
+
+// Whether a drag by `d` moves `s`: its content exceeds its bounds (or it always bounces) along the
+// drag's main axis.
+bool windowDragMovesScrollView(const ScrollView& s, Point d) {
+  if (!s.isScrollEnabled()) return false;
+  const Size b = s.bounds().size;
+  const EdgeInsets in = s.contentInset();
+  if (std::abs(d.y) >= std::abs(d.x)) {
+    return s.contentSize().height + in.top + in.bottom > b.height || s.alwaysBounceVertical();
+  }
+  return s.contentSize().width + in.left + in.right > b.width || s.alwaysBounceHorizontal();
 }
 
 }  // namespace
@@ -226,6 +244,7 @@ void Window::postKeyboard(const char* name, bool showing) {
 // ---- touches -----------------------------------------------------------------------------------
 
 bool Window::mayBegin(GestureRecognizer& g) const {
+  if (scrollViewUnderTouchMoves(g)) return false;
   for (auto& other : touchGestures_) {
     if (other.get() == &g) continue;
     const GestureState s = other->state();
@@ -263,6 +282,8 @@ void Window::touchDown(Point p) {
                  std::static_pointer_cast<Window>(weak_from_this().lock())};
   touchActive_ = true;
   touchTaken_ = false;
+  touchStart_ = p;
+  touchScroller_.reset();
   touchGestures_.clear();
   for (auto v = hit; v; v = v->superview()) {
     for (auto& g : v->gestureRecognizers()) {
@@ -308,7 +329,24 @@ void Window::deliver(TouchPhase phase, Point p) {
     }
   }
   if (!touchTaken_) {
-    if (auto v = t.view.lock()) {
+    auto v = touchScroller_.lock();
+    if (!v && phase == TouchPhase::Moved) {
+      if (auto scroller = scrollViewTakingOver(t)) {
+        if (auto control = t.view.lock()) {
+          Touch cancelled = t;
+          cancelled.phase = TouchPhase::Cancelled;
+          control->touchesCancelled(cancelled);
+        }
+        touchScroller_ = scroller;
+        Touch began = t;
+        began.phase = TouchPhase::Began;
+        began.windowLocation = began.previousWindowLocation = touchStart_;
+        scroller->touchesBegan(began);
+        v = scroller;
+      }
+    }
+    if (!v) v = t.view.lock();
+    if (v) {
       switch (phase) {
         case TouchPhase::Began: v->touchesBegan(t); break;
         case TouchPhase::Moved: v->touchesMoved(t); break;
@@ -321,6 +359,40 @@ void Window::deliver(TouchPhase phase, Point p) {
     touchActive_ = false;
     touchGestures_.clear();
   }
+}
+
+// A pan above a scroll view that the drag would move waits for that scroll view (a page's
+// swipe-to-close pan does not take a table's vertical scroll). The edge pan of a navigation stack
+// keeps its edge.
+bool Window::scrollViewUnderTouchMoves(const GestureRecognizer& g) const {
+  if (!touchActive_ || !dynamic_cast<const PanGestureRecognizer*>(&g) || g.className() == "ScreenEdgePanGestureRecognizer") {
+    return false;
+  }
+  const auto owner = g.view();
+  const Point d{touch_.windowLocation.x - touchStart_.x, touch_.windowLocation.y - touchStart_.y};
+  for (auto v = touch_.view.lock(); v && v != owner; v = v->superview()) {
+    if (auto s = std::dynamic_pointer_cast<ScrollView>(v); s && windowDragMovesScrollView(*s, d)) return true;
+  }
+  return false;
+}
+
+// The scroll view that takes a touch begun on a control once it travels past the slop: the
+// innermost one around the control that the drag moves. Views that are not controls hand their
+// touches up the responder chain, so their scroll view has the touch already.
+std::shared_ptr<View> Window::scrollViewTakingOver(const Touch& t) const {
+  auto hit = t.view.lock();
+  if (!hit || std::hypot(t.windowLocation.x - touchStart_.x, t.windowLocation.y - touchStart_.y) < kScrollTakeOverSlop) {
+    return nullptr;
+  }
+  const Point d{t.windowLocation.x - touchStart_.x, t.windowLocation.y - touchStart_.y};
+  bool control = false;
+  for (auto v = hit; v; v = v->superview()) {
+    auto s = std::dynamic_pointer_cast<ScrollView>(v);
+    if (s && !control) return nullptr;  // the touch is the scroll view's own
+    if (s && windowDragMovesScrollView(*s, d)) return s;
+    if (std::dynamic_pointer_cast<Control>(v)) control = true;
+  }
+  return nullptr;
 }
 
 }  // namespace platform

@@ -94,6 +94,11 @@ class Window : public View {
   // ---- touches (one finger) ----
   // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
   // ancestors see it first, then the view (unless a recogniser took the touch).
+  // As on a phone, the content of a scroll view scrolls whatever the finger starts on: a touch
+  // that began on a control inside a scroll view and travels past a small slop along an axis the
+  // scroll view can move is taken from the control (cancelled) and drags the scroll view; a tap
+  // stays the control's. A pan recogniser above a scroll view does not begin on a drag along an
+  // axis that scroll view can move (the list under the finger keeps its scroll).
   void touchDown(Point p);
   void touchMove(Point p);
   void touchUp(Point p);
@@ -109,6 +114,8 @@ class Window : public View {
  private:
   void postKeyboard(const char* name, bool showing);
   void deliver(TouchPhase phase, Point p);
+  std::shared_ptr<View> scrollViewTakingOver(const Touch& t) const;
+  bool scrollViewUnderTouchMoves(const GestureRecognizer& g) const;
   void resetFinishedGestures();
 
   std::shared_ptr<ViewController> root_;
@@ -124,6 +131,8 @@ class Window : public View {
   Touch touch_;
   bool touchActive_ = false;
   bool touchTaken_ = false;  // a recogniser cancelled the view's touch
+  Point touchStart_;
+  std::weak_ptr<View> touchScroller_;  // the scroll view a control's drag went to
   Seconds lastTapTime_ = -1;
   Point lastTapLocation_;
   int lastTapCount_ = 0;

@@ -9,6 +9,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "platform/render/Render.h"
 #include "platform/ui/Control.h"
@@ -49,17 +51,80 @@ std::string listOf(const std::set<std::string>& names) {
   return out.str();
 }
 
-// The pictures pages name outright (Image::named("...")) that have no asset of ours are listed,
-// so the gaps show; a page that starts using a new name adds it to the table in
-// platform/render/AssetCatalogue.cpp. (Listed, not failed: pages are built in parallel and a new
-// name must not stop their work; kStrict turns the list into a failure.)
+// The literals in a piece of code that could be picture names (ASCII words, no spaces).
+std::vector<std::string> pictureLiteralsIn(std::string_view code) {
+  static const std::regex literal(R"re("((?:[^"\\]|\\.)*)")re");
+  static const std::regex word(R"re([A-Za-z0-9][A-Za-z0-9_.@-]*)re");
+  std::vector<std::string> out;
+  const std::string text(code);
+  for (std::sregex_iterator it(text.begin(), text.end(), literal), end; it != end; ++it) {
+    if (std::regex_match((*it)[1].str(), word)) out.push_back((*it)[1]);
+  }
+  return out;
+}
+
+// The literals a constant of the file is given: `kName = "..."` or `kName[] = {...}` (up to the
+// end of its declaration).
+std::vector<std::string> constantLiterals(const std::string& text, const std::string& name) {
+  const std::regex declared("\\b" + name + R"re(\s*(\[\s*\])?\s*=\s*)re");
+  std::smatch m;
+  if (!std::regex_search(text, m, declared)) return {};
+  const auto from = static_cast<std::size_t>(m.position(0) + m.length(0));
+  const auto to = text.find(';', from);
+  return pictureLiteralsIn(std::string_view(text).substr(from, to == std::string::npos ? std::string::npos : to - from));
+}
+
+// Every name a file hands Image::named: the literals in each call's argument (a ternary names two)
+// and those of the k-constants the argument uses (a table of tabs names many).
+std::set<std::string> namesHandedToImageNamed(const std::string& text) {
+  static const std::regex constant(R"re(\bk[A-Z][A-Za-z0-9_]*)re");
+  std::set<std::string> names;
+  const std::string call = "Image::named(";
+  for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+    std::size_t end = at + call.size();
+    bool quoted = false;
+    for (int depth = 1; end < text.size() && depth > 0; ++end) {
+      const char c = text[end];
+      if (c == '\\' && quoted) ++end;
+      else if (c == '"') quoted = !quoted;
+      else if (!quoted && c == '(') ++depth;
+      else if (!quoted && c == ')') --depth;
+    }
+    const std::string argument = text.substr(at + call.size(), end - at - call.size());
+    for (auto& n : pictureLiteralsIn(argument)) names.insert(n);
+    for (std::sregex_iterator it(argument.begin(), argument.end(), constant), stop; it != stop; ++it) {
+      for (auto& n : constantLiterals(text, (*it)[0])) names.insert(n);
+    }
+  }
+  return names;
+}
+
+TEST(AssetCatalogueTest, FindsEveryFormOfANameHandedToImageNamed) {
+  const std::string source = R"cpp(
+    constexpr const char* kCouponIcon = "coupon_icon";
+    const Tab kTabs[] = {{"首页", "tab_home", "tab_home_on"}, {"我的", "tab_me", "tab_me_on"}};
+    auto a = Image::named("plain_name");
+    auto b = Image::named(on ? "switch_on" : "switch_off");
+    auto c = Image::named(kCouponIcon);
+    auto d = Image::named(selected ? kTabs[i].selectedIcon : kTabs[i].icon);
+    auto f = Image::named(name);  // a variable: nothing to find here
+    label->setText("not_a_picture");
+  )cpp";
+  EXPECT_EQ(namesHandedToImageNamed(source),
+            (std::set<std::string>{"plain_name", "switch_on", "switch_off", "coupon_icon", "tab_home", "tab_home_on",
+                                   "tab_me", "tab_me_on"}));
+}
+
+// The pictures pages hand Image::named that have no asset of ours are listed, so the gaps show;
+// a page that starts using a new name adds it to the table in platform/render/AssetCatalogue.cpp.
+// (Listed, not failed: pages are built in parallel and a new name must not stop their work;
+// kStrict turns the list into a failure.)
 constexpr bool kStrict = false;
 
 TEST(AssetCatalogueTest, ListsNamesThePagesPassToImageNamedWithNoAsset) {
-  const std::regex named(R"re(Image::named\(\s*"([^"]+)")re");
   std::set<std::string> used, missing;
   eachSource([&](const fs::path&, const std::string& text) {
-    for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it) used.insert((*it)[1]);
+    for (auto& n : namesHandedToImageNamed(text)) used.insert(n);
   });
   ASSERT_GT(used.size(), 30u) << "the scan found too few names; is KDM_SOURCE_ROOT right? " << KDM_SOURCE_ROOT;
   for (const auto& n : used) {

@@ -6,6 +6,7 @@
 #include <cairo.h>
 #include <fcntl.h>
 #include <glib.h>
+#include <gtk/gtk.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
@@ -17,6 +18,9 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -130,6 +134,11 @@ class XServer {
   std::string failure_;
   ::Display* x_ = nullptr;
 };
+
+std::string readText(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), {});
+}
 
 class WindowTest : public LiveAppTest {
  protected:
@@ -295,8 +304,8 @@ TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDra
 }
 
 // Signed in, on a car's page: a mouse drag scrolls its list (and it settles after the release),
-// and Escape goes back to home.
-TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
+// the wheel scrolls it down and back to its top without passing it, and Escape goes back to home.
+TEST_F(WindowTest, DragAndWheelScrollACarPageAndEscapeGoesBack) {
   ASSERT_NO_FATAL_FAILURE(openAtLogin());
   ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
   ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15));
@@ -308,8 +317,7 @@ TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
   }
   ASSERT_TRUE(pumpUntil([&] { return driver_->overlays().empty(); }, 10)) << shell_->screen();
   const auto home = driver_->visiblePage();
-  // A car's page, pushed on home's stack. (Presented over the tabs, as the console's `car` does,
-  // the page's swipe-to-close pan takes vertical drags before its list can.)
+  // A car's page, pushed on home's stack.
   ASSERT_TRUE(home && home->navigationController()) << shell_->screen();
   auto carPage = std::make_shared<AuctionViewController>();
   carPage->setAuctionId("31001");
@@ -363,9 +371,102 @@ TEST_F(WindowTest, DragScrollsACarPageAndEscapeGoesBack) {
   ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating() && !list->isDragging(); }, 5));
   EXPECT_EQ(driver_->visiblePage(), page) << "the drag opened something";
 
+  // The wheel over the list: each notch down moves it on, each notch up back, within its content.
+  list->setContentOffset({0, 0});
+  pumpFor(0.1);
+  ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "--repeat", "3", "--delay", "30", "5"}));
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y >= std::min(120.0, furthest); }, 5))
+      << "three notches down moved the list to " << list->contentOffset().y;
+  EXPECT_LE(list->contentOffset().y, furthest);
+  const double wheeled = list->contentOffset().y;
+  ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "--repeat", "6", "--delay", "30", "4"}));
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y == 0; }, 5))
+      << "six notches up left the list at " << list->contentOffset().y << " (from " << wheeled << ")";
+  EXPECT_EQ(driver_->visiblePage(), page) << "the wheel opened something";
+
   ASSERT_NO_FATAL_FAILURE(xdotool({"windowfocus", "--sync", windowId(), "key", "Escape"}));
   EXPECT_TRUE(pumpUntil([&] { return driver_->visiblePage() == home; }, 10)) << "Escape did not go back:\n"
                                                                              << shell_->screen();
+}
+
+// Chinese reaches a text field both ways a person enters it: typed through the input method (the
+// key events carry the characters' keysyms) and pasted from the clipboard with Ctrl+V.
+TEST_F(WindowTest, ChineseTextIsTypedAndPastedIntoAField) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  auto fields = driver_->findAll<platform::TextField>();
+  ASSERT_EQ(fields.size(), 2u);
+  auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
+  ASSERT_NO_FATAL_FAILURE(xdotool({"windowfocus", "--sync", windowId()}));
+  ASSERT_NO_FATAL_FAILURE(click(*name));
+  ASSERT_TRUE(pumpUntil([&] { return name->isFirstResponder(); }, 5)) << "the click did not focus the name field";
+  name->setText("");
+
+  ASSERT_NO_FATAL_FAILURE(xdotool({"type", "--delay", "30", "宝马"}));
+  ASSERT_TRUE(pumpUntil([&] { return name->text() == "宝马"; }, 5)) << "typed: \"" << name->text() << "\"";
+
+  // The clipboard holds text another program copied (this process owns it here; GTK reads it the
+  // same way through the display).
+  gdk_clipboard_set_text(gdk_display_get_clipboard(gdk_display_get_default()), "北京车行 A1");
+  ASSERT_NO_FATAL_FAILURE(xdotool({"key", "ctrl+v"}));
+  ASSERT_TRUE(pumpUntil([&] { return name->text() == "宝马北京车行 A1"; }, 5)) << "after the paste: \"" << name->text() << "\"";
+  // Backspace takes one character, not one byte.
+  ASSERT_NO_FATAL_FAILURE(xdotool({"key", "--repeat", "4", "--delay", "20", "BackSpace"}));
+  EXPECT_TRUE(pumpUntil([&] { return name->text() == "宝马北京车"; }, 5)) << "after Backspace: \"" << name->text() << "\"";
+}
+
+// The program's own window takes the screen and scale it is started with: the app lays its pages
+// out for that screen (a picture of it has the screen's size) and the window's drawing has the
+// screen's size in pixels at that scale. A screen or scale the phone does not have is refused.
+TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
+  if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
+  struct Case {
+    const char* screen;
+    const char* scale;
+    int width, height;  // points; 0: refused
+  };
+  const Case cases[] = {{"320x480", "3", 320, 480}, {"414x736", "1", 414, 736}, {"320x568", "2", 320, 568},
+                        {"100x100", "2", 0, 0},     {"375x667", "4", 0, 0}};
+  const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-options-" + std::to_string(getpid()));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    const std::string shot = (folder / "screen.png").string();
+    // The app waits for its window to show, pictures its screen and leaves; meanwhile xdotool
+    // reads the window's size. Leaks of the display libraries are not this test's business.
+    const std::string script =
+        "export ASAN_OPTIONS=detect_leaks=0; '" + std::string(KDM_DEALER) + "' --data-dir '" + folder.string() +
+        "' --screen " + c.screen + " --scale " + c.scale + " <<< $'wait 2\\nshot " + shot +
+        "\\nquit' > '" + (folder / "out.txt").string() + "' 2>&1 & app=$!; " +
+        (c.width ? "timeout 20 xdotool search --sync --onlyvisible --name '^KDM$' getwindowgeometry --shell | grep -E '^(WIDTH|HEIGHT)='; " : "") +
+        "wait $app; echo STATUS=$?";
+    std::ofstream((folder / "run.sh").string()) << script << "\n";
+    FILE* out = popen(("bash '" + (folder / "run.sh").string() + "'").c_str(), "r");
+    ASSERT_TRUE(out);
+    std::string text;
+    char buffer[4096];
+    while (std::size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+    pclose(out);
+    const std::string log = readText(folder / "out.txt");
+    if (!c.width) {
+      EXPECT_NE(text.find("STATUS=2"), std::string::npos) << text << log;
+      EXPECT_NE(log.find("usage:"), std::string::npos) << log;
+      continue;
+    }
+    EXPECT_NE(text.find("STATUS=0"), std::string::npos) << text << log;
+    const int scale = std::atoi(c.scale);
+    EXPECT_NE(text.find("HEIGHT=" + std::to_string(c.height * scale) + "\n"), std::string::npos)
+        << "the window is not the screen's height in pixels:\n" << text;
+    const auto widthAt = text.find("WIDTH=");
+    ASSERT_NE(widthAt, std::string::npos) << text << log;
+    EXPECT_GE(std::atoi(text.c_str() + widthAt + 6), c.width * scale) << text;
+    cairo_surface_t* picture = cairo_image_surface_create_from_png(shot.c_str());
+    ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS) << "no picture of the screen:\n" << log;
+    EXPECT_EQ(cairo_image_surface_get_width(picture), c.width * 2);
+    EXPECT_EQ(cairo_image_surface_get_height(picture), c.height * 2);
+    cairo_surface_destroy(picture);
+  }
+  std::filesystem::remove_all(folder);
 }
 
 // Without a display the app says so in one line and runs in the console.
