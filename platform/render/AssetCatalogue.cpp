@@ -323,6 +323,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"guide_background", art(Art::WelcomeGround)},
       {"guide_page1", art(Art::Welcome1)},
       {"guide_page2", art(Art::Welcome2)},
+      // The coupon page's banner: no activity running, and a banner picture still loading.
+      {"couponBannerNoActivity", glyph(icon::localOffer, kLightGrey, kPale)},
+      {"couponBannerDefaultIcon", art(Art::PhotoPlaceholder)},
   };
   return kTable;
 }
