@@ -380,6 +380,9 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
                     "<h3>代金券怎么用？</h3><p>竞得车辆后付款时自动抵扣服务费，每车限用一张。</p>"
                     "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
   });
+  server.route("GET", "/share/LuckDraw/MobileLottery.aspx", [](const Request&) {
+    return couponHtmlPage("幸运大抽奖", "<h3>幸运大抽奖</h3><p>竞得车辆付款前可抽奖一次，奖金抵扣车款。</p>");
+  });
   server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
     const std::string end = r.field("end");
     if (!end.empty() && end != "-2" && end != "-3" && end != "-4" && end != "-5" && end != "-6") {
