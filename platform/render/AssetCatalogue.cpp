@@ -149,6 +149,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"bidCarIcon", glyph(icon::gavel, kOrange)},
       {"boughtCarICon", glyph(icon::directionsCar, kOrange)},
       {"soldCarIcon", glyph(icon::receipt, kOrange)},
+      {"AfterSaleCustomerManager", glyph(icon::supportAgent, kOrange)},
+      {"AfterSaleDeliverySchedule", glyph(icon::directionsCar, kOrange)},
       {"defaultVenderImage", glyph(icon::person, kLightGrey, kPale)},
       {"messageBox", glyph(icon::notificationsNone, kInk)},
       {"messageBox_pressed", glyph(icon::notificationsNone, kGrey)},
