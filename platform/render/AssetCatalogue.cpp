@@ -331,6 +331,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"apaiseButtonBg_nomal", outline(kOrange)},
       {"apaiseButtonBg_nomal_pressed", outline(kOrange, kOrangeTint)},
       {"common_cannotClick", fill(kPale)},
+      // The coupon page's banner: no activity running, and a banner picture still loading.
+      {"couponBannerNoActivity", glyph(icon::localOffer, kLightGrey, kPale)},
+      {"couponBannerDefaultIcon", art(Art::PhotoPlaceholder)},
   };
   return kTable;
 }
