@@ -21,19 +21,28 @@ set(CMAKE_CXX_FLAGS_ASAN "-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-p
     CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_ASAN "${CMAKE_CXX_FLAGS_ASAN}" CACHE STRING "" FORCE)
 # The sanitizers' static data is mostly pointers, so a position-independent test binary carries
-# about as many bytes of relocations as of data; packed relative relocations cut a quarter of each
-# binary's size (and of its link's writing) where the linker and the C library know them.
+# about as many bytes of relocations as of data. LLVM's linker links a sanitizer test binary in a
+# third of the time GNU ld takes (about 1.8 s against 5.8 s each, and there are dozens), so it is
+# used wherever it is installed; Debian's lld cannot pack relative relocations in a form the C
+# library accepts, so it compresses the debug sections instead, which keeps the binaries about as
+# small as GNU ld's packed ones. GNU ld packs the relocations where it and the C library know them.
 include(CheckLinkerFlag)
-check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KDM_PACKED_RELOCATIONS)
-set(kdm_packed_relocations "")
-if(KDM_PACKED_RELOCATIONS)
-  set(kdm_packed_relocations " -Wl,-z,pack-relative-relocs")
+check_linker_flag(CXX "-fuse-ld=lld" KDM_HAVE_LLD)
+set(kdm_binary_size_flags "")
+if(KDM_HAVE_LLD)
+  add_link_options(-fuse-ld=lld)
+  set(kdm_binary_size_flags " -Wl,--compress-debug-sections=zlib")
+else()
+  check_linker_flag(CXX "-Wl,-z,pack-relative-relocs" KDM_PACKED_RELOCATIONS)
+  if(KDM_PACKED_RELOCATIONS)
+    set(kdm_binary_size_flags " -Wl,-z,pack-relative-relocs")
+  endif()
 endif()
-set(CMAKE_EXE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined${kdm_packed_relocations}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined${kdm_binary_size_flags}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_ASAN "-fsanitize=address,undefined" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_TSAN "-O1 -g -fsanitize=thread -fno-omit-frame-pointer" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_TSAN "${CMAKE_CXX_FLAGS_TSAN}" CACHE STRING "" FORCE)
-set(CMAKE_EXE_LINKER_FLAGS_TSAN "-fsanitize=thread${kdm_packed_relocations}" CACHE STRING "" FORCE)
+set(CMAKE_EXE_LINKER_FLAGS_TSAN "-fsanitize=thread${kdm_binary_size_flags}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_TSAN "-fsanitize=thread" CACHE STRING "" FORCE)
 mark_as_advanced(CMAKE_CXX_FLAGS_ASAN CMAKE_C_FLAGS_ASAN CMAKE_CXX_FLAGS_TSAN CMAKE_C_FLAGS_TSAN
                  CMAKE_EXE_LINKER_FLAGS_ASAN CMAKE_SHARED_LINKER_FLAGS_ASAN

@@ -108,6 +108,68 @@ Response shareContent(CoreMarket& core, const Request& request) {
   return Response::json({{"result", 8}});
 }
 
+// ---- the log-in coupon activity ----
+
+Response voucherAccepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
+Response voucherRefused(const std::string& result, const std::string& text) {
+  return Response::json({{"result", result}, {"message", text}});
+}
+
+std::string vendorOf(const Dealer& dealer) {
+  const auto& id = dealer.profile.value("vendorId", json());
+  return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+Response voucherManager(CouponMarket& market, CoreMarket& core, const Request& request) {
+  auto dealer = core.sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  json req = json::parse(request.field("req"), nullptr, false);
+  if (!req.is_object() || !req.contains("codeIndex") || !req["codeIndex"].is_number_integer() || !req.contains("aid") ||
+      !req["aid"].is_string()) {
+    return voucherRefused("3", "请求参数错误");
+  }
+  const std::string vendor = vendorOf(*dealer);
+  const int64_t step = req["codeIndex"].get<int64_t>();
+  if (step == 0) {
+    const bool counted = market.reportLogin(vendor);
+    return voucherAccepted({{"returnStatus", counted ? 1 : 0}});
+  }
+  if (step == 1) {
+    const auto progress = market.loginProgress(vendor);
+    return voucherAccepted({{"returnStatus", 0},
+                            {"aid", kLoginActivity},
+                            {"number", std::to_string(kLoginActivityDays)},
+                            {"loginTimes", progress.loginTimes},
+                            {"coupon", "1"},
+                            {"amount", std::to_string(kLoginActivityValue)},
+                            {"total_money", std::to_string(kLoginActivityValue)},
+                            {"remain", market.loginCouponsRemaining()},
+                            {"limitnum", 1},
+                            {"own_num", progress.own}});
+  }
+  if (step != 2) return voucherRefused("3", "请求参数错误");
+  std::string refusalText;
+  const std::string refused = market.takeLoginCoupon(vendor, req["aid"].get<std::string>(), refusalText);
+  if (!refused.empty()) return voucherRefused(refused, refusalText);
+  return voucherAccepted({{"returnStatus", 0},
+                          {"vouchergainlist", json::array({{{"faceValue", std::to_string(kLoginActivityValue)},
+                                                            {"getMethod", "登录有礼"}}})},
+                          {"total_money", std::to_string(kLoginActivityValue)}});
+}
+
+std::vector<Dealer> loginActivityDealers() {
+  auto dealer = [](const char* login, int userId, const char* vendorId, const char* name, const char* company) {
+    return Dealer{login, kCouponDealerPassword,
+                  {{"userId", std::to_string(userId)}, {"userName", name}, {"vendorId", vendorId},
+                   {"userKey", "Cp2016kd"}, {"fund", "8000"}, {"levelName", "普通车商"}, {"currUCoins", "20"},
+                   {"companyType", "1"}, {"cityId", "110100"}, {"vendorName", company}, {"cityName", "北京"},
+                   {"userPhone", "13700137000"}}};
+  };
+  return {dealer(kCouponReadyDealer, 10091, "2011", "赵一鸣", "一鸣汽车"),
+          dealer(kCouponWaitingDealer, 10092, "2012", "钱多多", "多多车行"),
+          dealer(kCouponTakenDealer, 10093, "2013", "孙立", "立信二手车")};
+}
+
 }  // namespace
 
 std::string phpSn(const std::map<std::string, std::string>& fields) {
@@ -160,6 +222,78 @@ std::string CouponMarket::addUnused(const std::string& dealerId, int faceValue, 
   return c["couponId"].get<std::string>();
 }
 
+LoginActivityProgress CouponMarket::loginProgress(const std::string& dealerId) const {
+  std::lock_guard lock(mutex_);
+  auto found = loginProgress_.find(dealerId);
+  return found == loginProgress_.end() ? LoginActivityProgress{} : found->second;
+}
+
+void CouponMarket::setLoginProgress(const std::string& dealerId, LoginActivityProgress progress) {
+  std::lock_guard lock(mutex_);
+  loginProgress_[dealerId] = progress;
+}
+
+int CouponMarket::loginCouponsRemaining() const {
+  std::lock_guard lock(mutex_);
+  return loginRemaining_;
+}
+
+void CouponMarket::setLoginCouponsRemaining(int remaining) {
+  std::lock_guard lock(mutex_);
+  loginRemaining_ = remaining;
+}
+
+std::string CouponMarket::loginActivityEnd() const {
+  std::lock_guard lock(mutex_);
+  return loginEnd_;
+}
+
+void CouponMarket::setLoginActivityEnd(std::string result) {
+  std::lock_guard lock(mutex_);
+  loginEnd_ = std::move(result);
+}
+
+bool CouponMarket::reportLogin(const std::string& dealerId) {
+  std::lock_guard lock(mutex_);
+  auto& progress = loginProgress_[dealerId];
+  if (progress.reportedToday || !loginEnd_.empty()) return false;
+  progress.reportedToday = true;
+  ++progress.loginTimes;
+  return true;
+}
+
+std::string CouponMarket::takeLoginCoupon(const std::string& dealerId, const std::string& aid,
+                                          std::string& refusalText) {
+  {
+    std::lock_guard lock(mutex_);
+    auto& progress = loginProgress_[dealerId];
+    if (!loginEnd_.empty()) {
+      refusalText = "登录领券活动已结束";
+      return loginEnd_;
+    }
+    if (aid != kLoginActivity) {
+      refusalText = "活动不存在";
+      return "-5";
+    }
+    if (progress.loginTimes < kLoginActivityDays) {
+      refusalText = "登录天数不足，暂不能领取";
+      return "-5";
+    }
+    if (progress.own >= 1) {
+      refusalText = "您已领取过本次活动的代金券";
+      return "-4";
+    }
+    if (loginRemaining_ <= 0) {
+      refusalText = "代金券已被抢光";
+      return "-3";
+    }
+    ++progress.own;
+    --loginRemaining_;
+  }
+  addUnused(dealerId, kLoginActivityValue, "登录有礼");
+  return "";
+}
+
 bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid) {
   std::lock_guard lock(mutex_);
   return takenActivities_.insert({dealerId, aid}).second;
@@ -167,6 +301,25 @@ bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid)
 
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   auto market = std::make_shared<CouponMarket>();
+  for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
+  // The demo dealers' log-in days were counted today already, so their log-in asks nothing more.
+  market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedToday = true});
+  market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedToday = true});
+  market->setLoginProgress("2011", {.loginTimes = kLoginActivityDays - 1, .own = 0, .reportedToday = false});
+  market->setLoginProgress("2012", {.loginTimes = 0, .own = 0, .reportedToday = false});
+  market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedToday = false});
+  server.route("POST", "/Activity/VoucherManager.ashx",
+               [market, core](const Request& r) { return voucherManager(*market, *core, r); });
+  server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
+    const std::string end = r.field("end");
+    if (!end.empty() && end != "-2" && end != "-3" && end != "-4" && end != "-5" && end != "-6") {
+      return Response::text("end must be empty or -2 to -6", 400);
+    }
+    market->setLoginActivityEnd(end);
+    if (auto remain = positive(r.field("remain"))) market->setLoginCouponsRemaining(static_cast<int>(*remain));
+    if (r.field("remain") == "0") market->setLoginCouponsRemaining(0);
+    return Response::json({{"result", "0"}});
+  });
   server.route("POST", "/php/api/api_activity/my_coupons", [market](const Request& r) { return myCoupons(*market, r); });
   server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
   server.route("POST", "/share/LuckDraw/GetShareContent.ashx",

@@ -327,6 +327,13 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"QRCodeScanFrame", outline(kOrange, Color::clear(), 2)},
       {"QRCodeScanLine", fill(kOrange, 1)},
       {"recommendQRCode", glyph(icon::qrCodeScanner, kInk)},
+      // The customer-manager rows and the change-request form.
+      {"customerManager_head", glyph(icon::person, kOrange, kOrangeTint)},
+      {"customerManager_phone", glyph(icon::phoneInTalk, kOrange)},
+      {"customerManager_arrow", glyph(0xe5ce, kLightGrey)},
+      {"apaiseButtonBg_nomal", outline(kOrange)},
+      {"apaiseButtonBg_nomal_pressed", outline(kOrange, kOrangeTint)},
+      {"common_cannotClick", fill(kPale)},
   };
   return kTable;
 }

@@ -12,6 +12,9 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "money/CouponListViewController.h"
+#include "money/LoginGetCoupon.h"
+#include "ui/KDMAlertView.h"
+#include "ui/TaviProgressHUD.h"
 #include "platform/render/Render.h"
 #include "platform/services/ServiceStandIns.h"
 #include "platform/ui/NavigationController.h"
@@ -55,6 +58,29 @@ TEST_F(CouponEndToEndTest, TheUnusedCouponsOpenedByNameComeAPageAtATime) {
   std::filesystem::create_directories("money-pictures");
   std::string error;
   EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "money-pictures/e2e-coupons.png", 2, &error)) << error;
+}
+
+TEST_F(CouponEndToEndTest, ADealerWhoLoggedInOnEnoughDaysTakesTheLogInCoupon) {
+  launch();
+  ASSERT_TRUE(waitOutSplash());
+  ASSERT_NO_FATAL_FAILURE(signIn(demo::kCouponReadyDealer, demo::kCouponDealerPassword));
+  ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
+  closeCityChooser();
+  std::shared_ptr<KDMAlertView> alert;
+  ASSERT_TRUE(runMainUntil(
+      [&] {
+        auto alerts = driver_->findAll<KDMAlertView>();
+        alert = alerts.empty() ? nullptr : alerts.front();
+        return alert != nullptr;
+      },
+      10));
+  EXPECT_EQ(alert->messageLabel()->text(), "您已登录3天啦！\n可以领取50元的代金券！");
+  auto take = button("立即领取");
+  ASSERT_TRUE(take);
+  ASSERT_TRUE(driver_->tap(*take));
+  ASSERT_TRUE(runMainUntil([] { return !LoginGetCoupon::sharedInstance().isGetting(); }, 10));
+  EXPECT_TRUE(driver_->findByText("成功获得50元代金券！"));
+  EXPECT_EQ(coupons_->coupons("2011", demo::CouponMarket::Kind::Unused).size(), 1u);
 }
 
 }  // namespace
