@@ -24,6 +24,17 @@ namespace {
 constexpr char kScanResultLoadingText[] = "努力加载中...";
 constexpr auto kNoMask = TaviProgressHUD::MaskType::None;
 
+// The scanner slides out for a moment after handing a code over; a page is shown once it is gone.
+constexpr double kScanResultRetryDelay = 0.1;
+constexpr int kScanResultRetries = 30;
+
+bool somethingPresentedOver(platform::ViewController& page) {
+  for (platform::ViewController* p = &page; p; p = p->parentViewController().get()) {
+    if (p->presentedViewController()) return true;
+  }
+  return false;
+}
+
 void showScanNotice(const std::string& message, const std::string& button) {
   KDMAlertView::initWithTitle("", message, {}, "", button)->show();
 }
@@ -110,6 +121,16 @@ void MoreViewController::postCarUniqueIdToServer(const std::string& uniqueId) {
   getCarUniqueIdApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
+void MoreViewController::presentScanResult(const std::shared_ptr<platform::ViewController>& page, int retries) {
+  if (somethingPresentedOver(*this) && retries > 0) {
+    platform::mainQueue().after(kScanResultRetryDelay, platform::weakBind(this, [page, retries](MoreViewController& self) {
+                                  self.presentScanResult(page, retries - 1);
+                                }));
+    return;
+  }
+  customPushController(page);
+}
+
 void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json& carInfo) {
   if (auto text = scanStateAlertText(type)) {
     showScanNotice(*text, "我知道了");
@@ -129,7 +150,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
         auto page = std::make_shared<AuctionViewController>();
         page->setAuctionId(auctionId);
         page->setControllerType(type == 1 ? 1 : 0);
-        self.customPushController(page);
+        self.presentScanResult(page, kScanResultRetries);
       });
       break;
     case 3: {
@@ -138,7 +159,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
         auto web = std::make_shared<KDMWebViewController>();
         web->parseParams(platform::Json{{kKDMWebViewParamsTitleKey, kDeliveryProgressTitle}});
         web->openURL(hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" + order);
-        self.customPushController(web);
+        self.presentScanResult(web, kScanResultRetries);
       });
       break;
     }
@@ -146,7 +167,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
       later(kScanPageDelay, [carInfo](MoreViewController& self) {
         auto page = std::make_shared<ScanCarDetailViewController>();
         page->setInfoDict(carInfo);
-        self.customPushController(page);
+        self.presentScanResult(page, kScanResultRetries);
       });
       break;
     default:

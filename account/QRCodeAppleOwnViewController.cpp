@@ -124,11 +124,14 @@ void QRCodeAppleOwnViewController::removeCamara() {
 
 void QRCodeAppleOwnViewController::didOutputCodes(const std::vector<std::string>& codes) {
   // Every report, also one already queued behind the first, detaches the camera before anything.
+  // A report that arrives after the camera was detached is late: the page has read its code (the
+  // busy flag alone would not hold, as it drops once the first code is dealt with).
+  const bool late = !output_;
   auto& scanner = platform::codeScanner();
   scanner.stopSession();
   scanner.setReportHandler(nullptr);
   output_ = false;
-  if (isCoding_) return;
+  if (late || isCoding_) return;
   isCoding_ = true;
   std::optional<std::string> text;
   if (!codes.empty()) text = codes.front();
@@ -240,15 +243,16 @@ void QRCodeAppleOwnViewController::getLotteryResult(const platform::Json& object
   TaviProgressHUD::showWithStatus(kScanLoadingText, TaviProgressHUD::MaskType::None);
   isShowing_ = true;
   auto self = std::static_pointer_cast<QRCodeAppleOwnViewController>(shared_from_this());
-  shareInfo_ = GetInfoByALinkManager::initWithSessionId(scanSessionId(), order);
-  shareInfo_->setSuccess([self](const platform::Json& content) {
+  // The lookup keeps itself until it answers; the page waits for it, so the page is not its owner.
+  auto lookup = GetInfoByALinkManager::initWithSessionId(scanSessionId(), order);
+  lookup->setSuccess([self](const platform::Json& content) {
     self->popSVProgressView();
     platform::mainQueue().after(kLotteryDelay, [self, content] {
       WXShareInstance::sharedInstance().shareType(0, content);
       self->backToPushViewController();
     });
   });
-  shareInfo_->setFailBlock([self](const std::string& text) {
+  lookup->setFailBlock([self](const std::string& text) {
     self->popSVProgressView();
     self->backToPushViewController();
     platform::mainQueue().after(kLotteryDelay, [text] { TaviProgressHUD::showErrorWithStatus(text); });

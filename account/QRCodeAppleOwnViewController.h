@@ -17,8 +17,6 @@
 
 namespace app {
 
-class GetInfoByALinkManager;
-
 inline constexpr char kScanUnrecognisedText[] = "无法识别该条形码/二维码";
 inline constexpr char kScanShareInfoFailedText[] = "获得分享信息失败";
 inline constexpr char kScanLotteryQuestion[] = "扫描成功，将抽奖结果分享到微信好友圈？";
@@ -92,7 +90,6 @@ class QRCodeAppleOwnViewController : public BaseViewController, public platform:
   std::shared_ptr<platform::ImageView> scanBar_;
   std::shared_ptr<platform::Timer> timer_;
   std::shared_ptr<platform::AlertView> alertView_;
-  std::shared_ptr<GetInfoByALinkManager> shareInfo_;
   std::optional<std::string> scanResult_;
   double scanBarTop_ = 5;
   int num_ = 0;

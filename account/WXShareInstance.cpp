@@ -12,7 +12,7 @@ namespace app {
 
 namespace {
 
-bool isWebAddress(const std::string& text) { return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0; }
+bool isThumbnailAddress(const std::string& text) { return text.rfind("http://", 0) == 0 || text.rfind("https://", 0) == 0; }
 
 }  // namespace
 
@@ -48,7 +48,7 @@ void WXShareInstance::shareType(int64_t type, const platform::Json& content, std
 }
 
 void WXShareInstance::sendMessage(platform::WebPageMessage message, const std::string& iconURL) {
-  if (!isWebAddress(iconURL)) {
+  if (!isThumbnailAddress(iconURL)) {
     platform::messagingShareSdk().sendWebPageToTimeline(message);
     return;
   }

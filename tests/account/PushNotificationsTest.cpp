@@ -131,8 +131,10 @@ TEST_F(PushNotificationsTest, ThePushClientHearsTokensSignInsAndSignOuts) {
     const auto all = pushCalls();
     EXPECT_EQ(std::vector<std::string>(all.begin() + static_cast<long>(before), all.end()), c.calls);
   }
-  // The token that went to the client is the one kept, as its bytes.
-  EXPECT_EQ(platform::UserDefaults::standard().dataForKey(kDeviceTokenDefaultsKey), std::optional<platform::Data>(kTokenA));
+  // The token that went to the client is the one kept, as its bytes, across a restart.
+  APNsShare::shareAPNsInstance().registerDeviceToken(kTokenB);
+  ScopedAppContext restart;
+  EXPECT_EQ(platform::UserDefaults::standard().dataForKey(kDeviceTokenDefaultsKey), std::optional<platform::Data>(kTokenB));
 }
 
 TEST_F(PushNotificationsTest, StartRegistersWithTheCategoryFromEightOnAndByMaskBelow) {
@@ -176,7 +178,9 @@ TEST_F(PushNotificationsTest, AnOpenedNotificationShowsThePageItsTypeNames) {
     run();
     const auto calls = pushCalls();
     EXPECT_EQ(calls.size() - before, c.reported ? 1u : 0u);
-    if (c.reported) EXPECT_EQ(calls.back(), "push.reportNotificationOpened(" + std::string(c.payload) + ")");
+    if (c.reported) {
+      EXPECT_EQ(calls.back(), "push.reportNotificationOpened(" + nlohmann::json::parse(c.payload).dump() + ")");
+    }
     if (std::string(c.shownClass).empty()) {
       EXPECT_TRUE(navigation_.presented.empty());
       continue;
@@ -184,8 +188,12 @@ TEST_F(PushNotificationsTest, AnOpenedNotificationShowsThePageItsTypeNames) {
     auto shown = presentedRoot();
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->className(), c.shownClass);
-    if (auto list = std::dynamic_pointer_cast<ChooseCarViewController>(shown)) EXPECT_EQ(list->tabType(), 1);
-    if (auto coupons = std::dynamic_pointer_cast<CouponListViewController>(shown)) EXPECT_EQ(coupons->type(), 0);
+    if (auto list = std::dynamic_pointer_cast<ChooseCarViewController>(shown)) {
+      EXPECT_EQ(list->tabType(), 1);
+    }
+    if (auto coupons = std::dynamic_pointer_cast<CouponListViewController>(shown)) {
+      EXPECT_EQ(coupons->type(), 0);
+    }
     if (auto web = std::dynamic_pointer_cast<KDMWebViewController>(shown)) {
       EXPECT_EQ(web->title(), "活动");
       const auto payload = nlohmann::json::parse(c.payload);
@@ -218,7 +226,9 @@ TEST_F(PushNotificationsTest, TheUpdateAlertEndsTheAppOrOpensTheInstallLink) {
     EXPECT_EQ(exits_, c.exits);
     const auto urls = platform::environment().openedURLs();
     EXPECT_EQ(urls.size() - opened, c.opensInstallLink ? 1u : 0u);
-    if (c.opensInstallLink) EXPECT_EQ(urls.back(), VersionService::installLink());
+    if (c.opensInstallLink) {
+      EXPECT_EQ(urls.back(), VersionService::installLink());
+    }
   }
 }
 

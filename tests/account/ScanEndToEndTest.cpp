@@ -97,6 +97,15 @@ class ScanEndToEndTest : public LiveAppTest {
     });
     return found;
   }
+  std::string describe() const {
+    std::string text = "hud: " + hudText() + "; pages:";
+    for (auto& page : driver_->presentedPages()) {
+      auto nav = std::dynamic_pointer_cast<platform::NavigationController>(page);
+      text += " " + (nav && nav->topViewController() ? nav->topViewController()->className() : page->className());
+    }
+    if (auto alert = driver_->find<ThemedAlertView>()) text += "; alert: " + alert->message();
+    return text;
+  }
   ::testing::AssertionResult picture(const std::string& name) {
     std::error_code ignored;
     std::filesystem::create_directories("account-pictures", ignored);
@@ -118,7 +127,7 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   // A car the dealer bid on: its car page in my-bid mode.
   ASSERT_NO_FATAL_FAILURE(scan("880000000502"));
   std::shared_ptr<AuctionViewController> car;
-  ASSERT_TRUE(runMainUntil([&] { return (car = presentedPage<AuctionViewController>()) != nullptr; }));
+  ASSERT_TRUE(runMainUntil([&] { return (car = presentedPage<AuctionViewController>()) != nullptr; })) << describe();
   EXPECT_EQ(car->controllerType(), 1u);
   EXPECT_FALSE(car->auctionId().empty());
   ASSERT_TRUE(hudGone());
@@ -143,8 +152,13 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   runMainFor(1);
   EXPECT_TRUE(picture("scan-short-report"));
   report->openPhoto(0);
-  ASSERT_TRUE(runMainUntil([&] { return report->presentedViewController() != nullptr; }));
-  report->dismissViewControllerAnimated(false);
+  ASSERT_TRUE(runMainUntil([&] {
+    auto shown = presentedPage<platform::ViewController>();
+    return shown && shown->className() == "KDMImageBrowserViewController";
+  }));
+  runMainFor(1);
+  EXPECT_TRUE(picture("scan-short-report-photo"));
+  driver_->presentedPages().back()->presentingViewController()->dismissViewControllerAnimated(false);
   runMainFor(0.5);
   ASSERT_NO_FATAL_FAILURE(closePresented());
 
@@ -200,7 +214,9 @@ TEST_F(ScanEndToEndTest, AWebPageShareEarnsItsRewardOnce) {
     services_->shareSdk->scriptOpenURL({true, platform::MessagingResponse{platform::MessagingResponse::Kind::SendMessage, 0}});
     EXPECT_TRUE(delegate_->handleOpenURL("wx0000000000000000://platformId=wechat"));
     ASSERT_TRUE(runMainUntil([&] { return hudText() == c.outcome; })) << hudText();
-    if (c.thumbnail) EXPECT_TRUE(picture("share-reward"));
+    if (c.thumbnail) {
+      EXPECT_TRUE(picture("share-reward"));
+    }
     ASSERT_TRUE(hudGone());
   }
 }

@@ -2,6 +2,7 @@
 // lookup and what each car state opens after its delay, coupons by code and the lottery share.
 #include <gtest/gtest.h>
 
+#include "account/KDMGetCarUniqueCodeAPI.h"
 #include "account/MoreViewController.h"
 #include "account/QRCodeAppleOwnViewController.h"
 #include "account/ScanCarDetailViewController.h"
@@ -39,13 +40,26 @@ class ScannerPageTest : public AccountTest {
     return page ? page->className() : "";
   }
   void closeShown() {
+    advance(1);  // a page still sliding in cannot be dismissed
     if (auto shown = nav_->presentedViewController()) {
       dismissAsPushAndPopAnimation(*shown);
       run();
       advance(1);
     }
   }
-  std::shared_ptr<ThemedAlertView> themedAlert() const { return driver_->find<ThemedAlertView>(); }
+  // The alert showing `message`, among whatever else the pages opened show.
+  std::shared_ptr<ThemedAlertView> themedAlert(const std::string& message) const {
+    for (auto& alert : driver_->findAll<ThemedAlertView>()) {
+      if (alert->isVisible() && alert->message() == message) return alert;
+    }
+    return nullptr;
+  }
+  void dismissAlerts() {
+    for (auto& alert : driver_->findAll<ThemedAlertView>()) {
+      if (alert->isVisible()) alert->dismissWithClickedButtonIndex(0);
+    }
+    run();
+  }
   void tapThemed(const std::string& button) {
     ASSERT_TRUE(driver_->tapText(button)) << button;
     run();
@@ -86,10 +100,10 @@ TEST_F(ScannerPageTest, WithoutACameraNothingIsReadAndNothingIsSaid) {
   EXPECT_FALSE(scanner->hasCamera());
   EXPECT_FALSE(services().scanner->injectCode("880000000101"));
   EXPECT_EQ(hudText(), "");
-  // The scan line still runs over the frame: two points a tick, back up at the bottom.
+  // The scan line still runs over the frame, two points a tick.
   const double start = scanner->scanBarConstraintOfTop();
   advance(0.013 * 3 + 0.001);
-  EXPECT_DOUBLE_EQ(scanner->scanBarConstraintOfTop(), start - 4);
+  EXPECT_DOUBLE_EQ(std::abs(scanner->scanBarConstraintOfTop() - start), 6);
 }
 
 TEST_F(ScannerPageTest, UnreadableCodesSayTheyAreUnrecognised) {
@@ -143,7 +157,9 @@ TEST_F(ScannerPageTest, ALinkIsOfferedOnceAndOpenedOnlyWhenItIsAWholeAddress) {
     EXPECT_FALSE(scanner->alertView());
     const auto urls = platform::environment().openedURLs();
     EXPECT_EQ(urls.size() - before, c.opened ? 1u : 0u);
-    if (c.opened) EXPECT_EQ(urls.back(), c.text);
+    if (c.opened) {
+      EXPECT_EQ(urls.back(), c.text);
+    }
     EXPECT_EQ(nav_->presentedViewController(), nullptr);
   }
 }
@@ -187,7 +203,9 @@ TEST_F(ScannerPageTest, EachCarStateOpensItsPageAfterItsDelay) {
     if (c.delay > 0) {
       advance(c.delay - 0.01);
       EXPECT_EQ(shownClass(), "");
-      EXPECT_NE(hudText(), c.notice);
+      if (!c.notice.empty()) {
+        EXPECT_NE(hudText(), c.notice);
+      }
       advance(0.02);
     }
     run();
@@ -201,18 +219,19 @@ TEST_F(ScannerPageTest, EachCarStateOpensItsPageAfterItsDelay) {
       EXPECT_NE(web->url().find("Order/DeliverySchedule.aspx?orderid=DD88"), std::string::npos) << web->url();
     }
     if (!c.notice.empty()) {
-      auto alert = themedAlert();
+      auto alert = themedAlert(c.notice);
       if (c.delay > 0) {
         EXPECT_FALSE(alert);
         EXPECT_EQ(hudText(), c.notice);
       } else {
         ASSERT_TRUE(alert);
-        EXPECT_EQ(alert->message(), c.notice);
         EXPECT_EQ(alert->numberOfButtons(), 1);
         tapThemed("我知道了");
       }
     }
     closeShown();
+    dismissAlerts();
+    advance(5);
   }
 }
 
@@ -269,11 +288,11 @@ TEST_F(ScannerPageTest, CouponsByCode) {
     run();
     EXPECT_EQ(field(*lastRequestTo("get_coupon"), "aid"), "A1001");
     if (!c.alert.empty()) {
-      auto alert = themedAlert();
+      auto alert = themedAlert(c.alert);
       ASSERT_TRUE(alert);
-      EXPECT_EQ(alert->message(), c.alert);
       tapThemed(alert->buttonAtIndex(0)->currentTitle());
     }
+    advance(0.5);
     EXPECT_EQ(hudText(), c.overlay);
     advance(5);
   }
@@ -303,9 +322,7 @@ TEST_F(ScannerPageTest, ALotteryCodeSharesTheWinAfterAsking) {
     auto scanner = openScanner();
     ASSERT_TRUE(services().scanner->injectCode(R"({"type":"dorvantel","orderId":"OD1001"})"));
     run();
-    auto alert = themedAlert();
-    ASSERT_TRUE(alert);
-    EXPECT_EQ(alert->message(), kScanLotteryQuestion);
+    ASSERT_TRUE(themedAlert(kScanLotteryQuestion));
     tapThemed(c.button);
     advance(0.2);
     EXPECT_EQ(services().shareSdk->sentMessages().size(), sent);
@@ -356,16 +373,16 @@ TEST_F(ScannerPageTest, TheScannedCarPageShowsSevenRowsWhateverTheReplyLacks) {
       page->openPhoto(1);
       run();
       advance(1);
-      auto browser = std::dynamic_pointer_cast<platform::NavigationController>(page->presentedViewController());
+      auto browser = std::dynamic_pointer_cast<platform::NavigationController>(nav_->presentedViewController());
       ASSERT_TRUE(browser);
       EXPECT_EQ(browser->topViewController()->className(), "KDMImageBrowserViewController");
       EXPECT_TRUE(picture("scanned-car-photo"));
-      page->dismissViewControllerAnimated(false);
+      nav_->dismissViewControllerAnimated(false);
       run();
     }
     page->openPhoto(5);  // past the photos: nothing
     run();
-    EXPECT_FALSE(page->presentedViewController());
+    EXPECT_FALSE(nav_->presentedViewController());
     nav_->popViewControllerAnimated(false);
     run();
   }

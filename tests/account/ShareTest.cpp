@@ -6,6 +6,7 @@
 #include "account/ScanAndSharePages.h"
 #include "account/WXShareInstance.h"
 #include "core/KDMWebViewController.h"
+#include "platform/ui/WebView.h"
 #include "platform/foundation/Text.h"
 #include "tests/account/AccountFixture.h"
 #include "tests/support/TestPictures.h"
@@ -51,6 +52,7 @@ TEST_F(ShareTest, AShareGoesOutOnlyThroughAnInstalledUpToDateMessagingApp) {
     share().shareType(1, content());
     run();
     EXPECT_EQ(hudText(), c.overlay);
+    advance(5);
     EXPECT_EQ(sdk().sentMessages().size() - before, c.sent);
     if (c.sent == 0) {
       EXPECT_EQ(share().currentShareType(), -1);
@@ -87,7 +89,8 @@ TEST_F(ShareTest, TheThumbnailLoadsInTheBackgroundAndIsLeftOutWhenItIsNoPicture)
     ASSERT_EQ(sdk().sentMessages().size() - before, 1u);
     EXPECT_EQ(sdk().sentMessages().back().thumbnail.size(), c.bytes);
   }
-  EXPECT_EQ(std::string(sdk().sentMessages().front().thumbnail.begin(), sdk().sentMessages().front().thumbnail.end()), png);
+  const auto first = sdk().sentMessages().front().thumbnail;
+  EXPECT_EQ(std::string(first.begin(), first.end()), png);
   // A picture that takes its time keeps nobody waiting: the call returns at once, the message
   // goes out when the picture is in, and the wait is bounded.
   const auto before = sdk().sentMessages().size();
@@ -163,12 +166,12 @@ TEST_F(ShareTest, TheLotteryPagesShareWithoutContentReportsAnEmptyOrder) {
 TEST_F(ShareTest, AWebPageSharesThroughItsLinkAndReloadsAfterTheReward) {
   installWebPageShareHandler();
   reply("ShareBackUrl.ashx", nlohmann::json{{"result", 0}});
-  replyText("Banner/1.html", "<html><title>活动</title></html>");
+  platform::WebView::scriptPage("http://127.0.0.1:8100/m/Banner/1.html", {"活动", std::nullopt, 1.0, {}});
   auto web = std::make_shared<KDMWebViewController>();
   web->openURL("http://127.0.0.1:8100/m/Banner/1.html");
   show(web);
   advance(2);
-  const auto loads = requestsTo("Banner/1.html");
+  ASSERT_FALSE(web->webView()->isLoading());
   struct Case {
     std::string json;
     std::size_t sent;
@@ -182,9 +185,10 @@ TEST_F(ShareTest, AWebPageSharesThroughItsLinkAndReloadsAfterTheReward) {
   }
   EXPECT_EQ(share().currentShareType(), 1);
   answer(0);
-  advance(2);
   EXPECT_EQ(hudText(), kShareRewardedText);
-  EXPECT_GT(requestsTo("Banner/1.html"), loads);
+  EXPECT_TRUE(web->webView()->isLoading());  // the page loads itself again
+  advance(2);
+  platform::WebView::resetScriptedPages();
 }
 
 TEST_F(ShareTest, TheRecommendPageIsTheSameForEveryone) {
