@@ -35,7 +35,6 @@ CustomerManagerTableViewCell::CustomerManagerTableViewCell()
   telephone_->setFrame(Rect::make(72, 40, 150, 22));
   telephone_->titleLabel()->setFont(platform::Font::system(14));
   telephone_->setTitleColor(kManagerRowOrange, ControlState::Normal);
-  telephone_->setImage(platform::Image::named("customerManager_phone"), ControlState::Normal);
   fold_ = platform::Button::make();
   fold_->setFrame(Rect::make(280, 24, 80, 30));
   fold_->titleLabel()->setFont(platform::Font::system(14));
@@ -147,6 +146,7 @@ void CustomerManagerTableViewCell::layoutSubviews() {
   const double width = contentView()->bounds().width();
   fold_->setFrame(Rect::make(width - 95, 24, 80, 30));
   city_->setFrame(Rect::make(72 + std::min(150.0, name_->sizeThatFits({150, 22}).width + 8), 16, 80, 20));
+  telephone_->setFrame(Rect::make(72, 40, std::min(width - 72 - 100, telephone_->sizeThatFits({200, 22}).width), 22));
   reminder_->setFrame(Rect::make(15, 66, width - 30, kFoldedHeight - 66 - 6));
   arrow_->setFrame(Rect::make(width - 62, kRatingStripTop - 9, 14, 9));
   bottom_->setFrame(Rect::make(0, kRatingStripTop, width, 46));

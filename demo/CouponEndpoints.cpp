@@ -157,6 +157,55 @@ Response voucherManager(CouponMarket& market, CoreMarket& core, const Request& r
                           {"total_money", std::to_string(kLoginActivityValue)}});
 }
 
+// ---- the coupon page's banners and help ----
+
+struct CouponBanner {
+  const char* id;
+  const char* title;
+  std::vector<std::string> cities;  // centre-city ids where it runs
+};
+
+const std::vector<CouponBanner>& couponBanners() {
+  static const std::vector<CouponBanner> banners = {
+      {"1", "登录有礼", {"201", "2401", "3001", "501"}},
+      {"2", "扫码领券", {"201", "2401"}},
+      {"3", "北京车商专享", {"201"}},
+  };
+  return banners;
+}
+
+Response activityIndex(CoreMarket& core, const Request& request) {
+  if (!core.sessionDealer(request)) return CoreMarket::sessionInvalidReply();
+  const std::string req = request.field("req");
+  if (req.empty()) return voucherRefused("3", "请求参数错误");
+  std::vector<std::string> ids;
+  for (std::size_t start = 0;;) {
+    const auto comma = req.find(',', start);
+    ids.push_back(req.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  const bool everyCity = ids.size() == 1 && ids.front() == "0";
+  json banners = json::array();
+  for (const auto& banner : couponBanners()) {
+    const bool runs = everyCity || std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                        return std::find(banner.cities.begin(), banner.cities.end(), id) != banner.cities.end();
+                      });
+    if (!runs) continue;
+    banners.push_back({{"action", "web"},
+                       {"bannerTitel", banner.title},
+                       {"data", core.baseUrl() + "/m/Activity/CouponActivity.aspx?id=" + banner.id},
+                       {"picURL", core.baseUrl() + "/images/coupon-banner-" + banner.id + ".jpg"}});
+  }
+  return voucherAccepted({{"innerBanner", banners}});
+}
+
+Response htmlPage(const std::string& title, const std::string& body) {
+  Response page = Response::text("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>");
+  page.contentType = "text/html; charset=utf-8";
+  return page;
+}
+
 std::vector<Dealer> loginActivityDealers() {
   auto dealer = [](const char* login, int userId, const char* vendorId, const char* name, const char* company) {
     return Dealer{login, kCouponDealerPassword,
@@ -199,6 +248,13 @@ CouponMarket::CouponMarket() {
   coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
   coupons_[{"2001", static_cast<int>(Kind::Used)}] = used;
   coupons_[{"2001", static_cast<int>(Kind::Expired)}] = expired;
+  // "coupon_ready" (2011): only expired ones, from earlier activities.
+  std::vector<json> readyExpired;
+  for (int i = 0; i < 25; ++i) {
+    readyExpired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i + 2) % kValues.size()],
+                                  dateText(2016, 150 - i), kMethods[static_cast<std::size_t>(i + 1) % kMethods.size()]));
+  }
+  coupons_[{"2011", static_cast<int>(Kind::Expired)}] = readyExpired;
   coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, "2016-10-08", "登录有礼", kCars[0]),
                                                         coupon(++couponCounter_, 100, "2016-09-21", "扫码领取", kCars[1])};
 }
@@ -310,6 +366,20 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
   market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedToday = false});
   server.route("POST", "/Activity/VoucherManager.ashx",
                [market, core](const Request& r) { return voucherManager(*market, *core, r); });
+  server.route("POST", "/Activity/GetActivityIndex.ashx", [core](const Request& r) { return activityIndex(*core, r); });
+  server.route("GET", "/m/Activity/CouponActivity.aspx", [](const Request& r) {
+    for (const auto& banner : couponBanners()) {
+      if (r.field("id") == banner.id) {
+        return htmlPage(banner.title, std::string("<h3>") + banner.title + "</h3><p>活动期间登录或扫码即可领取代金券。</p>");
+      }
+    }
+    return htmlPage("活动", "<p>活动已结束</p>");
+  });
+  server.route("GET", "/m/HtmlPage/CommonProblemsVoucher.html", [](const Request&) {
+    return htmlPage("代金券使用帮助",
+                    "<h3>代金券怎么用？</h3><p>竞得车辆后付款时自动抵扣服务费，每车限用一张。</p>"
+                    "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
+  });
   server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
     const std::string end = r.field("end");
     if (!end.empty() && end != "-2" && end != "-3" && end != "-4" && end != "-5" && end != "-6") {

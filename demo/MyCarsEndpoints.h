@@ -31,6 +31,8 @@ nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar
 //   POST "/MyBookmarked/MyCarBid.ashx"      the cars bid on
 //   POST "/MyBookmarked/MyCarBuy.ashx"      the cars bought ("after" 0 all, 1 delivering, 2 complete, 3 disputed)
 //   POST "/increment/GetSelledCarList.ashx" the cars sold on (page numbers, "token" checked)
+//   GET  "/m/Order/DeliverySchedule.aspx"   an order's delivery progress ("orderid")
+//   GET  "/m/HtmlPage/DisputeRules.html"    the rules of a delivery dispute
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
 
 }  // namespace demo

@@ -13,11 +13,6 @@ namespace app {
 
 namespace {
 
-std::string fillIn(std::string text, const std::string& value) {
-  if (auto at = text.find("%@"); at != std::string::npos) text.replace(at, 2, value);
-  return text;
-}
-
 // A notice of the check: empty title, one button (index 0), closed only by that button.
 void showCouponNotice(const std::string& message, const std::string& button, std::function<void()> onButton) {
   platform::mainQueue().async([message, button, onButton = std::move(onButton)] {
@@ -100,7 +95,7 @@ void LoginGetCoupon::handleGetCouponReponse(const KDMLoginGetCouponResponse& rep
     loginGetCouponInfoFinished();
     if (reply.vouchergainlistCount() < 1) return;
     aid_ = "0";
-    TaviProgressHUD::showInfoWithStatus(fillIn(kTakenText, reply.totalMoney().value_or("")));
+    TaviProgressHUD::showInfoWithStatus(platform::format(kTakenText, reply.totalMoney()));
     platform::NotificationCenter::defaultCenter().post(kGetCouponSuccessNotification);
     return;
   }
@@ -120,16 +115,16 @@ void LoginGetCoupon::handleGetCouponReponse(const KDMLoginGetCouponResponse& rep
 
 void LoginGetCoupon::setLoginGetCouponLabelCanGet(bool canGet, const std::string& loginDays, int64_t needed,
                                                   const std::string& totalMoney) {
-  const std::string days = fillIn("您已登录%@天啦！", loginDays);
+  const std::string days = platform::format("您已登录%@天啦！", loginDays);
   if (canGet) {
-    showCouponNotice(days + "\n" + fillIn("可以领取%@元的代金券！", totalMoney), "立即领取", [] {
+    showCouponNotice(days + "\n" + platform::format("可以领取%@元的代金券！", totalMoney), "立即领取", [] {
       auto& check = LoginGetCoupon::sharedInstance();
       check.codeIndex_ = KDMLoginGetCouponAPI::kTakeCoupon;
       check.requestForCoupon(check.codeIndex_, check.aid_);
     });
     return;
   }
-  showCouponNotice(days + "\n" + "再登录" + std::to_string(needed) + fillIn("天即可获得%@元的代金券！", totalMoney),
+  showCouponNotice(days + "\n" + platform::format("再登录%ld天即可获得%@元的代金券！", needed, totalMoney),
                    "我知道了", [] {
                      LoginGetCoupon::sharedInstance().loginGetCouponInfoFinished();
                      platform::NotificationCenter::defaultCenter().post(kGetCouponSuccessNotification);

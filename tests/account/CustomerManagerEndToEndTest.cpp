@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <memory>
 #include <string>
 
@@ -12,6 +13,7 @@
 #include "core/BaseTabBarController.h"
 #include "core/PageClassRegistry.h"
 #include "demo/Server.h"
+#include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/LiveAppTest.h"
 
@@ -54,6 +56,10 @@ TEST_F(CustomerManagerEndToEndTest, ATipLowersTheDepositShownOnTheCentre) {
     return managers && managers->dataArr().size() == 3;
   }, 10));
   runMainFor(0.6);
+  std::filesystem::create_directories("account-pictures");
+  std::string error;
+  EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "account-pictures/customer-managers-app.png", 2, &error))
+      << error;
   EXPECT_EQ(row(*managers, 0)->nameLabel()->text(), "王强");
   EXPECT_EQ(row(*managers, 2)->evaluatManager()->currentTitle(), "撤销换人");
   ASSERT_TRUE(driver_->tap(*row(*managers, 0)->evaluatManager()));

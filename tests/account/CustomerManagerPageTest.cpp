@@ -16,16 +16,16 @@ namespace app::test {
 namespace {
 
 using platform::IndexPath;
-constexpr char kListPath[] = "master_list";
+constexpr char kManagerListPath[] = "master_list";
 constexpr char kRatePath[] = "appraise";
 constexpr char kWithdrawPath[] = "cancel_change_master";
 
-nlohmann::json manager(const char* master, const char* name, int state) {
+nlohmann::json managerEntry(const char* master, const char* name, int state) {
   return {{"mastername", master}, {"fullname", name}, {"city_name", "北京"}, {"mobile", "139 0123-4567"},
           {"is_appraise", 0},     {"month", "2026-12"}, {"appraise", state}};
 }
-nlohmann::json managers(nlohmann::json list) { return {{"code", "1"}, {"message", ""}, {"data", std::move(list)}}; }
-nlohmann::json twoManagers() { return managers({manager("wangqiang", "王强", 9), manager("lina", "李娜", 6)}); }
+nlohmann::json managersReply(nlohmann::json list) { return {{"code", "1"}, {"message", ""}, {"data", std::move(list)}}; }
+nlohmann::json twoManagers() { return managersReply({managerEntry("wangqiang", "王强", 9), managerEntry("lina", "李娜", 6)}); }
 const nlohmann::json kAccepted = {{"code", "1"}, {"message", "评价成功"}, {"data", nlohmann::json::array()}};
 
 class CustomerManagerPageTest : public AccountTest {
@@ -90,7 +90,7 @@ TEST(CustomerManagerCellTest, AFoldedRowShowsItsStateAndOnlyRatableRowsFoldOpen)
   auto row = std::make_shared<CustomerManagerTableViewCell>();
   for (const auto& c : cases) {
     SCOPED_TRACE(c.state);
-    row->configCell(std::make_shared<KDMCustomerManagerModel>(manager("wangqiang", "王强", c.state)));
+    row->configCell(std::make_shared<KDMCustomerManagerModel>(managerEntry("wangqiang", "王强", c.state)));
     EXPECT_EQ(row->topReminderLabel()->text(), c.text);
     EXPECT_EQ(row->topReminderLabel()->attributedText()->attributesAt(0).paragraph->lineSpacing, 4);
     EXPECT_EQ(!row->evaluatManager()->isHidden(), c.button);
@@ -118,14 +118,14 @@ TEST(CustomerManagerCellTest, TheWithdrawButtonNeverFoldsOpenAndAReusedRowFoldsA
   std::vector<bool> folds;
   row->setNotChangeManager([&] { ++withdrawals; });
   row->setEvaluateManager([&](bool open) { folds.push_back(open); });
-  row->configCell(std::make_shared<KDMCustomerManagerModel>(manager("lina", "李娜", 6)));
+  row->configCell(std::make_shared<KDMCustomerManagerModel>(managerEntry("lina", "李娜", 6)));
   row->evaluateManagerButtonClicked();
   EXPECT_EQ(withdrawals, 1);
   EXPECT_TRUE(folds.empty());
   EXPECT_FALSE(row->isSelectedRow());
   EXPECT_TRUE(row->bottomButtonView()->isHidden());
   // The same row now showing a manager open to rating.
-  row->configCell(std::make_shared<KDMCustomerManagerModel>(manager("wangqiang", "王强", 9)));
+  row->configCell(std::make_shared<KDMCustomerManagerModel>(managerEntry("wangqiang", "王强", 9)));
   EXPECT_EQ(row->evaluatManager()->currentTitle(), "评价");
   row->evaluateManagerButtonClicked();
   row->evaluateManagerButtonClicked();
@@ -134,7 +134,7 @@ TEST(CustomerManagerCellTest, TheWithdrawButtonNeverFoldsOpenAndAReusedRowFoldsA
 }
 
 TEST_F(CustomerManagerPageTest, ATelephoneTapCallsTheDialableNumberOnceAndAddsNothing) {
-  reply(kListPath, twoManagers());
+  reply(kManagerListPath, twoManagers());
   open();
   auto row = cell(0);
   const auto views = row->contentView()->subviews().size();
@@ -146,10 +146,10 @@ TEST_F(CustomerManagerPageTest, ATelephoneTapCallsTheDialableNumberOnceAndAddsNo
 }
 
 TEST_F(CustomerManagerPageTest, TheListLoadsSignedForTheDealerAndKeepsOneRowOpen) {
-  reply(kListPath, twoManagers());
+  reply(kManagerListPath, twoManagers());
   open();
   EXPECT_EQ(page_->title(), "客户经理");
-  auto sent = lastRequestTo(kListPath);
+  auto sent = lastRequestTo(kManagerListPath);
   ASSERT_TRUE(sent);
   EXPECT_EQ(field(*sent, "buyer_id"), "2001");
   EXPECT_EQ(field(*sent, "type"), "1");
@@ -178,29 +178,29 @@ TEST_F(CustomerManagerPageTest, TheListLoadsSignedForTheDealerAndKeepsOneRowOpen
 }
 
 TEST_F(CustomerManagerPageTest, EmptyRefusedAndFailedLoads) {
-  reply(kListPath, managers(nlohmann::json::array()));
+  reply(kManagerListPath, managersReply(nlohmann::json::array()));
   open();
   EXPECT_EQ(emptyText(), noInfoContentOfType(11).message);
   // A refusal keeps an empty page on its no-manager state and shows the server's words.
   client_->clearRules();
-  reply(kListPath, {{"code", "0"}, {"message", "账号异常"}});
+  reply(kManagerListPath, {{"code", "0"}, {"message", "账号异常"}});
   open();
   EXPECT_EQ(hudText(), "账号异常");
   EXPECT_EQ(emptyText(), noInfoContentOfType(11).message);
   // A failed first load offers a reload by tap.
   client_->clearRules();
-  replyFailure(kListPath);
+  replyFailure(kManagerListPath);
   open();
   EXPECT_EQ(emptyText(), noInfoContentOfType(12).message);
   client_->clearRules();
-  reply(kListPath, twoManagers());
+  reply(kManagerListPath, twoManagers());
   tap(page_->tableView()->viewWithTag(kNoInfoButtonTag));
   advance(1);
   EXPECT_EQ(page_->dataArr().size(), 2u);
   EXPECT_EQ(emptyText(), "");
   // A failure after a load keeps the list, without a message or an empty state.
   client_->clearRules();
-  replyFailure(kListPath);
+  replyFailure(kManagerListPath);
   page_->requestEvaluateList();
   run();
   EXPECT_EQ(page_->dataArr().size(), 2u);
@@ -211,7 +211,7 @@ TEST_F(CustomerManagerPageTest, EmptyRefusedAndFailedLoads) {
 TEST_F(CustomerManagerPageTest, TheLoadingOverlayShowsOnlyForTheFirstLoad) {
   auto slow = platform::ScriptedReply::withBody(twoManagers().dump());
   slow.delay = 0.5;
-  client_->replyTo(kListPath, slow);
+  client_->replyTo(kManagerListPath, slow);
   page_ = std::make_shared<CustomerManagerListViewController>();
   nav_ = show(page_);
   EXPECT_EQ(hudText(), "努力加载中...");
@@ -220,6 +220,23 @@ TEST_F(CustomerManagerPageTest, TheLoadingOverlayShowsOnlyForTheFirstLoad) {
   page_->requestEvaluateList();
   run();
   EXPECT_EQ(hudText(), "") << "a reload while the list shows";
+  // An empty list pulled down reloads under the pull's own wheel.
+  client_->clearRules();
+  auto empty = platform::ScriptedReply::withBody(managersReply(nlohmann::json::array()).dump());
+  empty.delay = 0.5;
+  client_->replyTo(kManagerListPath, empty);
+  page_->requestEvaluateList();
+  advance(1);
+  ASSERT_TRUE(page_->dataArr().empty());
+  page_->tableView()->setContentOffset({0, -60});
+  page_->requestEvaluateList();
+  run();
+  EXPECT_EQ(hudText(), "");
+  page_->tableView()->setContentOffset({0, 0});
+  page_->requestEvaluateList();
+  run();
+  EXPECT_EQ(hudText(), "努力加载中...");
+  advance(1);
 }
 
 TEST_F(CustomerManagerPageTest, EachRatingSendsItsKindForTheRowsManagerAndReloads) {
@@ -286,10 +303,10 @@ TEST_F(CustomerManagerPageTest, EachRatingSendsItsKindForTheRowsManagerAndReload
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     client_->clearRules();
-    reply(kListPath, twoManagers());
+    reply(kManagerListPath, twoManagers());
     reply(kRatePath, kAccepted);
     reply(kWithdrawPath, kAccepted);
-    const auto listsBefore = requestsTo(kListPath);
+    const auto listsBefore = requestsTo(kManagerListPath);
     open();
     if (c.row == 0) {
       ASSERT_NO_FATAL_FAILURE(unfold(0));
@@ -299,14 +316,14 @@ TEST_F(CustomerManagerPageTest, EachRatingSendsItsKindForTheRowsManagerAndReload
     ASSERT_TRUE(sent);
     EXPECT_EQ(field(*sent, "buyer_id"), "2001");
     for (const auto& [key, value] : c.sent) EXPECT_EQ(field(*sent, key), value) << key;
-    EXPECT_EQ(requestsTo(kListPath) - listsBefore, 2u) << "the list again after the accepted action";
+    EXPECT_EQ(requestsTo(kManagerListPath) - listsBefore, 2u) << "the list again after the accepted action";
     EXPECT_EQ(page_->currentIndex(), -1);
     EXPECT_EQ(hudText(), "");
   }
 }
 
 TEST_F(CustomerManagerPageTest, AConfirmationRatesTheManagerItWasAskedForWhateverTheListDidMeanwhile) {
-  reply(kListPath, twoManagers());
+  reply(kManagerListPath, twoManagers());
   reply(kRatePath, kAccepted);
   open();
   unfold(0);
@@ -314,7 +331,7 @@ TEST_F(CustomerManagerPageTest, AConfirmationRatesTheManagerItWasAskedForWhateve
   // The list scrolls (folding the row) and reloads in another order under the confirmation.
   page_->tableView()->setContentOffset({0, 2});
   client_->clearRules();
-  reply(kListPath, managers({manager("lina", "李娜", 6), manager("wangqiang", "王强", 9)}));
+  reply(kManagerListPath, managersReply({managerEntry("lina", "李娜", 6), managerEntry("wangqiang", "王强", 9)}));
   reply(kRatePath, kAccepted);
   page_->requestEvaluateList();
   run();
@@ -327,7 +344,7 @@ TEST_F(CustomerManagerPageTest, AConfirmationRatesTheManagerItWasAskedForWhateve
 }
 
 TEST_F(CustomerManagerPageTest, ARecordWithoutAnAccountNameIsNeverRated) {
-  reply(kListPath, managers({manager("", "王强", 9)}));
+  reply(kManagerListPath, managersReply({managerEntry("", "王强", 9)}));
   reply(kRatePath, kAccepted);
   open();
   unfold(0);
@@ -351,16 +368,16 @@ TEST_F(CustomerManagerPageTest, ARefusedOrFailedRatingSaysWhyAndFoldsTheRow) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     client_->clearRules();
-    reply(kListPath, twoManagers());
+    reply(kManagerListPath, twoManagers());
     c.script();
     open();
-    const auto lists = requestsTo(kListPath);
+    const auto lists = requestsTo(kManagerListPath);
     unfold(0);
     tap(cell(0)->badPraiseButton());
     confirmAlert();
     EXPECT_EQ(hudText(), c.text);
     EXPECT_EQ(page_->currentIndex(), -1);
-    EXPECT_EQ(requestsTo(kListPath), lists);
+    EXPECT_EQ(requestsTo(kManagerListPath), lists);
   }
 }
 

@@ -15,7 +15,7 @@
 namespace app::test {
 namespace {
 
-std::map<std::string, std::string> texts(const KDMParams& params) {
+std::map<std::string, std::string> paramTexts(const KDMParams& params) {
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : params) {
     if (auto text = value.text()) out[key] = *text;
@@ -35,7 +35,7 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.kind);
-    auto sent = texts(KDMEvaluateCustomerManagerAPI("2001", std::nullopt, c.kind, c.reason).params());
+    auto sent = paramTexts(KDMEvaluateCustomerManagerAPI("2001", std::nullopt, c.kind, c.reason).params());
     std::vector<std::string> keys;
     for (const auto& [key, value] : sent) keys.push_back(key);
     EXPECT_EQ(keys, c.keys);
@@ -50,7 +50,7 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     fields.erase("sn");
     EXPECT_EQ(sent["sn"], generatePhpSnDic(fields));
   }
-  auto list = texts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());
+  auto list = paramTexts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());
   EXPECT_EQ(list["buyer_id"], "");
   EXPECT_EQ(list["type"], "1");
   EXPECT_EQ(list["sn"], generatePhpSnDic(std::map<std::string, std::string>{{"buyer_id", ""}, {"type", "1"}}));
@@ -143,7 +143,7 @@ TEST_F(CustomerManagerMarketTest, ATipComesOutOfTheDepositAndAWithdrawnChangeIsR
   EXPECT_EQ(fund(), "19900") << "a refused tip takes nothing";
   // The withdrawal is signed over its three fields.
   auto params = KDMCancelChangemanagerAPI("2001", "lina").params();
-  EXPECT_EQ(texts(params)["from_type"], "3");
+  EXPECT_EQ(paramTexts(params)["from_type"], "3");
   params.insert_or_assign("from_type", KDMParamValue(std::string("1")));
   auto forged = send(KDMNetworkAPIBase::apiWithURL("/api/api_buyer_record/cancel_change_master", "POST", params, {}, "json"));
   ASSERT_TRUE(forged);

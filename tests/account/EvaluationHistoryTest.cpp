@@ -15,7 +15,7 @@ using Pairs = std::vector<std::pair<std::string, std::string>>;
 using Names = std::vector<std::string>;
 constexpr char kHistoryPath[] = "appraise_record_history";
 
-nlohmann::json rating(const char* name, nlohmann::json city, nlohmann::json kind) {
+nlohmann::json ratingEntry(const char* name, nlohmann::json city, nlohmann::json kind) {
   return {{"fullname", name}, {"city_id", city}, {"appraise", std::move(kind)}};
 }
 
@@ -26,15 +26,15 @@ TEST(EvaluationHistoryModelTest, AMonthsRatingsAreGroupedByKind) {
     Names tips, good, bad;
     Pairs changes;
   } cases[] = {
-      {"two good ratings", {rating("王强", "北京", 2), rating("李娜", 120100, "2")}, {}, {"王强（北京）", "李娜（120100）"}, {}, {}},
-      {"3 and 10 are both bad", {rating("王强", "北京", 3), rating("李娜", "天津", 10)}, {}, {}, {"王强（北京）", "李娜（天津）"}, {}},
-      {"a tip", {rating("王强", "北京", "1")}, {"王强（北京）"}, {}, {}, {}},
+      {"two good ratings", {ratingEntry("王强", "北京", 2), ratingEntry("李娜", 120100, "2")}, {}, {"王强（北京）", "李娜（120100）"}, {}, {}},
+      {"3 and 10 are both bad", {ratingEntry("王强", "北京", 3), ratingEntry("李娜", "天津", 10)}, {}, {}, {"王强（北京）", "李娜（天津）"}, {}},
+      {"a tip", {ratingEntry("王强", "北京", "1")}, {"王强（北京）"}, {}, {}, {}},
       {"changes name the old manager alone",
        {{{"fullname", "张伟"}, {"city_id", "北京"}, {"appraise", 11}, {"huanren", "王强"}, {"new_city_id", "上海"}},
         {{"fullname", "李娜"}, {"appraise", 11}}},
        {}, {}, {}, {{"张伟", "王强（上海）"}, {"李娜", "（）"}}},
       {"kinds 4 to 9 and what is no entry add nothing",
-       {rating("王强", "北京", 4), rating("王强", "北京", 9), "x", rating("王强", "北京", nullptr)}, {}, {}, {}, {}},
+       {ratingEntry("王强", "北京", 4), ratingEntry("王强", "北京", 9), "x", ratingEntry("王强", "北京", nullptr)}, {}, {}, {}, {}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -93,11 +93,11 @@ class EvaluationHistoryPageTest : public AccountTest {
     nlohmann::json list = nlohmann::json::array();
     list.push_back({{"year", "2026"}, {"month", "12"}, {"is_year", 1},
                     {"pl",
-                     {rating("王强", "北京", 2), rating("李娜", "天津", 2), rating("赵磊", "上海", 3),
+                     {ratingEntry("王强", "北京", 2), ratingEntry("李娜", "天津", 2), ratingEntry("赵磊", "上海", 3),
                       {{"fullname", "张伟"}, {"city_id", "北京"}, {"appraise", 11}, {"huanren", "王强"}, {"new_city_id", "北京"}},
                       {{"fullname", "孙丽"}, {"city_id", "北京"}, {"appraise", 11}, {"huanren", "周杰"}, {"new_city_id", "天津"}}}}});
-    list.push_back({{"year", "2026"}, {"month", "11"}, {"is_year", 0}, {"pl", {rating("王强", "北京", 5)}}});
-    for (int i = 2; i < months; ++i) list.push_back({{"year", "2025"}, {"month", std::to_string(i)}, {"pl", {rating("王强", "北京", 1)}}});
+    list.push_back({{"year", "2026"}, {"month", "11"}, {"is_year", 0}, {"pl", {ratingEntry("王强", "北京", 5)}}});
+    for (int i = 2; i < months; ++i) list.push_back({{"year", "2025"}, {"month", std::to_string(i)}, {"pl", {ratingEntry("王强", "北京", 1)}}});
     return {{"code", "1"},
             {"data",
              {{"appraise_total", {{"tips_count", 300}, {"praise_count", "2"}, {"bad_review", "1"}}}, {"datalist", list}}}};
