@@ -163,25 +163,75 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int s
   return row;
 }
 
-// The cars a dealer bought: the catalogue's orders and, for the demo dealer, every fourth car of
-// earlier sales; by position they are delivering, complete or disputed (1, 2, 3 as "after" asks).
+// The demo dealer's purchases from earlier sales: an ended, ordered copy of every fourth car of the
+// catalogue, under publish ids of their own, so each opens in my-bought mode with its order.
+constexpr int kEarlierPurchaseFirstId = 36001;
+constexpr int kEarlierPurchaseLastId = 36999;
+
+bool earlierPurchase(const CatalogueCar& car) {
+  const int id = std::atoi(car.publishId.c_str());
+  return id >= kEarlierPurchaseFirstId && id <= kEarlierPurchaseLastId;
+}
+
+// The cars a dealer bought, in catalogue order; by position they are delivering, complete or
+// disputed (1, 2, 3 as "after" asks).
 struct Purchase {
   json row;
   int state = 1;
 };
 
+int deliveryStateAt(std::size_t position) { return static_cast<int>(position % 3) + 1; }
+
 std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::string& userId) {
   std::vector<Purchase> purchases;
-  int position = 0;
   for (const auto& car : catalogue.cars()) {
-    const bool ordered = car.order && car.order->buyerUserId == userId;
-    const bool earlier = userId == kDemoDealerUserId && position++ % 4 == 2;
-    if (!ordered && !earlier) continue;
+    if (!car.order || car.order->buyerUserId != userId) continue;
     const std::size_t at = purchases.size();
-    const int state = static_cast<int>(at % 3) + 1;
-    purchases.push_back({boughtCarJson(catalogue, car, state, at), state});
+    purchases.push_back({boughtCarJson(catalogue, car, deliveryStateAt(at), at), deliveryStateAt(at)});
   }
   return purchases;
+}
+
+void seedEarlierPurchases(CarCatalogue& catalogue) {
+  const auto cars = catalogue.cars();
+  std::size_t at = 0;
+  for (const auto& car : cars) {
+    if (car.order && car.order->buyerUserId == kDemoDealerUserId && !earlierPurchase(car)) ++at;
+  }
+  int position = 0;
+  int copies = 0;
+  for (const auto& car : cars) {
+    if (earlierPurchase(car) || position++ % 4 != 2) continue;
+    CatalogueCar bought = car;
+    bought.publishId = std::to_string(kEarlierPurchaseFirstId + copies++);
+    bought.state = "2";
+    bought.stakes.clear();
+    bought.sale.reset();
+    bought.bidOutcome.reset();
+    const int state = deliveryStateAt(at);
+    CarOrder order;
+    order.buyerUserId = kDemoDealerUserId;
+    order.orderSerial = "DD2026110" + std::to_string(1000 + at);
+    order.carPrice = car.highPrice;
+    order.copePayTotal = CarCatalogue::buyerTotalFee(bought);
+    order.payTotal = order.copePayTotal;
+    order.tradeServiceFee = CarCatalogue::tradeFeeForPrice(car.highPrice);
+    order.serviceDeliveryFee = "300";
+    order.dealTime = "2026-11-" + std::to_string(10 + at % 18) + " 15:30";
+    order.voucherFee = "0";
+    order.lotteryAmount = "0";
+    order.canLottery = "0";
+    order.publishStatus = state == 2 ? "3" : "2";
+    order.tstBuyerResult = "1";
+    order.isTradeServiceFee = "1";
+    order.isAbrStatus = state == 3 ? "1" : "0";
+    order.isArbCar = "1";
+    order.arbitrationBargainAmount = state == 3 ? "300" : "0";
+    order.isOldData = at % 5 == 4 ? "1" : "0";
+    bought.order = order;
+    catalogue.put(std::move(bought));
+    ++at;
+  }
 }
 
 std::string htmlEscaped(const std::string& text) {
@@ -268,6 +318,7 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
 }
 
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  seedEarlierPurchases(*catalogue);
   // The demo dealer follows every other car still on sale, besides the seeded ones.
   int position = 0;
   for (const auto& car : catalogue->cars()) {
@@ -295,6 +346,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                            std::vector<json> rows;
                            int position = 0;
                            for (const auto& car : catalogue->cars()) {
+                             if (earlierPurchase(car)) continue;
                              DealerStake stake;
                              if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
                              const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
@@ -388,6 +440,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
     int position = 0;
     for (const auto& car : catalogue->cars()) {
+      if (earlierPurchase(car)) continue;
       if (dealerId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
       const bool priced = all.size() % 4 != 3;
       add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",

@@ -244,6 +244,14 @@ TEST_F(MyCarsEndToEndTest, PersonalCentreOpensEachListAndTheBoughtCarsLeadOn) {
   EXPECT_EQ(carPage->controllerType(), 2u);
   EXPECT_EQ(carPage->auctionId(), record->auctionId.value_or("?"));
   EXPECT_EQ(carPage->isOldData(), record->isOldData);
+  ASSERT_TRUE(runMainUntil([&] { return carPage->carDetailModel() && carPage->carDetailModel()->boughtCarModel; }, 10))
+      << "the bought car's order loads";
+  EXPECT_EQ(carPage->carDetailModel()->boughtCarModel->orderSerial, record->orderSerial);
+  runMainFor(1.0);
+  // The one-time photo guide of a car page covers it at first.
+  if (auto guide = button("我知道了")) driver_->tap(*guide);
+  runMainFor(0.6);
+  EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "mycars-pictures/e2e-bought-car.png"));
 }
 
 TEST_F(MyCarsEndToEndTest, AfterSaleMenuOfHomeReachesTheDeliverySchedule) {
