@@ -401,8 +401,16 @@ TEST_F(WindowTest, ChineseTextIsTypedAndPastedIntoAField) {
   ASSERT_TRUE(pumpUntil([&] { return name->isFirstResponder(); }, 5)) << "the click did not focus the name field";
   name->setText("");
 
-  ASSERT_NO_FATAL_FAILURE(xdotool({"type", "--delay", "30", "宝马"}));
-  ASSERT_TRUE(pumpUntil([&] { return name->text() == "宝马"; }, 5)) << "typed: \"" << name->text() << "\"";
+  // xdotool maps each character to a spare key just before pressing it, and the display may see
+  // the press before the new mapping; a character that did not arrive is typed again.
+  for (const std::string expected : {"宝", "宝马"}) {
+    const std::string character = expected.substr(expected.size() - 3);
+    for (int attempt = 0; attempt < 3 && name->text() != expected; ++attempt) {
+      ASSERT_NO_FATAL_FAILURE(xdotool({"type", "--delay", "50", character}));
+      pumpUntil([&] { return name->text() == expected; }, 2);
+    }
+    ASSERT_EQ(name->text(), expected) << "typing " << character;
+  }
 
   // The clipboard holds text another program copied (this process owns it here; GTK reads it the
   // same way through the display).
