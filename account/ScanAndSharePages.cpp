@@ -7,6 +7,7 @@
 #include "account/WXShareInstance.h"
 #include "core/KDMWebViewController.h"
 #include "core/PageClassRegistry.h"
+#include "money/LotteryViewController.h"
 
 namespace app {
 
@@ -17,10 +18,12 @@ void registerScanAndSharePages() {
   registerPageClass("ScanCarDetailViewController", [] { return std::make_shared<ScanCarDetailViewController>(); });
 }
 
-void installWebPageShareHandler() {
+void installShareHandlers() {
   setShareToWeiXinHandler([](int shareType, const platform::Json& content, std::function<void()> refresh) {
     WXShareInstance::sharedInstance().shareType(shareType, content, std::move(refresh));
   });
+  LotteryViewController::setShareHandler(
+      [](const std::string&) { WXShareInstance::sharedInstance().shareType(1, platform::Json()); });
 }
 
 }  // namespace app

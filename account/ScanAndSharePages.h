@@ -7,8 +7,8 @@ namespace app {
 // Makes "QRCodeAppleOwnViewController", "ScanViewController", "RecommendToFriendController" and
 // "ScanCarDetailViewController" known by class name.
 void registerScanAndSharePages();
-// Web pages (and whatever else asks through the web page's share hook) share through
-// WXShareInstance from now on.
-void installWebPageShareHandler();
+// Web pages (type 1 with the link's content and a reload after the reward) and the lottery page
+// (type 1 without content) share through WXShareInstance from now on.
+void installShareHandlers();
 
 }  // namespace app

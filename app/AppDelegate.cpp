@@ -147,7 +147,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
   agent.setOptionValue(3);
   agent.start(kdm_config::kPerfAgentId);
   WXShareInstance::sharedInstance().registerWXApp();
-  installWebPageShareHandler();
+  installShareHandlers();
   auto& analytics = platform::usageAnalytics();
   analytics.start(kdm_config::kAnalyticsKey, 1, "Web");
   analytics.setAppVersion(platform::environment().infoValue("CFBundleShortVersionString").value_or(""));

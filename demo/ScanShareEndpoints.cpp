@@ -107,15 +107,6 @@ Response iconPicture() {
   return response;
 }
 
-Response deliverySchedule(const Request& request) {
-  const std::string order = request.field("orderid");
-  Response response = Response::text(
-      "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>交付进度</title></head><body>"
-      "<h3>订单 " + order + "</h3><ol><li>已付款</li><li>过户办理中</li><li>待提车</li></ol></body></html>");
-  response.contentType = "text/html; charset=utf-8";
-  return response;
-}
-
 }  // namespace
 
 const std::vector<SeededScanCode>& seededScanCodes() {
@@ -175,7 +166,6 @@ void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
     response.contentType = "image/png";
     return response;
   });
-  server.route("GET", "/m/Order/DeliverySchedule.aspx", [](const Request& r) { return deliverySchedule(r); });
 }
 
 }  // namespace demo

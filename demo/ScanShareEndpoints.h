@@ -8,7 +8,6 @@
 //   GET  "/Images/lottery_share.png"            the share's thumbnail
 //   GET  "/Images/share_icon_slow.png"          the same picture, 8 seconds late
 //   GET  "/Images/share_icon_bad.png"           a file that is no picture
-//   GET  "/m/Order/DeliverySchedule.aspx"       an order's delivery progress ("orderid")
 //
 // Each seeded car code stands for one row of the client's table of car states; an unknown code
 // answers status 0.

@@ -6,6 +6,7 @@
 #include "account/ScanAndSharePages.h"
 #include "account/WXShareInstance.h"
 #include "core/KDMWebViewController.h"
+#include "money/LotteryViewController.h"
 #include "platform/ui/WebView.h"
 #include "platform/foundation/Text.h"
 #include "tests/account/AccountFixture.h"
@@ -152,9 +153,14 @@ TEST_F(ShareTest, AnAnswerIsReportedOnceAndOnlyForAShareThatWentOut) {
 }
 
 TEST_F(ShareTest, TheLotteryPagesShareWithoutContentReportsAnEmptyOrder) {
+  installShareHandlers();
   reply("ShareBackUrl.ashx", nlohmann::json{{"result", 0}});
-  share().shareType(1, nlohmann::json());
+  auto lottery = std::make_shared<LotteryViewController>();
+  lottery->setUrlString(LotteryViewController::lotteryAddress());
+  lottery->shareToWeiXin();
   run();
+  ASSERT_EQ(sdk().sentMessages().size(), 1u);
+  EXPECT_EQ(share().currentShareType(), 1);
   const auto message = sdk().sentMessages().back();
   EXPECT_EQ(message.title, "");
   EXPECT_EQ(message.link, "");
@@ -164,7 +170,7 @@ TEST_F(ShareTest, TheLotteryPagesShareWithoutContentReportsAnEmptyOrder) {
 }
 
 TEST_F(ShareTest, AWebPageSharesThroughItsLinkAndReloadsAfterTheReward) {
-  installWebPageShareHandler();
+  installShareHandlers();
   reply("ShareBackUrl.ashx", nlohmann::json{{"result", 0}});
   platform::WebView::scriptPage("http://127.0.0.1:8100/m/Banner/1.html", {"活动", std::nullopt, 1.0, {}});
   auto web = std::make_shared<KDMWebViewController>();
