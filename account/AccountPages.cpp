@@ -6,6 +6,7 @@
 #include "account/ApplyAuctionAuthorityCompleteViewController.h"
 #include "account/ApplyAuctionAuthorityViewController.h"
 #include "account/ChangePwdController.h"
+#include "account/CustomerManagerListViewController.h"
 #include "account/ForgetPwdController.h"
 #include "account/MoreViewController.h"
 #include "account/MyCenterViewController.h"
@@ -19,6 +20,8 @@ namespace app {
 
 void registerAccountPages() {
   registerPageClass("MyCenterViewController", [] { return std::make_shared<MyCenterViewController>(); });
+  registerPageClass("CustomerManagerListViewController",
+                    [] { return std::make_shared<CustomerManagerListViewController>(); });
   registerPageClass("NoticeListController", [] { return std::make_shared<NoticeListController>(); });
   registerPageClass("MoreViewController", [] { return std::make_shared<MoreViewController>(); });
   registerPageClass("NewRegisterViewController", [] { return std::make_shared<NewRegisterViewController>(); });

@@ -1,6 +1,9 @@
+#include "account/EvaluationHistoryListModel.h"
+#include "account/KDMCancelChangemanagerAPI.h"
 #include "account/KDMCustomerManagerModel.h"
 #include "account/KDMEvaluateCustoerManagerListAPI.h"
 #include "account/KDMEvaluateCustomerManagerAPI.h"
+#include "account/KDMEvaluationsAPI.h"
 #include "core/net/Signatures.h"
 #include "platform/foundation/Text.h"
 
@@ -46,6 +49,56 @@ KDMParams KDMEvaluateCustomerManagerAPI::params() const {
   if (kind == 4) fields["change_reason"] = changeReason_.value_or("");
   if (kind == 1) fields["tips"] = "100";
   return signedParams(fields);
+}
+
+KDMParams KDMCancelChangemanagerAPI::params() const {
+  return signedParams({{"buyer_id", dealerId_.value_or("")}, {"master_name", masterName_.value_or("")}, {"from_type", "3"}});
+}
+
+KDMParams KDMEvaluationsAPI::params() const {
+  return signedParams({{"buyer_id", dealerId_.value_or("")},
+                       {"last_id", std::to_string(currentPage_)},
+                       {"per_page", std::to_string(pageSize_)}});
+}
+
+void KDMEvaluationsResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
+  KDMNetworkResponseBase::initWithDictionary(dictionary);
+  dataArr_.clear();
+  totalMoney = praiseCount = badReview = substitution = notAppraiseManagerSum = std::nullopt;
+  if (!dictionary || !dictionary->is_object()) return;
+  auto data = platform::dictionaryForKey(*dictionary, "data");
+  if (!data) return;
+  if (auto total = platform::dictionaryForKey(*data, "appraise_total")) {
+    totalMoney = platform::stringForKey(*total, "tips_count");
+    praiseCount = platform::stringForKey(*total, "praise_count");
+    badReview = platform::stringForKey(*total, "bad_review");
+    substitution = platform::stringForKey(*total, "substitution");
+    notAppraiseManagerSum = platform::stringForKey(*total, "appraise_sum");
+  }
+  if (auto months = platform::arrayForKey(*data, "datalist")) {
+    dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<EvaluationHistoryListModel>(*months);
+  }
+}
+
+EvaluationHistoryListModel::EvaluationHistoryListModel(const platform::Json& dictionary) : KDMNetworkModelBase(dictionary) {
+  year = platform::stringForKey(dictionary, "year");
+  month = platform::stringForKey(dictionary, "month");
+  isShowYear = platform::boolForKey(dictionary, "is_year");
+  auto entries = platform::arrayForKey(dictionary, "pl");
+  if (!entries) return;
+  for (const auto& entry : *entries) {
+    if (!entry.is_object()) continue;
+    const auto text = [&entry](const char* key) { return platform::stringForKey(entry, key).value_or(""); };
+    const std::string named = text("fullname") + "（" + text("city_id") + "）";
+    switch (platform::integerForKey(entry, "appraise")) {
+      case 1: exceptionalArray.push_back(named); break;
+      case 2: highPraiseArray.push_back(named); break;
+      case 3:
+      case 10: badReviewArray.push_back(named); break;
+      case 11: changeManagerArray.emplace_back(text("fullname"), text("huanren") + "（" + text("new_city_id") + "）"); break;
+      default: break;
+    }
+  }
 }
 
 }  // namespace app

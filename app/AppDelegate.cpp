@@ -19,8 +19,10 @@
 #include "core/session/UserManager.h"
 #include "core/util/KDMLog.h"
 #include "discovery/GuessLikePopManager.h"
+#include "discovery/ChooseCarHelper.h"
 #include "discovery/LocationManager.h"
 #include "money/ChargeRulesAndTranferInstructionController.h"
+#include "money/CouponViewController.h"
 #include "money/LoginGetCoupon.h"
 #include "money/MoneyCells.h"
 #include "lookups/LookupFollowedCarPicker.h"
@@ -52,6 +54,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   installAccountRootPageShowers({[] { MainNavigator::sharedInstance().showRegisterSuccess(); },
                                  [] { MainNavigator::sharedInstance().showApplyAuctionCompletion(); }});
   registerMoneyPages();
+  CouponViewController::setCityIdsSource([] { return ChooseCarHelper::getNowCityIdArr(); });
   registerValuationPages();
   registerMyCarsPages();
   installYouLikeBrandPicker();

@@ -146,9 +146,11 @@ int main(int argc, char** argv) {
                      return "opening the car page of " + args + "\n";
                    });
   // Until the personal centre opens them, the console opens the my-cars lists by type.
-  shell.addCommand("mycars", "mycars TYPE             open a my-cars list (0 followed, 1 bid on, 3 sold)",
+  shell.addCommand("mycars", "mycars TYPE             open a my-cars list (0 followed, 1 bid on, 2 bought, 3 sold)",
                    [](const std::string& args) -> std::string {
-                     if (args != "0" && args != "1" && args != "3") return "usage: mycars TYPE (0 followed, 1 bid on, 3 sold)\n";
+                     if (args != "0" && args != "1" && args != "2" && args != "3") {
+                       return "usage: mycars TYPE (0 followed, 1 bid on, 2 bought, 3 sold)\n";
+                     }
                      if (app::currentMainPageType() != app::kMainPageTypeHome) return "sign in first\n";
                      auto navigation = app::rootNavigation();
                      auto top = navigation ? navigation->topViewController() : nullptr;

@@ -293,9 +293,8 @@ void AuctionViewController::configHoverButton() {
   hoverButtonView_->setAutoresizingMask(platform::AutoresizingFlexibleLeftMargin |
                                         platform::AutoresizingFlexibleTopMargin);
   hoverButtonView_->setHidden(true);
-  hoverButtonView_->button()->addTarget(
-      this, platform::ControlEventTouchUpInside,
-      platform::weakBind(this, [](AuctionViewController& self, platform::Control&) {
+  hoverButtonView_->setHoverButtonClickedBlock(
+      platform::weakBind(this, [](AuctionViewController& self) {
         // Back to the top, where the bidding row follows the photos and the header.
         if (auto table = self.mainTableView(); table && table->numberOfSections() > 0 &&
                                                table->numberOfRowsInSection(0) > 0)

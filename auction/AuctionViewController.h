@@ -47,6 +47,8 @@ namespace app {
 class BiddingCell;
 class BidFinishDealModel;
 class CongratulationViewController;
+class FinishBidBaseCell;
+class FinishBidHighPriceCell;
 class BidReturnModel;
 class KDMSocketResponseBase;
 class CalculatedPriceModel;
@@ -334,7 +336,10 @@ class AuctionViewController : public BaseViewController,
   void showLoadedCar();
   std::shared_ptr<platform::TableViewCell> tenderedCell(platform::IndexPath path, const std::string& image,
                                                         const std::string& title, const std::string& clock);
-  std::shared_ptr<platform::TableViewCell> areaCell(int state, platform::IndexPath path);
+  // The highest-price rows' price and fees from the deal record (empty without one).
+  void fillHighPriceRow(FinishBidHighPriceCell& cell);
+  // The five finished rows' next-car button: its callback, its first title, hidden in the my-bid mode.
+  void setUpNextCarButton(const std::shared_ptr<FinishBidBaseCell>& cell);
   std::shared_ptr<TenderCell> tenderCellOnScreen() const;
   void clearConnectionCallbacks();
   void leaveOpenChannel(std::function<void()> didClose);

@@ -6,14 +6,12 @@
 #include <cstdio>
 
 #include "auction/AuctionPageFooterView.h"
+#include "auction/AuctionStateRows.h"
 #include "auction/AuctionViewController.h"
 #include "auction/BiddingCell.h"
 #include "auction/CarPageAreaCell.h"
 #include "auction/ChargeRulesPageMaker.h"
-#include "auction/NoPrivilegeCell.h"
 #include "auction/TenderCell.h"
-#include "auction/WaitBidCell.h"
-#include "auction/WaitBidCellUnTender.h"
 #include "cardetail/BodyAndPainRepairImageCell.h"
 #include "cardetail/CarDetailInBiddingCell.h"
 #include "cardetail/CarDetailMyBoughtCell.h"
@@ -64,10 +62,8 @@ std::shared_ptr<Cell> loadMeasuringCell(const char* layoutName) {
   return objects ? std::dynamic_pointer_cast<Cell>(objects->lastObject()) : nullptr;
 }
 
-// The bidding and order rows that other parts of the page fill, each under its own name.
+// The order rows of the bought and sold cars, each under its own name.
 constexpr const char* kAreaCellNames[] = {
-    "FinishBidNoBidCell", "FinishBidNotHighPriceCell",
-    "FinishBidIsHighPriceWaitDealCell", "FinishBidIsHighPriceDealCell", "FinishBidIsHighPriceUnSoldCell",
     "MyBoughtCarArbitrationSimpleInfoCell", "MyBoughtCarArbitrationCompleteInfoCell",
     "MyBoughtCarCommonSimpleInfoCell", "MyBoughtCarCommonCompleteInfoCell", "MySoldCarInfoCell"};
 
@@ -96,11 +92,7 @@ void AuctionViewController::registerAllCell() {
       table->registerNib(name, name);
     }
     table->registerClass<LineCell>(LineCell::kReuseIdentifier);
-    table->registerClass<BiddingCell>(BiddingCell::kLayoutName);
-    table->registerClass<TenderCell>(TenderCell::kLayoutName);
-    table->registerClass<WaitBidCell>(WaitBidCell::kLayoutName);
-    table->registerClass<WaitBidCellUnTender>(WaitBidCellUnTender::kLayoutName);
-    table->registerClass<NoPrivilegeCell>(NoPrivilegeCell::kLayoutName);
+    registerAuctionStateRows(*table);
     for (const char* name : kAreaCellNames) {
       table->registerFactory(name, [name] { return std::make_shared<CarPageAreaCell>(name); });
     }

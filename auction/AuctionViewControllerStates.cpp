@@ -3,8 +3,15 @@
 // does with the rows' callbacks (above all the tender price input).
 #include "auction/AuctionViewController.h"
 
+#include <optional>
+
 #include "auction/BiddingCell.h"
-#include "auction/CarPageAreaCell.h"
+#include "auction/FeeTexts.h"
+#include "auction/FinishBidIsHighPriceDealCell.h"
+#include "auction/FinishBidIsHighPriceUnSoldCell.h"
+#include "auction/FinishBidIsHighPriceWaitDealCell.h"
+#include "auction/FinishBidNoBidCell.h"
+#include "auction/FinishBidNotHighPriceCell.h"
 #include "auction/NoPrivilegeCell.h"
 #include "auction/TenderCell.h"
 #include "auction/WaitBidCell.h"
@@ -25,19 +32,29 @@ constexpr char kBelowStartPriceText[] = "投标价不能小于起拍价";
 // A price text that reads as 0; one that is missing or not a number does.
 bool readsAsZero(const std::string& price) { return convertStringToDecimal(price).isZero(); }
 
-// The words each finished or bidding state shows until its own row is in place.
-struct AreaRow {
-  const char* identifier;
+// The badge and word of a finished row, by the deal's return type; none for an unlisted type.
+struct ResultStatus {
+  const char* image;
   const char* title;
+  const char* description;
 };
 
-AreaRow areaRow(int state) {
-  switch (state) {
-    case 6: return {"FinishBidNoBidCell", "竞价已结束"};
-    case 7: return {"FinishBidIsHighPriceWaitDealCell", "等待成交确认"};
-    case 8: return {"FinishBidIsHighPriceDealCell", "恭喜您，成交"};
-    case 9: return {"FinishBidIsHighPriceUnSoldCell", "未成交"};
-    default: return {"FinishBidNotHighPriceCell", "您的出价不是最高价"};
+std::optional<ResultStatus> noBidStatus(unsigned returnType) {
+  switch (returnType) {
+    case 1: return ResultStatus{"bg_red_label", "流拍", ""};
+    case 2: return ResultStatus{"bg_orange_label", "等待成交", ""};
+    case 3:
+    case 4: return ResultStatus{"bg_green_label", "成交", ""};
+    default: return std::nullopt;
+  }
+}
+
+std::optional<ResultStatus> notHighestStatus(unsigned returnType) {
+  switch (returnType) {
+    case 1: return ResultStatus{"bg_red_label", "流拍", "此车拍卖最高价未达到保留价，已流拍！"};
+    case 2: return ResultStatus{"bg_orange_label", "等待成交", "很遗憾，您不是拍卖最高价！"};
+    case 4: return ResultStatus{"bg_green_label", "成交", "您不是拍卖最高价，未竞得此车！"};
+    default: return std::nullopt;
   }
 }
 
@@ -178,34 +195,96 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::configInBiddingC
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingNoBidCellAtIndexPath(
     platform::IndexPath path) {
-  return areaCell(6, path);
+  auto cell = std::dynamic_pointer_cast<FinishBidNoBidCell>(dequeue(FinishBidNoBidCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  // A reused row must not keep the word of the car it showed before.
+  if (const auto status = noBidStatus(dealModel_ ? dealModel_->returnType() : 0)) {
+    cell->setStatusImageWithName(status->image, status->title);
+  } else {
+    cell->clearStatus();
+  }
+  setUpNextCarButton(cell);
+  return cell;
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceWaitDealCellAtIndexPath(
     platform::IndexPath path) {
-  return areaCell(7, path);
+  auto cell = std::dynamic_pointer_cast<FinishBidIsHighPriceWaitDealCell>(
+      dequeue(FinishBidIsHighPriceWaitDealCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  fillHighPriceRow(*cell);
+  setUpNextCarButton(cell);
+  return cell;
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceDealCellAtIndexPath(
     platform::IndexPath path) {
-  return areaCell(8, path);
+  auto cell =
+      std::dynamic_pointer_cast<FinishBidIsHighPriceDealCell>(dequeue(FinishBidIsHighPriceDealCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  fillHighPriceRow(*cell);
+  setUpNextCarButton(cell);
+  return cell;
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingIsHighPriceUnsoldCellAtIndexPath(
     platform::IndexPath path) {
-  return areaCell(9, path);
+  auto cell = std::dynamic_pointer_cast<FinishBidIsHighPriceUnSoldCell>(
+      dequeue(FinishBidIsHighPriceUnSoldCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  cell->setStatusImageWithName("bg_red_label", "流拍", "此车拍卖最高价未达到保留价,已流拍!");
+  if (dealModel_) {
+    cell->setMyPriceDetailWithPrice(dealModel_->myHighPrice().value_or(""), dealModel_->myHighPriceType().value_or(""),
+                                    dealModel_->myHighPriceSource().value_or(""));
+  } else {
+    cell->setMyPriceDetailWithPrice("", "", "");
+  }
+  setUpNextCarButton(cell);
+  return cell;
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configFinishBiddingNotHighPriceCellAtIndexPath(
     platform::IndexPath path) {
-  return areaCell(10, path);
+  auto cell =
+      std::dynamic_pointer_cast<FinishBidNotHighPriceCell>(dequeue(FinishBidNotHighPriceCell::kLayoutName, path));
+  if (!cell) return nullptr;
+  if (const auto status = notHighestStatus(dealModel_ ? dealModel_->returnType() : 0)) {
+    cell->setStatusImageNamed(status->image, status->title, status->description);
+  } else {
+    cell->clearStatus();
+  }
+  if (dealModel_) {
+    cell->setHighPriceDetail(dealModel_->getHighPriceText(), dealModel_->getMyPriceText());
+  } else {
+    cell->setHighPriceDetail(platform::AttributedString(""), platform::AttributedString(""));
+  }
+  setUpNextCarButton(cell);
+  return cell;
 }
 
-std::shared_ptr<platform::TableViewCell> AuctionViewController::areaCell(int state, platform::IndexPath path) {
-  const AreaRow row = areaRow(state);
-  auto cell = dequeue(row.identifier, path);
-  if (auto area = std::dynamic_pointer_cast<CarPageAreaCell>(cell)) area->setStateTitle(row.title);
-  return cell;
+void AuctionViewController::fillHighPriceRow(FinishBidHighPriceCell& cell) {
+  if (!dealModel_) {
+    cell.setCarPrice("", "", "", "");
+    return;
+  }
+  cell.setCarPrice(dealModel_->highPrice().value_or(""), dealModel_->tradeServiceFee(),
+                   dealModel_->serviceDeliveryFee(), dealModel_->promotionFee().value_or(""));
+}
+
+void AuctionViewController::setUpNextCarButton(const std::shared_ptr<FinishBidBaseCell>& cell) {
+  cell->setNextButtonCallBack(platform::weakBind(
+      this, [row = std::weak_ptr<FinishBidBaseCell>(cell)](AuctionViewController& self) {
+        if (!row.lock()) return;
+        // Read when tapped: the next car may have been learnt since the row was built.
+        const std::string next = self.carDetailModel_->nextPublishID;
+        if (FeeTexts::integerValue(next) == 0) {
+          self.backButtonPressed();
+        } else {
+          self.requestWithPublishId(next, 1);
+        }
+      }));
+  cell->checkIsLastAuctionWithNextPublishId(carDetailModel_->nextPublishID, dealLeftSecond_.load());
+  if (controllerType_ == 1) cell->hideNextButton();
 }
 
 // ---- the tender price input ----

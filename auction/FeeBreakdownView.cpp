@@ -23,6 +23,10 @@ FeeBreakdownView::FeeBreakdownView(const std::string& priceCaption) {
     values_[i]->setFont(i == 3 || i == 5 ? platform::Font::boldSystem(14) : platform::Font::system(14));
     values_[i]->setTextColor(i == 3 || i == 5 ? kTotalColor : kValueColor);
     values_[i]->setTextAlignment(platform::TextAlignment::Right);
+    // A total arrives with as many decimals as the marketplace gives it (10.3825): smaller type
+    // rather than a cut-off figure.
+    values_[i]->setAdjustsFontSizeToFitWidth(true);
+    values_[i]->setMinimumScaleFactor(0.6);
     units_[i] = platform::makeView<platform::Label>();
     units_[i]->setText("万元");
     units_[i]->setFont(platform::Font::system(12));

@@ -22,6 +22,8 @@ class FinishBidBaseCell : public AuctionStateCell {
   // The title once, when the row is built: "<seconds>秒后进入下一拍品" when the next car's publish id
   // is a number other than 0, else "本场拍卖结束".
   void checkIsLastAuctionWithNextPublishId(const std::string& nextPublishId, int leftTime);
+  // No badge and no word: a reused row whose deal has no status to show.
+  virtual void clearStatus();
   // No next car to go to (a car of the dealer's own bids).
   void hideNextButton();
   void nextButtonClicked();

@@ -41,6 +41,11 @@ void FinishBidBaseCell::checkIsLastAuctionWithNextPublishId(const std::string& n
                                                                        : "本场拍卖结束");
 }
 
+void FinishBidBaseCell::clearStatus() {
+  statusImageView()->setImage(std::nullopt);
+  statusLabel()->setText("");
+}
+
 void FinishBidBaseCell::hideNextButton() { nextCarButton_->setHidden(true); }
 
 void FinishBidBaseCell::nextButtonClicked() {
@@ -84,6 +89,11 @@ void FinishBidNotHighPriceCell::setStatusImageNamed(const std::string& imageName
   statusImageView()->setImage(platform::Image::named(imageName));
   statusLabel()->setText(statusText);
   descriptionLabel_->setText(description);
+}
+
+void FinishBidNotHighPriceCell::clearStatus() {
+  FinishBidBaseCell::clearStatus();
+  descriptionLabel_->setText("");
 }
 
 void FinishBidNotHighPriceCell::setHighPriceDetail(const platform::AttributedString& highPriceDetail,

@@ -17,6 +17,7 @@ class FinishBidNotHighPriceCell : public FinishBidBaseCell {
   void setStatusImageNamed(const std::string& imageName, const std::string& statusText, const std::string& description);
   void setHighPriceDetail(const platform::AttributedString& highPriceDetail,
                           const platform::AttributedString& myPriceDetail);
+  void clearStatus() override;
   std::shared_ptr<platform::Label> descriptionLabel() const { return descriptionLabel_; }
   std::shared_ptr<platform::Label> highPriceLabel() const { return highPriceLabel_; }
   std::shared_ptr<platform::Label> myPriceLabel() const { return myPriceLabel_; }

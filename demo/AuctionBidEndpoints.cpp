@@ -112,7 +112,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     return feature("0", feesOf(std::get<TenderAsk>(ask).price));
   });
 
-  server.route("POST", "/AuctionBid/AuctionTender.ashx", [market, catalogue](const Request& request) {
+  server.route("POST", "/AuctionBid/AuctionTender.ashx", [market, catalogue, engine](const Request& request) {
     auto read = readTender(request, *market, *catalogue);
     if (auto* refusal = std::get_if<Response>(&read)) return *refusal;
     const auto& ask = std::get<TenderAsk>(read);
@@ -126,6 +126,8 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
       if (highest) car.tenderHighPrice = stake.myTenderPrice;
       for (const auto& [user, each] : car.stakes) tenders += each.myTenderPrice.empty() ? 0 : 1;
     });
+    // A car of a live sale carries the tender into its bidding and its deal.
+    if (engine) engine->takeTender(ask.car.publishId, ask.vendorId, ask.hundreds);
     json data = feesOf(ask.price);
     data["tenderPrice"] = CarCatalogue::priceText(ask.hundreds);
     data["tenderCount"] = std::to_string(tenders);

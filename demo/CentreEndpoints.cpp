@@ -1,5 +1,7 @@
 #include "demo/CentreEndpoints.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -144,16 +146,42 @@ Response noticeRead(CoreMarket& core, NoticeReads& reads, const Request& request
 
 // The customer managers of each seeded dealer (by "buyer_id", the dealer's vendor id) and this
 // month's rating state of each: 9 not rated yet, 1 tipped, 2 good, 3 bad, 6 change requested.
+// `recorded` is what this month's record holds for the manager: the kind rated (1, 2, 3), 10 for
+// the bad rating a withdrawn change request leaves, 0 for nothing yet.
 struct Manager {
   std::string masterName, fullName, city, mobile;
   int64_t state;
+  int64_t recorded = 0;
+};
+// One rating of an earlier month, as the record lists it.
+struct PastRating {
+  std::string fullName, city;
+  int64_t kind;
+  std::string newName = {}, newCity = {};
+};
+struct PastMonth {
+  std::string year, month;
+  std::vector<PastRating> ratings;
 };
 struct ManagerBook {
+  std::shared_ptr<CoreMarket> core;
   std::mutex mutex;
   std::map<std::string, std::vector<Manager>> byBuyer{
       {"2001",
-       {{"wangqiang", "王强", "北京", "13901234567", 9}, {"lina", "李娜", "天津", "13801234567", 2}}},
+       {{"wangqiang", "王强", "北京", "13901234567", 9},
+        {"lina", "李娜", "天津", "13801234567", 2, 2},
+        {"chengang", "陈刚", "北京", "13601234567", 6}}},
       {"2002", {{"zhaolei", "赵磊", "上海", "13701234567", 0}}},
+  };
+  // The login of each buyer's dealer, whose deposit a tip is taken from.
+  std::map<std::string, std::string> loginOfBuyer{{"2001", kDemoDealerLogin}, {"2002", "lowfund"}};
+  std::map<std::string, std::vector<PastMonth>> pastMonths{
+      {"2001",
+       {{"2026", "11", {{"王强", "北京", 1}, {"李娜", "天津", 2}}},
+        {"2026", "10", {{"王强", "北京", 2}, {"李娜", "天津", 2}}},
+        {"2026", "9", {{"张伟", "北京", 11, "王强", "北京"}, {"李娜", "天津", 3}}},
+        {"2026", "8", {{"张伟", "北京", 4}}},
+        {"2025", "12", {{"张伟", "北京", 1}, {"李娜", "天津", 10}}}}},
   };
 };
 
@@ -181,6 +209,20 @@ Response masterList(ManagerBook& book, const Request& request) {
   return phpReply("1", "", data);
 }
 
+// Takes a tip from the deposit of the buyer's dealer; false when the deposit cannot pay it.
+bool takeTip(ManagerBook& book, const std::string& buyer) {
+  auto login = book.loginOfBuyer.find(buyer);
+  if (login == book.loginOfBuyer.end()) return false;
+  auto dealer = book.core->dealerForLogin(login->second);
+  if (!dealer) return false;
+  const json fund = profileValue(*dealer, "fund", "0");
+  const long yuan = std::atol((fund.is_string() ? fund.get<std::string>() : fund.dump()).c_str());
+  if (yuan < 100) return false;
+  dealer->profile["fund"] = std::to_string(yuan - 100);
+  book.core->addDealer(std::move(*dealer));
+  return true;
+}
+
 Response appraise(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "master_name", "appraise", "change_reason", "tips"})) {
     return phpReply("0", "签名错误");
@@ -188,14 +230,77 @@ Response appraise(ManagerBook& book, const Request& request) {
   const std::string kind = request.field("appraise");
   if (kind != "1" && kind != "2" && kind != "3" && kind != "4") return phpReply("0", "评价类型错误");
   if (kind == "1" && request.field("tips") != "100") return phpReply("0", "打赏金额错误");
+  if (kind == "4" && request.field("change_reason").empty()) return phpReply("0", "请填写换人原因");
   std::lock_guard lock(book.mutex);
   for (auto& m : book.byBuyer[request.field("buyer_id")]) {
     if (m.masterName != request.field("master_name")) continue;
     if (m.state != 9) return phpReply("0", "本月已评价");
+    if (kind == "1" && !takeTip(book, request.field("buyer_id"))) return phpReply("0", "保证金余额不足");
     m.state = kind == "4" ? 6 : std::stoll(kind);
+    if (kind != "4") m.recorded = m.state;
     return phpReply("1", "评价成功");
   }
   return phpReply("0", "客户经理不存在");
+}
+
+Response cancelChange(ManagerBook& book, const Request& request) {
+  if (!signedBy(request, {"buyer_id", "master_name", "from_type"})) return phpReply("0", "签名错误");
+  if (request.field("from_type") != "3") return phpReply("0", "来源错误");
+  std::lock_guard lock(book.mutex);
+  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+    if (m.masterName != request.field("master_name")) continue;
+    if (m.state != 6) return phpReply("0", "没有待处理的换人申请");
+    m.state = 3;
+    m.recorded = 10;
+    return phpReply("1", "撤销成功");
+  }
+  return phpReply("0", "客户经理不存在");
+}
+
+Response recordHistory(ManagerBook& book, const Request& request) {
+  if (!signedBy(request, {"buyer_id", "last_id", "per_page"})) return phpReply("0", "签名错误");
+  const std::string buyer = request.field("buyer_id");
+  const long page = std::max(1L, std::atol(request.field("last_id").c_str()));
+  const long perPage = std::max(1L, std::atol(request.field("per_page").c_str()));
+  std::lock_guard lock(book.mutex);
+  std::vector<PastMonth> months;
+  PastMonth current{"2026", "12", {}};
+  for (const auto& m : book.byBuyer[buyer]) {
+    if (m.recorded != 0) current.ratings.push_back({m.fullName, m.city, m.recorded});
+  }
+  if (!current.ratings.empty()) months.push_back(current);
+  for (const auto& past : book.pastMonths[buyer]) months.push_back(past);
+  long tips = 0, good = 0, bad = 0, changes = 0;
+  for (const auto& month : months) {
+    for (const auto& r : month.ratings) {
+      tips += r.kind == 1 ? 100 : 0;
+      good += r.kind == 2;
+      bad += r.kind == 3 || r.kind == 10;
+      changes += r.kind == 11;
+    }
+  }
+  json list = json::array();
+  std::string lastYear;
+  for (std::size_t i = 0; i < months.size(); ++i) {
+    const auto& month = months[i];
+    const bool firstOfYear = month.year != lastYear;
+    lastYear = month.year;
+    if (static_cast<long>(i) < (page - 1) * perPage || static_cast<long>(i) >= page * perPage) continue;
+    json pl = json::array();
+    for (const auto& r : month.ratings) {
+      json entry = {{"fullname", r.fullName}, {"city_id", r.city}, {"appraise", std::to_string(r.kind)}};
+      if (r.kind == 11) {
+        entry["huanren"] = r.newName;
+        entry["new_city_id"] = r.newCity;
+      }
+      pl.push_back(entry);
+    }
+    list.push_back({{"year", month.year}, {"month", month.month}, {"is_year", firstOfYear ? 1 : 0}, {"pl", pl}});
+  }
+  json total = {{"tips_count", std::to_string(tips)}, {"praise_count", std::to_string(good)},
+                {"bad_review", std::to_string(bad)}, {"substitution", std::to_string(changes)},
+                {"appraise_sum", std::to_string(months.size())}};
+  return phpReply("1", "", {{"appraise_total", total}, {"datalist", list}});
 }
 
 void htmlPage(Server& server, const std::string& path, std::string body) {
@@ -212,10 +317,15 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   server.route("POST", "/Activity/GetVendorInfo.ashx", [core](const Request& r) { return vendorInfo(*core, r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
   auto managers = std::make_shared<ManagerBook>();
+  managers->core = core;
   server.route("POST", "/php/api/api_buyer_record/master_list",
                [managers](const Request& r) { return masterList(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/appraise",
                [managers](const Request& r) { return appraise(*managers, r); });
+  server.route("POST", "/php/api/api_buyer_record/cancel_change_master",
+               [managers](const Request& r) { return cancelChange(*managers, r); });
+  server.route("POST", "/php/api/api_buyer_record/appraise_record_history",
+               [managers](const Request& r) { return recordHistory(*managers, r); });
   auto reads = std::make_shared<NoticeReads>();
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
                [core, reads](const Request& r) { return noticeList(*core, *reads, r); });

@@ -16,7 +16,10 @@ namespace demo {
 //   POST "/Activity/GetPushNotificationList.ashx"   a dozen notices, read marks per dealer
 //   POST "/Activity/PushNotificationLongIsRead.ashx" marks the "req" notice read
 //   POST "/php/api/api_buyer_record/master_list"  the dealer's customer managers (signed "sn")
-//   POST "/php/api/api_buyer_record/appraise"     rates a manager once a month (signed "sn")
+//   POST "/php/api/api_buyer_record/appraise"     rates a manager once a month (signed "sn"); a
+//                                                 tip takes 100 from the dealer's deposit
+//   POST "/php/api/api_buyer_record/cancel_change_master"   withdraws a change request (signed)
+//   POST "/php/api/api_buyer_record/appraise_record_history" the ratings by month (signed)
 //   GET "/m/Notice/*"                       the web notices' pages
 //   GET "/share/m/Default.aspx"             the U-coin shop ("sessionId" in the query)
 //   GET "/m/HtmlPage/CommonProblems.html"   the dealers' common questions

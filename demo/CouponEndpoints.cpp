@@ -108,6 +108,117 @@ Response shareContent(CoreMarket& core, const Request& request) {
   return Response::json({{"result", 8}});
 }
 
+// ---- the log-in coupon activity ----
+
+Response voucherAccepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
+Response voucherRefused(const std::string& result, const std::string& text) {
+  return Response::json({{"result", result}, {"message", text}});
+}
+
+std::string vendorOf(const Dealer& dealer) {
+  const auto& id = dealer.profile.value("vendorId", json());
+  return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
+Response voucherManager(CouponMarket& market, CoreMarket& core, const Request& request) {
+  auto dealer = core.sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
+  json req = json::parse(request.field("req"), nullptr, false);
+  if (!req.is_object() || !req.contains("codeIndex") || !req["codeIndex"].is_number_integer() || !req.contains("aid") ||
+      !req["aid"].is_string()) {
+    return voucherRefused("3", "请求参数错误");
+  }
+  const std::string vendor = vendorOf(*dealer);
+  const int64_t step = req["codeIndex"].get<int64_t>();
+  if (step == 0) {
+    const bool counted = market.reportLogin(vendor);
+    return voucherAccepted({{"returnStatus", counted ? 1 : 0}});
+  }
+  if (step == 1) {
+    const auto progress = market.loginProgress(vendor);
+    return voucherAccepted({{"returnStatus", 0},
+                            {"aid", kLoginActivity},
+                            {"number", std::to_string(kLoginActivityDays)},
+                            {"loginTimes", progress.loginTimes},
+                            {"coupon", "1"},
+                            {"amount", std::to_string(kLoginActivityValue)},
+                            {"total_money", std::to_string(kLoginActivityValue)},
+                            {"remain", market.loginCouponsRemaining()},
+                            {"limitnum", 1},
+                            {"own_num", progress.own}});
+  }
+  if (step != 2) return voucherRefused("3", "请求参数错误");
+  std::string refusalText;
+  const std::string refused = market.takeLoginCoupon(vendor, req["aid"].get<std::string>(), refusalText);
+  if (!refused.empty()) return voucherRefused(refused, refusalText);
+  return voucherAccepted({{"returnStatus", 0},
+                          {"vouchergainlist", json::array({{{"faceValue", std::to_string(kLoginActivityValue)},
+                                                            {"getMethod", "登录有礼"}}})},
+                          {"total_money", std::to_string(kLoginActivityValue)}});
+}
+
+// ---- the coupon page's banners and help ----
+
+struct CouponBanner {
+  const char* id;
+  const char* title;
+  std::vector<std::string> cities;  // centre-city ids where it runs
+};
+
+const std::vector<CouponBanner>& couponBanners() {
+  static const std::vector<CouponBanner> banners = {
+      {"1", "登录有礼", {"201", "2401", "3001", "501"}},
+      {"2", "扫码领券", {"201", "2401"}},
+      {"3", "北京车商专享", {"201"}},
+  };
+  return banners;
+}
+
+Response activityIndex(CoreMarket& core, const Request& request) {
+  if (!core.sessionDealer(request)) return CoreMarket::sessionInvalidReply();
+  const std::string req = request.field("req");
+  if (req.empty()) return voucherRefused("3", "请求参数错误");
+  std::vector<std::string> ids;
+  for (std::size_t start = 0;;) {
+    const auto comma = req.find(',', start);
+    ids.push_back(req.substr(start, comma == std::string::npos ? std::string::npos : comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  const bool everyCity = ids.size() == 1 && ids.front() == "0";
+  json banners = json::array();
+  for (const auto& banner : couponBanners()) {
+    const bool runs = everyCity || std::any_of(ids.begin(), ids.end(), [&](const std::string& id) {
+                        return std::find(banner.cities.begin(), banner.cities.end(), id) != banner.cities.end();
+                      });
+    if (!runs) continue;
+    banners.push_back({{"action", "web"},
+                       {"bannerTitel", banner.title},
+                       {"data", core.baseUrl() + "/m/Activity/CouponActivity.aspx?id=" + banner.id},
+                       {"picURL", core.baseUrl() + "/images/coupon-banner-" + banner.id + ".jpg"}});
+  }
+  return voucherAccepted({{"innerBanner", banners}});
+}
+
+Response htmlPage(const std::string& title, const std::string& body) {
+  Response page = Response::text("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>");
+  page.contentType = "text/html; charset=utf-8";
+  return page;
+}
+
+std::vector<Dealer> loginActivityDealers() {
+  auto dealer = [](const char* login, int userId, const char* vendorId, const char* name, const char* company) {
+    return Dealer{login, kCouponDealerPassword,
+                  {{"userId", std::to_string(userId)}, {"userName", name}, {"vendorId", vendorId},
+                   {"userKey", "Cp2016kd"}, {"fund", "8000"}, {"levelName", "普通车商"}, {"currUCoins", "20"},
+                   {"companyType", "1"}, {"cityId", "110100"}, {"vendorName", company}, {"cityName", "北京"},
+                   {"userPhone", "13700137000"}}};
+  };
+  return {dealer(kCouponReadyDealer, 10091, "2011", "赵一鸣", "一鸣汽车"),
+          dealer(kCouponWaitingDealer, 10092, "2012", "钱多多", "多多车行"),
+          dealer(kCouponTakenDealer, 10093, "2013", "孙立", "立信二手车")};
+}
+
 }  // namespace
 
 std::string phpSn(const std::map<std::string, std::string>& fields) {
@@ -137,6 +248,13 @@ CouponMarket::CouponMarket() {
   coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
   coupons_[{"2001", static_cast<int>(Kind::Used)}] = used;
   coupons_[{"2001", static_cast<int>(Kind::Expired)}] = expired;
+  // "coupon_ready" (2011): only expired ones, from earlier activities.
+  std::vector<json> readyExpired;
+  for (int i = 0; i < 25; ++i) {
+    readyExpired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i + 2) % kValues.size()],
+                                  dateText(2016, 150 - i), kMethods[static_cast<std::size_t>(i + 1) % kMethods.size()]));
+  }
+  coupons_[{"2011", static_cast<int>(Kind::Expired)}] = readyExpired;
   coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, "2016-10-08", "登录有礼", kCars[0]),
                                                         coupon(++couponCounter_, 100, "2016-09-21", "扫码领取", kCars[1])};
 }
@@ -160,6 +278,78 @@ std::string CouponMarket::addUnused(const std::string& dealerId, int faceValue, 
   return c["couponId"].get<std::string>();
 }
 
+LoginActivityProgress CouponMarket::loginProgress(const std::string& dealerId) const {
+  std::lock_guard lock(mutex_);
+  auto found = loginProgress_.find(dealerId);
+  return found == loginProgress_.end() ? LoginActivityProgress{} : found->second;
+}
+
+void CouponMarket::setLoginProgress(const std::string& dealerId, LoginActivityProgress progress) {
+  std::lock_guard lock(mutex_);
+  loginProgress_[dealerId] = progress;
+}
+
+int CouponMarket::loginCouponsRemaining() const {
+  std::lock_guard lock(mutex_);
+  return loginRemaining_;
+}
+
+void CouponMarket::setLoginCouponsRemaining(int remaining) {
+  std::lock_guard lock(mutex_);
+  loginRemaining_ = remaining;
+}
+
+std::string CouponMarket::loginActivityEnd() const {
+  std::lock_guard lock(mutex_);
+  return loginEnd_;
+}
+
+void CouponMarket::setLoginActivityEnd(std::string result) {
+  std::lock_guard lock(mutex_);
+  loginEnd_ = std::move(result);
+}
+
+bool CouponMarket::reportLogin(const std::string& dealerId) {
+  std::lock_guard lock(mutex_);
+  auto& progress = loginProgress_[dealerId];
+  if (progress.reportedToday || !loginEnd_.empty()) return false;
+  progress.reportedToday = true;
+  ++progress.loginTimes;
+  return true;
+}
+
+std::string CouponMarket::takeLoginCoupon(const std::string& dealerId, const std::string& aid,
+                                          std::string& refusalText) {
+  {
+    std::lock_guard lock(mutex_);
+    auto& progress = loginProgress_[dealerId];
+    if (!loginEnd_.empty()) {
+      refusalText = "登录领券活动已结束";
+      return loginEnd_;
+    }
+    if (aid != kLoginActivity) {
+      refusalText = "活动不存在";
+      return "-5";
+    }
+    if (progress.loginTimes < kLoginActivityDays) {
+      refusalText = "登录天数不足，暂不能领取";
+      return "-5";
+    }
+    if (progress.own >= 1) {
+      refusalText = "您已领取过本次活动的代金券";
+      return "-4";
+    }
+    if (loginRemaining_ <= 0) {
+      refusalText = "代金券已被抢光";
+      return "-3";
+    }
+    ++progress.own;
+    --loginRemaining_;
+  }
+  addUnused(dealerId, kLoginActivityValue, "登录有礼");
+  return "";
+}
+
 bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid) {
   std::lock_guard lock(mutex_);
   return takenActivities_.insert({dealerId, aid}).second;
@@ -167,6 +357,39 @@ bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid)
 
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   auto market = std::make_shared<CouponMarket>();
+  for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
+  // The demo dealers' log-in days were counted today already, so their log-in asks nothing more.
+  market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedToday = true});
+  market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedToday = true});
+  market->setLoginProgress("2011", {.loginTimes = kLoginActivityDays - 1, .own = 0, .reportedToday = false});
+  market->setLoginProgress("2012", {.loginTimes = 0, .own = 0, .reportedToday = false});
+  market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedToday = false});
+  server.route("POST", "/Activity/VoucherManager.ashx",
+               [market, core](const Request& r) { return voucherManager(*market, *core, r); });
+  server.route("POST", "/Activity/GetActivityIndex.ashx", [core](const Request& r) { return activityIndex(*core, r); });
+  server.route("GET", "/m/Activity/CouponActivity.aspx", [](const Request& r) {
+    for (const auto& banner : couponBanners()) {
+      if (r.field("id") == banner.id) {
+        return htmlPage(banner.title, std::string("<h3>") + banner.title + "</h3><p>活动期间登录或扫码即可领取代金券。</p>");
+      }
+    }
+    return htmlPage("活动", "<p>活动已结束</p>");
+  });
+  server.route("GET", "/m/HtmlPage/CommonProblemsVoucher.html", [](const Request&) {
+    return htmlPage("代金券使用帮助",
+                    "<h3>代金券怎么用？</h3><p>竞得车辆后付款时自动抵扣服务费，每车限用一张。</p>"
+                    "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
+  });
+  server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
+    const std::string end = r.field("end");
+    if (!end.empty() && end != "-2" && end != "-3" && end != "-4" && end != "-5" && end != "-6") {
+      return Response::text("end must be empty or -2 to -6", 400);
+    }
+    market->setLoginActivityEnd(end);
+    if (auto remain = positive(r.field("remain"))) market->setLoginCouponsRemaining(static_cast<int>(*remain));
+    if (r.field("remain") == "0") market->setLoginCouponsRemaining(0);
+    return Response::json({{"result", "0"}});
+  });
   server.route("POST", "/php/api/api_activity/my_coupons", [market](const Request& r) { return myCoupons(*market, r); });
   server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
   server.route("POST", "/share/LuckDraw/GetShareContent.ashx",

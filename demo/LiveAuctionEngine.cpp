@@ -91,6 +91,8 @@ struct LiveAuctionEngine::Lot {
   std::string finalVendorId;
   std::map<std::string, int> bestByVendor;
   std::optional<DealOutcome> outcome;  // of the round that ended last
+  bool tenderOpen = false;             // waiting, and taking sealed tenders
+  std::map<std::string, int> tenders;  // taken this round, by vendor id
   double nextRivalAt = 0;
   int rivalLimitHundreds = 0;
 
@@ -210,7 +212,7 @@ void LiveAuctionEngine::pushLocked(const Lot& lot, const std::function<std::stri
 void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
   if (!catalogue_) return;
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
-    car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : "1";
+    car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : lot.tenderOpen ? "0" : "1";
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
@@ -223,7 +225,7 @@ void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
 
 std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, double now) const {
   const int price = lot.priceHundreds;
-  const int tender = lot.seed.highTenderHundreds;
+  const int tender = highestTender(lot).first;
   const int tradeFee = tradeFeeYuan(price);
   const long long total = price * 100LL + lot.seed.agentFeeYuan + tradeFee - lot.seed.promotionFeeYuan;
   return json{
@@ -248,16 +250,36 @@ std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, doub
       .dump();
 }
 
+std::pair<int, std::string> LiveAuctionEngine::highestTender(const Lot& lot) {
+  std::pair<int, std::string> best{lot.seed.highTenderHundreds, ""};
+  for (const auto& [vendor, hundreds] : lot.tenders)
+    if (hundreds > best.first || (hundreds == best.first && best.second.empty())) best = {hundreds, vendor};
+  return best;
+}
+
+LiveAuctionEngine::Standing LiveAuctionEngine::standingOf(const Lot& lot) {
+  const bool bidOn = lot.bidCount > 0;
+  const auto [tender, tenderer] = highestTender(lot);
+  if (!tenderer.empty() && (!bidOn || tender >= lot.priceHundreds)) return {tender, true, tenderer};
+  if (!bidOn && tender > 0) return {tender, true, ""};
+  // Nobody bid and nobody tendered: the start price, worded as a tender as the marketplace does.
+  return {lot.priceHundreds, !bidOn, bidOn ? lot.finalVendorId : ""};
+}
+
 DealOutcome LiveAuctionEngine::naturalOutcome(const Lot& lot) {
-  if (lot.bidCount == 0) return DealOutcome::Unsold;
-  return lot.priceHundreds >= lot.seed.reserveHundreds ? DealOutcome::Deal : DealOutcome::Waiting;
+  const Standing standing = standingOf(lot);
+  if (standing.vendorId.empty()) return DealOutcome::Unsold;
+  return standing.highHundreds >= lot.seed.reserveHundreds ? DealOutcome::Deal : DealOutcome::Waiting;
 }
 
 std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const {
-  const bool bidOn = lot.bidCount > 0;
-  const int high = bidOn || lot.seed.highTenderHundreds == 0 ? lot.priceHundreds : lot.seed.highTenderHundreds;
-  const auto mine = lot.bestByVendor.find(follower.vendorId);
-  const bool isHighest = bidOn && !follower.vendorId.empty() && lot.finalVendorId == follower.vendorId;
+  const Standing standing = standingOf(lot);
+  // The follower's best: its highest bid or its tender, whichever is higher (the bid on a tie).
+  std::optional<std::pair<int, const char*>> mine;
+  if (auto bid = lot.bestByVendor.find(follower.vendorId); bid != lot.bestByVendor.end()) mine = {{bid->second, "2"}};
+  if (auto own = lot.tenders.find(follower.vendorId); own != lot.tenders.end() && (!mine || own->second > mine->first))
+    mine = {{own->second, "1"}};
+  const bool isHighest = !standing.vendorId.empty() && !follower.vendorId.empty() && standing.vendorId == follower.vendorId;
   // The wire swaps 1 and 2: "2" unsold, "1" waiting for the seller; "3" a deal for its buyer,
   // "4" a deal seen by the others.
   const char* returnType = outcome == DealOutcome::Unsold    ? "2"
@@ -268,20 +290,20 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
       {"result", "0"},
       {"uType", "deal"},
       {"publishId", lot.seed.publishId},
-      {"dealTvaid", lot.finalVendorId},
-      {"highPrice", priceText(high)},
+      {"dealTvaid", standing.vendorId},
+      {"highPrice", priceText(standing.highHundreds)},
       {"highPriceType", "1"},
-      {"highPriceSource", bidOn ? "2" : "1"},
-      {"tradeServiceFee", std::to_string(tradeFeeYuan(high))},
+      {"highPriceSource", standing.byTender ? "1" : "2"},
+      {"tradeServiceFee", std::to_string(tradeFeeYuan(standing.highHundreds))},
       {"serviceDeliveryFee", std::to_string(kDeliveryFeeYuan)},
       {"isHighPrice", isHighest ? "1" : "0"},
       {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
       {"returnType", returnType},
   };
-  if (mine != lot.bestByVendor.end()) {
-    deal["myHighPrice"] = priceText(mine->second);
+  if (mine) {
+    deal["myHighPrice"] = priceText(mine->first);
     deal["myHighPriceType"] = "1";
-    deal["myHighPriceSource"] = "2";
+    deal["myHighPriceSource"] = mine->second;
   } else {
     deal["myHighPrice"] = "";
     deal["myHighPriceType"] = "0";
@@ -292,6 +314,9 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
 // ---- the clock ---------------------------------------------------------------------------------
 
 void LiveAuctionEngine::startLocked(Lot& lot, double now) {
+  // A new round after an ended one starts without the last round's tenders.
+  if (lot.phase == Lot::Phase::Ended) lot.tenders.clear();
+  lot.tenderOpen = false;
   lot.phase = Lot::Phase::Bidding;
   lot.startsAt = now;
   lot.endsAt = now + lot.seed.biddingSeconds;
@@ -417,6 +442,27 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
   if (priceHundreds != lot->priceHundreds) return -6;
   bidLocked(*lot, vendorId, clock());
   return 0;
+}
+
+bool LiveAuctionEngine::openTender(const std::string& publishId) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || lot->phase == Lot::Phase::Bidding) return false;
+  if (lot->phase == Lot::Phase::Ended) {
+    lot->phase = Lot::Phase::Waiting;
+    lot->tenders.clear();
+  }
+  lot->tenderOpen = true;
+  mirrorLocked(*lot, clock());
+  return true;
+}
+
+bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::string& vendorId, int priceHundreds) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || !lot->tenderOpen || vendorId.empty() || priceHundreds <= 0) return false;
+  lot->tenders[vendorId] = priceHundreds;
+  return true;
 }
 
 std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publishId, const std::string& vendorId) const {
@@ -579,6 +625,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return std::stoi(text);
     };
     if (action == "start") return done(engine->startBidding(publishId), "unknown car");
+    if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
     if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
     if (action == "bid") return done(engine->placeBid(publishId, r.field("vendorId")), "not bidding");
     if (action == "end") {
@@ -605,7 +652,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");
     }
-    return done(false, "action must be start, seconds, bid, end, fault or load");
+    return done(false, "action must be start, tender, seconds, bid, end, fault or load");
   });
 }
 

@@ -99,6 +99,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // A dealer's bid of one step on `priceHundreds`, the price the dealer saw: 0 taken (pushed as
   // above), -12 bidding has not begun, -3 it has ended, -6 the price has moved on, -9 no such car.
   int bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds);
+  // Opens the tender period of a car that waits for its bidding: the catalogue shows it in state
+  // "0" until its bidding starts, which closes the period.
+  bool openTender(const std::string& publishId);
+  // A sealed tender the marketplace took from `vendorId`, in hundreds of yuan: it raises the car's
+  // highest tender, and it wins the deal over bids that stay at or below it (a seeded tender has
+  // no dealer of its own and only shows bidders where to go).
+  bool takeTender(const std::string& publishId, const std::string& vendorId, int priceHundreds);
   // The deal of a car whose bidding has ended, as `vendorId` is told it ("deal" push keys); none
   // while it waits or bids, or for an unknown car.
   std::optional<nlohmann::json> dealFor(const std::string& publishId, const std::string& vendorId) const;
@@ -149,6 +156,16 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void mirrorLocked(const Lot& lot, double now);
   std::string updateText(const Lot& lot, const char* kind, double now) const;
   std::string dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
+  // The car's highest tender in hundreds (0 for none) and the dealer who gave it ("" for a seeded one).
+  static std::pair<int, std::string> highestTender(const Lot& lot);
+  // The price that stands at the end: a taken tender that no bid went past, else the bids' price
+  // (a seeded tender stands only when nobody bid); and the vendor who gave it ("" for none).
+  struct Standing {
+    int highHundreds = 0;
+    bool byTender = false;
+    std::string vendorId;
+  };
+  static Standing standingOf(const Lot& lot);
   static DealOutcome naturalOutcome(const Lot& lot);
   Lot* findLocked(const std::string& publishId);
   double clock() const;
@@ -173,7 +190,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 };
 
 // Registers the engine as the channel of `server` and its control endpoint:
-//   POST "/demo/live-auction"  action=start|seconds|bid|end|fault|load, publishId=..., and
+//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|fault|load, publishId=..., and
 //     seconds=N (seconds), vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold
 //     (end; by the price when absent), fault=drop|no-echo|echo|not-json|other-car (fault),
 //     rate=N&count=N (load).

@@ -163,6 +163,127 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int s
   return row;
 }
 
+// The demo dealer's purchases from earlier sales: an ended, ordered copy of every fourth car of the
+// catalogue, under publish ids of their own, so each opens in my-bought mode with its order.
+constexpr int kEarlierPurchaseFirstId = 36001;
+constexpr int kEarlierPurchaseLastId = 36999;
+
+bool earlierPurchase(const CatalogueCar& car) {
+  const int id = std::atoi(car.publishId.c_str());
+  return id >= kEarlierPurchaseFirstId && id <= kEarlierPurchaseLastId;
+}
+
+// The cars a dealer bought, in catalogue order; by position they are delivering, complete or
+// disputed (1, 2, 3 as "after" asks).
+struct Purchase {
+  json row;
+  int state = 1;
+};
+
+int deliveryStateAt(std::size_t position) { return static_cast<int>(position % 3) + 1; }
+
+std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::string& userId) {
+  std::vector<Purchase> purchases;
+  for (const auto& car : catalogue.cars()) {
+    if (!car.order || car.order->buyerUserId != userId) continue;
+    const std::size_t at = purchases.size();
+    purchases.push_back({boughtCarJson(catalogue, car, deliveryStateAt(at), at), deliveryStateAt(at)});
+  }
+  return purchases;
+}
+
+void seedEarlierPurchases(CarCatalogue& catalogue) {
+  const auto cars = catalogue.cars();
+  std::size_t at = 0;
+  for (const auto& car : cars) {
+    if (car.order && car.order->buyerUserId == kDemoDealerUserId && !earlierPurchase(car)) ++at;
+  }
+  int position = 0;
+  int copies = 0;
+  for (const auto& car : cars) {
+    if (earlierPurchase(car) || position++ % 4 != 2) continue;
+    CatalogueCar bought = car;
+    bought.publishId = std::to_string(kEarlierPurchaseFirstId + copies++);
+    bought.state = "2";
+    bought.stakes.clear();
+    bought.sale.reset();
+    bought.bidOutcome.reset();
+    const int state = deliveryStateAt(at);
+    CarOrder order;
+    order.buyerUserId = kDemoDealerUserId;
+    order.orderSerial = "DD2026110" + std::to_string(1000 + at);
+    order.carPrice = car.highPrice;
+    order.copePayTotal = CarCatalogue::buyerTotalFee(bought);
+    order.payTotal = order.copePayTotal;
+    order.tradeServiceFee = CarCatalogue::tradeFeeForPrice(car.highPrice);
+    order.serviceDeliveryFee = "300";
+    order.dealTime = "2026-11-" + std::to_string(10 + at % 18) + " 15:30";
+    order.voucherFee = "0";
+    order.lotteryAmount = "0";
+    order.canLottery = "0";
+    order.publishStatus = state == 2 ? "3" : "2";
+    order.tstBuyerResult = "1";
+    order.isTradeServiceFee = "1";
+    order.isAbrStatus = state == 3 ? "1" : "0";
+    order.isArbCar = "1";
+    order.arbitrationBargainAmount = state == 3 ? "300" : "0";
+    order.isOldData = at % 5 == 4 ? "1" : "0";
+    bought.order = order;
+    catalogue.put(std::move(bought));
+    ++at;
+  }
+}
+
+std::string htmlEscaped(const std::string& text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '<': out += "&lt;"; break;
+      case '>': out += "&gt;"; break;
+      case '&': out += "&amp;"; break;
+      case '"': out += "&quot;"; break;
+      default: out += c;
+    }
+  }
+  return out;
+}
+
+Response htmlReply(const std::string& title, const std::string& body) {
+  Response page = Response::text("<html><head><meta charset=\"utf-8\"><title>" + title + "</title></head><body>" + body +
+                                 "</body></html>");
+  page.contentType = "text/html; charset=utf-8";
+  return page;
+}
+
+// The delivery progress of an order: its car and the steps done, as the web page shows them.
+Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial) {
+  std::vector<std::string> buyers = {kDemoDealerUserId};
+  for (const auto& car : catalogue.cars()) {
+    if (car.order && std::find(buyers.begin(), buyers.end(), car.order->buyerUserId) == buyers.end()) {
+      buyers.push_back(car.order->buyerUserId);
+    }
+  }
+  for (const auto& buyer : buyers) {
+    for (const auto& purchase : purchasesOf(catalogue, buyer)) {
+      if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
+      static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
+      const int done = purchase.state == 2 ? 4 : 2;
+      std::string steps = "<ol>";
+      for (int i = 0; i < 4; ++i) {
+        steps += std::string("<li>") + kSteps[i] + (i < done ? " ✓ 已完成" : (i == done ? " … 进行中" : "")) + "</li>";
+      }
+      steps += "</ol>";
+      const char* stateText = purchase.state == 1 ? "交付中" : purchase.state == 2 ? "交付完成" : "交付争议：仲裁处理中";
+      return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
+                                      htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
+                                      "</p>" + steps);
+    }
+  }
+  Response missing = htmlReply("交付进度", "<p>未找到该订单的交付信息</p>");
+  missing.status = 404;
+  return missing;
+}
+
 }  // namespace
 
 json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
@@ -197,6 +318,7 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
 }
 
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  seedEarlierPurchases(*catalogue);
   // The demo dealer follows every other car still on sale, besides the seeded ones.
   int position = 0;
   for (const auto& car : catalogue->cars()) {
@@ -224,6 +346,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                            std::vector<json> rows;
                            int position = 0;
                            for (const auto& car : catalogue->cars()) {
+                             if (earlierPurchase(car)) continue;
                              DealerStake stake;
                              if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
                              const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
@@ -250,8 +373,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                          },
                          /*followedList=*/false));
 
-  // The demo dealer's purchases: the catalogue's orders and, from earlier sales, every fourth car;
-  // by position they are delivering, complete or disputed ("after" 1, 2, 3; 0 all of them).
+  // The dealer's purchases ("after" 1 delivering, 2 complete, 3 disputed; 0 all of them).
   server.route("POST", "/MyBookmarked/MyCarBuy.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
@@ -261,21 +383,25 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     }
     const std::string after = text(req, "after");
     if (after != "0" && after != "1" && after != "2" && after != "3") return refusal(kMyCarsBadRequestText);
-    const std::string userId = profileText(*dealer, "userId");
     const std::string now = timeText(std::chrono::system_clock::now());
     std::vector<json> rows;
-    int position = 0;
-    std::size_t bought = 0;
-    for (const auto& car : catalogue->cars()) {
-      const bool ordered = car.order && car.order->buyerUserId == userId;
-      const bool earlier = userId == kDemoDealerUserId && position++ % 4 == 2;
-      if (!ordered && !earlier) continue;
-      const std::size_t at = bought++;
-      const int state = static_cast<int>(at % 3) + 1;  // 1 delivering, 2 complete, 3 disputed
-      json row = boughtCarJson(*catalogue, car, state, at);
-      if (after == "0" || after == std::to_string(state)) rows.push_back(std::move(row));
+    for (auto& purchase : purchasesOf(*catalogue, profileText(*dealer, "userId"))) {
+      if (after == "0" || after == std::to_string(purchase.state)) rows.push_back(std::move(purchase.row));
     }
     return pageOf(rows, req, now);
+  });
+
+  // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of
+  // a delivery dispute.
+  server.route("GET", "/m/Order/DeliverySchedule.aspx", [catalogue](const Request& request) {
+    return deliveryProgressPage(*catalogue, request.field("orderid"));
+  });
+  server.route("GET", "/m/HtmlPage/DisputeRules.html", [](const Request&) {
+    return htmlReply("争议处理细则",
+                     "<h3>争议处理细则</h3>"
+                     "<p>一、买家须在收到通知后5个小时内到场地支付余款并办理手续，逾期视为违约。</p>"
+                     "<p>二、交付时车况与检测报告不符的，买家可在交付后3日内申请仲裁。</p>"
+                     "<p>三、仲裁期间车辆暂停交付，平台在7个工作日内给出仲裁结果。</p>");
   });
 
   // The demo dealer's cars sold on: the catalogue's sales and a record of every fifth car, paged by
@@ -314,6 +440,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
     int position = 0;
     for (const auto& car : catalogue->cars()) {
+      if (earlierPurchase(car)) continue;
       if (dealerId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
       const bool priced = all.size() % 4 != 3;
       add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",

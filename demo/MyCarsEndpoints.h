@@ -26,11 +26,14 @@ inline constexpr char kMyCarsBadRequestText[] = "请求参数错误";
 nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
                                const std::string& now);
 
-// Marks the demo dealer's followed cars and registers:
+// Marks the demo dealer's followed cars, gives the demo dealer earlier purchases (ended copies of
+// every fourth car, each with its order, in every delivery state) and registers:
 //   POST "/MyBookmarked/MyAttention.ashx"   the followed cars (list, "violation" and "filterCount" forms)
 //   POST "/MyBookmarked/MyCarBid.ashx"      the cars bid on
 //   POST "/MyBookmarked/MyCarBuy.ashx"      the cars bought ("after" 0 all, 1 delivering, 2 complete, 3 disputed)
 //   POST "/increment/GetSelledCarList.ashx" the cars sold on (page numbers, "token" checked)
+//   GET  "/m/Order/DeliverySchedule.aspx"   an order's delivery progress ("orderid")
+//   GET  "/m/HtmlPage/DisputeRules.html"    the rules of a delivery dispute
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
 
 }  // namespace demo

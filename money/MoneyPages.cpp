@@ -7,6 +7,7 @@
 #include "money/ChargeRulesAndTranferInstructionController.h"
 #include "money/CouponList6PCell.h"
 #include "money/CouponListViewController.h"
+#include "money/CouponViewController.h"
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
@@ -35,6 +36,7 @@ void registerMoneyPages() {
   PayMarginViewController::registerLayout();
   DepositRecordController::registerLayout();
   ChargeRulesAndTranferInstructionController::registerLayout();
+  CouponViewController::registerLayout();
   registerCellLayout<DepositCurrentMoneyCell>(DepositCurrentMoneyCell::kLayoutName);
   registerCellLayout<DepositMessageCell>(DepositMessageCell::kLayoutName);
   registerCellLayout<DepositRecordListCell>(DepositRecordListCell::kLayoutName);
@@ -51,6 +53,8 @@ void registerMoneyPages() {
   registerPageClass("ChargeRulesAndTranferInstructionController",
                     [] { return std::make_shared<ChargeRulesAndTranferInstructionController>(); });
   registerPageClass("CouponListViewController", [] { return std::make_shared<CouponListViewController>(); });
+  // The personal centre's coupon figure opens the coupon page by name.
+  registerPageClass("CouponViewController", [] { return std::make_shared<CouponViewController>(); });
 }
 
 }  // namespace app

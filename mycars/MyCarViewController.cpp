@@ -4,8 +4,13 @@
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
+#include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
+#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
+#include "KdmConfig.h"
+#include "mycars/BoughtCarTableViewCell.h"
+#include "mycars/MyCarsPages.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
@@ -73,8 +78,16 @@ void MyCarViewController::registerLayout() {
     auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
     table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
     view->addSubview(table);
-    objects.outlets = {{"view", view}, {"tableView", table}};
-    objects.topLevel = {view};
+    // The bought list's notice row.
+    auto caution = std::make_shared<platform::TableViewCell>();
+    caution->setFrame({0, 0, screen.size.width, 60});
+    auto cautionLabel = platform::makeView<platform::Label>(platform::Rect{12, 10, screen.size.width - 24, 40});
+    cautionLabel->setNumberOfLines(0);
+    cautionLabel->setFont(platform::Font::system(13));
+    cautionLabel->setTextColor(platform::Color::rgb(102, 102, 102));
+    caution->contentView()->addSubview(cautionLabel);
+    objects.outlets = {{"view", view}, {"tableView", table}, {"cautionView", caution}, {"cautionLabel", cautionLabel}};
+    objects.topLevel = {view, caution};
     return objects;
   });
 }
@@ -102,6 +115,24 @@ void MyCarViewController::viewDidLoad() {
   table->setSeparatorColor(platform::Color::rgb(217, 217, 217));
   table->registerNib(AttentionCarTableViewCell::kLayoutName, AttentionCarTableViewCell::kLayoutName);
   table->registerNib(SoldTableViewCell::kLayoutName, SoldTableViewCell::kLayoutName);
+  table->registerNib(BoughtCarTableViewCell::kLayoutName, BoughtCarTableViewCell::kLayoutName);
+  if (auto caution = outlet<platform::TableViewCell>("cautionView")) {
+    cautionView_ = caution;
+    caution->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    caution->setSeparatorInset({0, 0, 0, 0});
+    caution->setLayoutMargins({0, 0, 0, 0});
+    if (auto label = outlet<platform::Label>("cautionLabel")) {
+      platform::ParagraphStyle paragraph;
+      paragraph.lineSpacing = 9;
+      platform::AttributedString text(cautionText(), {std::nullopt, std::nullopt, paragraph});
+      // The closing "争议处理细则" (six characters) in red.
+      const std::size_t length = platform::utf16Length(cautionText());
+      platform::TextAttributes red;
+      red.color = platform::Color::rgb(247, 98, 73);
+      text.addAttributes(red, {length - 6, 6});
+      label->setAttributedText(text);
+    }
+  }
   table->setRowHeight(kRowHeight);
   table->setShowsVerticalScrollIndicator(false);
   // No separator lines under the last row.
@@ -144,6 +175,7 @@ void MyCarViewController::viewDidDisappear(bool animated) {
 void MyCarViewController::cancelRequests() {
   if (attentionApi_) attentionApi_->cancel();
   if (bidCarApi_) bidCarApi_->cancel();
+  if (boughtCarApi_) boughtCarApi_->cancel();
   if (soldCarApi_) soldCarApi_->cancel();
   if (payAttenionApi_) payAttenionApi_->cancel();
 }
@@ -177,6 +209,7 @@ void MyCarViewController::load() {
       currentPublishId_ = "0";
       requestBidCars();
       break;
+    case 2: requestBoughtCars(); break;
     case 3: requestSoldCars(); break;
     default: break;
   }
@@ -208,6 +241,18 @@ void MyCarViewController::requestBidCars() {
   bidCarApi_->setFailBlock(platform::weakBind(
       this, [](MyCarViewController& page, const std::optional<platform::HttpError>&) { page.takeFailure(); }));
   bidCarApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+}
+
+void MyCarViewController::requestBoughtCars() {
+  if (boughtCarApi_) boughtCarApi_->cancel();
+  // All the bought cars, whatever their delivery state.
+  boughtCarApi_ = std::make_shared<KDMBoughtCarListAPI>(sessionId(), vendorId(), std::to_string(kPageSize), splitPoint_,
+                                                        currentPublishId_, requestPage(), 0);
+  boughtCarApi_->setSuccessBlock(platform::weakBind(
+      this, [](MyCarViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) { page.takeListReply(reply); }));
+  boughtCarApi_->setFailBlock(platform::weakBind(
+      this, [](MyCarViewController& page, const std::optional<platform::HttpError>&) { page.takeFailure(); }));
+  boughtCarApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
 void MyCarViewController::requestSoldCars() {
@@ -277,6 +322,8 @@ void MyCarViewController::takeListReply(const std::shared_ptr<KDMNetworkResponse
     takeCars({followed->attentionCarArr().begin(), followed->attentionCarArr().end()}, followed->cursor());
   } else if (auto bid = std::dynamic_pointer_cast<KDMBidCarListResponse>(response)) {
     takeCars({bid->bidCarArr().begin(), bid->bidCarArr().end()}, bid->cursor());
+  } else if (auto bought = std::dynamic_pointer_cast<KDMBoughtCarListResponse>(response)) {
+    takeCars({bought->boughtCarArr().begin(), bought->boughtCarArr().end()}, bought->cursor());
   } else {
     takeFailure();
   }
@@ -292,13 +339,18 @@ void MyCarViewController::takeCars(std::vector<std::shared_ptr<KDMNetworkModelBa
   }
   auto table = tableView_.lock();
   if (table) table->reloadData();
+  // The bought list ends its refresh before it looks at the cursor.
+  if (type_ == 2) {
+    endRefresh();
+    endOverlay();
+  }
   nowTimeOfSever_ = cursor.ticks.value_or("");
   splitPoint_ = cursor.splitPoint.value_or("");
   if (cursor.index != 0) {
     // Only a row on screen is scrolled to: an off-screen one would jump the list away from where
     // the dealer left it.
     if (table && cursor.index > 0 && static_cast<std::size_t>(cursor.index) < dataArr_.size()) {
-      const auto path = platform::IndexPath::forRow(static_cast<int>(cursor.index), 0);
+      const auto path = platform::IndexPath::forRow(static_cast<int>(cursor.index), carSection());
       if (table->cellForRowAtIndexPath(path)) {
         table->scrollToRowAtIndexPath(path, platform::TableViewScrollPosition::Top, false);
       }
@@ -308,8 +360,10 @@ void MyCarViewController::takeCars(std::vector<std::shared_ptr<KDMNetworkModelBa
     currentPage_ += 1;
   }
   retCurrentPage_ = currentPage_;
-  endRefresh();
-  endOverlay();
+  if (type_ != 2) {
+    endRefresh();
+    endOverlay();
+  }
   if (table) {
     if (received < static_cast<std::size_t>(kPageSize) && currentPublishId_ == "0") {
       endLoadMoreDataOverWithMessage(*table, kNoMoreData);
@@ -379,11 +433,44 @@ void MyCarViewController::showEmptyState() {
 
 // ---- rows ----
 
-int MyCarViewController::numberOfRowsInSection(platform::TableView&, int) { return static_cast<int>(dataArr_.size()); }
+int MyCarViewController::numberOfRowsInSection(platform::TableView&, int section) {
+  if (section != carSection()) return 1;
+  return static_cast<int>(dataArr_.size());
+}
+
+double MyCarViewController::heightForRowAtIndexPath(platform::TableView&, platform::IndexPath path) {
+  if (path.section == carSection()) return kRowHeight;
+  auto caution = cautionView_.lock();
+  if (!caution) return 0;
+  // The notice's own height at the table's width, and the separator.
+  caution->setFrame({0, 0, platform::screenBounds().size.width, caution->frame().size.height});
+  double height = 0;
+  for (const auto& view : caution->contentView()->subviews()) {
+    const platform::Rect frame = view->frame();
+    const platform::Size fits = view->sizeThatFits({frame.size.width, 10000});
+    view->setFrame({frame.origin.x, frame.origin.y, frame.size.width, fits.height});
+    height = std::max(height, frame.origin.y + fits.height + frame.origin.y);
+  }
+  caution->setFrame({0, 0, caution->frame().size.width, height});
+  return height + 0.5;
+}
+
+const std::string& MyCarViewController::cautionText() {
+  static const std::string text =
+      "请收到通知后5个小时内到场地支付余款并办理手续，如不及时办理则视为违约，仲裁风险见争议处理细则";
+  return text;
+}
 
 std::shared_ptr<platform::TableViewCell> MyCarViewController::cellForRowAtIndexPath(platform::TableView& table,
                                                                                    platform::IndexPath path) {
   if (type_ == 3) return soldCell(table, path);
+  if (type_ == 2) {
+    if (path.section == 0) {
+      if (auto caution = cautionView_.lock()) return caution;
+      return std::make_shared<platform::TableViewCell>();
+    }
+    return boughtCell(table, path);
+  }
   auto cell = std::dynamic_pointer_cast<AttentionCarTableViewCell>(
       table.dequeueReusableCellWithIdentifier(AttentionCarTableViewCell::kLayoutName, path));
   if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
@@ -409,6 +496,26 @@ std::shared_ptr<platform::TableViewCell> MyCarViewController::soldCell(platform:
   cell->carName(item->car_name.value_or(""));
   cell->price(item->sell_price.value_or(""));
   cell->time(item->sell_time.value_or(""));
+  return cell;
+}
+
+std::shared_ptr<platform::TableViewCell> MyCarViewController::boughtCell(platform::TableView& table,
+                                                                        platform::IndexPath path) {
+  auto cell = std::dynamic_pointer_cast<BoughtCarTableViewCell>(
+      table.dequeueReusableCellWithIdentifier(BoughtCarTableViewCell::kLayoutName, path));
+  if (!cell) cell = std::make_shared<BoughtCarTableViewCell>();
+  const auto row = static_cast<std::size_t>(std::max(0, path.row));
+  auto item = row < dataArr_.size() ? std::dynamic_pointer_cast<CarListPost_BoughtCarItem>(dataArr_[row]) : nullptr;
+  if (!item) return cell;
+  cell->setIsLottery(item->isLottery);
+  cell->setDeliverySchedule(
+      platform::weakBind(this, [row](MyCarViewController& page) { page.openDeliveryProgressOfRow(row); }));
+  cell->fillWithBoughtCar(*item);
+  cell->deliveryScheduleButtonHidden(!item->isCenterCity);
+  cell->setButtonStatus();
+  cell->isLottery(item->isLottery, item->promotions.value_or(""));
+  cell->setNeedsLayout();
+  cell->layoutIfNeeded();
   return cell;
 }
 
@@ -464,6 +571,10 @@ std::string MyCarViewController::bidCarStatus(const CarListPost_BidCarItem& item
 
 void MyCarViewController::didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) {
   table.deselectRowAtIndexPath(path, false);
+  if (type_ == 2 && path.section == 0) {
+    openDisputeRules();
+    return;
+  }
   if (path.row >= 0) openRow(static_cast<std::size_t>(path.row));
 }
 
@@ -489,6 +600,17 @@ void MyCarViewController::openRow(std::size_t row) {
     // Cleared again by the bid list's next load: the bid list never scrolls back.
     currentPublishId_ = bid->auctionId.value_or("0");
     nav->pushViewController(page, true);
+  } else if (auto bought = std::dynamic_pointer_cast<CarListPost_BoughtCarItem>(dataArr_[row])) {
+    if (myCarInfo_) {
+      myCarInfo_(bought);
+      return;
+    }
+    if (!nav) return;
+    auto page = std::make_shared<AuctionViewController>();
+    page->setAuctionId(bought->auctionId.value_or(""));
+    page->setControllerType(2);
+    page->setIsOldData(bought->isOldData);
+    nav->pushViewController(page, true);
   } else if (auto sold = std::dynamic_pointer_cast<SoldoutCarItem>(dataArr_[row])) {
     if (!nav) return;
     currentPublishId_ = sold->p_car_id.value_or("0");
@@ -497,6 +619,19 @@ void MyCarViewController::openRow(std::size_t row) {
     page->setControllerType(3);
     nav->pushViewController(page, true);
   }
+}
+
+void MyCarViewController::openDisputeRules() {
+  openURL(*this, hostFor(kdm_config::kMobileWebHost) + "HtmlPage/DisputeRules.html",
+          platform::Json{{kKDMWebViewParamsTitleKey, "争议处理细则"}});
+}
+
+void MyCarViewController::openDeliveryProgressOfRow(std::size_t row) {
+  // The row was read when the cell was filled; the list may have been reloaded since.
+  if (row >= dataArr_.size()) return;
+  auto item = std::dynamic_pointer_cast<CarListPost_BoughtCarItem>(dataArr_[row]);
+  if (!item) return;
+  openDeliveryProgress(*this, item->orderSerial.value_or(""));
 }
 
 std::shared_ptr<AttentionCarTableViewCell> MyCarViewController::visibleCell(std::size_t row) const {

@@ -1,11 +1,14 @@
 // One of the dealer's car lists, chosen by `type` before the page shows: 0 the cars followed, 1 the
-// cars bid on, 3 the cars sold on. Twenty cars a page after the last reply's cursor (the sold list
-// by page number); pull down to start over, pull up for more. A row opens the car page in the list's mode; the followed list unfollows from its
-// row's button and, coming back from the live car page, asks for the rows through that car and
-// scrolls to it when it is on screen.
+// cars bid on, 2 the cars bought, 3 the cars sold on. Twenty cars a page after the last reply's
+// cursor (the sold list by page number); pull down to start over, pull up for more. A row opens the
+// car page in the list's mode; the followed list unfollows from its row's button and, coming back
+// from the live car page, asks for the rows through that car and scrolls to it when it is on
+// screen. The bought list starts with a notice row leading to the dispute rules, and a car in a
+// centre city has a button to its delivery progress.
 //
-// As a car picker (`myCarInfo` set) a tap on a followed car hands its record to the block and opens
-// nothing; the violation lookup also sets `isViloation`, sent as the list's "violation" form.
+// As a car picker (`myCarInfo` set) a tap on a followed or bought car hands its record to the block
+// and opens nothing; the violation lookup also sets `isViloation`, sent as the list's "violation"
+// form.
 #pragma once
 
 #include <cstdint>
@@ -22,6 +25,7 @@
 #include "discovery/KDMPayAttentionAPI.h"
 #include "mycars/KDMAttentionCarsListAPI.h"
 #include "mycars/KDMBidCarListAPI.h"
+#include "mycars/KDMBoughtCarListAPI.h"
 #include "mycars/KDMSoldCarAPI.h"
 #include "mycars/SoldTableViewCell.h"
 #include "platform/ui/TableView.h"
@@ -72,6 +76,10 @@ class MyCarViewController : public BaseViewController,
   void openRow(std::size_t row);
   // The follow button of a followed car's row.
   void unfollowRow(int64_t row);
+  // The bought list's notice row and a car row's delivery button (nothing for a row no longer there).
+  void openDisputeRules();
+  void openDeliveryProgressOfRow(std::size_t row);
+  static const std::string& cautionText();
   // The status texts of the rows; `ticks` is the server time of the last reply.
   static std::string followedCarStatus(const CarListPostItem& item, const std::string& ticks);
   static std::string bidCarStatus(const CarListPost_BidCarItem& item, const std::string& ticks);
@@ -88,20 +96,23 @@ class MyCarViewController : public BaseViewController,
   std::shared_ptr<platform::TableView> tableView() const { return tableView_.lock(); }
   const std::shared_ptr<KDMAttentionCarsListAPI>& attentionApi() const { return attentionApi_; }
   const std::shared_ptr<KDMBidCarListAPI>& bidCarApi() const { return bidCarApi_; }
+  const std::shared_ptr<KDMBoughtCarListAPI>& boughtCarApi() const { return boughtCarApi_; }
+  std::shared_ptr<platform::TableViewCell> cautionView() const { return cautionView_.lock(); }
   const std::shared_ptr<KDMSoldCarAPI>& soldCarApi() const { return soldCarApi_; }
   const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return payAttenionApi_; }
 
   // TableViewDataSource / TableViewDelegate
-  int numberOfSectionsInTableView(platform::TableView&) override { return 1; }
+  int numberOfSectionsInTableView(platform::TableView&) override { return type_ == 2 ? 2 : 1; }
   int numberOfRowsInSection(platform::TableView& table, int section) override;
   std::shared_ptr<platform::TableViewCell> cellForRowAtIndexPath(platform::TableView& table,
                                                                  platform::IndexPath path) override;
-  double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
+  double heightForRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
   void didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
 
  private:
   void requestFollowedCars();
   void requestBidCars();
+  void requestBoughtCars();
   void requestSoldCars();
   void takeSoldReply(const std::shared_ptr<KDMNetworkResponseBase>& response);
   void takeListReply(const std::shared_ptr<KDMNetworkResponseBase>& response);
@@ -115,6 +126,9 @@ class MyCarViewController : public BaseViewController,
   std::optional<std::string> requestPage() const;
   std::shared_ptr<AttentionCarTableViewCell> visibleCell(std::size_t row) const;
   void fillRow(AttentionCarTableViewCell& cell, std::size_t row);
+  // The section that holds the cars: 1 in the bought list, under the notice row.
+  int carSection() const { return type_ == 2 ? 1 : 0; }
+  std::shared_ptr<platform::TableViewCell> boughtCell(platform::TableView& table, platform::IndexPath path);
   std::shared_ptr<platform::TableViewCell> soldCell(platform::TableView& table, platform::IndexPath path);
 
   int64_t type_ = 0;
@@ -133,11 +147,12 @@ class MyCarViewController : public BaseViewController,
   std::vector<std::shared_ptr<KDMNetworkModelBase>> dataArr_;
   std::shared_ptr<KDMAttentionCarsListAPI> attentionApi_;
   std::shared_ptr<KDMBidCarListAPI> bidCarApi_;
+  std::shared_ptr<KDMBoughtCarListAPI> boughtCarApi_;
+  std::weak_ptr<platform::TableViewCell> cautionView_;
   std::shared_ptr<KDMSoldCarAPI> soldCarApi_;
   // The sold list's loaded-page count, sent with every request; always 0.
   int64_t loadedPageNum_ = 0;
   std::shared_ptr<KDMPayAttentionAPI> payAttenionApi_;
-  // The live car page opened from the followed list, asked on return for the car it showed last.
 };
 
 }  // namespace app

@@ -1,10 +1,22 @@
-// The my-cars pages the app makes by class name.
+// The my-cars pages the app makes by class name, and the pages every bought-car list leads to.
 #pragma once
+
+#include <memory>
+#include <string>
+
+#include "platform/ui/ViewController.h"
 
 namespace app {
 
-// Makes the my-cars list page known by class name ("MyCarViewController", the followed list) and
-// registers its layout.
+// Makes the my-cars pages known by class name ("MyCarViewController", the followed list, and
+// "AfterSaleViewController", the after-sale menu) and registers their layouts.
 void registerMyCarsPages();
+
+// The dealer's customer managers, made by class name; a plain page under the title "我的客户经理"
+// while no subsystem has registered that class.
+std::shared_ptr<platform::ViewController> customerManagerListPage();
+
+// Opens the delivery progress of an order (a page of the mobile web host) over `page`.
+void openDeliveryProgress(platform::ViewController& page, const std::string& orderSerial);
 
 }  // namespace app

@@ -126,7 +126,11 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
       auto queue = platform::makeSerialQueue("com.dorvantel.socketqueque");
       auto priceState = std::make_shared<app::LivePriceState>(app::LivePriceState::of(*detail, "2002"));
       std::mutex mutex;
-      std::vector<std::pair<long long, long long>> shown;  // bid count, redrawn at
+      // Bid count, handed to the page by the channel client, redrawn.
+      struct Shown {
+        long long bids, arrived, redrawn;
+      };
+      std::vector<Shown> shown;
 
       auto times = std::make_shared<SendTimes>();
       auto raw = platform::BeastWebSocketClient::make(market.server.socketUrl());
@@ -142,11 +146,12 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
       auto onPush = [queue, priceState, weakDetail, row, &mutex, &shown](const std::shared_ptr<const app::KDMSocketResponseBase>& record) {
         auto push = std::dynamic_pointer_cast<const app::BidReturnModel>(record);
         if (!push || record->responseStatus() != 2) return;
-        queue->async([queue, priceState, weakDetail, row, push, &mutex, &shown] {
+        const long long arrived = nowMicros();
+        queue->async([queue, priceState, weakDetail, row, push, arrived, &mutex, &shown] {
           if (app::checkSocketDataIsInvalidWithModel(*priceState, *push) != app::PushVerdict::Apply) return;
           const auto step = app::applySocketUpdate(*priceState, *push, 375, [] { return 4u; });
           const long long bids = platform::integerValue(push->totalBidCount().value_or(""));
-          app::CarDetailModel::postPriceUpdate(weakDetail, step.update, [weakDetail, row, step, bids, &mutex, &shown](bool applied) {
+          app::CarDetailModel::postPriceUpdate(weakDetail, step.update, [weakDetail, row, step, bids, arrived, &mutex, &shown](bool applied) {
             auto d = weakDetail.lock();
             if (!applied || !d) return;
             row->updateBidButtonImageWithIsHigh(d->isHighest);
@@ -156,7 +161,7 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
                                              d->highPrice, d->barConstant, d->carConstant, true, step.crossing);
             const long long at = nowMicros();
             std::lock_guard lock(mutex);
-            shown.emplace_back(bids, at);
+            shown.push_back({bids, arrived, at});
           });
         });
       };
@@ -184,16 +189,26 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
       state.PauseTiming();
       while (market.engine->loadRunning()) scheduler->runUntil([] { return false; }, 0.05);
       scheduler->runUntil([] { return false; }, 0.2);
-      std::vector<double> latency;
+      // The whole way, and its two halves: from the server's send until the channel client hands
+      // the record over (server and client network threads, the main-queue delivery), and from
+      // there to the row (the channel queue, the ordered apply on the main queue, the setters).
+      std::vector<double> latency, toChannel, toRow;
       {
         std::scoped_lock lock(mutex, times->mutex);
-        for (const auto& [bids, at] : shown)
-          if (auto sent = times->sentAt.find(bids); sent != times->sentAt.end())
-            latency.push_back(static_cast<double>(at - sent->second));
+        for (const auto& s : shown) {
+          toRow.push_back(static_cast<double>(s.redrawn - s.arrived));
+          if (auto sent = times->sentAt.find(s.bids); sent != times->sentAt.end()) {
+            latency.push_back(static_cast<double>(s.redrawn - sent->second));
+            toChannel.push_back(static_cast<double>(s.arrived - sent->second));
+          }
+        }
         state.counters["redrawn"] = static_cast<double>(shown.size());
       }
       state.counters["push_to_row_p50_us"] = percentile(latency, 0.5);
       state.counters["push_to_row_p99_us"] = percentile(latency, 0.99);
+      state.counters["send_to_channel_p99_us"] = percentile(toChannel, 0.99);
+      state.counters["channel_to_row_p50_us"] = percentile(toRow, 0.5);
+      state.counters["channel_to_row_p99_us"] = percentile(toRow, 0.99);
       connection->closeSocket(nullptr);
       raw->close();
       connection.reset();

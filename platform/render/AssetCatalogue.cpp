@@ -149,6 +149,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"bidCarIcon", glyph(icon::gavel, kOrange)},
       {"boughtCarICon", glyph(icon::directionsCar, kOrange)},
       {"soldCarIcon", glyph(icon::receipt, kOrange)},
+      {"AfterSaleCustomerManager", glyph(icon::supportAgent, kOrange)},
+      {"AfterSaleDeliverySchedule", glyph(icon::directionsCar, kOrange)},
       {"defaultVenderImage", glyph(icon::person, kLightGrey, kPale)},
       {"messageBox", glyph(icon::notificationsNone, kInk)},
       {"messageBox_pressed", glyph(icon::notificationsNone, kGrey)},
@@ -323,6 +325,15 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"guide_background", art(Art::WelcomeGround)},
       {"guide_page1", art(Art::Welcome1)},
       {"guide_page2", art(Art::Welcome2)},
+      // The customer-manager rows and the change-request form.
+      {"customerManager_head", glyph(icon::person, kOrange, kOrangeTint)},
+      {"customerManager_arrow", glyph(0xe5ce, kLightGrey)},
+      {"apaiseButtonBg_nomal", outline(kOrange)},
+      {"apaiseButtonBg_nomal_pressed", outline(kOrange, kOrangeTint)},
+      {"common_cannotClick", fill(kPale)},
+      // The coupon page's banner: no activity running, and a banner picture still loading.
+      {"couponBannerNoActivity", glyph(icon::localOffer, kLightGrey, kPale)},
+      {"couponBannerDefaultIcon", art(Art::PhotoPlaceholder)},
   };
   return kTable;
 }

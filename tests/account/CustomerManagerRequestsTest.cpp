@@ -3,7 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "account/KDMEvaluateCustoerManagerListAPI.h"
+#include "account/KDMCancelChangemanagerAPI.h"
 #include "account/KDMEvaluateCustomerManagerAPI.h"
+#include "account/KDMEvaluationsAPI.h"
 #include "core/net/Signatures.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
@@ -13,7 +15,7 @@
 namespace app::test {
 namespace {
 
-std::map<std::string, std::string> texts(const KDMParams& params) {
+std::map<std::string, std::string> paramTexts(const KDMParams& params) {
   std::map<std::string, std::string> out;
   for (const auto& [key, value] : params) {
     if (auto text = value.text()) out[key] = *text;
@@ -33,7 +35,7 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.kind);
-    auto sent = texts(KDMEvaluateCustomerManagerAPI("2001", std::nullopt, c.kind, c.reason).params());
+    auto sent = paramTexts(KDMEvaluateCustomerManagerAPI("2001", std::nullopt, c.kind, c.reason).params());
     std::vector<std::string> keys;
     for (const auto& [key, value] : sent) keys.push_back(key);
     EXPECT_EQ(keys, c.keys);
@@ -48,7 +50,7 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     fields.erase("sn");
     EXPECT_EQ(sent["sn"], generatePhpSnDic(fields));
   }
-  auto list = texts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());
+  auto list = paramTexts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());
   EXPECT_EQ(list["buyer_id"], "");
   EXPECT_EQ(list["type"], "1");
   EXPECT_EQ(list["sn"], generatePhpSnDic(std::map<std::string, std::string>{{"buyer_id", ""}, {"type", "1"}}));
@@ -73,8 +75,11 @@ class CustomerManagerMarketTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
     LiveServerTestBase::SetUp();
-    demo::installCentreEndpoints(server(), demo::installCoreEndpoints(server()));
+    core_ = demo::installCoreEndpoints(server());
+    demo::installCentreEndpoints(server(), core_);
   }
+  std::string fund() const { return core_->dealerForLogin(demo::kDemoDealerLogin)->profile.value("fund", ""); }
+  std::shared_ptr<demo::CoreMarket> core_;
   // Sends `api` to the PHP engine; the reply, or null when the request failed.
   std::shared_ptr<KDMNetworkResponseBase> send(const std::shared_ptr<KDMNetworkAPIBase>& api) {
     std::shared_ptr<KDMNetworkResponseBase> reply;
@@ -97,7 +102,7 @@ TEST_F(CustomerManagerMarketTest, AManagerIsRatedOnceAMonthAndAWrongSignatureIsR
     return reply ? reply->dataArr() : std::vector<std::shared_ptr<KDMCustomerManagerModel>>{};
   };
   auto managers = list();
-  ASSERT_EQ(managers.size(), 2u);
+  ASSERT_EQ(managers.size(), 3u);
   EXPECT_EQ(managers[0]->fullName, "王强");
   EXPECT_EQ(managers[0]->appraise, 9);
   auto rate = [&](const std::string& kind) {
@@ -118,6 +123,47 @@ TEST_F(CustomerManagerMarketTest, AManagerIsRatedOnceAMonthAndAWrongSignatureIsR
   auto refused = send(forged);
   ASSERT_TRUE(refused);
   EXPECT_EQ(refused->message(), "签名错误");
+}
+
+TEST_F(CustomerManagerMarketTest, ATipComesOutOfTheDepositAndAWithdrawnChangeIsRecordedBad) {
+  auto rate = [&](const char* master, const char* kind) {
+    auto reply = send(std::make_shared<KDMEvaluateCustomerManagerAPI>("2001", master, kind, "服务不及时"));
+    return reply ? reply->phpResult() : -1;
+  };
+  auto withdraw = [&](const char* master) {
+    auto reply = send(std::make_shared<KDMCancelChangemanagerAPI>("2001", master));
+    return reply ? reply->phpResult() : -1;
+  };
+  EXPECT_EQ(withdraw("wangqiang"), 10) << "nothing to withdraw yet";
+  EXPECT_EQ(withdraw("chengang"), 0);
+  EXPECT_EQ(withdraw("chengang"), 10);
+  EXPECT_EQ(rate("wangqiang", "1"), 0);
+  EXPECT_EQ(fund(), "19900");
+  EXPECT_EQ(rate("wangqiang", "1"), 10);
+  EXPECT_EQ(fund(), "19900") << "a refused tip takes nothing";
+  // The withdrawal is signed over its three fields.
+  auto params = KDMCancelChangemanagerAPI("2001", "lina").params();
+  EXPECT_EQ(paramTexts(params)["from_type"], "3");
+  params.insert_or_assign("from_type", KDMParamValue(std::string("1")));
+  auto forged = send(KDMNetworkAPIBase::apiWithURL("/api/api_buyer_record/cancel_change_master", "POST", params, {}, "json"));
+  ASSERT_TRUE(forged);
+  EXPECT_EQ(forged->message(), "签名错误");
+
+  auto history = std::dynamic_pointer_cast<KDMEvaluationsResponse>(send(std::make_shared<KDMEvaluationsAPI>("2001", 1, 20)));
+  ASSERT_TRUE(history);
+  ASSERT_FALSE(history->dataArr().empty());
+  const auto& december = *history->dataArr()[0];
+  EXPECT_EQ(december.month, "12");
+  EXPECT_TRUE(december.isShowYear);
+  EXPECT_EQ(december.exceptionalArray, (std::vector<std::string>{"王强（北京）"}));
+  EXPECT_EQ(december.highPraiseArray, (std::vector<std::string>{"李娜（天津）"}));
+  EXPECT_EQ(december.badReviewArray, (std::vector<std::string>{"陈刚（北京）"}));
+  EXPECT_FALSE(history->dataArr()[1]->isShowYear);
+  EXPECT_EQ(history->totalMoney, "300");
+  auto one = std::dynamic_pointer_cast<KDMEvaluationsResponse>(send(std::make_shared<KDMEvaluationsAPI>("2001", 2, 2)));
+  ASSERT_TRUE(one);
+  ASSERT_EQ(one->dataArr().size(), 2u);
+  EXPECT_EQ(one->dataArr()[0]->month, "10");
 }
 
 }  // namespace

@@ -8,6 +8,11 @@
 
 #include "auction/AuctionViewController.h"
 #include "auction/BiddingCell.h"
+#include "auction/FinishBidIsHighPriceDealCell.h"
+#include "auction/FinishBidIsHighPriceUnSoldCell.h"
+#include "auction/FinishBidIsHighPriceWaitDealCell.h"
+#include "auction/FinishBidNoBidCell.h"
+#include "auction/FinishBidNotHighPriceCell.h"
 #include "auction/NoPrivilegeCell.h"
 #include "auction/TenderCell.h"
 #include "auction/WaitBidCell.h"
@@ -456,6 +461,189 @@ TEST_F(CarPageStatesTest, BeginningToTypeBringsTheTenderRowToTheTop) {
   auto rect = table->rectForRowAtIndexPath({2, 0});
   ASSERT_TRUE(rect);
   EXPECT_DOUBLE_EQ(table->contentOffset().y, rect->origin.y);
+}
+
+// ---- the finished rows ----
+
+TEST_F(CarPageStatesTest, FinishedRowsSayWhatBecameOfTheCarByTheDealsReturnType) {
+  struct Case {
+    int code;
+    unsigned returnType;
+    const char* image;  // "" for no badge
+    const char* word;
+    const char* description;
+  };
+  // An unlisted type follows a listed one, so a reused row shows that it keeps no old word.
+  const Case cases[] = {
+      {6, 1, "bg_red_label", "流拍", ""},
+      {6, 2, "bg_orange_label", "等待成交", ""},
+      {6, 3, "bg_green_label", "成交", ""},
+      {6, 4, "bg_green_label", "成交", ""},
+      {6, 0, "", "", ""},
+      {10, 1, "bg_red_label", "流拍", "此车拍卖最高价未达到保留价，已流拍！"},
+      {10, 2, "bg_orange_label", "等待成交", "很遗憾，您不是拍卖最高价！"},
+      {10, 4, "bg_green_label", "成交", "您不是拍卖最高价，未竞得此车！"},
+      {10, 3, "", "", ""},
+      {10, 0, "", "", ""},
+  };
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  d.state = 3;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(c.code) + " returnType " + std::to_string(c.returnType));
+    // No price of the dealer's gives the no-bid row whatever the deal says.
+    d.myPrice = c.code == 6 ? "0.00" : "11.00";
+    d.myTenderPrice = "";
+    page->setDealModel(deal(false, c.returnType));
+    ASSERT_EQ(page->judgeAuctionCurrentState(), c.code);
+    auto row = std::dynamic_pointer_cast<FinishBidBaseCell>(bidArea(*page));
+    ASSERT_TRUE(row);
+    auto badge = row->statusImageView()->image();
+    EXPECT_EQ(badge ? badge->name() : "", c.image);
+    EXPECT_EQ(row->statusLabel()->text(), c.word);
+    if (auto notHighest = std::dynamic_pointer_cast<FinishBidNotHighPriceCell>(row)) {
+      EXPECT_EQ(notHighest->descriptionLabel()->text(), c.description);
+      EXPECT_EQ(notHighest->highPriceLabel()->attributedText()->string(), "拍卖最高价：12.30万元 (竞价)");
+      EXPECT_EQ(notHighest->myPriceLabel()->attributedText()->string(), "您最高出价：0.00万元 ()");
+    } else {
+      EXPECT_TRUE(std::dynamic_pointer_cast<FinishBidNoBidCell>(row));
+    }
+  }
+}
+
+TEST_F(CarPageStatesTest, HighestPriceRowsShowTheDealsPriceFeesAndTotals) {
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  d.state = 3;
+  d.myPrice = "10.50";
+  struct Case {
+    unsigned returnType;
+    int code;
+  };
+  for (const Case c : {Case{2, 7}, Case{3, 8}, Case{4, 8}}) {
+    SCOPED_TRACE(c.code);
+    page->setDealModel(std::make_shared<BidFinishDealModel>(nlohmann::json{{"isHighPrice", "1"},
+                                                                           {"returnType", c.returnType == 2 ? "1" : std::to_string(c.returnType)},
+                                                                           {"highPrice", "10.5"},
+                                                                           {"tradeServiceFee", "3000"},
+                                                                           {"serviceDeliveryFee", "1500.7"},
+                                                                           {"promotionFee", "2000"}}));
+    ASSERT_EQ(page->judgeAuctionCurrentState(), c.code);
+    auto row = std::dynamic_pointer_cast<FinishBidHighPriceCell>(bidArea(*page));
+    ASSERT_TRUE(row);
+    EXPECT_EQ(row->className(), c.code == 7 ? FinishBidIsHighPriceWaitDealCell::kLayoutName
+                                            : FinishBidIsHighPriceDealCell::kLayoutName);
+    EXPECT_EQ(row->carPriceLabel()->text(), "10.50");
+    EXPECT_EQ(row->heshouPriceLabel()->text(), "10.95");
+    EXPECT_EQ(row->discountPriceLabel()->text(), "10.75");
+  }
+
+  // Unsold although the dealer was highest: the fixed words and the dealer's own price line.
+  page->setDealModel(std::make_shared<BidFinishDealModel>(nlohmann::json{
+      {"isHighPrice", "1"}, {"returnType", "2"}, {"myHighPrice", "8"}, {"myHighPriceType", "1"}, {"myHighPriceSource", "2"}}));
+  auto unsold = std::dynamic_pointer_cast<FinishBidIsHighPriceUnSoldCell>(bidArea(*page));
+  ASSERT_TRUE(unsold);
+  EXPECT_EQ(unsold->statusImageView()->image()->name(), "bg_red_label");
+  EXPECT_EQ(unsold->statusLabel()->text(), "流拍");
+  EXPECT_EQ(unsold->descriptionLabel()->text(), "此车拍卖最高价未达到保留价,已流拍!");
+  EXPECT_EQ(unsold->myPriceDetailLabel()->attributedText()->string(), "您是拍卖最高价: 本市8.00万元 (竞价)");
+}
+
+TEST_F(CarPageStatesTest, AResultRowWithoutADealRecordShowsNothingAndDoesNotCrash) {
+  auto page = show();
+  page->carDetailModel()->state = 3;
+  page->setDealModel(nullptr);
+  const platform::IndexPath path{2, 0};
+  for (auto build : {&AuctionViewController::configFinishBiddingNoBidCellAtIndexPath,
+                     &AuctionViewController::configFinishBiddingIsHighPriceWaitDealCellAtIndexPath,
+                     &AuctionViewController::configFinishBiddingIsHighPriceDealCellAtIndexPath,
+                     &AuctionViewController::configFinishBiddingIsHighPriceUnsoldCellAtIndexPath,
+                     &AuctionViewController::configFinishBiddingNotHighPriceCellAtIndexPath}) {
+    auto row = std::dynamic_pointer_cast<FinishBidBaseCell>(((*page).*build)(path));
+    ASSERT_TRUE(row);
+    if (auto high = std::dynamic_pointer_cast<FinishBidHighPriceCell>(row)) {
+      EXPECT_EQ(high->carPriceLabel()->text(), "0.00");
+    }
+    if (auto notHighest = std::dynamic_pointer_cast<FinishBidNotHighPriceCell>(row)) {
+      EXPECT_EQ(notHighest->statusLabel()->text(), "");
+      EXPECT_EQ(notHighest->highPriceLabel()->attributedText()->string(), "");
+    }
+  }
+}
+
+TEST_F(CarPageStatesTest, TheNextCarButtonLeavesThePageOrLoadsTheNextCarInPlace) {
+  struct Case {
+    const char* name;
+    std::string nextPublishID;
+    const char* title;
+    bool leaves;  // else the next car is asked for
+  };
+  const Case cases[] = {
+      {"no next car", "0", "本场拍卖结束", true},
+      {"an empty next car", "", "本场拍卖结束", true},
+      {"a next car", "31002", "0秒后进入下一拍品", false},
+  };
+  auto list = std::make_shared<platform::ViewController>();
+  auto navigation = platform::NavigationController::make(list);
+  present(navigation);
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = std::make_shared<AuctionViewController>();
+    page->setControllerType(99);  // nothing loads on its own
+    navigation->pushViewController(page, false);
+    runUntilIdle();
+    page->constructAllTitleAndNameArray();
+    page->registerAllCell();
+    page->setControllerType(0);
+    auto& d = *page->carDetailModel();
+    d.reportVersion = 1;
+    d.publishID = "31001";
+    d.canAuction = true;
+    d.state = 3;
+    d.myPrice = "0";
+    d.nextPublishID = c.nextPublishID;
+    window().layoutIfNeeded();
+    page->mainTableView()->reloadData();
+    page->mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+    window().layoutIfNeeded();
+    runUntilIdle();
+    auto row = std::dynamic_pointer_cast<FinishBidNoBidCell>(page->mainTableView()->cellForRowAtIndexPath({2, 0}));
+    ASSERT_TRUE(row);
+    // The page's deal countdown has not begun: its seconds are 0.
+    EXPECT_EQ(row->nextCarButton()->titleForState(platform::ControlState::Normal), c.title);
+    EXPECT_FALSE(row->nextCarButton()->isHidden());
+    const auto asked = http().requests().size();
+    ASSERT_TRUE(driver().tap(*row->nextCarButton()));
+    runUntilIdle();
+    if (c.leaves) {
+      EXPECT_EQ(navigation->topViewController(), list);
+      EXPECT_EQ(http().requests().size(), asked);
+    } else {
+      EXPECT_EQ(navigation->topViewController(), page);
+      auto detail = http().lastRequest("GetAuctionDetail.ashx");
+      ASSERT_TRUE(detail);
+      EXPECT_GT(http().requests().size(), asked);
+      EXPECT_NE(platform::formEncode(detail->request.fields).find("31002"), std::string::npos);
+      navigation->popViewControllerAnimated(false);
+      runUntilIdle();
+    }
+  }
+}
+
+TEST_F(CarPageStatesTest, EveryFinishedRowHidesItsNextCarButtonInTheMyBidMode) {
+  auto page = show(1);
+  auto& d = *page->carDetailModel();
+  d.state = 3;
+  d.myPrice = "12.30";
+  d.nextPublishID = "31002";
+  for (auto returnType : {1u, 2u, 3u}) {
+    for (bool highest : {true, false}) {
+      page->setDealModel(deal(highest, returnType));
+      auto row = std::dynamic_pointer_cast<FinishBidBaseCell>(bidArea(*page));
+      ASSERT_TRUE(row);
+      EXPECT_TRUE(row->nextCarButton()->isHidden()) << row->className();
+    }
+  }
 }
 
 // ---- pictures ----

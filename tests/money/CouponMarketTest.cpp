@@ -16,6 +16,7 @@
 #include "money/KDMCouponListAPI.h"
 #include "money/GetInfoByALinkManager.h"
 #include "money/KDMGetCouponPhpAPI.h"
+#include "money/KDMLoginGetCouponAPI.h"
 #include "platform/net/CurlHttpClient.h"
 #include "tests/support/LiveServerTestBase.h"
 
@@ -43,7 +44,8 @@ class CouponMarketTest : public LiveServerTestBase {
 
   // The reply of `api` (null after a failure), waited for.
   template <class Response>
-  std::shared_ptr<Response> send(const std::shared_ptr<KDMNetworkAPIBase>& api, bool* failed = nullptr) {
+  std::shared_ptr<Response> send(const std::shared_ptr<KDMNetworkAPIBase>& api, bool* failed = nullptr,
+                                 std::shared_ptr<KDMNetworkAPIEngine> engine = nullptr) {
     bool done = false;
     std::shared_ptr<Response> reply;
     api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
@@ -54,7 +56,7 @@ class CouponMarketTest : public LiveServerTestBase {
       if (failed) *failed = true;
       done = true;
     });
-    api->startInEngine(phpEngine_);
+    api->startInEngine(engine ? engine : phpEngine_);
     EXPECT_TRUE(runMainUntil([&] { return done; }));
     return reply;
   }
@@ -304,6 +306,119 @@ TEST(GetCouponPhpAPI, SendsTypeNineSignedOverTheFourFields) {
   EXPECT_EQ(sent["type"], "9");
   EXPECT_EQ(sent["aid"], "A\"1");
   EXPECT_EQ(sent["sn"], demo::phpSn({{"aid", "A\"1"}, {"dealer_id", ""}, {"dealer_userid", "10086"}, {"type", "9"}}));
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+constexpr char kVoucherPath[] = "/Activity/VoucherManager.ashx";
+
+// The log-in coupon activity of the main host: signed in as one of its seeded dealers, each step
+// answers as the check and the coupon page read it; a take gives one unused coupon once, and the
+// switch ends the activity with each refusal.
+class LoginActivityMarketTest : public CouponMarketTest {
+ protected:
+  void SetUp() override {
+    CouponMarketTest::SetUp();
+    mainEngine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/");
+  }
+  std::shared_ptr<KDMLoginGetCouponResponse> step(const std::string& login, int64_t codeIndex,
+                                                  const std::string& aid = demo::kLoginActivity, bool* failed = nullptr) {
+    if (!sessions_.count(login)) sessions_[login] = core_->openSession(login);
+    return send<KDMLoginGetCouponResponse>(std::make_shared<KDMLoginGetCouponAPI>(sessions_[login], codeIndex, aid),
+                                           failed, mainEngine_);
+  }
+  std::size_t unused(const char* vendor) const { return coupons_->coupons(vendor, demo::CouponMarket::Kind::Unused).size(); }
+  void endActivity(const std::string& result) { coupons_->setLoginActivityEnd(result); }
+
+  std::shared_ptr<KDMNetworkAPIEngine> mainEngine_;
+  std::map<std::string, std::string> sessions_;
+};
+
+TEST_F(LoginActivityMarketTest, TheReadyDealerCountsADayThenTakesOneCoupon) {
+  auto report = step(demo::kCouponReadyDealer, 0);
+  ASSERT_TRUE(report);
+  EXPECT_EQ(report->result(), 0);
+  EXPECT_FALSE(report->hasLogin()) << "the day is counted";
+  EXPECT_TRUE(step(demo::kCouponReadyDealer, 0)->hasLogin()) << "once a day";
+
+  auto info = step(demo::kCouponReadyDealer, 1, "0");
+  ASSERT_TRUE(info);
+  EXPECT_EQ(info->loginDaysInfo()->aid, demo::kLoginActivity);
+  EXPECT_EQ(info->daysNeeded(), 0);
+  EXPECT_TRUE(info->couponLeftForDealer());
+  EXPECT_EQ(info->loginDaysInfo()->totalMoney, "50");
+
+  const auto before = unused("2011");
+  auto take = step(demo::kCouponReadyDealer, 2);
+  ASSERT_TRUE(take);
+  EXPECT_EQ(take->result(), 0);
+  EXPECT_EQ(take->vouchergainlistCount(), 1);
+  EXPECT_EQ(take->totalMoney(), "50");
+  EXPECT_EQ(unused("2011"), before + 1);
+  auto again = step(demo::kCouponReadyDealer, 2);
+  EXPECT_EQ(again->result(), KDMLoginGetCouponResponse::kAlreadyTaken);
+  EXPECT_FALSE(again->message().value_or("").empty());
+  EXPECT_FALSE(step(demo::kCouponReadyDealer, 1)->couponLeftForDealer()) << "own now at the limit";
+  EXPECT_EQ(unused("2011"), before + 1);
+}
+
+TEST_F(LoginActivityMarketTest, EachStageOfTheSeededDealers) {
+  struct Case {
+    const char* login;
+    int64_t needed;
+    bool couponLeft;
+  } cases[] = {{demo::kCouponWaitingDealer, 2, true}, {demo::kCouponTakenDealer, -3, false},
+               {demo::kDemoDealerLogin, 2, true}, {"lowfund", 3, true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.login);
+    step(c.login, 0);
+    auto info = step(c.login, 1, "0");
+    ASSERT_TRUE(info);
+    EXPECT_EQ(info->daysNeeded(), c.needed);
+    EXPECT_EQ(info->couponLeftForDealer(), c.couponLeft);
+  }
+  EXPECT_TRUE(step(demo::kDemoDealerLogin, 0)->hasLogin()) << "the demo dealer's day was counted already";
+  EXPECT_EQ(step(demo::kCouponWaitingDealer, 2)->result(), KDMLoginGetCouponResponse::kNotAllowed);
+}
+
+TEST_F(LoginActivityMarketTest, AnEndedActivityRefusesEveryTakeWithItsCode) {
+  const std::pair<const char*, int64_t> table[] = {{"-2", 5}, {"-3", 6}, {"-4", 7}, {"-5", 8}, {"-6", 5}};
+  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedToday = true});
+  for (auto [end, code] : table) {
+    SCOPED_TRACE(end);
+    endActivity(end);
+    EXPECT_EQ(step(demo::kCouponReadyDealer, 2)->result(), code);
+  }
+  endActivity("");
+  coupons_->setLoginCouponsRemaining(0);
+  EXPECT_EQ(step(demo::kCouponReadyDealer, 2)->result(), KDMLoginGetCouponResponse::kCouponsGone);
+  EXPECT_EQ(unused("2011"), 0u) << "nothing was given";
+}
+
+TEST_F(LoginActivityMarketTest, BadRequestsAndFaultsGiveNoCoupon) {
+  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedToday = true});
+  sessions_[demo::kCouponReadyDealer] = "stale";
+  EXPECT_EQ(step(demo::kCouponReadyDealer, 2)->result(), 1) << "the session is no longer valid";
+  sessions_.erase(demo::kCouponReadyDealer);
+  EXPECT_EQ(step(demo::kCouponReadyDealer, 7)->result(), 2);
+  using Kind = demo::Fault::Kind;
+  for (Kind kind : {Kind::Http500, Kind::NotJson, Kind::Drop, Kind::JsonArray}) {
+    SCOPED_TRACE(static_cast<int>(kind));
+    server().setFault(kVoucherPath, demo::Fault::of(kind));
+    bool failed = false;
+    auto reply = step(demo::kCouponReadyDealer, 1, "0", &failed);
+    EXPECT_TRUE(failed || !reply || reply->result() != 0 || !reply->couponLeftForDealer());
+  }
+  server().setFault(kVoucherPath, demo::Fault::missing("data.remain"));
+  auto noRemain = step(demo::kCouponReadyDealer, 1, "0");
+  ASSERT_TRUE(noRemain);
+  EXPECT_FALSE(noRemain->couponLeftForDealer()) << "a missing remain offers nothing";
+  server().clearFaults();
+  EXPECT_EQ(unused("2011"), 0u);
 }
 
 }  // namespace

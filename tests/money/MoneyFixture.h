@@ -36,8 +36,8 @@ inline constexpr char kUserKey[] = "k7Dm2016";
 
 class MoneyTest : public PageTestBase {
  protected:
-  MoneyTest()
-      : PageTestBase({.scriptedHttp = true, .dataFolderPrefix = "kdm-money", .screen = platform::ScreenMetrics{375, 667, 2}}),
+  explicit MoneyTest(platform::ScreenMetrics screen = platform::ScreenMetrics{375, 667, 2})
+      : PageTestBase({.scriptedHttp = true, .dataFolderPrefix = "kdm-money", .screen = screen}),
         scheduler_(schedulerPtr()),
         client_(&http()),
         window_(windowPtr()),

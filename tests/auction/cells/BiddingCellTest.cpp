@@ -142,6 +142,30 @@ TEST_F(BiddingCellTest, PricesAndFeesWithTheDiscountFlooredAtZero) {
   EXPECT_EQ(row->secondLabel()->text(), "8");
 }
 
+// The marketplace's total may carry four decimals; the row shows all of it, in smaller type when
+// it has to, rather than a figure cut off behind an ellipsis.
+TEST_F(BiddingCellTest, ALongTotalShrinksToFitInsteadOfBeingCut) {
+  struct Case {
+    std::string total;
+    bool shrinks;
+  } cases[] = {{"10.38", false}, {"10.3825", true}, {"1234.5678", true}};
+  auto row = biddingRow();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.total);
+    row->updateBiddingCellWithCurrentPrice("10.25", c.total, "1025", "300", "0");
+    row->layoutIfNeeded();
+    auto label = row->heshouPriceLabel();
+    EXPECT_EQ(label->text(), c.total);
+    const double scale = label->effectiveFontScale();
+    EXPECT_GT(scale, label->minimumScaleFactor()) << "the whole figure fits";
+    if (c.shrinks) {
+      EXPECT_LT(scale, 1.0);
+    } else {
+      EXPECT_EQ(scale, 1.0);
+    }
+  }
+}
+
 TEST_F(BiddingCellTest, ATapDisablesTheButtonBeforeThePageHearsOfIt) {
   auto row = biddingRow();
   auto button = row->bidButtonView()->bidButton();

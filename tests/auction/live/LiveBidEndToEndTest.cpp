@@ -1,6 +1,7 @@
-// The road of a bid against the demo marketplace in-process: a dealer signs in, tenders on a car
-// in its tender period, opens a car of a live auction, watches rival pushes move the price and
-// the bar, bids and sees the taken price, then the deal: won in one run and lost in another.
+// The road of a bid against the demo marketplace in-process: a dealer signs in, opens a car of a
+// live sale in its tender period and tenders, watches the bidding start and rival pushes move the
+// price and the bar, bids and sees the taken price, then the deal on its result row: won in one
+// run and lost in another.
 // Pictures go to live-bid-pictures/ in the build folder (and $KDM_KEEP_PICTURES when set).
 #include <gtest/gtest.h>
 
@@ -9,6 +10,8 @@
 
 #include "app/MainNavigator.h"
 #include "auction/AuctionViewController.h"
+#include "auction/FinishBidIsHighPriceDealCell.h"
+#include "auction/FinishBidNotHighPriceCell.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "demo/AuctionBidEndpoints.h"
@@ -94,14 +97,45 @@ class LiveBidEndToEndTest : public LiveAppTest {
     runMainFor(0.3);
   }
 
-  // A live car that waits for its bidding, started now.
-  std::string startedCar(std::size_t index) {
+  // The live car at `index` of the sales, waiting for its bidding: opened for tenders or started now.
+  std::string liveCar(std::size_t index, bool (demo::LiveAuctionEngine::*step)(const std::string&)) {
     const auto lots = live_->lots();
     if (index >= lots.size()) return "";
     const std::string id = lots[index].publishId;
-    EXPECT_TRUE(live_->startBidding(id));
+    EXPECT_TRUE(((*live_).*step)(id));
     return id;
   }
+  std::string tenderCar(std::size_t index) { return liveCar(index, &demo::LiveAuctionEngine::openTender); }
+  std::string startedCar(std::size_t index) { return liveCar(index, &demo::LiveAuctionEngine::startBidding); }
+
+  // Tenders `price` on the page as the dealer does: the check, then the sheet's confirm.
+  void tender(AuctionViewController& page, const std::string& price, const char* pictureName = nullptr) {
+    page.checkTenderPriceWithPrice(price);
+    std::shared_ptr<TenderAlertViewController> sheet;
+    ASSERT_TRUE(runMainUntil([&] {
+      for (const auto& shown : driver_->presentedPages())
+        if (auto found = std::dynamic_pointer_cast<TenderAlertViewController>(shown)) sheet = found;
+      return sheet && !sheet->isBeingPresented();
+    }));
+    runMainFor(0.5);
+    if (pictureName) picture(pictureName);
+    ASSERT_TRUE(driver_->tap(*sheet->confirmButton()));
+    ASSERT_TRUE(runMainUntil([&] { return page.carDetailModel()->isPart; }));
+    EXPECT_EQ(page.carDetailModel()->myTenderPrice, price);
+    EXPECT_EQ(page.judgeAuctionCurrentState(), 3);
+  }
+
+  // The bid area's row once it is of class `Row`.
+  template <class Row>
+  std::shared_ptr<Row> bidAreaRow(AuctionViewController& page) {
+    std::shared_ptr<Row> row;
+    EXPECT_TRUE(runMainUntil([&] {
+      row = std::dynamic_pointer_cast<Row>(page.mainTableView()->cellForRowAtIndexPath({2, 0}));
+      return row != nullptr;
+    })) << "no " << Row::kLayoutName;
+    return row;
+  }
+
 
   std::shared_ptr<demo::CoreMarket> market_;
   std::shared_ptr<demo::CarCatalogue> cars_;
@@ -112,39 +146,25 @@ class LiveBidEndToEndTest : public LiveAppTest {
 TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
 
-  // The tender period: check, confirm on the sheet, and the row turns to the tendered state.
-  std::string tenderId;
-  for (const auto& car : cars_->cars())
-    if (car.state == "0" && !car.stakes.count(demo::kDemoDealerUserId) && !car.isPartner) tenderId = car.publishId;
-  ASSERT_FALSE(tenderId.empty());
-  auto tenderPage = open(tenderId);
-  ASSERT_TRUE(tenderPage);
-  ASSERT_EQ(tenderPage->judgeAuctionCurrentState(), 2);
-  const std::string price =
-      demo::CarCatalogue::priceText(demo::CarCatalogue::hundreds(tenderPage->carDetailModel()->startPrice) + 30);
-  tenderPage->checkTenderPriceWithPrice(price);
-  std::shared_ptr<TenderAlertViewController> sheet;
-  ASSERT_TRUE(runMainUntil([&] {
-    for (const auto& shown : driver_->presentedPages())
-      if (auto found = std::dynamic_pointer_cast<TenderAlertViewController>(shown)) sheet = found;
-    return sheet && !sheet->isBeingPresented();
-  }));
-  runMainFor(0.5);
-  picture("tender-sheet");
-  ASSERT_TRUE(driver_->tap(*sheet->confirmButton()));
-  ASSERT_TRUE(runMainUntil([&] { return tenderPage->carDetailModel()->isPart; }));
-  EXPECT_EQ(tenderPage->carDetailModel()->myTenderPrice, price);
-  EXPECT_EQ(tenderPage->judgeAuctionCurrentState(), 3);
-  EXPECT_EQ(cars_->byPublishId(tenderId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice, price);
-  close(tenderPage);
-
-  // A live car: rivals move the price and the bar.
-  const std::string carId = startedCar(0);
+  // The tender period of a car of a live sale: check, confirm on the sheet, the tendered row.
+  const std::string carId = tenderCar(0);
   auto page = open(carId);
   ASSERT_TRUE(page);
   auto& detail = *page->carDetailModel();
-  ASSERT_EQ(page->judgeAuctionCurrentState(), 5);
-  const std::string start = detail.highPrice;
+  ASSERT_EQ(page->judgeAuctionCurrentState(), 2);
+  const int start = demo::CarCatalogue::hundreds(detail.startPrice);
+  const std::string tendered = demo::CarCatalogue::priceText(start + 30);
+  ASSERT_NO_FATAL_FAILURE(tender(*page, tendered, "tender-sheet"));
+  EXPECT_EQ(cars_->byPublishId(carId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice, tendered);
+
+  // The bidding starts: the page turns to the bidding row, the tender still in the detail.
+  ASSERT_TRUE(live_->startBidding(carId));
+  ASSERT_TRUE(runMainUntil([&] { return page->judgeAuctionCurrentState() == 5 && page->biddingCell(); }));
+  ASSERT_TRUE(runMainUntil([&] { return detail.myTenderPrice == tendered && detail.isPart; }))
+      << "the reloaded detail lost the tender";
+
+  // Rivals move the price and the bar.
+  const std::string startPrice = detail.highPrice;
   ASSERT_TRUE(live_->placeBid(carId));
   ASSERT_TRUE(live_->placeBid(carId));
   const std::string rival = live_->lot(carId)->price;
@@ -160,13 +180,18 @@ TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
   const std::string mine = live_->lot(carId)->price;
   ASSERT_TRUE(runMainUntil([&] { return detail.myPrice == mine && detail.highPrice == mine; }));
   EXPECT_TRUE(detail.isAttention);
-  EXPECT_NE(mine, start);
+  EXPECT_NE(mine, startPrice);
 
-  // The deal: won.
+  // The deal: won at the tender, which no bid reached; the result row shows its price.
   ASSERT_TRUE(live_->end(carId, demo::DealOutcome::Deal));
   ASSERT_TRUE(runMainUntil([&] { return detail.state == 3 && page->dealModel(); }));
   EXPECT_TRUE(page->dealModel()->isHighPrice());
+  EXPECT_EQ(page->dealModel()->highPriceSource(), "投标");
   EXPECT_EQ(page->judgeAuctionCurrentState(), 8);
+  auto row = bidAreaRow<FinishBidIsHighPriceDealCell>(*page);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->carPriceLabel()->text(), tendered);
+  EXPECT_EQ(row->statusLabel()->text(), "成交");
   runMainFor(0.5);
   picture("result-won");
   close(page);
@@ -174,15 +199,22 @@ TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
 
 TEST_F(LiveBidEndToEndTest, ARivalOutbidsTheDealerAndWins) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
-  const std::string carId = startedCar(1);
+  const std::string carId = tenderCar(1);
   auto page = open(carId);
   ASSERT_TRUE(page);
   auto& detail = *page->carDetailModel();
+  const int start = demo::CarCatalogue::hundreds(detail.startPrice);
+  const std::string tendered = demo::CarCatalogue::priceText(start + 25);
+  ASSERT_NO_FATAL_FAILURE(tender(*page, tendered));
+  ASSERT_TRUE(live_->startBidding(carId));
+  ASSERT_TRUE(runMainUntil([&] { return page->judgeAuctionCurrentState() == 5 && page->biddingCell(); }));
+
   page->bidWithAuctionId(detail.publishID, detail.highPrice);
   ASSERT_TRUE(runMainUntil([&] { return live_->lot(carId)->bidCount == 1; }));
   const std::string mine = live_->lot(carId)->price;
   ASSERT_TRUE(runMainUntil([&] { return detail.myPrice == mine && detail.highPrice == mine; }));
-  ASSERT_TRUE(live_->placeBid(carId));
+  // Rivals go past the tender.
+  for (int i = 0; i < 5; ++i) ASSERT_TRUE(live_->placeBid(carId));
   ASSERT_TRUE(runMainUntil([&] { return !detail.isHighest && detail.highPrice == live_->lot(carId)->price; }));
 
   // The channel drops: one reconnect alert; "刷新重试" follows the car again on a new channel.
@@ -193,10 +225,18 @@ TEST_F(LiveBidEndToEndTest, ARivalOutbidsTheDealerAndWins) {
   ASSERT_TRUE(driver_->tapText("刷新重试"));
   ASSERT_TRUE(runMainUntil([&] { return live_->subscriberCount(carId) == 1; }));
 
+  // The deal: lost; the row tells the winning price and the dealer's best, the tender.
   ASSERT_TRUE(live_->end(carId, demo::DealOutcome::Deal));
   ASSERT_TRUE(runMainUntil([&] { return detail.state == 3 && page->dealModel(); }));
   EXPECT_FALSE(page->dealModel()->isHighPrice());
   EXPECT_EQ(page->judgeAuctionCurrentState(), 10);
+  auto row = bidAreaRow<FinishBidNotHighPriceCell>(*page);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->statusLabel()->text(), "成交");
+  EXPECT_EQ(row->descriptionLabel()->text(), "您不是拍卖最高价，未竞得此车！");
+  EXPECT_EQ(row->highPriceLabel()->attributedText()->string(),
+            "拍卖最高价：" + live_->lot(carId)->price + "万元 (竞价)");
+  EXPECT_EQ(row->myPriceLabel()->attributedText()->string(), "您最高出价：" + tendered + "万元 (投标)");
   runMainFor(0.5);
   picture("result-lost");
   close(page);

@@ -185,6 +185,65 @@ TEST_F(LiveDemoEndpointsTest, TenderCheckThenTenderInTheTenderPeriod) {
   }
 }
 
+// A car of a live sale opened for tenders: the dealer's tender is taken, stays in the car's detail
+// through the bidding, and stands in the deal unless a bid went past it.
+TEST_F(LiveDemoEndpointsTest, ATakenTenderIsCarriedIntoTheBiddingAndTheDeal) {
+  struct Case {
+    const char* name;
+    int tender;       // hundreds above the start price
+    int rivalBids;    // of 0.05 each
+    bool dealerBids;  // once more, after the rivals
+    bool highest;
+    int high;  // hundreds above the start price
+    const char* highSource;
+    int mine;
+    const char* mySource;
+  };
+  const Case cases[] = {
+      {"a tender no bid reaches", 30, 2, false, true, 30, "投标", 30, "投标"},
+      {"a tender the bids only equal", 30, 6, false, true, 30, "投标", 30, "投标"},
+      {"a tender outbid by a rival", 25, 6, false, false, 30, "竞价", 25, "投标"},
+      {"a tender, then the dealer's own bid past it", 30, 6, true, true, 35, "竞价", 35, "竞价"},
+      {"a tender and no bid at all", 40, 0, false, true, 40, "投标", 40, "投标"},
+  };
+  const auto lots = live_->lots();
+  ASSERT_GE(lots.size(), std::size(cases));
+  std::size_t index = 0;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string car = lots[index++].publishId;
+    ASSERT_TRUE(live_->openTender(car));
+    ASSERT_EQ(catalogue_->byPublishId(car)->state, "0") << "the car shows its tender period";
+    const int start = demo::CarCatalogue::hundreds(catalogue_->byPublishId(car)->startPrice);
+    const std::string tenderPrice = demo::CarCatalogue::priceText(start + c.tender);
+    auto tender = send<KDMTenderResponse>(std::make_shared<KDMTenderAPI>(car, session_, demo::kDemoDealerUserId,
+                                                                         tenderPrice, demo::kDemoDealerVendorId));
+    ASSERT_TRUE(tender);
+    ASSERT_EQ(tender->apiResult(), "0");
+
+    ASSERT_TRUE(live_->startBidding(car));
+    EXPECT_EQ(catalogue_->byPublishId(car)->state, "3");
+    EXPECT_EQ(catalogue_->byPublishId(car)->stakes.at(demo::kDemoDealerUserId).myTenderPrice, tenderPrice)
+        << "the detail keeps the tender through the bidding";
+    for (int i = 0; i < c.rivalBids; ++i) ASSERT_TRUE(live_->placeBid(car));
+    if (c.dealerBids) {
+      ASSERT_EQ(bid(car, live_->lot(car)->price, session_)->bidState(), 0u);
+    }
+    ASSERT_TRUE(live_->end(car));
+
+    auto reply = send<KDMManaulDealStatusResponse>(std::make_shared<KDMManaulDealStatusAPI>(car, session_));
+    ASSERT_TRUE(reply && reply->isDeal());
+    const BidFinishDealModel deal(reply->originalDict());
+    EXPECT_EQ(deal.isHighPrice(), c.highest);
+    EXPECT_EQ(deal.highPrice(), demo::CarCatalogue::priceText(start + c.high));
+    EXPECT_EQ(deal.highPriceSource(), c.highSource);
+    EXPECT_EQ(deal.myHighPrice(), demo::CarCatalogue::priceText(start + c.mine));
+    EXPECT_EQ(deal.myHighPriceSource(), c.mySource);
+    EXPECT_NE(deal.returnType(), 1u) << "a standing tender is never unsold";
+  }
+  EXPECT_FALSE(live_->openTender("no-such-car"));
+}
+
 TEST_F(LiveDemoEndpointsTest, FaultsReachTheClientAsFailures) {
   const std::string car = live_->lots().front().publishId;
   server().setFault("/AuctionBid/AuctionBidPrice.ashx", demo::Fault::of(demo::Fault::Kind::NotJson));

@@ -9,12 +9,14 @@
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "cardetail/ShowPicGuideViewController.h"
+#include "core/SettingManager.h"
 #include "core/session/UserManager.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "money/MoneyCells.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ScriptedWebSocketClient.h"
+#include "platform/services/CallLog.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
 #include "ui/KDMAlertView.h"
@@ -217,6 +219,46 @@ TEST_F(LiveSessionTest, PricePushesAsTheDealerSeesThem) {
   // The same price again is applied (and sounds again).
   push({{"currPrice", "10.50"}, {"totalBidCount", "10"}, {"isOverReservationPrice", "1"}, {"restTime", "9"}});
   EXPECT_EQ(page->bidLeftSecond(), 9);
+}
+
+// Only a price the page takes is announced, with the sound or the vibration the dealer chose.
+TEST_F(LiveSessionTest, OnlyATakenPriceSoundsOrVibrates) {
+  auto page = open();
+  struct Case {
+    const char* name;
+    Json fields;  // an empty object: a frame that is not JSON
+    bool sound, shake;
+    std::vector<std::string> calls;
+  };
+  const std::string beep = "sound.play(\"beep.mp3\")";
+  const Case cases[] = {
+      {"a rival's bid", {{"currPrice", "10.05"}, {"totalBidCount", "1"}}, true, false, {beep}},
+      {"the same price again", {{"currPrice", "10.05"}, {"totalBidCount", "1"}}, true, false, {beep}},
+      {"an earlier price", {{"currPrice", "10.00"}, {"totalBidCount", "0"}}, true, false, {}},
+      {"another car", {{"publishID", "88009"}, {"currPrice", "20.00"}, {"totalBidCount", "3"}}, true, false, {}},
+      {"too far ahead", {{"currPrice", "10.40"}, {"totalBidCount", "3"}}, true, true, {}},
+      {"not JSON", Json::object(), true, true, {}},
+      {"vibration only", {{"currPrice", "10.10"}, {"totalBidCount", "2"}}, false, true, {"vibration.vibrate()"}},
+      {"both off", {{"currPrice", "10.15"}, {"totalBidCount", "3"}}, false, false, {}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    SettingManager::sharedInstance().setIsAbleSound(c.sound);
+    SettingManager::sharedInstance().setIsAbleShake(c.shake);
+    platform::serviceCallLog().clear();
+    if (c.fields.empty()) {
+      socket_->simulateMessage("<html>502</html>");
+      runUntilIdle();
+    } else {
+      push(c.fields);
+    }
+    std::vector<std::string> announced;
+    for (const auto& call : platform::serviceCallLog().texts())
+      if (call.rfind("sound.play", 0) == 0 || call.rfind("vibration.", 0) == 0) announced.push_back(call);
+    EXPECT_EQ(announced, c.calls);
+    advance(1.1);
+  }
+  EXPECT_EQ(page->carDetailModel()->highPrice, "10.15");
 }
 
 TEST_F(LiveSessionTest, BiddingCountsDownThenAsksForTheDealOncePerReply) {
