@@ -271,13 +271,20 @@ void CustomerManagerListViewController::startAction(const std::shared_ptr<KDMNet
 void CustomerManagerListViewController::cancelOperation(int64_t row) {
   auto manager = managerAt(row);
   if (!manager) return;
+  // Withdrawing names the row; backing out gives the open row back, so that a row whose change is
+  // pending never shows the ratings at the next reload.
+  const int64_t before = currentIndex_;
   currentIndex_ = row;
   auto alert = KDMAlertView::initWithTitle(
       "", "您将撤销换人申请，客户经理" + manager->fullName.value_or("") + "将继续为你服务（撤销后系统默认差评）", {},
       "取消", "撤销换人");
   alert->showWithCompletion(
-      platform::weakBind(this, [manager](CustomerManagerListViewController& page, ThemedAlertView&, int index) {
-        if (index == 1) page.cancelApplicationOfChangeManager(manager);
+      platform::weakBind(this, [manager, before](CustomerManagerListViewController& page, ThemedAlertView&, int index) {
+        if (index == 1) {
+          page.cancelApplicationOfChangeManager(manager);
+          return;
+        }
+        page.currentIndex_ = page.managerAt(before) ? before : -1;
       }));
   alert_ = alert;
 }

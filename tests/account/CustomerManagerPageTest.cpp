@@ -343,6 +343,22 @@ TEST_F(CustomerManagerPageTest, AConfirmationRatesTheManagerItWasAskedForWhateve
   EXPECT_EQ(field(*sent, "appraise"), "2");
 }
 
+TEST_F(CustomerManagerPageTest, BackingOutOfAWithdrawalLeavesThePendingRowFolded) {
+  reply(kManagerListPath, twoManagers());
+  open();
+  unfold(0);
+  tap(cell(1)->evaluatManager());
+  auto alert = page_->shownAlert();
+  ASSERT_TRUE(alert);
+  tap(alert->buttonAtIndex(0));
+  EXPECT_EQ(page_->currentIndex(), 0);
+  EXPECT_EQ(requestsTo(kWithdrawPath), 0u);
+  page_->tableView()->reloadData();
+  EXPECT_FALSE(cell(0)->bottomButtonView()->isHidden());
+  EXPECT_TRUE(cell(1)->bottomButtonView()->isHidden());
+  EXPECT_EQ(cell(1)->evaluatManager()->currentTitle(), "撤销换人");
+}
+
 TEST_F(CustomerManagerPageTest, ARecordWithoutAnAccountNameIsNeverRated) {
   reply(kManagerListPath, managersReply({managerEntry("", "王强", 9)}));
   reply(kRatePath, kAccepted);
