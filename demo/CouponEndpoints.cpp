@@ -200,7 +200,7 @@ Response activityIndex(CoreMarket& core, const Request& request) {
   return voucherAccepted({{"innerBanner", banners}});
 }
 
-Response htmlPage(const std::string& title, const std::string& body) {
+Response couponHtmlPage(const std::string& title, const std::string& body) {
   Response page = Response::text("<html><head><title>" + title + "</title></head><body>" + body + "</body></html>");
   page.contentType = "text/html; charset=utf-8";
   return page;
@@ -370,15 +370,18 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
   server.route("GET", "/m/Activity/CouponActivity.aspx", [](const Request& r) {
     for (const auto& banner : couponBanners()) {
       if (r.field("id") == banner.id) {
-        return htmlPage(banner.title, std::string("<h3>") + banner.title + "</h3><p>活动期间登录或扫码即可领取代金券。</p>");
+        return couponHtmlPage(banner.title, std::string("<h3>") + banner.title + "</h3><p>活动期间登录或扫码即可领取代金券。</p>");
       }
     }
-    return htmlPage("活动", "<p>活动已结束</p>");
+    return couponHtmlPage("活动", "<p>活动已结束</p>");
   });
   server.route("GET", "/m/HtmlPage/CommonProblemsVoucher.html", [](const Request&) {
-    return htmlPage("代金券使用帮助",
+    return couponHtmlPage("代金券使用帮助",
                     "<h3>代金券怎么用？</h3><p>竞得车辆后付款时自动抵扣服务费，每车限用一张。</p>"
                     "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
+  });
+  server.route("GET", "/share/LuckDraw/MobileLottery.aspx", [](const Request&) {
+    return couponHtmlPage("幸运大抽奖", "<h3>幸运大抽奖</h3><p>竞得车辆付款前可抽奖一次，奖金抵扣车款。</p>");
   });
   server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
     const std::string end = r.field("end");

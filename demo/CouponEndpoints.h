@@ -99,6 +99,7 @@ std::string phpSn(const std::map<std::string, std::string>& fields);
 //                                             refusal, "" runs it again; "remain" sets the coupons left
 //   POST "/Activity/GetActivityIndex.ashx"    "sessionId", "req" centre-city ids joined by "," or
 //                                             "0": the banners running in those cities
+//   GET  "/share/LuckDraw/MobileLottery.aspx" the lottery page
 //   GET  "/m/Activity/CouponActivity.aspx"    a banner's page ("id"); "/m/HtmlPage/CommonProblemsVoucher.html"
 // and seeds the three activity dealers above.
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core);

@@ -1,6 +1,8 @@
 #include "money/GetInfoByALinkManager.h"
 
 #include "core/net/KDMNetworkEngines.h"
+#include "core/session/UserManager.h"
+#include "platform/dispatch/Dispatch.h"
 
 namespace app {
 
@@ -14,6 +16,48 @@ std::shared_ptr<GetInfoByALinkManager> GetInfoByALinkManager::initWithSessionId(
   std::shared_ptr<GetInfoByALinkManager> manager(new GetInfoByALinkManager(std::move(sessionId), std::move(order)));
   manager->requestLotteryInfo();
   return manager;
+}
+
+std::shared_ptr<GetInfoByALinkManager> GetInfoByALinkManager::initWithUrl(const std::string& link) {
+  auto user = UserManager::sharedInstance().currentUser();
+  std::shared_ptr<GetInfoByALinkManager> manager(new GetInfoByALinkManager(user ? user->sessionId : std::nullopt, std::nullopt));
+  const auto mark = link.find('?');
+  if (mark == std::string::npos) {
+    platform::mainQueue().async([manager] { manager->fail(kLinkFailedText); });
+    return manager;
+  }
+  manager->urlString_ = link.substr(0, mark);
+  manager->params_ = link.substr(link.rfind('?') + 1);
+  manager->requestForShareInfo();
+  return manager;
+}
+
+void GetInfoByALinkManager::requestForShareInfo() {
+  if (operation_) operation_->cancel();
+  const auto equals = params_.find('=');
+  const std::string name = params_.substr(0, equals);
+  std::string value;
+  if (equals != std::string::npos) value = params_.substr(equals + 1, params_.find('=', equals + 1) - equals - 1);
+  platform::HttpRequest request;
+  request.method = "POST";
+  request.url = urlString_;
+  request.fields = {{name, value}, {"sessionId", sessionId_.value_or("")}};
+  auto self = shared_from_this();
+  platform::HttpCallbacks callbacks;
+  callbacks.completion = [self](const platform::HttpResponse& response) {
+    auto reply = platform::parseJsonValue(response.body);
+    if (reply && reply->is_object()) {
+      if (self->success_) self->success_(*reply);
+    } else {
+      self->fail(kLinkFailedText);
+    }
+    self->operation_.reset();
+  };
+  callbacks.error = [self](const platform::HttpError&) {
+    self->fail(kLinkFailedText);
+    self->operation_.reset();
+  };
+  operation_ = platform::httpClient().start(std::move(request), std::move(callbacks));
 }
 
 std::string GetInfoByALinkManager::stringOfError(int64_t result) {

@@ -32,6 +32,16 @@ class GetInfoByALinkManager : public std::enable_shared_from_this<GetInfoByALink
   // The text of a "result" other than 1.
   static std::string stringOfError(int64_t result);
 
+  // A lookup by link, which nothing calls: the link's address before "?" is asked, with the
+  // query's first "name=value" pair and the session id; a JSON object comes to the success block,
+  // anything else, or a link without a query, gives "获取数据失败". It starts at once, and its
+  // outcome arrives later on the main thread, so blocks set right after creation hear it.
+  static std::shared_ptr<GetInfoByALinkManager> initWithUrl(const std::string& link);
+  void requestForShareInfo();
+  static constexpr char kLinkFailedText[] = "获取数据失败";
+  const std::string& urlString() const { return urlString_; }
+  const std::string& params() const { return params_; }
+
   const std::optional<std::string>& sessionId() const { return sessionId_; }
   const std::optional<std::string>& order() const { return order_; }
 
@@ -43,6 +53,8 @@ class GetInfoByALinkManager : public std::enable_shared_from_this<GetInfoByALink
 
   std::optional<std::string> sessionId_;
   std::optional<std::string> order_;
+  std::string urlString_;
+  std::string params_;
   std::function<void(const platform::Json&)> success_;
   std::function<void(const std::string&)> failBlock_;
   std::shared_ptr<KDMNetworkAPIEngine> engin_;

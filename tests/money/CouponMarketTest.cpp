@@ -314,7 +314,7 @@ TEST(GetCouponPhpAPI, SendsTypeNineSignedOverTheFourFields) {
 namespace app::test {
 namespace {
 
-constexpr char kVoucherPath[] = "/Activity/VoucherManager.ashx";
+constexpr char kMarketVoucherPath[] = "/Activity/VoucherManager.ashx";
 
 // The log-in coupon activity of the main host: signed in as one of its seeded dealers, each step
 // answers as the check and the coupon page read it; a take gives one unused coupon once, and the
@@ -408,12 +408,12 @@ TEST_F(LoginActivityMarketTest, BadRequestsAndFaultsGiveNoCoupon) {
   using Kind = demo::Fault::Kind;
   for (Kind kind : {Kind::Http500, Kind::NotJson, Kind::Drop, Kind::JsonArray}) {
     SCOPED_TRACE(static_cast<int>(kind));
-    server().setFault(kVoucherPath, demo::Fault::of(kind));
+    server().setFault(kMarketVoucherPath, demo::Fault::of(kind));
     bool failed = false;
     auto reply = step(demo::kCouponReadyDealer, 1, "0", &failed);
     EXPECT_TRUE(failed || !reply || reply->result() != 0 || !reply->couponLeftForDealer());
   }
-  server().setFault(kVoucherPath, demo::Fault::missing("data.remain"));
+  server().setFault(kMarketVoucherPath, demo::Fault::missing("data.remain"));
   auto noRemain = step(demo::kCouponReadyDealer, 1, "0");
   ASSERT_TRUE(noRemain);
   EXPECT_FALSE(noRemain->couponLeftForDealer()) << "a missing remain offers nothing";

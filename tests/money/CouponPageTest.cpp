@@ -21,25 +21,25 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kBannerPath[] = "/Activity/GetActivityIndex.ashx";
-constexpr char kVoucherPath[] = "Activity/VoucherManager.ashx";
-constexpr char kListPath[] = "/php/api/api_activity/my_coupons";
+constexpr char kPageBannerPath[] = "/Activity/GetActivityIndex.ashx";
+constexpr char kPageVoucherPath[] = "Activity/VoucherManager.ashx";
+constexpr char kPageListPath[] = "/php/api/api_activity/my_coupons";
 
-json accepted(json data) { return {{"result", "0"}, {"message", ""}, {"data", std::move(data)}}; }
-json progress(const std::string& number, const std::string& loginTimes, int remain = 5, int own = 0) {
-  return accepted({{"aid", "LA9"}, {"number", number}, {"loginTimes", loginTimes}, {"total_money", "50"},
+json pageAccepted(json data) { return {{"result", "0"}, {"message", ""}, {"data", std::move(data)}}; }
+json pageProgress(const std::string& number, const std::string& loginTimes, int remain = 5, int own = 0) {
+  return pageAccepted({{"aid", "LA9"}, {"number", number}, {"loginTimes", loginTimes}, {"total_money", "50"},
                    {"remain", remain}, {"limitnum", 1}, {"own_num", own}});
 }
-json banners(int count) {
+json bannerReply(int count) {
   json list = json::array();
   for (int i = 1; i <= count; ++i) {
     list.push_back({{"action", "web"}, {"bannerTitel", "活动" + std::to_string(i)},
                     {"data", "http://127.0.0.1:8100/m/Activity/CouponActivity.aspx?id=" + std::to_string(i)},
                     {"picURL", "http://127.0.0.1:8100/images/coupon-banner-" + std::to_string(i) + ".jpg"}});
   }
-  return accepted({{"innerBanner", list}});
+  return pageAccepted({{"innerBanner", list}});
 }
-json couponPage(const std::string& method, int count) {
+json couponListReply(const std::string& method, int count) {
   json list = json::array();
   for (int i = 0; i < count; ++i) {
     list.push_back({{"couponId", "DJQ" + std::to_string(2000 + i)}, {"datePoint", "2017-06-3" + std::to_string(i % 2)},
@@ -56,9 +56,9 @@ class CouponPageTest : public MoneyTest {
     MoneyTest::SetUp();
     KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Php,
                                         std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/php/"));
-    reply(kListPath, couponPage("登录有礼", 6));
-    reply(kBannerPath, banners(0));
-    reply(kVoucherPath, progress("3", "1"));
+    reply(kPageListPath, couponListReply("登录有礼", 6));
+    reply(kPageBannerPath, bannerReply(0));
+    reply(kPageVoucherPath, pageProgress("3", "1"));
   }
 
   std::shared_ptr<CouponViewController> open() {
@@ -70,7 +70,7 @@ class CouponPageTest : public MoneyTest {
     auto request = client_->lastRequest(path);
     return request ? field(*request, name) : "<none>";
   }
-  json lastStep() const { return json::parse(lastField(kVoucherPath, "req"), nullptr, false); }
+  json lastStep() const { return json::parse(lastField(kPageVoucherPath, "req"), nullptr, false); }
   bool shows(const std::shared_ptr<platform::View>& view) const { return view && !view->isHidden(); }
   std::shared_ptr<KDMWebViewController> openedWebPage() {
     advance(1);
@@ -114,8 +114,8 @@ class CouponPageTallScreenTest : public CouponPageTest {
 };
 
 TEST_F(CouponPageTallScreenTest, TheBoxIsShorterAndTheTabsTaller) {
-  reply(kBannerPath, banners(3));
-  reply(kVoucherPath, progress("3", "3"));
+  reply(kPageBannerPath, bannerReply(3));
+  reply(kPageVoucherPath, pageProgress("3", "3"));
   open();
   EXPECT_DOUBLE_EQ(page_->barView()->frame().size.height, 50);
   EXPECT_NEAR(page_->couponInfoView()->frame().size.height, 0.184375 * 414 - 5, 1e-9);
@@ -137,12 +137,12 @@ TEST_F(CouponPageTest, OpeningAsksForBannersOfTheCentreCitiesTheBoxAndEveryList)
     } else {
       CouponViewController::setCityIdsSource(nullptr);
     }
-    const auto listsBefore = requestsTo(kListPath);
+    const auto listsBefore = requestsTo(kPageListPath);
     open();
-    EXPECT_EQ(lastField(kBannerPath, "req"), c.req);
-    EXPECT_EQ(lastField(kBannerPath, "sessionId"), kSessionId);
+    EXPECT_EQ(lastField(kPageBannerPath, "req"), c.req);
+    EXPECT_EQ(lastField(kPageBannerPath, "sessionId"), kSessionId);
     EXPECT_EQ(lastStep(), (json{{"aid", "0"}, {"codeIndex", 1}}));
-    EXPECT_EQ(requestsTo(kListPath), listsBefore + 3) << "each list loads its first page at once";
+    EXPECT_EQ(requestsTo(kPageListPath), listsBefore + 3) << "each list loads its first page at once";
   }
   EXPECT_EQ(pageTitleLabel(*page_)->text(), "代金券");
   EXPECT_TRUE(showing("使用帮助"));
@@ -155,7 +155,7 @@ TEST_F(CouponPageTest, BannersShowAsPicturesWithDotsOnTheRightOrTheNoActivityPic
   } cases[] = {{0, 0}, {1, 0}, {3, 3}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.count);
-    reply(kBannerPath, banners(c.count));
+    reply(kPageBannerPath, bannerReply(c.count));
     open();
     auto scroll = page_->scrollView()->scrollView();
     auto first = scroll->viewWithTag(ActivityScrollView::kImageTagBase);
@@ -183,7 +183,7 @@ TEST_F(CouponPageTest, BannersShowAsPicturesWithDotsOnTheRightOrTheNoActivityPic
 }
 
 TEST_F(CouponPageTest, SwipingToTheThirdBannerMovesTheDotsAndItsTapOpensItsPage) {
-  reply(kBannerPath, banners(3));
+  reply(kPageBannerPath, bannerReply(3));
   open();
   auto banner = page_->scrollView();
   const double width = banner->scrollView()->bounds().size.width;
@@ -200,12 +200,12 @@ TEST_F(CouponPageTest, SwipingToTheThirdBannerMovesTheDotsAndItsTapOpensItsPage)
 }
 
 TEST_F(CouponPageTest, ARefusedOrFailedBannerRequestKeepsThePlaceholder) {
-  reply(kBannerPath, json{{"result", "3"}, {"message", "系统繁忙"}});
+  reply(kPageBannerPath, json{{"result", "3"}, {"message", "系统繁忙"}});
   open();
   advance(0.5);  // the list's loading overlay has faded
   EXPECT_TRUE(page_->scrollView()->scrollView()->viewWithTag(ActivityScrollView::kImageTagBase));
   EXPECT_EQ(hudText(), "");
-  replyFailure(kBannerPath);
+  replyFailure(kPageBannerPath);
   open();
   EXPECT_EQ(hudText(), CouponViewController::kNetworkWeakText);
   EXPECT_TRUE(page_->scrollView()->scrollView()->viewWithTag(ActivityScrollView::kImageTagBase));
@@ -221,17 +221,17 @@ TEST_F(CouponPageTest, TheBoxTakesOneOfThreeFormsAndTheDotsMakeRoomForIt) {
     const char* again;    // the single line, or "" when hidden
     bool takeButton;
   } cases[] = {
-      {"no day yet", progress("5", "0"), true, "", "", "再登录5天可继续领取50元的代金券！", false},
-      {"days counted", progress("5", "2"), true, "您已登录2天啦！", "再登录3天即可获得50元的代金券！", "", false},
-      {"can take", progress("5", "5"), true, "您已登录5天啦！", "可以领取50元的代金券！", "", true},
-      {"none remain", progress("5", "5", 0), false, "", "", "", false},
-      {"own at the limit", progress("5", "5", 5, 1), false, "", "", "", false},
+      {"no day yet", pageProgress("5", "0"), true, "", "", "再登录5天可继续领取50元的代金券！", false},
+      {"days counted", pageProgress("5", "2"), true, "您已登录2天啦！", "再登录3天即可获得50元的代金券！", "", false},
+      {"can take", pageProgress("5", "5"), true, "您已登录5天啦！", "可以领取50元的代金券！", "", true},
+      {"none remain", pageProgress("5", "5", 0), false, "", "", "", false},
+      {"own at the limit", pageProgress("5", "5", 5, 1), false, "", "", "", false},
       {"refused", json{{"result", "3"}, {"message", "x"}}, false, "", "", "", false},
   };
-  reply(kBannerPath, banners(3));
+  reply(kPageBannerPath, bannerReply(3));
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    reply(kVoucherPath, c.info);
+    reply(kPageVoucherPath, c.info);
     open();
     EXPECT_EQ(shows(page_->couponInfoView()), c.box);
     const double bannerHeight = CouponViewController::bannerHeight();
@@ -256,33 +256,33 @@ TEST_F(CouponPageTest, EachOutcomeOfATakeFromTheBox) {
     const char* aidAfter;
     bool askedAgain;  // step 1 sent again with "0"
   } cases[] = {
-      {"taken", accepted({{"vouchergainlist", json::array({1})}, {"total_money", "50"}}), "成功获得50元代金券！", false, "0", true},
+      {"taken", pageAccepted({{"vouchergainlist", json::array({1})}, {"total_money", "50"}}), "成功获得50元代金券！", false, "0", true},
       {"coupons gone (-3)", json{{"result", "-3"}, {"message", "已抢光"}}, "", true, "0", false},
       {"activity over (-2)", json{{"result", "-2"}, {"message", "已结束"}}, "", true, "0", false},
       {"taken before (-4)", json{{"result", "-4"}, {"message", "您已领取过"}}, "服务器返回异常", false, "LA9", false},
-      {"no coupon given", accepted({{"vouchergainlist", json::array()}}), "服务器返回异常", false, "LA9", false},
+      {"no coupon given", pageAccepted({{"vouchergainlist", json::array()}}), "服务器返回异常", false, "LA9", false},
       {"transport failure", std::nullopt, CouponViewController::kNetworkWeakText, false, "LA9", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     TaviProgressHUD::dismiss();
-    reply(kVoucherPath, progress("3", "3"));
+    reply(kPageVoucherPath, pageProgress("3", "3"));
     open();
     advance(0.5);  // the list's loading overlay has faded
     ASSERT_EQ(page_->aid(), "LA9");
     if (c.take) {
-      reply(kVoucherPath, *c.take);
+      reply(kPageVoucherPath, *c.take);
     } else {
-      replyFailure(kVoucherPath);
+      replyFailure(kPageVoucherPath);
     }
-    const auto before = requestsTo(kVoucherPath);
+    const auto before = requestsTo(kPageVoucherPath);
     ASSERT_TRUE(driver_->tap(*page_->takeButton()));
     run();
     EXPECT_EQ(hudText(), c.overlay);
     EXPECT_EQ(page_->aid(), c.aidAfter);
     EXPECT_FALSE(page_->isGetting());
     EXPECT_TRUE(page_->takeButton()->isEnabled());
-    EXPECT_EQ(requestsTo(kVoucherPath), before + (c.askedAgain ? 2 : 1));
+    EXPECT_EQ(requestsTo(kPageVoucherPath), before + (c.askedAgain ? 2 : 1));
     if (c.askedAgain) {
       EXPECT_EQ(lastStep(), (json{{"aid", "0"}, {"codeIndex", 1}}));
     }
@@ -297,7 +297,7 @@ TEST_F(CouponPageTest, EachOutcomeOfATakeFromTheBox) {
 }
 
 TEST_F(CouponPageTest, ASecondTapWhileATakeRunsSendsNothing) {
-  reply(kVoucherPath, progress("3", "3"));
+  reply(kPageVoucherPath, pageProgress("3", "3"));
   open();
   client_->clearRules();
   page_->getCouponButton();
@@ -310,7 +310,7 @@ TEST_F(CouponPageTest, ASecondTapWhileATakeRunsSendsNothing) {
 }
 
 TEST_F(CouponPageTest, LeavingDuringATakeFreesTheTakeButton) {
-  reply(kVoucherPath, progress("3", "3"));
+  reply(kPageVoucherPath, pageProgress("3", "3"));
   open();
   client_->clearRules();
   page_->getCouponButton();
@@ -328,7 +328,7 @@ TEST_F(CouponPageTest, LeavingDuringATakeFreesTheTakeButton) {
 
 TEST_F(CouponPageTest, ATakeElsewhereAsksTheBoxAgainWithAnEmptyId) {
   open();
-  reply(kVoucherPath, progress("3", "3", 5, 1));
+  reply(kPageVoucherPath, pageProgress("3", "3", 5, 1));
   platform::NotificationCenter::defaultCenter().post(kGetCouponSuccessNotification);
   run();
   EXPECT_EQ(lastStep(), (json{{"aid", ""}, {"codeIndex", 1}}));

@@ -17,17 +17,17 @@ namespace {
 
 using nlohmann::json;
 
-constexpr char kVoucherPath[] = "Activity/VoucherManager.ashx";
+constexpr char kCheckVoucherPath[] = "Activity/VoucherManager.ashx";
 
-json accepted(json data) { return {{"result", "0"}, {"message", ""}, {"data", std::move(data)}}; }
-json refused(const std::string& result, const std::string& message) { return {{"result", result}, {"message", message}}; }
-json progress(const std::string& number, const std::string& loginTimes, int remain = 5, int limit = 1, int own = 0,
+json checkAccepted(json data) { return {{"result", "0"}, {"message", ""}, {"data", std::move(data)}}; }
+json checkRefused(const std::string& result, const std::string& message) { return {{"result", result}, {"message", message}}; }
+json checkProgress(const std::string& number, const std::string& loginTimes, int remain = 5, int limit = 1, int own = 0,
               const std::string& aid = "LA7") {
-  return accepted({{"returnStatus", 0}, {"aid", aid}, {"number", number}, {"loginTimes", loginTimes},
+  return checkAccepted({{"returnStatus", 0}, {"aid", aid}, {"number", number}, {"loginTimes", loginTimes},
                    {"coupon", "1"}, {"amount", "50"}, {"total_money", "50"}, {"remain", remain},
                    {"limitnum", limit}, {"own_num", own}});
 }
-json counted() { return accepted({{"returnStatus", 1}}); }
+json dayCounted() { return checkAccepted({{"returnStatus", 1}}); }
 
 class LoginGetCouponTest : public MoneyTest {
  protected:
@@ -45,7 +45,7 @@ class LoginGetCouponTest : public MoneyTest {
   std::vector<std::pair<int64_t, std::string>> steps() const {
     std::vector<std::pair<int64_t, std::string>> out;
     for (auto& r : client_->requests()) {
-      if (r.absoluteUrl.find(kVoucherPath) == std::string::npos) continue;
+      if (r.absoluteUrl.find(kCheckVoucherPath) == std::string::npos) continue;
       json req = json::parse(field(r, "req"), nullptr, false);
       out.emplace_back(req.value("codeIndex", int64_t{-1}), req.value("aid", std::string("<none>")));
     }
@@ -66,17 +66,17 @@ class LoginGetCouponTest : public MoneyTest {
   }
   // Step 0 counted a day, step 1 answered with `info`: where the alert opens.
   void reachProgress(const json& info) {
-    reply(kVoucherPath, counted());
+    reply(kCheckVoucherPath, dayCounted());
     LoginGetCoupon::startGetCouponByLogin();
     run();
-    reply(kVoucherPath, info);
+    reply(kCheckVoucherPath, info);
     advance(LoginGetCoupon::kCouponInfoDelay);
     run();
   }
   // Through alert A and its button, the take answered with `take`.
   void takeWith(const json& take, const std::string& aid = "LA7") {
-    reachProgress(progress("3", "3", 5, 1, 0, aid));
-    reply(kVoucherPath, take);
+    reachProgress(checkProgress("3", "3", 5, 1, 0, aid));
+    reply(kCheckVoucherPath, take);
     tapAlert();
   }
 
@@ -86,11 +86,11 @@ class LoginGetCouponTest : public MoneyTest {
 };
 
 TEST_F(LoginGetCouponTest, ACouponIsTakenFromTheAlertTwoSecondsAfterTheLogInReport) {
-  reply(kVoucherPath, counted());
+  reply(kCheckVoucherPath, dayCounted());
   LoginGetCoupon::startGetCouponByLogin();
   run();
-  EXPECT_EQ(field(*client_->lastRequest(kVoucherPath), "sessionId"), kSessionId);
-  reply(kVoucherPath, progress("3", "4"));
+  EXPECT_EQ(field(*client_->lastRequest(kCheckVoucherPath), "sessionId"), kSessionId);
+  reply(kCheckVoucherPath, checkProgress("3", "4"));
   advance(LoginGetCoupon::kCouponInfoDelay - 0.1);
   EXPECT_EQ(steps().size(), 1u) << "step 1 waits two seconds";
   advance(0.1);
@@ -103,7 +103,7 @@ TEST_F(LoginGetCouponTest, ACouponIsTakenFromTheAlertTwoSecondsAfterTheLogInRepo
   EXPECT_EQ(finishedPosts_, 0);
   EXPECT_EQ(check().aid(), "LA7");
 
-  reply(kVoucherPath, accepted({{"vouchergainlist", json::array({{{"faceValue", "50"}}})}, {"total_money", "50"}}));
+  reply(kCheckVoucherPath, checkAccepted({{"vouchergainlist", json::array({{{"faceValue", "50"}}})}, {"total_money", "50"}}));
   tapAlert();
   EXPECT_EQ(steps().back(), (std::pair<int64_t, std::string>{2, "LA7"}));
   EXPECT_EQ(hudText(), "成功获得50元代金券！");
@@ -115,7 +115,7 @@ TEST_F(LoginGetCouponTest, ACouponIsTakenFromTheAlertTwoSecondsAfterTheLogInRepo
 }
 
 TEST_F(LoginGetCouponTest, DaysStillNeededAreToldAndClosingTheAlertEndsTheCheck) {
-  reachProgress(progress("3", "1", 5, 1, 0));
+  reachProgress(checkProgress("3", "1", 5, 1, 0));
   EXPECT_EQ(alertMessage(), "您已登录1天啦！\n再登录2天即可获得50元的代金券！");
   EXPECT_TRUE(picture("login-coupon-alert-days-needed"));
   // While the alert is open a new start sends nothing.
@@ -136,11 +136,11 @@ TEST_F(LoginGetCouponTest, TheLogInReportEndsTheCheckUnlessADayWasCounted) {
     std::optional<json> body;  // none: the transport fails
     const char* overlay;
   } cases[] = {
-      {"refused", refused("3", "系统繁忙"), LoginGetCoupon::kReportFailedText},
-      {"day counted before", accepted({{"returnStatus", 0}}), ""},
-      {"no returnStatus", accepted(json::object()), ""},
-      {"session expired", refused("2", "会话失效"), ""},
-      {"unknown result", refused("7", "?"), ""},
+      {"refused", checkRefused("3", "系统繁忙"), LoginGetCoupon::kReportFailedText},
+      {"day counted before", checkAccepted({{"returnStatus", 0}}), ""},
+      {"no returnStatus", checkAccepted(json::object()), ""},
+      {"session expired", checkRefused("2", "会话失效"), ""},
+      {"unknown result", checkRefused("7", "?"), ""},
       {"transport failure", std::nullopt, ""},
   };
   for (const auto& c : cases) {
@@ -150,9 +150,9 @@ TEST_F(LoginGetCouponTest, TheLogInReportEndsTheCheckUnlessADayWasCounted) {
     const auto sent = steps().size();
     const int finished = finishedPosts_;
     if (c.body) {
-      reply(kVoucherPath, *c.body);
+      reply(kCheckVoucherPath, *c.body);
     } else {
-      replyFailure(kVoucherPath);
+      replyFailure(kCheckVoucherPath);
     }
     LoginGetCoupon::startGetCouponByLogin();
     run();
@@ -171,20 +171,20 @@ TEST_F(LoginGetCouponTest, ProgressWithoutACouponForTheDealerEndsInSilence) {
     const char* name;
     json body;
   } cases[] = {
-      {"own coupons at the limit", progress("3", "3", 5, 1, 1)},
-      {"none remain", progress("3", "3", 0, 1, 0)},
-      {"remain missing", accepted({{"aid", "LA7"}, {"number", "3"}, {"loginTimes", "3"}, {"limitnum", 1}})},
-      {"refused", refused("3", "系统繁忙")},
+      {"own coupons at the limit", checkProgress("3", "3", 5, 1, 1)},
+      {"none remain", checkProgress("3", "3", 0, 1, 0)},
+      {"remain missing", checkAccepted({{"aid", "LA7"}, {"number", "3"}, {"loginTimes", "3"}, {"limitnum", 1}})},
+      {"refused", checkRefused("3", "系统繁忙")},
       {"not JSON", json("<html>")},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     const int finished = finishedPosts_;
     if (c.body.is_string()) {
-      reply(kVoucherPath, counted());
+      reply(kCheckVoucherPath, dayCounted());
       LoginGetCoupon::startGetCouponByLogin();
       run();
-      replyText(kVoucherPath, c.body.get<std::string>());
+      replyText(kCheckVoucherPath, c.body.get<std::string>());
       advance(LoginGetCoupon::kCouponInfoDelay);
       run();
     } else {
@@ -206,13 +206,13 @@ TEST_F(LoginGetCouponTest, EachOutcomeOfATake) {
     bool overAlert;
     const char* aidAfter;
   } cases[] = {
-      {"activity over (-6)", refused("-6", "活动已结束"), "", true, "0"},
-      {"activity over (-2)", refused("-2", "活动已结束"), "", true, "0"},
-      {"coupons gone (-3)", refused("-3", "已抢光"), "", true, "0"},
-      {"taken before (-4)", refused("-4", "您已领取过"), "您已领取过", false, "LA7"},
-      {"not allowed (-5)", refused("-5", "登录天数不足"), "登录天数不足", false, "LA7"},
-      {"refused (3)", refused("3", "系统繁忙"), "系统繁忙", false, "LA7"},
-      {"accepted without coupons", accepted({{"vouchergainlist", json::array()}, {"total_money", "0"}}), "", false, "LA7"},
+      {"activity over (-6)", checkRefused("-6", "活动已结束"), "", true, "0"},
+      {"activity over (-2)", checkRefused("-2", "活动已结束"), "", true, "0"},
+      {"coupons gone (-3)", checkRefused("-3", "已抢光"), "", true, "0"},
+      {"taken before (-4)", checkRefused("-4", "您已领取过"), "您已领取过", false, "LA7"},
+      {"not allowed (-5)", checkRefused("-5", "登录天数不足"), "登录天数不足", false, "LA7"},
+      {"refused (3)", checkRefused("3", "系统繁忙"), "系统繁忙", false, "LA7"},
+      {"accepted without coupons", checkAccepted({{"vouchergainlist", json::array()}, {"total_money", "0"}}), "", false, "LA7"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -238,8 +238,8 @@ TEST_F(LoginGetCouponTest, EachOutcomeOfATake) {
 }
 
 TEST_F(LoginGetCouponTest, TheActivityIdOfAnUnfinishedTakeIsSentByTheNextCheck) {
-  takeWith(refused("-4", "您已领取过"));
-  reply(kVoucherPath, accepted({{"returnStatus", 0}}));
+  takeWith(checkRefused("-4", "您已领取过"));
+  reply(kCheckVoucherPath, checkAccepted({{"returnStatus", 0}}));
   LoginGetCoupon::startGetCouponByLogin();
   run();
   EXPECT_EQ(steps().back(), (std::pair<int64_t, std::string>{0, "LA7"}));
@@ -256,8 +256,8 @@ TEST_F(LoginGetCouponTest, StartsWhileACheckRunsSendOneReport) {
 
 TEST_F(LoginGetCouponTest, AnActivityIdWithQuotesTravelsAsOneJsonString) {
   const std::string aid = "LA\"7\\\n\",\"codeIndex\":9";
-  takeWith(accepted({{"vouchergainlist", json::array({1})}, {"total_money", 50}}), aid);
-  const auto req = field(*client_->lastRequest(kVoucherPath), "req");
+  takeWith(checkAccepted({{"vouchergainlist", json::array({1})}, {"total_money", 50}}), aid);
+  const auto req = field(*client_->lastRequest(kCheckVoucherPath), "req");
   json parsed = json::parse(req, nullptr, false);
   ASSERT_TRUE(parsed.is_object()) << req;
   EXPECT_EQ(parsed["aid"], aid);

@@ -459,6 +459,48 @@ TEST_F(BoughtListPageTest, DeliveryStateListPagesScrollsBackAndReloadsOnReturn) 
   EXPECT_EQ(afterOf(http().lastRequest(kBoughtPath)->request), "1");
 }
 
+TEST_F(BoughtListPageTest, DeliveryStateListFailuresWhileEmpty) {
+  struct Case {
+    std::string body;
+    const char* emptyText;  // "" for none
+    bool retry;             // the failed state's tap loads again
+  } cases[] = {
+      {R"({"result":"-1","message":"x"})", "", false},
+      {"<html>busy</html>", "加载失败，请点击屏幕重新加载", true},
+      {R"(["not","a","dictionary"])", "加载失败，请点击屏幕重新加载", true},
+      {R"({"result":"0","data":{"items":"none"}})", "您目前没有仲裁的车", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.body);
+    if (rootPage()->presentedViewController()) {
+      rootPage()->dismissViewControllerAnimated(false);
+      runUntilIdle();
+    }
+    http().clearRules();
+    reply(kBoughtPath, c.body);
+    auto list = std::make_shared<BoughtCarsViewController>();
+    list->setType(1);
+    nav_ = show(list);
+    EXPECT_TRUE(list->dataArr().empty());
+    EXPECT_FALSE(list->isPullingDown());
+    EXPECT_FALSE(driver().findByText("服务器返回异常")) << "a refusal ends the load without a message";
+    EXPECT_EQ(emptyText(*list->tableView()), c.emptyText);
+    EXPECT_TRUE(refreshControl(*list->tableView())->noMoreDataForLoaded());
+    const std::size_t sent = boughtRequests();
+    if (c.retry) {
+      reply(kBoughtPath, boughtPage(9001, 3));
+      auto retry = list->tableView()->viewWithTag(kNoInfoButtonTag);
+      ASSERT_TRUE(retry);
+      ASSERT_TRUE(driver().tap(*retry));
+      runUntilIdle();
+      EXPECT_EQ(boughtRequests(), sent + 1);
+      EXPECT_EQ(list->dataArr().size(), 3u);
+      EXPECT_EQ(emptyText(*list->tableView()), "");
+    }
+    advance(5);
+  }
+}
+
 TEST_F(BoughtListPageTest, SlideScheduleLoadsThreeListsATabTapReloadsASwipeDoesNot) {
   reply(kBoughtPath, boughtPage(9001, 6));
   auto schedule = std::make_shared<DeliveryScheduleSlideViewController>();

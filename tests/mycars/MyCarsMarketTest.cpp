@@ -2,7 +2,10 @@
 // cursor paging, the scroll-back through a car, the count form and the follow toggle's effect.
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "demo/CarCatalogue.h"
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
@@ -11,6 +14,7 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIBase.h"
 #include "core/net/NetworkResponseBase.h"
+#include "tests/demo/DemoCall.h"
 #include "tests/support/LiveServerTestBase.h"
 
 namespace app::test {
@@ -164,6 +168,60 @@ TEST_F(MyCarsMarketTest, BoughtListsByDeliveryStateAndTheSoldListWithItsToken) {
   auto refused = send(forged);
   ASSERT_TRUE(refused);
   EXPECT_NE(refused->result(), 0);
+}
+
+TEST_F(MyCarsMarketTest, EveryBoughtCarOpensWithItsOrderAndItsDeliveryProgress) {
+  demo::installCarDetailEndpoints(server(), market_, cars_);
+  const Reply all = list("/MyBookmarked/MyCarBuy.ashx", [] {
+    json r = req("");
+    r["pageSize"] = "100";
+    r["after"] = "0";
+    return r;
+  }());
+  ASSERT_EQ(all.result, 0);
+  ASSERT_GT(all.data["items"].size(), 20u) << "more than a page of bought cars";
+  std::set<std::string> oldData;
+  for (const auto& row : all.data["items"]) {
+    const std::string id = row["auctionId"];
+    const std::string serial = row["orderSerial"];
+    SCOPED_TRACE(id);
+    // The car page in my-bought mode finds the order the row names.
+    const Reply detail = post("/ChannelData/GetEndAuctionDetail.ashx", {{"sessionId", session_}, {"req", id}});
+    ASSERT_EQ(detail.result, 0) << detail.data.dump();
+    EXPECT_EQ(detail.data.value("orderSerial", ""), serial);
+    const auto page = call(server().port(), http::verb::get, "/m/Order/DeliverySchedule.aspx?orderid=" + serial);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find(serial), std::string::npos);
+    oldData.insert(row["isOldData"].get<std::string>());
+  }
+  EXPECT_EQ(oldData, (std::set<std::string>{"0", "1"})) << "old-data cars and others";
+
+  // A delivery state on each order's page, and no page for an order nobody has.
+  struct Case {
+    const char* after;
+    const char* state;
+  } states[] = {{"1", "状态：交付中"}, {"2", "状态：交付完成"}, {"3", "状态：交付争议"}};
+  for (const auto& c : states) {
+    json r = req("");
+    r["after"] = c.after;
+    const Reply some = list("/MyBookmarked/MyCarBuy.ashx", r);
+    ASSERT_EQ(some.result, 0);
+    ASSERT_FALSE(some.data["items"].empty()) << c.after;
+    const std::string serial = some.data["items"][0]["orderSerial"];
+    const auto page = call(server().port(), http::verb::get, "/m/Order/DeliverySchedule.aspx?orderid=" + serial);
+    EXPECT_NE(page.body.find(c.state), std::string::npos) << c.after << page.body;
+  }
+  for (const char* target : {"/m/Order/DeliverySchedule.aspx?orderid=DD0", "/m/Order/DeliverySchedule.aspx"}) {
+    EXPECT_EQ(call(server().port(), http::verb::get, target).status, 404) << target;
+  }
+  const auto rules = call(server().port(), http::verb::get, "/m/HtmlPage/DisputeRules.html");
+  EXPECT_EQ(rules.status, 200);
+  EXPECT_NE(rules.body.find("争议处理细则"), std::string::npos);
+
+  // "after" other than 0 to 3 is refused.
+  json bad = req("");
+  bad["after"] = "4";
+  EXPECT_NE(list("/MyBookmarked/MyCarBuy.ashx", bad).result, 0);
 }
 
 }  // namespace
