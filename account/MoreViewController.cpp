@@ -5,6 +5,7 @@
 
 #include "KdmConfig.h"
 #include "account/MoreViewSubCell.h"
+#include "account/RecommendToFriendController.h"
 #include "account/SetViewController.h"
 #include "core/KDMWebViewController.h"
 #include "core/PageClassRegistry.h"
@@ -14,6 +15,9 @@
 #include "core/VersionMessageController.h"
 #include "core/VersionService.h"
 #include "core/net/ServerAuthority.h"
+#include "account/KDMGetCarUniqueCodeAPI.h"
+#include "money/KDMGetCouponPhpAPI.h"
+#include "platform/foundation/Environment.h"
 #include "core/session/UserManager.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Log.h"
@@ -131,7 +135,8 @@ void MoreViewController::viewWillAppear(bool animated) {
 
 void MoreViewController::viewDidDisappear(bool animated) {
   BaseViewController::viewDidDisappear(animated);
-  // The scan-result handling's requests belong to the scanner's area; the overlay is ours.
+  if (getCarUniqueIdApi_) getCarUniqueIdApi_->cancel();
+  if (getCouponApi_) getCouponApi_->cancel();
   TaviProgressHUD::dismiss();
 }
 
@@ -180,12 +185,24 @@ void MoreViewController::customPushController(const std::shared_ptr<platform::Vi
   }
 }
 
-// The scanner and the recommending page belong to the sharing and scanning area, which registers
-// them by class name; until it does, their rows open nothing.
-void MoreViewController::pushScanQR() { customPushController(makePageOfClass("QRCodeAppleOwnViewController")); }
+// The camera scanner, except on systems below 7.0 with a screen other than 480 points high, which
+// get the placeholder.
+void MoreViewController::pushScanQR() {
+  auto& environment = platform::environment();
+  auto self = std::static_pointer_cast<MoreViewController>(shared_from_this());
+  if (!environment.systemVersionAtLeast("7.0") && environment.screen().height != 480) {
+    auto page = std::make_shared<ScanViewController>();
+    page->setDelegate(std::shared_ptr<ScanViewControllerDelegate>(self, this));
+    customPushController(page);
+    return;
+  }
+  auto page = std::make_shared<QRCodeAppleOwnViewController>();
+  page->setDelegate(std::shared_ptr<QRCodeAppleOwnViewControllerDelegate>(self, this));
+  customPushController(page);
+}
 
 void MoreViewController::pushRecommendTofriends() {
-  customPushController(makePageOfClass("RecommendToFriendController"));
+  customPushController(std::make_shared<RecommendToFriendController>());
 }
 
 void MoreViewController::openHelpPage(const std::string& title, const std::string& page) {

@@ -8,6 +8,8 @@
 #include <vector>
 
 #include "account/CellTitleMesageModel.h"
+#include "account/QRCodeAppleOwnViewController.h"
+#include "account/ScanViewController.h"
 #include "core/BaseViewController.h"
 #include "platform/foundation/Json.h"
 #include "platform/ui/TableView.h"
@@ -15,6 +17,15 @@
 #include "ui/ThemedAlertView.h"
 
 namespace app {
+
+class KDMGetCarUniqueCodeAPI;
+class KDMGetCouponPhpAPI;
+
+inline constexpr char kScanCouponTakenBeforeText[] = "亲，您已参与过此活动啦！";
+inline constexpr char kScanCarServerErrorText[] = "服务器返回异常";
+inline constexpr char kScanNetworkErrorText[] = "网络不给力呀";
+inline constexpr char kScanCarCodeInvalidText[] = "车辆唯一码失效";
+inline constexpr char kDeliveryProgressTitle[] = "交付进度";
 
 // The customer-service number shown on its row and dialled.
 inline constexpr char kCustomerServiceTelephone[] = "400-810-0000";
@@ -29,8 +40,14 @@ std::optional<std::string> telephoneLink(const std::string& number);
 class MoreViewController : public BaseViewController,
                            public platform::TableViewDataSource,
                            public platform::TableViewDelegate,
-                           public ThemedAlertViewDelegate {
+                           public ThemedAlertViewDelegate,
+                           public QRCodeAppleOwnViewControllerDelegate,
+                           public ScanViewControllerDelegate {
  public:
+  // The delays before what a scanned car's state opens.
+  static constexpr double kScanPageDelay = 0.3;
+  static constexpr double kScanInvalidDelay = 0.5;
+
   // The version row's place in the menu.
   static constexpr int kVersionSection = 2;
   static constexpr int kVersionRow = 5;
@@ -79,6 +96,23 @@ class MoreViewController : public BaseViewController,
 
   void clickedButtonAtIndex(ThemedAlertView& alert, int buttonIndex) override;
 
+  // What the scanner hands over: a coupon activity id (scan type 0) or a car code (1).
+  void qrCodeResult(const std::string& text, int scanType) override;
+  void scanResult(const std::string& text, int scanType) override;
+  // Takes the coupons of a scanned activity; a scan while one is being taken is ignored.
+  void postInfoToGetCouponWithAId(const std::string& aid);
+  // Looks a scanned car code up and opens what fits the car's state.
+  void postCarUniqueIdToServer(const std::string& uniqueId);
+  // The page, web page, alert or message for a scan-state type 0 to 11.
+  void callingViewsByStatus(int64_t type, const platform::Json& carInfo);
+  // Shows a scan's page once nothing is presented over the more page any more (the scanner takes
+  // a moment to slide out), trying again `retries` times at most.
+  void presentScanResult(const std::shared_ptr<platform::ViewController>& page, int retries);
+  // The message of a scan-state type shown as an alert (5 to 11); none for the others.
+  static std::optional<std::string> scanStateAlertText(int64_t type);
+  const std::shared_ptr<KDMGetCouponPhpAPI>& getCouponApi() const { return getCouponApi_; }
+  const std::shared_ptr<KDMGetCarUniqueCodeAPI>& getCarUniqueIdApi() const { return getCarUniqueIdApi_; }
+
  private:
   void openHelpPage(const std::string& title, const std::string& page);
   void checkVersionOnAppearance();
@@ -91,6 +125,8 @@ class MoreViewController : public BaseViewController,
   std::shared_ptr<ThemedAlertView> signOutAlert_;
   std::shared_ptr<platform::WebView> phoneCallWebView_;
   bool isShowFeedBck_ = false;
+  std::shared_ptr<KDMGetCouponPhpAPI> getCouponApi_;
+  std::shared_ptr<KDMGetCarUniqueCodeAPI> getCarUniqueIdApi_;
 };
 
 }  // namespace app

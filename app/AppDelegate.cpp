@@ -6,6 +6,7 @@
 #include "account/APNsShare.h"
 #include "account/AccountPages.h"
 #include "account/AccountRootPages.h"
+#include "account/ScanAndSharePages.h"
 #include "account/WXShareInstance.h"
 #include "app/MainNavigator.h"
 #include "app/YouLikeBrandPicker.h"
@@ -51,6 +52,7 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
   // The pages the home tab bar makes by class name.
   registerDiscoveryPages();
   registerAccountPages();
+  registerScanAndSharePages();
   installAccountRootPageShowers({[] { MainNavigator::sharedInstance().showRegisterSuccess(); },
                                  [] { MainNavigator::sharedInstance().showApplyAuctionCompletion(); }});
   registerMoneyPages();
@@ -145,6 +147,7 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
   agent.setOptionValue(3);
   agent.start(kdm_config::kPerfAgentId);
   WXShareInstance::sharedInstance().registerWXApp();
+  installShareHandlers();
   auto& analytics = platform::usageAnalytics();
   analytics.start(kdm_config::kAnalyticsKey, 1, "Web");
   analytics.setAppVersion(platform::environment().infoValue("CFBundleShortVersionString").value_or(""));

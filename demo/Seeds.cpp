@@ -11,6 +11,7 @@
 #include "demo/HallEndpoints.h"
 #include "demo/SubscriptionEndpoints.h"
 #include "demo/PictureEndpoints.h"
+#include "demo/ScanShareEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/LookupEndpoints.h"
 #include "demo/MoneyEndpoints.h"
@@ -43,6 +44,7 @@ bool applySeed(Server& server, const std::string& name) {
   installCouponEndpoints(server, market);
   installCentreEndpoints(server, market);
   installLookupEndpoints(server, market, cars);
+  installScanShareEndpoints(server, market, cars);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "demo/CoreEndpoints.h"
+#include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
 
 namespace {
@@ -74,6 +75,7 @@ int main(int argc, char** argv) {
               << std::endl;
     std::cout << "live auctions: GET " << server.baseUrl() << "/demo/live-auction; POST there with action=start|seconds|bid|end|fault|load"
               << std::endl;
+    std::cout << demo::scanCodesText() << std::flush;
   }
 
   int received = 0;

@@ -325,6 +325,10 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"guide_background", art(Art::WelcomeGround)},
       {"guide_page1", art(Art::Welcome1)},
       {"guide_page2", art(Art::Welcome2)},
+      // The code scanner's frame and moving line, and the recommending page's download code.
+      {"QRCodeScanFrame", outline(kOrange, Color::clear(), 2)},
+      {"QRCodeScanLine", fill(kOrange, 1)},
+      {"recommendQRCode", glyph(icon::qrCodeScanner, kInk)},
       // The customer-manager rows and the change-request form.
       {"customerManager_head", glyph(icon::person, kOrange, kOrangeTint)},
       {"customerManager_arrow", glyph(0xe5ce, kLightGrey)},

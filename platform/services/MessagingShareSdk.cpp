@@ -22,7 +22,14 @@ bool ScriptedMessagingShareSdk::isApiSupported() const {
 
 void ScriptedMessagingShareSdk::sendWebPageToTimeline(const WebPageMessage& message) {
   record("sendWebPageToTimeline",
-         json::array({message.title, message.description, message.thumbnailURL, message.link}));
+         json::array({message.title, message.description, message.thumbnail.size(), message.link}));
+  std::lock_guard lock(mutex_);
+  sent_.push_back(message);
+}
+
+std::vector<WebPageMessage> ScriptedMessagingShareSdk::sentMessages() const {
+  std::lock_guard lock(mutex_);
+  return sent_;
 }
 
 bool ScriptedMessagingShareSdk::handleOpenURL(const std::string& url,

@@ -3,6 +3,7 @@
 // messaging app returns to this app carrying its answer.
 #pragma once
 
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <mutex>
@@ -17,7 +18,8 @@ namespace platform {
 struct WebPageMessage {
   std::string title;
   std::string description;
-  std::string thumbnailURL;  // the picture shown with the message; may be empty
+  // The picture shown with the message, as the bytes of its file; empty for none.
+  std::vector<std::uint8_t> thumbnail;
   std::string link;          // the page being shared
 };
 
@@ -46,8 +48,8 @@ class MessagingShareSdk {
   virtual bool handleOpenURL(const std::string& url, MessagingShareDelegate* delegate) = 0;
 };
 
-// Records every call ("share"; a sent message as its title, description, thumbnail URL and
-// link) and answers as scripted. Until scripted, the messaging app is
+// Records every call ("share"; a sent message as its title, description, the thumbnail's size
+// in bytes and link) and keeps the messages sent, and answers as scripted. Until scripted, the messaging app is
 // neither installed nor supported and no link is recognised.
 class ScriptedMessagingShareSdk : public MessagingShareSdk, public CallRecorder {
  public:
@@ -68,12 +70,14 @@ class ScriptedMessagingShareSdk : public MessagingShareSdk, public CallRecorder 
   void setApiSupported(bool supported);
   // Queued: each handleOpenURL takes the oldest; with none left a link is not recognised.
   void scriptOpenURL(OpenURLAnswer answer);
+  std::vector<WebPageMessage> sentMessages() const;
 
  private:
   mutable std::mutex mutex_;
   bool installed_ = false;
   bool supported_ = false;
   std::deque<OpenURLAnswer> openURLAnswers_;
+  std::vector<WebPageMessage> sent_;
 };
 
 MessagingShareSdk& messagingShareSdk();

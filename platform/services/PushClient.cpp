@@ -87,6 +87,10 @@ void RecordingPushClient::reportNotificationOpened(const json& payload) {
   record("reportNotificationOpened", json::array({payload}));
 }
 
+void RecordingPushClient::setApplicationIconBadgeNumber(int number) {
+  record("setApplicationIconBadgeNumber", json::array({number}));
+}
+
 namespace {
 detail::ServiceSlot<PushClient, RecordingPushClient>& pushClientSlot() {
   static detail::ServiceSlot<PushClient, RecordingPushClient> s;

@@ -59,6 +59,8 @@ class PushClient {
   virtual void removeAlias(const std::optional<std::string>& alias, const std::string& type) = 0;
   // Counts an opened notification.
   virtual void reportNotificationOpened(const nlohmann::json& payload) = 0;
+  // The number on the application's icon, which belongs to the notification service.
+  virtual void setApplicationIconBadgeNumber(int number) = 0;
 };
 
 // Records every call ("push"). The token is logged as lower-case hexadecimal text, the settings as
@@ -79,6 +81,7 @@ class RecordingPushClient : public PushClient, public CallRecorder {
   void addAlias(const std::optional<std::string>& alias, const std::string& type) override;
   void removeAlias(const std::optional<std::string>& alias, const std::string& type) override;
   void reportNotificationOpened(const nlohmann::json& payload) override;
+  void setApplicationIconBadgeNumber(int number) override;
 };
 
 nlohmann::json toJson(const UserNotificationSettings& settings);

@@ -105,10 +105,12 @@ TEST_F(MorePageTest, EachRowOpensItsPage) {
     std::string className;
     std::string address;  // web pages only
   } cases[] = {
+      {0, 0, "QRCodeAppleOwnViewController", ""},
       {1, 0, "KDMWebViewController", "HtmlPage/CommonProblems.html"},
       {1, 1, "KDMWebViewController", "HtmlPage/Condition.html"},
       {2, 0, "SetViewController", ""},
       {2, 1, "ChangePwdController", ""},
+      {2, 2, "RecommendToFriendController", ""},
       {2, 3, "AdivceFeedBackViewController", ""},
       {2, 5, "VersionMessageController", ""},
       {2, 6, "KDMWebViewController", "HtmlPage/About.html"},
@@ -125,10 +127,6 @@ TEST_F(MorePageTest, EachRowOpensItsPage) {
     }
     closeShown();
   }
-  // Pages of an area not registered yet open nothing and break nothing.
-  ASSERT_TRUE(tapRow(0, 0));
-  ASSERT_TRUE(tapRow(2, 2));
-  EXPECT_EQ(nav_->presentedViewController(), nullptr);
   EXPECT_FALSE(page_->performSelectorNamed("dealloc"));
 }
 

@@ -66,9 +66,8 @@ TEST_F(ShareSdk, ChecksAndLinkAnswersAreOnlyWhatWasScripted) {
   ASSERT_EQ(delegate.responses.size(), 1u);
   EXPECT_EQ(delegate.responses[0].errCode, 0);
 
-  messagingShareSdk().sendWebPageToTimeline({"标题", "内容", "http://i/icon.png", "http://s/p"});
-  EXPECT_EQ(services_.shareSdk->callTexts().back(),
-            R"(share.sendWebPageToTimeline("标题", "内容", "http://i/icon.png", "http://s/p"))");
+  messagingShareSdk().sendWebPageToTimeline({"标题", "内容", {0x89, 0x50, 0x4E}, "http://s/p"});
+  EXPECT_EQ(services_.shareSdk->callTexts().back(), R"(share.sendWebPageToTimeline("标题", "内容", 3, "http://s/p"))");
 }
 
 TEST(MapViewModel, SelectsOnlyAnnotationsOnTheMap) {
