@@ -33,7 +33,7 @@ endif()
 set(KDM_PCH_HEADERS
   <algorithm> <chrono> <cstdint> <functional> <map> <memory> <mutex> <optional> <set> <sstream>
   <string> <string_view> <unordered_map> <utility> <vector>
-  <nlohmann/json.hpp>)
+  <nlohmann/json.hpp> ${CMAKE_SOURCE_DIR}/platform/foundation/JsonInstance.h)
 set(KDM_TEST_PCH_HEADERS ${KDM_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
 # The test files themselves compile without optimisation in the sanitizer build: a test's long

@@ -7,8 +7,8 @@ namespace app {
 
 namespace {
 
-std::string text(const MyBoughtCarOlderInfoCell::Figure& figure) { return figure.value_or(""); }
-int64_t integer(const MyBoughtCarOlderInfoCell::Figure& figure) { return platform::integerValue(text(figure)); }
+std::string figureText(const MyBoughtCarOlderInfoCell::Figure& figure) { return figure.value_or(""); }
+int64_t figureInteger(const MyBoughtCarOlderInfoCell::Figure& figure) { return platform::integerValue(figureText(figure)); }
 
 // A grey dashed line one point high, dashes of 3 on 1, as wide as asked.
 platform::Image dashedLine(int width) {
@@ -81,30 +81,30 @@ void MyBoughtCarSimpleInfoCell::setDealFailBeforePayInfoWithTotalPrice(const Fig
                                                                        const Figure& serviceDeliveryFee,
                                                                        const Figure& arbitrationBargainAmount,
                                                                        const Figure& dealTime) {
-  totalPriceLabel_->setText("应付总计: " + text(totalPrice) + "万元");
-  std::string detail = "车款: " + text(carPrice) + "万元\n交易佣金: " + text(tradeServiceFee) + "元\n交付服务费: " +
-                       text(serviceDeliveryFee) + "元\n";
-  if (integer(arbitrationBargainAmount) != 0) detail += "仲裁议价: －" + text(arbitrationBargainAmount) + "元\n";
-  setSpacedText(*detailLabel_, detail + "成交时间: " + text(dealTime), 4);
+  totalPriceLabel_->setText("应付总计: " + figureText(totalPrice) + "万元");
+  std::string detail = "车款: " + figureText(carPrice) + "万元\n交易佣金: " + figureText(tradeServiceFee) + "元\n交付服务费: " +
+                       figureText(serviceDeliveryFee) + "元\n";
+  if (figureInteger(arbitrationBargainAmount) != 0) detail += "仲裁议价: －" + figureText(arbitrationBargainAmount) + "元\n";
+  setSpacedText(*detailLabel_, detail + "成交时间: " + figureText(dealTime), 4);
 }
 
 void MyBoughtCarSimpleInfoCell::setWaitForPayInfoWithTotalPrice(
     const Figure& totalPrice, const Figure& promotionFee, const Figure& productType, const Figure& carSourceType,
     const Figure& carPrice, const Figure& isTradeServiceFee, const Figure& tradeServiceFee,
     const Figure& serviceDeliveryFee, const Figure& arbitrationBargainAmount, const Figure& dealTime) {
-  totalPriceLabel_->setText(integer(promotionFee) >= 1
-                                ? "应付总计: " + text(totalPrice) + "万元(可用" + text(promotionFee) + "元券)"
-                                : "应付总计: " + text(totalPrice) + "万元");
-  const std::string price = text(carPrice) + (MyBoughtCarInfoCell::paysTheSeller(productType, carSourceType)
+  totalPriceLabel_->setText(figureInteger(promotionFee) >= 1
+                                ? "应付总计: " + figureText(totalPrice) + "万元(可用" + figureText(promotionFee) + "元券)"
+                                : "应付总计: " + figureText(totalPrice) + "万元");
+  const std::string price = figureText(carPrice) + (MyBoughtCarInfoCell::paysTheSeller(productType, carSourceType)
                                                   ? "万元(支付给卖家)"
                                                   : "万元");
   const std::string commission =
-      text(tradeServiceFee) +
+      figureText(tradeServiceFee) +
       (MyBoughtCarInfoCell::commissionFromDeposit(productType, carSourceType, isTradeServiceFee) ? "元(从保证金中扣除)"
                                                                                                   : "元");
-  std::string detail = "车款: " + price + "\n交易佣金: " + commission + "\n交付服务费: " + text(serviceDeliveryFee) + "元\n";
-  if (integer(arbitrationBargainAmount) != 0) detail += "仲裁议价: -" + text(arbitrationBargainAmount) + "元\n";
-  setSpacedText(*detailLabel_, detail + "成交时间: " + text(dealTime), 4);
+  std::string detail = "车款: " + price + "\n交易佣金: " + commission + "\n交付服务费: " + figureText(serviceDeliveryFee) + "元\n";
+  if (figureInteger(arbitrationBargainAmount) != 0) detail += "仲裁议价: -" + figureText(arbitrationBargainAmount) + "元\n";
+  setSpacedText(*detailLabel_, detail + "成交时间: " + figureText(dealTime), 4);
 }
 
 // ---- after payment ----
@@ -125,12 +125,12 @@ void MyBoughtCarCompleteInfoCell::drawLineOnImage() { lineImageView_->setImage(d
 void MyBoughtCarCompleteInfoCell::fill(const Figure& payTotal, const Figure& totalPrice, const std::string& fees,
                                        const std::string& voucherLine, const Figure& arbitrationBargainAmount,
                                        const Figure& dealTime) {
-  payTotalLabel_->setText("实付总计: " + text(payTotal) + "万元");
+  payTotalLabel_->setText("实付总计: " + figureText(payTotal) + "万元");
   setSpacedText(*feeLabel_, fees, 2);
-  totalPriceLabel_->setText("应付总计: " + text(totalPrice) + "万元");
+  totalPriceLabel_->setText("应付总计: " + figureText(totalPrice) + "万元");
   const std::string arbitration =
-      integer(arbitrationBargainAmount) >= 1 ? "仲裁议价: -" + text(arbitrationBargainAmount) + "元\n" : "";
-  deductionLabel_->setText(voucherLine + arbitration + "成交时间: " + text(dealTime) + "\n\n");
+      figureInteger(arbitrationBargainAmount) >= 1 ? "仲裁议价: -" + figureText(arbitrationBargainAmount) + "元\n" : "";
+  deductionLabel_->setText(voucherLine + arbitration + "成交时间: " + figureText(dealTime) + "\n\n");
 }
 
 void MyBoughtCarCompleteInfoCell::setDealFailAfterPayInfoWithPayTotal(
@@ -138,9 +138,9 @@ void MyBoughtCarCompleteInfoCell::setDealFailAfterPayInfoWithPayTotal(
     const Figure& serviceDeliveryFee, const Figure& voucherFee, const Figure& arbitrationBargainAmount,
     const Figure& dealTime) {
   fill(payTotal, totalPrice,
-       "车款: " + text(carPrice) + "万元\n交易佣金: " + text(tradeServiceFee) + "元\n交付服务费: " +
-           text(serviceDeliveryFee) + "元",
-       integer(voucherFee) >= 1 ? "促销减免: -" + text(voucherFee) + "元\n" : "", arbitrationBargainAmount, dealTime);
+       "车款: " + figureText(carPrice) + "万元\n交易佣金: " + figureText(tradeServiceFee) + "元\n交付服务费: " +
+           figureText(serviceDeliveryFee) + "元",
+       figureInteger(voucherFee) >= 1 ? "促销减免: -" + figureText(voucherFee) + "元\n" : "", arbitrationBargainAmount, dealTime);
 }
 
 void MyBoughtCarCompleteInfoCell::setWaitRecieveOrDealSuccessInfoWithPayTotal(
@@ -149,15 +149,15 @@ void MyBoughtCarCompleteInfoCell::setWaitRecieveOrDealSuccessInfoWithPayTotal(
     const Figure& serviceDeliveryFee, const Figure& voucherFee, const Figure& arbitrationBargainAmount,
     const Figure& dealTime) {
   const bool paysSeller = MyBoughtCarInfoCell::paysTheSeller(productType, carSourceType);
-  const std::string price = "车款: " + text(carPrice) + (paysSeller ? "万元(支付给卖家)" : "万元");
+  const std::string price = "车款: " + figureText(carPrice) + (paysSeller ? "万元(支付给卖家)" : "万元");
   const std::string commission =
-      "交易佣金: " + text(tradeServiceFee) +
+      "交易佣金: " + figureText(tradeServiceFee) +
       (MyBoughtCarInfoCell::commissionFromDeposit(productType, carSourceType, isTradeServiceFee) ? "元(从保证金中扣除)"
                                                                                                   : "元");
   // The voucher goes back into the deposit where the car is paid to the seller.
   const std::string voucher =
-      integer(voucherFee) >= 1 ? "促销减免: -" + text(voucherFee) + (paysSeller ? "元(充值到保证金中)\n" : "元\n") : "";
-  fill(payTotal, totalPrice, price + "\n" + commission + "\n交付服务费: " + text(serviceDeliveryFee) + "元", voucher,
+      figureInteger(voucherFee) >= 1 ? "促销减免: -" + figureText(voucherFee) + (paysSeller ? "元(充值到保证金中)\n" : "元\n") : "";
+  fill(payTotal, totalPrice, price + "\n" + commission + "\n交付服务费: " + figureText(serviceDeliveryFee) + "元", voucher,
        arbitrationBargainAmount, dealTime);
 }
 

@@ -1,0 +1,3 @@
+#include "platform/foundation/JsonInstance.h"
+
+template class nlohmann::basic_json<>;
