@@ -120,6 +120,12 @@ void setPageTitle(ViewController& page, const std::string& title) {
   label->setHidden(true);
   label->setText(title);
   label->sizeToFit();
+  // The bar places its title view when it shows the page; a title that changes size later is
+  // centred again, or it would grow from where the old one started.
+  if (auto bar = label->superview()) {
+    bar->setNeedsLayout();
+    bar->layoutIfNeeded();
+  }
   platform::after(0.5, platform::mainQueue(), [keep = page.shared_from_this(), label] { label->setHidden(false); });
 }
 

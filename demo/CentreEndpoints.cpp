@@ -35,11 +35,18 @@ json profileValue(const Dealer& dealer, const char* key, json fallback) {
   return found == dealer.profile.end() ? fallback : *found;
 }
 
-Response vendorInfo(CoreMarket& core, const Request& request) {
+Response vendorInfo(CoreMarket& core, const CouponMarket* coupons, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   Figures f{};
   if (auto found = seededFigures().find(dealer->login); found != seededFigures().end()) f = found->second;
+  if (coupons) {
+    const json vendor = profileValue(*dealer, "vendorId", "");
+    const std::string id = vendor.is_string()            ? vendor.get<std::string>()
+                           : vendor.is_number_integer() ? std::to_string(vendor.get<long long>())
+                                                        : "";
+    if (!id.empty()) f.coupons = static_cast<int>(coupons->coupons(id, CouponMarket::Kind::Unused).size());
+  }
   const json corp = profileValue(*dealer, "vendorName", "");
   // Counts go out as numbers, as the real server sends them.
   json data = {{"couponNum", std::to_string(f.coupons)},
@@ -313,8 +320,9 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 
 }  // namespace
 
-void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
-  server.route("POST", "/Activity/GetVendorInfo.ashx", [core](const Request& r) { return vendorInfo(*core, r); });
+void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CouponMarket> coupons) {
+  server.route("POST", "/Activity/GetVendorInfo.ashx",
+               [core, coupons](const Request& r) { return vendorInfo(*core, coupons.get(), r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;

@@ -10,6 +10,8 @@
 
 namespace demo {
 
+class CouponMarket;
+
 // Registers:
 //   POST "/Activity/GetVendorInfo.ashx"     the session dealer's figures and car counts
 //   POST "/crm/api_mobile/get_status"       the CRM status of "mobilephone"
@@ -25,6 +27,9 @@ namespace demo {
 //   GET "/m/HtmlPage/CommonProblems.html"   the dealers' common questions
 //   GET "/m/HtmlPage/Condition.html"        what the condition grades mean
 //   GET "/m/HtmlPage/About.html"            about the marketplace
-void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core);
+// With `coupons`, a dealer's coupon count is the number of unused coupons the coupon market holds
+// for them (so a coupon taken at log-in shows in the centre); without, the seeded figure.
+void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
+                            std::shared_ptr<CouponMarket> coupons = nullptr);
 
 }  // namespace demo

@@ -41,8 +41,8 @@ bool applySeed(Server& server, const std::string& name) {
   installSubscriptionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
-  installCouponEndpoints(server, market);
-  installCentreEndpoints(server, market);
+  auto coupons = installCouponEndpoints(server, market);
+  installCentreEndpoints(server, market, coupons);
   installLookupEndpoints(server, market, cars);
   installScanShareEndpoints(server, market, cars);
   return true;

@@ -87,8 +87,14 @@ void NavigationBar::layoutSubviews() {
     right -= kMargin;
   }
   if (shownTitle_) {
+    // Centred on the bar; a title too long for that is moved, then narrowed, to stay clear of
+    // the buttons on either side.
     const Rect f = shownTitle_->frame();
-    shownTitle_->setFrame(Rect::make((b.width() - f.width()) / 2, centreY(shownTitle_), f.width(), f.height()));
+    const double left = x, available = std::max(0.0, right - left);
+    const double width = std::min(f.width(), available);
+    const double centred = (b.width() - width) / 2;
+    const double titleX = std::clamp(centred, left, std::max(left, right - width));
+    shownTitle_->setFrame(Rect::make(titleX, centreY(shownTitle_), width, f.height()));
   }
 }
 

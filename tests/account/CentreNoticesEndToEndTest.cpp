@@ -69,7 +69,8 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
     return centre && centre->isViewLoaded() && centre->depositLable()->text() == "20000元\n可用保证金";
   }, 10));
   EXPECT_EQ(centre->userLevelLable()->text(), "金牌车商");
-  EXPECT_EQ(centre->couponLable()->text(), "3张\n代金券");
+  // The demo dealer's unused coupons, as the coupon list holds them.
+  EXPECT_EQ(centre->couponLable()->text(), "45张\n代金券");
   EXPECT_EQ(centre->carsTypeArray()[1].carCounts, "27");
   EXPECT_FALSE(centre->noticeRedDotImageView()->isHidden());
 

@@ -76,6 +76,29 @@ TEST_F(NavigationTest, SecondTitleHidesTheSameLabelForHalfASecond) {
   EXPECT_FALSE(label->isHidden());
 }
 
+TEST_F(NavigationTest, ChangedTitleIsCentredAgainAndKeptClearOfTheButtons) {
+  auto nav = presentNavigation(1);
+  auto& page = *nav->topViewController();
+  auto right = platform::makeView<platform::Button>(platform::Rect::make(0, 0, 60, 30));
+  page.navigationItem().setRightBarButtonItem(platform::BarButtonItem::withCustomView(right));
+  page.setTitle("竞价页");
+  auto label = pageTitleLabel(page);
+  ASSERT_NE(label, nullptr);
+  const double barWidth = nav->navigationBar()->bounds().width();
+  auto centre = [&] { return label->frame().x() + label->frame().width() / 2; };
+  EXPECT_NEAR(centre(), barWidth / 2, 1);
+
+  // A longer title set later (the car page names its sale once the detail arrives) is not left
+  // growing from where the short one started.
+  page.setTitle("北京精品专场 1/8");
+  EXPECT_NEAR(centre(), barWidth / 2, 1);
+  EXPECT_LE(label->frame().maxX(), right->frame().x());
+
+  page.setTitle("北京精品专场二手车拍卖周末特别专场 12/80");
+  EXPECT_LE(label->frame().maxX(), right->frame().x());
+  EXPECT_GE(label->frame().x(), 0);
+}
+
 TEST_F(NavigationTest, PresentationSlidesInFromTheRightAndMarksTheRootPage) {
   auto root = std::make_shared<Page>("Root");
   auto nav = NavigationController::make(root);

@@ -35,7 +35,7 @@ class CouponEndToEndTest : public LiveAppTest {
     LiveAppTest::SetUp();
     core_ = demo::installCoreEndpoints(server());
     coupons_ = demo::installCouponEndpoints(server(), core_);
-    demo::installCentreEndpoints(server(), core_);
+    demo::installCentreEndpoints(server(), core_, coupons_);
     demo::installPictureEndpoints(server());
   }
   bool settled(const CouponListViewController& page, std::size_t rows) const {
@@ -101,6 +101,8 @@ TEST_F(CouponEndToEndTest, ADealerWhoLoggedInOnEnoughDaysTakesTheLogInCouponAndF
     return centre && centre->isViewLoaded();
   }));
   runMainFor(0.6);
+  ASSERT_TRUE(runMainUntil([&] { return centre->couponLable()->text().rfind("1张", 0) == 0; }))
+      << "the centre counts the coupon just taken: " << centre->couponLable()->text();
   ASSERT_TRUE(driver_->tap(*centre->couponButton()));
   auto page = waitForTop<CouponViewController>();
   ASSERT_TRUE(page);
