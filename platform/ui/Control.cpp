@@ -209,7 +209,13 @@ void Button::layoutSubviews() {
   // Image then title, side by side, centred in the content area.
   const Rect content = bounds().inset(contentInsets_);
   const Size title = titleLabel_->sizeThatFits({0, 0});
-  const Size image = imageView_->image() ? imageView_->image()->size() : Size{};
+  Size image = imageView_->image() ? imageView_->image()->size() : Size{};
+  // An application picture whose size nobody registered (the app's own icons are drawn to any
+  // size) takes a square as tall as the content, so an icon button shows its icon.
+  if (imageView_->image() && !imageView_->image()->name().empty() && image.width <= 0 && image.height <= 0) {
+    const double side = std::max(0.0, std::min(content.height(), title.width > 0 ? content.height() : content.width()));
+    image = {side, side};
+  }
   const double total = title.width + image.width;
   double x = content.x() + (content.width() - total) / 2;
   imageView_->setFrame(Rect::make(x, content.y() + (content.height() - image.height) / 2, image.width, image.height)

@@ -52,6 +52,35 @@ TEST_F(ControlsTest, ButtonStatesFallBackToNormal) {
   EXPECT_EQ(b.currentBackgroundImage()->capInsets(), (EdgeInsets{2, 2, 2, 2}));
 }
 
+TEST_F(ControlsTest, AnIconOfUnregisteredSizeTakesASquareOfTheContent) {
+  struct Case {
+    const char* what;
+    Image image;
+    std::string title;
+    Rect expected;  // the image view's frame in a 40x20 button
+  };
+  Image::registerNamedImageSize("controls_test_sized_icon", {10, 8});
+  const Case cases[] = {
+      {"an app icon alone fills the height, centred", Image::named("back_icon"), "", Rect::make(10, 0, 20, 20)},
+      {"a registered size is kept", Image::named("controls_test_sized_icon"), "", Rect::make(15, 6, 10, 8)},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto b = makeView<Button>(Rect::make(0, 0, 40, 20));
+    b->setImage(c.image, ControlState::Normal);
+    if (!c.title.empty()) b->setTitle(c.title, ControlState::Normal);
+    b->layoutIfNeeded();
+    EXPECT_EQ(b->imageView()->frame(), c.expected);
+  }
+  // Beside a title the icon is as tall as the content and the title follows it.
+  auto titled = makeView<Button>(Rect::make(0, 0, 200, 20));
+  titled->setImage(Image::named("pin_icon"), ControlState::Normal);
+  titled->setTitle("北京", ControlState::Normal);
+  titled->layoutIfNeeded();
+  EXPECT_EQ(titled->imageView()->frame().size, (Size{20, 20}));
+  EXPECT_EQ(titled->titleLabel()->frame().x(), titled->imageView()->frame().maxX());
+}
+
 TEST_F(ControlsTest, TouchesBecomeControlEvents) {
   auto b = makeView<Button>(Rect::make(10, 10, 100, 40));
   window_->addSubview(b);
