@@ -90,6 +90,15 @@ std::optional<bool> passesQuickCheck(sqlite3* db) {
   return stmt.columnText(0) == "ok";
 }
 
+// The connection's sync level (PRAGMA synchronous); FULL when it cannot be read.
+int storeSynchronousLevel(sqlite3* db) {
+  Statement stmt(db, "PRAGMA synchronous");
+  if (stmt.prepareCode() == SQLITE_OK && sqlite3_step(stmt.get()) == SQLITE_ROW) {
+    return sqlite3_column_int(stmt.get(), 0);
+  }
+  return 2;
+}
+
 }  // namespace
 
 const char* describe(KVStoreError error) {
@@ -193,6 +202,8 @@ void KDMKeyValueStore::openLocked() {
 bool KDMKeyValueStore::openFileLocked() {
   lastError_ = KVStoreError::None;
   std::error_code ec;
+  // A file with no bytes holds nothing a crash could lose.
+  const bool empty = !fs::exists(file_, ec) || fs::file_size(file_, ec) == 0;
   if (!fs::exists(file_, ec)) {
     // Made owner-only before SQLite sees it; SQLite gives its journal the same mode.
     int fd = ::open(file_.c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0600);
@@ -215,8 +226,35 @@ bool KDMKeyValueStore::openFileLocked() {
     closeLocked();
     return false;
   }
-  createTablesLocked();
+  if (empty && !readOnly_) {
+    createTablesInNewFileLocked();
+  } else {
+    createTablesLocked();
+  }
   return db_ != nullptr;
+}
+
+void KDMKeyValueStore::createTablesInNewFileLocked() {
+  // Full sync makes SQLite flush the journal, the file and the folder several times per table,
+  // which costs more than all the rest of a first launch. A file that has no rows yet can lose
+  // nothing in a crash (one left torn is found damaged and rebuilt at the next open), so its
+  // tables are made in one transaction without syncs; the file's sync level comes back before
+  // the store takes its first row.
+  const int level = storeSynchronousLevel(db_);
+  sqlite3_exec(db_, "PRAGMA synchronous = OFF", nullptr, nullptr, nullptr);
+  const bool inTransaction = sqlite3_exec(db_, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+  const bool created = createTablesLocked();
+  if (db_ == nullptr) return;  // found damaged and closed
+  if (inTransaction) {
+    const int code = sqlite3_exec(db_, created ? "COMMIT" : "ROLLBACK", nullptr, nullptr, nullptr);
+    if (code != SQLITE_OK) {
+      if (created) fail(code, "create table");
+      sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
+      tablesCreated_ = false;
+    }
+  }
+  const std::string restore = "PRAGMA synchronous = " + std::to_string(level);
+  sqlite3_exec(db_, restore.c_str(), nullptr, nullptr, nullptr);
 }
 
 void KDMKeyValueStore::setAsideLocked(const char* why) {

@@ -92,6 +92,7 @@ class KDMKeyValueStore {
   void setAsideLocked(const char* why);
   void closeLocked();
   bool createTablesLocked();
+  void createTablesInNewFileLocked();
   bool checkTableLocked(const std::string& table);
   // Records the error of an SQLite result code and logs it; always false.
   bool fail(int code, const char* what);

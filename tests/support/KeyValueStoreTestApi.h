@@ -24,6 +24,19 @@ class KeyValueStoreTestApi {
   static bool setMaxPageCount(KDMKeyValueStore& store, int pages) {
     return execute(store, "PRAGMA max_page_count = " + std::to_string(pages));
   }
+  // The open connection's integer pragma (its sync level, say); -1 when closed or unreadable.
+  static int pragma(KDMKeyValueStore& store, const std::string& name) {
+    std::lock_guard lock(store.mutex_);
+    if (store.db_ == nullptr) return -1;
+    sqlite3_stmt* stmt = nullptr;
+    int value = -1;
+    if (sqlite3_prepare_v2(store.db_, ("PRAGMA " + name).c_str(), -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW) {
+      value = sqlite3_column_int(stmt, 0);
+    }
+    sqlite3_finalize(stmt);
+    return value;
+  }
   // Runs raw SQL on the open connection.
   static bool execute(KDMKeyValueStore& store, const std::string& sql) {
     std::lock_guard lock(store.mutex_);

@@ -165,6 +165,42 @@ TEST_F(KeyValueStoreTest, StoreFileIsOwnerOnly) {
   EXPECT_EQ(info.st_mode & 0777, 0600u);
 }
 
+// A brand-new file gets its tables without syncs; whatever the file was, the store that takes
+// rows flushes every write (full sync), and every table is there.
+TEST_F(KeyValueStoreTest, EveryOpenedStoreWritesWithFullSyncAndHasAllItsTables) {
+  constexpr int kFullSync = 2;
+  const struct {
+    const char* file;
+    std::function<void(const fs::path&)> prepare;
+  } cases[] = {
+      {"absent", [](const fs::path&) {}},
+      {"empty", [](const fs::path& f) { std::ofstream(f).flush(); }},
+      {"holding rows",
+       [](const fs::path& f) {
+         KDMKeyValueStoreManager earlier(f, KDMKeyValueStoreManager::historyTables());
+         ASSERT_TRUE(earlier.putObject(Json{{"v", 1}}, "earlier", kVehicleEmissionTable));
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.file);
+    fs::remove(file_);
+    c.prepare(file_);
+    {
+      auto m = open();
+      EXPECT_EQ(KeyValueStoreTestApi::pragma(m->store(), "synchronous"), kFullSync);
+      for (const auto& table : KDMKeyValueStoreManager::historyTables()) {
+        EXPECT_TRUE(m->putObject(Json{{"t", table.name}}, "x", table.name)) << table.name;
+      }
+    }
+    auto reopened = open();
+    EXPECT_EQ(KeyValueStoreTestApi::pragma(reopened->store(), "synchronous"), kFullSync);
+    for (const auto& table : KDMKeyValueStoreManager::historyTables()) {
+      EXPECT_EQ(reopened->store().getObjectById("x", table.name), (Json{{"t", table.name}})) << table.name;
+    }
+  }
+  EXPECT_FALSE(log_.contains("key-value store"));
+}
+
 TEST_F(KeyValueStoreTest, CorruptJsonRowComesBackAsItsTextAndTheRestStaysReadable) {
   auto m = open();
   ASSERT_TRUE(m->putObject(record("5"), "good", kVehicleEmissionTable));
