@@ -1,6 +1,9 @@
 #include "platform/net/CurlHttpClient.h"
 
+// libcurl's functions are called through pointers (below), which its type-checking macros cannot wrap.
+#define CURL_DISABLE_TYPECHECK
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cctype>
@@ -19,10 +22,63 @@ constexpr int kPollMilliseconds = 1000;
 // transfer does not flood the main queue.
 constexpr double kProgressStep = 0.01;
 
-void initialiseCurlOnce() {
-  static std::once_flag flag;
-  std::call_once(flag, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+// libcurl, with the thirty libraries it brings (TLS, compression, name lookup...), costs more to
+// load than all the rest of a launch, and its global start-up reads the TLS configuration files.
+// Neither is needed to show the first page, so the network thread loads and starts it when the
+// client is made, while the main thread goes on with the launch.
+namespace curlLib {
+#define KDM_CURL_FUNCTIONS(X) \
+  X(curl_easy_cleanup) \
+  X(curl_easy_getinfo) \
+  X(curl_easy_init) \
+  X(curl_easy_setopt) \
+  X(curl_easy_strerror) \
+  X(curl_global_init) \
+  X(curl_mime_addpart) \
+  X(curl_mime_data) \
+  X(curl_mime_filename) \
+  X(curl_mime_free) \
+  X(curl_mime_init) \
+  X(curl_mime_name) \
+  X(curl_mime_type) \
+  X(curl_multi_add_handle) \
+  X(curl_multi_cleanup) \
+  X(curl_multi_info_read) \
+  X(curl_multi_init) \
+  X(curl_multi_perform) \
+  X(curl_multi_poll) \
+  X(curl_multi_remove_handle) \
+  X(curl_multi_wakeup) \
+  X(curl_slist_append) \
+  X(curl_slist_free_all)
+#define KDM_CURL_POINTER(name) decltype(&::name) name = nullptr;
+KDM_CURL_FUNCTIONS(KDM_CURL_POINTER)
+#undef KDM_CURL_POINTER
+
+constexpr const char* kLibrary = "libcurl.so.4";
+
+// Empty when libcurl is loaded and started, else why not. Loaded once and never unloaded.
+const std::string& load() {
+  static const std::string why = [] () -> std::string {
+    void* handle = ::dlopen(kLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (!handle) {
+      const char* text = ::dlerror();
+      return std::string("the HTTP library cannot be loaded (") + (text ? text : kLibrary) + ")";
+    }
+    bool complete = true;
+#define KDM_CURL_RESOLVE(name) \
+  name = reinterpret_cast<decltype(&::name)>(::dlsym(handle, #name)); \
+  complete = complete && name != nullptr;
+    KDM_CURL_FUNCTIONS(KDM_CURL_RESOLVE)
+#undef KDM_CURL_RESOLVE
+    if (!complete) return std::string("the HTTP library ") + kLibrary + " lacks functions this client uses";
+    if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "the HTTP library cannot start";
+    return {};
+  }();
+  return why;
 }
+#undef KDM_CURL_FUNCTIONS
+}  // namespace curlLib
 
 bool hasLineBreak(const std::string& text) {
   return text.find_first_of("\r\n") != std::string::npos;
@@ -86,9 +142,9 @@ struct Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (mime) curl_mime_free(mime);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) curlLib::curl_easy_cleanup(easy);
+    if (mime) curlLib::curl_mime_free(mime);
+    if (headerList) curlLib::curl_slist_free_all(headerList);
   }
 
   static size_t onBody(char* data, size_t size, size_t count, void* self) {
@@ -125,7 +181,7 @@ struct Transfer {
   // A final reply whose Content-Length passes the limit is refused before any of its body.
   bool announcedTooLarge() const {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     if (status < 200 || (status >= 300 && status < 400 && !response.header("Location").empty())) return false;
     const std::string length = response.header("Content-Length");
     if (length.empty() || !std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); })) {
@@ -139,7 +195,7 @@ struct Transfer {
   // goes to the caller once.
   void headEnded() {
     long status = 0;
-    curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
     const bool followed = status >= 300 && status < 400 && !response.header("Location").empty();
     if (headPosted || status < 200 || followed) return;
     headPosted = true;
@@ -181,83 +237,121 @@ std::optional<HttpError> configure(Transfer& t) {
       return makeError(HttpError::Kind::BadRequest, 0, "invalid header \"" + name + "\"");
     }
   }
-  t.easy = curl_easy_init();
+  t.easy = curlLib::curl_easy_init();
   if (!t.easy) return makeError(HttpError::Kind::Other, 0, "cannot create a transfer");
   CURL* e = t.easy;
-  curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
-  curl_easy_setopt(e, CURLOPT_URL, t.operation->absoluteUrl().c_str());
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
+  curlLib::curl_easy_setopt(e, CURLOPT_PRIVATE, &t);
+  curlLib::curl_easy_setopt(e, CURLOPT_URL, t.operation->absoluteUrl().c_str());
+  curlLib::curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curlLib::curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  curlLib::curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
+  curlLib::curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  curlLib::curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curlLib::curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
+  curlLib::curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
   if (request.timeout > 0) {
-    curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
+    curlLib::curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(request.timeout * 1000));
   }
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
-  curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
+  curlLib::curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &Transfer::onBody);
+  curlLib::curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curlLib::curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Transfer::onHeader);
+  curlLib::curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curlLib::curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
+  curlLib::curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Transfer::onProgress);
+  curlLib::curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
 
   for (const auto& [name, value] : request.headers) {
-    t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
+    t.headerList = curlLib::curl_slist_append(t.headerList, (name + ": " + value).c_str());
   }
   // No "Expect: 100-continue" round trip before larger bodies.
-  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  t.headerList = curlLib::curl_slist_append(t.headerList, "Expect:");
 
   if (request.method == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curlLib::curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (!request.files.empty()) {
-    t.mime = curl_mime_init(e);
+    t.mime = curlLib::curl_mime_init(e);
     for (const auto& [name, value] : request.fields) {
-      curl_mimepart* part = curl_mime_addpart(t.mime);
-      curl_mime_name(part, name.c_str());
-      curl_mime_data(part, value.data(), value.size());
+      curl_mimepart* part = curlLib::curl_mime_addpart(t.mime);
+      curlLib::curl_mime_name(part, name.c_str());
+      curlLib::curl_mime_data(part, value.data(), value.size());
     }
     for (const auto& file : request.files) {
-      curl_mimepart* part = curl_mime_addpart(t.mime);
-      curl_mime_name(part, file.fieldName.c_str());
-      curl_mime_filename(part, file.fileName.c_str());
-      curl_mime_type(part, file.mimeType.c_str());
-      curl_mime_data(part, file.bytes.data(), file.bytes.size());
+      curl_mimepart* part = curlLib::curl_mime_addpart(t.mime);
+      curlLib::curl_mime_name(part, file.fieldName.c_str());
+      curlLib::curl_mime_filename(part, file.fileName.c_str());
+      curlLib::curl_mime_type(part, file.mimeType.c_str());
+      curlLib::curl_mime_data(part, file.bytes.data(), file.bytes.size());
     }
-    curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
+    curlLib::curl_easy_setopt(e, CURLOPT_MIMEPOST, t.mime);
   } else {
     t.formBody = formEncode(request.fields);
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.formBody.size()));
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.formBody.c_str());
+    curlLib::curl_easy_setopt(e, CURLOPT_POST, 1L);
+    curlLib::curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(t.formBody.size()));
+    curlLib::curl_easy_setopt(e, CURLOPT_POSTFIELDS, t.formBody.c_str());
     if (!hasHeader(request.headers, "Content-Type")) {
-      t.headerList = curl_slist_append(
+      t.headerList = curlLib::curl_slist_append(
           t.headerList, "Content-Type: application/x-www-form-urlencoded; charset=utf-8");
     }
   }
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+  curlLib::curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
   return std::nullopt;
 }
 
 }  // namespace
 
 struct CurlHttpClient::Engine {
+  // Made and ended on the network thread; set and cleared under `mutex`, so a wake from another
+  // thread before it exists or after it is gone does nothing (the thread looks at `incoming` and
+  // `stopping` right after making it).
   CURLM* multi = nullptr;
   std::mutex mutex;
   std::deque<std::shared_ptr<HttpOperation>> incoming;
   bool stopping = false;
   std::thread thread;
 
-  Engine() : multi(curl_multi_init()) {}
-  ~Engine() {
-    if (multi) curl_multi_cleanup(multi);
+  std::condition_variable woken;  // wakes a thread that has no libcurl
+
+  void wake() {
+    std::lock_guard lock(mutex);
+    if (multi) {
+      curlLib::curl_multi_wakeup(multi);
+    } else {
+      woken.notify_all();
+    }
   }
 
-  void wake() { curl_multi_wakeup(multi); }
-
   void run() {
+    std::string why = curlLib::load();
+    if (why.empty()) {
+      std::lock_guard lock(mutex);
+      multi = curlLib::curl_multi_init();
+      if (!multi) why = "the HTTP library cannot make its transfer queue";
+    }
+    if (!why.empty()) {
+      refuseUntilStopped(why);
+      return;
+    }
+    transferUntilStopped();
+    std::lock_guard lock(mutex);
+    curlLib::curl_multi_cleanup(multi);
+    multi = nullptr;
+  }
+
+  // Without libcurl every request fails at once, with the reason.
+  void refuseUntilStopped(const std::string& why) {
+    std::unique_lock lock(mutex);
+    for (;;) {
+      woken.wait(lock, [this] { return stopping || !incoming.empty(); });
+      if (stopping) return;
+      auto refused = std::move(incoming);
+      incoming.clear();
+      lock.unlock();
+      for (auto& op : refused) op->postError(makeError(HttpError::Kind::Other, 0, why));
+      lock.lock();
+    }
+  }
+
+  void transferUntilStopped() {
     std::map<CURL*, std::unique_ptr<Transfer>> active;
     for (;;) {
       std::deque<std::shared_ptr<HttpOperation>> arrived;
@@ -274,37 +368,37 @@ struct CurlHttpClient::Engine {
           transfer->operation->postError(std::move(*error));
           continue;
         }
-        curl_multi_add_handle(multi, transfer->easy);
+        curlLib::curl_multi_add_handle(multi, transfer->easy);
         active.emplace(transfer->easy, std::move(transfer));
       }
       for (auto it = active.begin(); it != active.end();) {
         if (it->second->operation->isCancelled()) {
-          curl_multi_remove_handle(multi, it->first);
+          curlLib::curl_multi_remove_handle(multi, it->first);
           it = active.erase(it);
         } else {
           ++it;
         }
       }
       int running = 0;
-      curl_multi_perform(multi, &running);
+      curlLib::curl_multi_perform(multi, &running);
       int queued = 0;
-      while (CURLMsg* message = curl_multi_info_read(multi, &queued)) {
+      while (CURLMsg* message = curlLib::curl_multi_info_read(multi, &queued)) {
         if (message->msg != CURLMSG_DONE) continue;
         auto it = active.find(message->easy_handle);
         if (it == active.end()) continue;
         finish(*it->second, message->data.result);
-        curl_multi_remove_handle(multi, it->first);
+        curlLib::curl_multi_remove_handle(multi, it->first);
         active.erase(it);
       }
-      curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
+      curlLib::curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
     }
-    for (auto& [easy, transfer] : active) curl_multi_remove_handle(multi, easy);
+    for (auto& [easy, transfer] : active) curlLib::curl_multi_remove_handle(multi, easy);
   }
 
   static void finish(Transfer& t, CURLcode result) {
     if (result == CURLE_OK) {
       long status = 0;
-      curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+      curlLib::curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       t.response.status = static_cast<int>(status);
       t.operation->postResponse(std::move(t.response));
       return;
@@ -315,13 +409,12 @@ struct CurlHttpClient::Engine {
                                        "reply larger than " + std::to_string(limit) + " bytes refused"));
       return;
     }
-    std::string text = t.errorText[0] ? t.errorText : curl_easy_strerror(result);
+    std::string text = t.errorText[0] ? t.errorText : curlLib::curl_easy_strerror(result);
     t.operation->postError(makeError(kindOf(result), static_cast<int>(result), std::move(text)));
   }
 };
 
 CurlHttpClient::CurlHttpClient() {
-  initialiseCurlOnce();
   engine_ = std::make_shared<Engine>();
   engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
 }

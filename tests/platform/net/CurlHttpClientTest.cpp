@@ -271,5 +271,36 @@ TEST_F(CurlHttpTest, DestroyingTheClientEndsItsOperationsSilently) {
   EXPECT_FALSE(outcome.ended());
 }
 
+// The network thread loads and starts libcurl after the client is made: a client ended, or asked
+// for a request, before that is done neither hangs nor calls back late, and a request made at
+// once is answered.
+TEST_F(CurlHttpTest, AClientEndedOrUsedWhileItsNetworkThreadStartsBehaves) {
+  const struct {
+    const char* what;
+    bool request;
+    bool waitForReply;
+  } cases[] = {
+      {"ended at once", false, false},
+      {"ended with a request just sent", true, false},
+      {"asked at once", true, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Outcome outcome;
+    {
+      CurlHttpClient fresh;
+      if (c.request) fresh.start(post("/echo"), outcome.callbacks());
+      if (c.waitForReply) {
+        ASSERT_TRUE(runMainUntil([&] { return outcome.ended(); }));
+        ASSERT_TRUE(outcome.response);
+        EXPECT_EQ(outcome.response->status, 200);
+      }
+    }
+    const bool endedBefore = outcome.ended();
+    runMainFor(0.1);
+    EXPECT_EQ(outcome.ended(), endedBefore) << "a callback came after the client ended";
+  }
+}
+
 }  // namespace
 }  // namespace app::test
