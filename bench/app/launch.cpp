@@ -6,6 +6,10 @@
 // resolution) and from main(), its resident memory (VmRSS), and the median and worst of further
 // launches in the same process after the app's shared state is reset.
 //
+// The process start is read from /proc in clock ticks (10 ms); a launcher that sets
+// KDM_LAUNCH_STARTED to the wall-clock time just before it starts the program gets the figure to
+// the microsecond: `KDM_LAUNCH_STARTED=$EPOCHREALTIME bench_app_launch --first-only` in bash.
+//
 // With --first-only it leaves right after the first launch, so a measure taken from outside
 // (`/usr/bin/time -v bench_app_launch --first-only`, or perf) covers one process from its start
 // to the login page laid out, and no more.
@@ -14,6 +18,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -60,6 +65,19 @@ double secondsSinceProcessStart() {
   double uptime = 0;
   std::ifstream("/proc/uptime") >> uptime;
   return uptime - static_cast<double>(startTicks) / static_cast<double>(::sysconf(_SC_CLK_TCK));
+}
+
+// The wall-clock moment the launcher says it started this process, in seconds since the epoch
+// (KDM_LAUNCH_STARTED, as bash's $EPOCHREALTIME gives it just before the exec); finer than /proc's
+// clock ticks. Negative when not given.
+double launcherStartedAgo() {
+  const char* started = std::getenv("KDM_LAUNCH_STARTED");
+  if (!started || !*started) return -1;
+  char* end = nullptr;
+  const double at = std::strtod(started, &end);
+  if (end == started || at <= 0) return -1;
+  const double now = std::chrono::duration<double>(std::chrono::system_clock::now().time_since_epoch()).count();
+  return now - at;
 }
 
 long residentKilobytes() {
@@ -109,7 +127,8 @@ void resetApp(platform::ThreadedScheduler& scheduler, std::shared_ptr<app::AppDe
 int main(int argc, char** argv) {
   const auto mainStart = Clock::now();
   const bool firstOnly = argc > 1 && std::string(argv[1]) == "--first-only";
-  const double processAge = secondsSinceProcessStart();
+  const double launcherAge = launcherStartedAgo();
+  const double processAge = launcherAge >= 0 ? launcherAge : secondsSinceProcessStart();
 
   demo::Server server;
   if (!server.isListening()) {
