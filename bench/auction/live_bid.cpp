@@ -394,6 +394,8 @@ void BM_ThreadWakeAt1000PerSecond(benchmark::State& state) {
     waiter.join();
     state.counters["wake_p50_us"] = percentile(latency, 0.5);
     state.counters["wake_p99_us"] = percentile(latency, 0.99);
+    // A push makes about four such hops, so its 99th percentile meets roughly this one's 99.75th.
+    state.counters["wake_p99_75_us"] = percentile(latency, 0.9975);
   }
 }
 BENCHMARK(BM_ThreadWakeAt1000PerSecond)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
