@@ -206,7 +206,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"emission_button_green", fill(kGreen)},
       {"emission_button_green_pressed", fill(kGreenDown)},
       {"emission_button_deep_green_pressed", fill(kDeepGreen)},
-      {"common_button_white", outline(kLightGrey)},
+      // The bar buttons' frame: a white edge over the orange bar, their white titles inside.
+      {"common_button_white", outline(Color::white(), Color::clear())},
       {"common_button_white_pressed", outline(kLightGrey, kPale)},
       {"common_button_gray_line", outline(kLightGrey)},
       {"button_car_plate_area", outline(kLightGrey)},
