@@ -57,6 +57,10 @@ KDM_CURL_FUNCTIONS(KDM_CURL_POINTER)
 
 constexpr const char* kLibrary = "libcurl.so.4";
 
+// The TLS library's end of a thread (OPENSSL_thread_stop), found among libcurl's own libraries;
+// none when libcurl speaks TLS through another library.
+void (*tlsThreadStop)() = nullptr;
+
 // Empty when libcurl is loaded and started, else why not. Loaded once and never unloaded.
 const std::string& load() {
   static const std::string why = [] () -> std::string {
@@ -72,7 +76,11 @@ const std::string& load() {
     KDM_CURL_FUNCTIONS(KDM_CURL_RESOLVE)
 #undef KDM_CURL_RESOLVE
     if (!complete) return std::string("the HTTP library ") + kLibrary + " lacks functions this client uses";
+    tlsThreadStop = reinterpret_cast<void (*)()>(::dlsym(handle, "OPENSSL_thread_stop"));
     if (curl_global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) return "the HTTP library cannot start";
+    // The start-up leaves TLS state for this thread (its error stack), which would otherwise stay
+    // until the thread ends; a client that lives as long as the process never ends its thread.
+    if (tlsThreadStop) tlsThreadStop();
     return {};
   }();
   return why;
@@ -332,9 +340,14 @@ struct CurlHttpClient::Engine {
       return;
     }
     transferUntilStopped();
-    std::lock_guard lock(mutex);
-    curlLib::curl_multi_cleanup(multi);
-    multi = nullptr;
+    {
+      std::lock_guard lock(mutex);
+      curlLib::curl_multi_cleanup(multi);
+      multi = nullptr;
+    }
+    // The TLS library keeps state for each thread that used it (the start-up runs here); it is
+    // freed when the thread says it ends, not when it just ends.
+    if (curlLib::tlsThreadStop) curlLib::tlsThreadStop();
   }
 
   // Without libcurl every request fails at once, with the reason.
