@@ -135,7 +135,7 @@ void CouponViewController::couponHelper() {
   auto help = platform::Button::make();
   help->setFrame({0, 0, 75, 28});
   help->setTitle("使用帮助", platform::ControlState::Normal);
-  help->setTitleColor(kCouponPageOrange, platform::ControlState::Normal);
+  help->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
   help->titleLabel()->setFont(platform::Font::system(16));
   auto stretched = [](const char* name) {
     return platform::Image::named(name).resizableImage({3, 3, 3, 3}, platform::ImageResizingMode::Stretch);
