@@ -28,6 +28,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/net/HttpClient.h"
 #include "platform/services/CardPaymentSheetPlugin.h"
+#include "platform/services/MessagingShareSdk.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/WindowLauncher.h"
 
@@ -113,7 +114,14 @@ int main(int argc, char** argv) {
   application.setDelegate(delegate);
   platform::Shell shell(delegate->window(), std::cin, std::cout);
   shell.setPageMaker(app::makePageOfClass);
-  shell.setPushReceiver([delegate](const nlohmann::json& payload) { delegate->didReceiveRemoteNotification(payload); });
+  // A console push is one the person opens from outside the app: the app goes to the background,
+  // comes back through the notification and is active again, so the opened payload is routed.
+  shell.setPushReceiver([delegate, &application](const nlohmann::json& payload) {
+    application.enterBackground();
+    application.enterForeground();
+    delegate->didReceiveRemoteNotification(payload);
+    application.becomeActive();
+  });
   // The car list and the my-cars lists will look the channel address up as they load; until they
   // exist, the console does it on request.
   shell.addCommand("channel", "channel [lookup]        the auction channel's address, or look it up again",
@@ -124,6 +132,26 @@ int main(int argc, char** argv) {
                      }
                      if (!args.empty()) return "usage: channel [lookup]\n";
                      return "auction channel: " + delegate->socketUrl() + "\n";
+                   });
+  // The console's device has the messaging app: a share goes out to it, and `share` brings its
+  // answer back to the app, as the messaging app's return link does.
+  auto shareSdk = std::make_shared<platform::ScriptedMessagingShareSdk>();
+  shareSdk->setInstalled(true);
+  shareSdk->setApiSupported(true);
+  platform::setMessagingShareSdk(shareSdk);
+  shell.addCommand("share", "share [ok|fail]         the messaging app answers the last share: sent (default) or failed",
+                   [delegate, shareSdk](const std::string& args) -> std::string {
+                     if (!args.empty() && args != "ok" && args != "fail") return "usage: share [ok|fail]\n";
+                     const auto sent = shareSdk->sentMessages();
+                     if (sent.empty()) return "nothing was shared yet\n";
+                     const bool failed = args == "fail";
+                     shareSdk->scriptOpenURL(
+                         {true, platform::MessagingResponse{platform::MessagingResponse::Kind::SendMessage, failed ? -1 : 0}});
+                     delegate->handleOpenURL(std::string(kdm_config::kWxAppId) + "://platformId=wechat");
+                     const auto& message = sent.back();
+                     return "the messaging app answers the share \"" + message.title + "\" (" +
+                            std::to_string(message.thumbnail.size()) + " bytes of picture): " +
+                            (failed ? "failed" : "sent") + "\n";
                    });
   // The demo marketplace's faults, switched from here as from the window's controls.
   shell.addCommand("fault", app::DemoFaultSwitch::usage(),

@@ -1,6 +1,7 @@
 #include "demo/CouponEndpoints.h"
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <optional>
 
@@ -33,11 +34,14 @@ bool signedFields(const Request& request, const std::vector<std::string>& names,
   return !request.field("sn").empty() && request.field("sn") == phpSn(out);
 }
 
-std::string dateText(int year, int day) {
-  const int month = 1 + (day / 28) % 12;
-  const int dayOfMonth = 1 + day % 28;
+// A day counted from today ("YYYY-MM-DD"), so that the coupons' dates stay believable whenever the
+// demo runs: unused ones run out ahead, used and expired ones lie behind.
+std::string dayText(int daysFromToday) {
+  using namespace std::chrono;
+  const year_month_day date{floor<days>(system_clock::now()) + days(daysFromToday)};
   char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02d-%02d", year, month, dayOfMonth);
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
   return text;
 }
 
@@ -234,15 +238,15 @@ CouponMarket::CouponMarket() {
   // "demo" (2001): pages of each kind; "lowfund" (2002): a few used ones only.
   std::vector<json> unused, used, expired;
   for (int i = 0; i < 45; ++i) {
-    unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2017, 330 - i),
+    unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(10 + 2 * i),
                             kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
   }
   for (int i = 0; i < 26; ++i) {
-    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 300 - i),
+    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(-3 - 4 * i),
                           kMethods[static_cast<std::size_t>(i) % kMethods.size()], kCars[static_cast<std::size_t>(i) % kCars.size()]));
   }
   for (int i = 0; i < 33; ++i) {
-    expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dateText(2016, 200 - i),
+    expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(-1 - 5 * i),
                              kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
   }
   coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
@@ -252,11 +256,11 @@ CouponMarket::CouponMarket() {
   std::vector<json> readyExpired;
   for (int i = 0; i < 25; ++i) {
     readyExpired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i + 2) % kValues.size()],
-                                  dateText(2016, 150 - i), kMethods[static_cast<std::size_t>(i + 1) % kMethods.size()]));
+                                  dayText(-30 - 6 * i), kMethods[static_cast<std::size_t>(i + 1) % kMethods.size()]));
   }
   coupons_[{"2011", static_cast<int>(Kind::Expired)}] = readyExpired;
-  coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, "2016-10-08", "登录有礼", kCars[0]),
-                                                        coupon(++couponCounter_, 100, "2016-09-21", "扫码领取", kCars[1])};
+  coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, dayText(-12), "登录有礼", kCars[0]),
+                                                        coupon(++couponCounter_, 100, dayText(-29), "扫码领取", kCars[1])};
 }
 
 std::vector<json> CouponMarket::coupons(const std::string& dealerId, Kind kind) const {
@@ -272,7 +276,7 @@ void CouponMarket::setCoupons(const std::string& dealerId, Kind kind, std::vecto
 
 std::string CouponMarket::addUnused(const std::string& dealerId, int faceValue, const std::string& getMethod) {
   std::lock_guard lock(mutex_);
-  json c = coupon(++couponCounter_, faceValue, "2017-06-30", getMethod);
+  json c = coupon(++couponCounter_, faceValue, dayText(90), getMethod);
   auto& list = coupons_[{dealerId, static_cast<int>(Kind::Unused)}];
   list.insert(list.begin(), c);
   return c["couponId"].get<std::string>();

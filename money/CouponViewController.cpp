@@ -136,6 +136,7 @@ void CouponViewController::couponHelper() {
   help->setFrame({0, 0, 75, 28});
   help->setTitle("使用帮助", platform::ControlState::Normal);
   help->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
+  help->setTitleColor(platform::Color::rgb(255, 204, 143), platform::ControlState::Highlighted);
   help->titleLabel()->setFont(platform::Font::system(16));
   auto stretched = [](const char* name) {
     return platform::Image::named(name).resizableImage({3, 3, 3, 3}, platform::ImageResizingMode::Stretch);

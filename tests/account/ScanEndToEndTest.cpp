@@ -3,6 +3,7 @@
 // photo, a coupon code twice and a lottery code; a web page's share earns its reward once.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 
@@ -11,7 +12,11 @@
 #include "account/ScanCarDetailViewController.h"
 #include "account/WXShareInstance.h"
 #include "auction/AuctionViewController.h"
+#include "core/Application.h"
 #include "core/KDMWebViewController.h"
+#include "core/session/UserManager.h"
+#include "discovery/ChooseCarViewController.h"
+#include "money/CouponListViewController.h"
 #include "core/RootNavigation.h"
 #include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
@@ -218,6 +223,66 @@ TEST_F(ScanEndToEndTest, AWebPageShareEarnsItsRewardOnce) {
       EXPECT_TRUE(picture("share-reward"));
     }
     ASSERT_TRUE(hudGone());
+  }
+}
+
+// The app delegate starts the push wrapper: the dealer's sign-in reaches the push client, and a
+// notification the dealer opens from outside the app shows its page over home, once; one that
+// arrives while the app is in use shows nothing.
+TEST_F(ScanEndToEndTest, ThePushWrapperFollowsTheSignInAndOpensNotifications) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  auto user = UserManager::sharedInstance().currentUser();
+  ASSERT_TRUE(user && user->userId);
+  const auto signedIn = services_->pushClient->callTexts();
+  const std::vector<std::string> expected{R"(push.addTag("login"))",
+                                          R"(push.addAlias(")" + *user->userId + R"(", "VIZEZEVIVOD"))"};
+  for (const auto& call : expected) {
+    EXPECT_NE(std::find(signedIn.begin(), signedIn.end(), call), signedIn.end()) << call;
+  }
+
+  struct Case {
+    std::string payload;
+    bool opened;             // through the notification, from the background
+    const char* shownClass;  // "" nothing
+  };
+  const Case cases[] = {
+      {R"({"type":"8","aps":{"alert":"您关注的车开拍了"}})", true, "ChooseCarViewController"},
+      {nlohmann::json{{"type", 2}, {"activityurl", url("/m/HtmlPage/About.html")}}.dump(), true, "KDMWebViewController"},
+      {R"({"type":5})", true, "CouponListViewController"},
+      {R"({"type":[2],"aps":"x"})", true, "CouponListViewController"},
+      {R"({"type":8})", false, ""},
+  };
+  auto& application = Application::sharedApplication();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.payload);
+    const auto payload = nlohmann::json::parse(c.payload);
+    if (c.opened) {
+      application.enterBackground();
+      application.enterForeground();
+    }
+    delegate_->didReceiveRemoteNotification(payload);
+    if (c.opened) application.becomeActive();
+    const auto calls = services_->pushClient->callTexts();
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), "push.reportNotificationOpened(" + payload.dump() + ")"),
+              c.opened ? 1 : 0);
+    if (std::string(c.shownClass).empty()) {
+      runMainFor(1);
+      EXPECT_TRUE(driver_->presentedPages().empty()) << describe();
+      continue;
+    }
+    ASSERT_TRUE(runMainUntil([&] {
+      auto shown = presentedPage<platform::ViewController>();
+      return shown && shown->className() == c.shownClass;
+    })) << describe();
+    EXPECT_EQ(driver_->presentedPages().size(), 1u);
+    if (auto list = presentedPage<ChooseCarViewController>()) {
+      EXPECT_EQ(list->tabType(), 1);
+    }
+    if (auto web = presentedPage<KDMWebViewController>()) {
+      EXPECT_EQ(web->title(), "活动");
+      EXPECT_EQ(web->url(), url("/m/HtmlPage/About.html"));
+    }
+    ASSERT_NO_FATAL_FAILURE(closePresented());
   }
 }
 

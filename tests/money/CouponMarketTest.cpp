@@ -4,6 +4,8 @@
 // failure or an empty page, never in coupons given twice.
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <cstdio>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,12 +78,24 @@ class CouponMarketTest : public LiveServerTestBase {
   std::shared_ptr<KDMNetworkAPIEngine> phpEngine_;
 };
 
+// Today as the coupons' dates are written, "YYYY-MM-DD", which orders like the days.
+std::string todayText() {
+  using namespace std::chrono;
+  const year_month_day date{floor<days>(system_clock::now())};
+  char text[16];
+  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
+                static_cast<unsigned>(date.day()));
+  return text;
+}
+
 TEST_F(CouponMarketTest, TheSeededCouponsComeTwentyAPage) {
   struct Case {
     int64_t reqType;
     std::size_t total;
+    bool ahead;  // the row's date: the end of validity (ahead) or the day of use or expiry (behind)
   };
-  for (const Case& c : {Case{1, 45}, Case{2, 26}, Case{3, 33}}) {
+  const std::string today = todayText();
+  for (const Case& c : {Case{1, 45, true}, Case{2, 26, false}, Case{3, 33, false}}) {
     SCOPED_TRACE(c.reqType);
     std::size_t seen = 0;
     for (int64_t page = 1; page <= 3; ++page) {
@@ -89,6 +103,10 @@ TEST_F(CouponMarketTest, TheSeededCouponsComeTwentyAPage) {
       ASSERT_TRUE(reply);
       EXPECT_EQ(reply->phpResult(), 0);
       seen += reply->couponsList().size();
+      for (const auto& coupon : reply->couponsList()) {
+        const std::string date = coupon->datePoint.value_or("");
+        EXPECT_EQ(date > today, c.ahead) << coupon->couponId.value_or("") << " dated " << date << ", today " << today;
+      }
     }
     EXPECT_EQ(seen, c.total);
   }
