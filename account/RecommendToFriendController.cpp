@@ -38,6 +38,9 @@ void RecommendToFriendController::buildQRCell() {
   appUrlMessageLable_->setTextAlignment(platform::TextAlignment::Center);
   appUrlMessageLable_->setNumberOfLines(0);
   appUrlMessageLable_->setText("下载地址：" + VersionService::installLink());
+  // The link takes as many lines as the screen's width needs, under the message.
+  const double linkHeight = appUrlMessageLable_->sizeThatFits({width - 28, 0}).height;
+  appUrlMessageLable_->setFrame(Rect::make(14, 272, width - 28, std::max(36.0, linkHeight)));
   for (const auto& view : std::initializer_list<std::shared_ptr<platform::View>>{qrImageView_, qrMessageLable_, appUrlMessageLable_}) {
     qrCell_->contentView()->addSubview(view);
   }

@@ -96,8 +96,18 @@ double ScanCarDetailViewController::heightForRowAtIndexPath(platform::TableView&
   switch (path.section) {
     case 0: return CarPhotoCell::cellHeight();
     case 1: return ParkNumCell::cellHeight();
-    default: return kReportRowHeight;
+    default: return reportRowHeight(path.row);
   }
+}
+
+double ScanCarDetailViewController::reportRowHeight(int row) {
+  if (row < 0 || row >= static_cast<int>(contentArray_.size())) return kReportRowHeight;
+  if (!sizingCell_) sizingCell_ = std::make_shared<ReportInfoItemCell>();
+  sizingCell_->setContentLabelTextWithString(contentArray_[row]);
+  const double needed = sizingCell_->compressedFittingHeight();
+  sizingCell_->setContentLabelTextWithString("0");
+  const double oneLine = sizingCell_->compressedFittingHeight();
+  return kReportRowHeight + std::max(0.0, needed - oneLine);
 }
 
 std::shared_ptr<platform::TableViewCell> ScanCarDetailViewController::cellForRowAtIndexPath(platform::TableView& t,

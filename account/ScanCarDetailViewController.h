@@ -14,6 +14,8 @@
 
 namespace app {
 
+class ReportInfoItemCell;
+
 class ScanCarDetailViewController : public BaseViewController,
                                     public platform::TableViewDataSource,
                                     public platform::TableViewDelegate {
@@ -33,6 +35,9 @@ class ScanCarDetailViewController : public BaseViewController,
   void viewDidLoad() override;
   // Opens the photo browser at photo `index`.
   void openPhoto(int index);
+  // A report row is 40 points high; a value too long for one line (a long car title) makes its
+  // row taller by the lines it adds instead of being cut off.
+  double reportRowHeight(int row);
 
   int numberOfSectionsInTableView(platform::TableView& t) override;
   int numberOfRowsInSection(platform::TableView& t, int section) override;
@@ -45,6 +50,8 @@ class ScanCarDetailViewController : public BaseViewController,
   std::vector<std::string> nameArray_;
   std::vector<std::string> contentArray_;
   std::shared_ptr<platform::TableView> mainTableView_;
+  // Measures the report rows off screen.
+  std::shared_ptr<ReportInfoItemCell> sizingCell_;
 };
 
 }  // namespace app

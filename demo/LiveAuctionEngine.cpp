@@ -555,12 +555,16 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
       ++lot->bidCount;
       lot->finalVendorId = rivalVendorIds()[static_cast<std::size_t>(i) % rivalVendorIds().size()];
       const double now = clock();
+      // One text for every follower, each copy's send time spliced in before its closing brace:
+      // the load runs on the client's machine, so it should cost as little as a server's send.
+      const std::string text = updateText(*lot, "update", now);
       pushLocked(*lot, [&](const Connection&) {
-        auto push = json::parse(updateText(*lot, "update", now));
-        push["sentAt"] = std::chrono::duration_cast<std::chrono::microseconds>(
-                             std::chrono::steady_clock::now().time_since_epoch())
-                             .count();
-        return push.dump();
+        const auto sentAt = std::chrono::duration_cast<std::chrono::microseconds>(
+                                std::chrono::steady_clock::now().time_since_epoch())
+                                .count();
+        std::string stamped = text;
+        stamped.insert(stamped.rfind('}'), ",\"sentAt\":" + std::to_string(sentAt));
+        return stamped;
       });
       mirrorLocked(*lot, now);
     }

@@ -34,6 +34,8 @@ using tcp = net::ip::tcp;
 namespace {
 
 constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
+
+std::atomic<Server::SendProbe> gChannelSendProbe{nullptr};
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 const char* const kSocketPath = "/socket";
 const char* const kFaultControlPath = "/demo/faults";
@@ -176,6 +178,7 @@ class WsSession : public SocketSession, public std::enable_shared_from_this<WsSe
     if (!outbox_.empty()) {
       writing_ = true;
       ws_.text(true);
+      if (auto probe = gChannelSendProbe.load(std::memory_order_acquire)) probe(id_, outbox_.front());
       ws_.async_write(net::buffer(outbox_.front()),
                       [self = shared_from_this()](beast::error_code ec, std::size_t) {
                         self->writing_ = false;
@@ -356,6 +359,8 @@ void Server::Impl::accept(tcp::acceptor& on) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void Server::setSendProbe(SendProbe probe) { gChannelSendProbe.store(probe, std::memory_order_release); }
 
 std::string Request::field(const std::string& name) const {
   if (auto it = queryFields.find(name); it != queryFields.end()) return it->second;

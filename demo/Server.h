@@ -162,6 +162,11 @@ class Server {
   std::size_t dropSockets();
   std::size_t socketCount() const;
 
+  // For measurements: called on the server's thread with each channel text just before it is
+  // written to its connection (none by default).
+  using SendProbe = void (*)(std::uint64_t session, const std::string& text);
+  static void setSendProbe(SendProbe probe);
+
   // Every HTTP request received, oldest first.
   std::vector<Request> requests() const;
   std::optional<Request> lastRequest(const std::string& path) const;

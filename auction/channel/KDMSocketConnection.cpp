@@ -21,6 +21,7 @@ std::optional<nlohmann::json> frameJson(const std::string& text) {
 std::shared_ptr<KDMSocketConnection> KDMSocketConnection::initWithHost(const std::string& url) {
   std::shared_ptr<KDMSocketConnection> connection(new KDMSocketConnection(url));
   connection->srWebSocket_->setDelegate(connection);
+  connection->srWebSocket_->setMessageQueue(connection->deliveryQueue_);
   return connection;
 }
 
@@ -157,9 +158,19 @@ std::shared_ptr<const KDMSocketResponseBase> KDMSocketConnection::recordForText(
   }
 }
 
+void KDMSocketConnection::noteHeartbeatEcho() {
+  if (timeOut_ >= 0) isTimeout_ = false;
+}
+
 void KDMSocketConnection::didReceiveMessage(platform::WebSocketClient&, const std::string& text) {
   if (text == kHeartbeatEcho) {
-    if (timeOut_ >= 0) isTimeout_ = false;
+    if (platform::mainQueue().isCurrent()) {
+      noteHeartbeatEcho();
+    } else {
+      platform::mainQueue().async([weak = weak_from_this()] {
+        if (auto self = weak.lock()) self->noteHeartbeatEcho();
+      });
+    }
     return;
   }
   unsigned type;
@@ -172,7 +183,11 @@ void KDMSocketConnection::didReceiveMessage(platform::WebSocketClient&, const st
   if (!callback) return;
   auto record = recordForText(text, type);
   if (!record) return;
-  deliveryQueue_->async([callback = std::move(callback), record = std::move(record)] { callback(record); });
+  if (deliveryQueue_->isCurrent()) {
+    callback(record);
+  } else {
+    deliveryQueue_->async([callback = std::move(callback), record = std::move(record)] { callback(record); });
+  }
 }
 
 void KDMSocketConnection::didFail(platform::WebSocketClient&, const std::string& error) {

@@ -8,13 +8,16 @@
 // "iOS" (the heartbeat's echo) and JSON objects (the login reply, then "add", "update" and "deal"
 // pushes).
 //
-// Threads. The WebSocket's events, the heartbeat timer and the error and close callbacks run on
-// the main queue. Opening, sending and closing are handed to the main queue too, where the
-// WebSocket client is driven; main is serial, so they take effect in the order they were issued
-// (a leave frame always goes before the close that follows it, a login before the subscription).
-// The open callback and every record are delivered off the main queue on the connection's own
-// serial queue, so records reach their receiver in the order the texts arrived. `sendType` and
-// the receive callback are set together under one lock and read together when a text arrives.
+// Threads. The WebSocket's open, failed and closed events, the heartbeat timer and the error and
+// close callbacks run on the main queue. Opening, sending and closing are handed to the main
+// queue too, where the WebSocket client is driven; main is serial, so they take effect in the
+// order they were issued (a leave frame always goes before the close that follows it, a login
+// before the subscription). The open callback and every record are delivered off the main queue
+// on the connection's own serial queue, so records reach their receiver in the order the texts
+// arrived; the texts are asked for on that queue straight from the network (a price push then
+// never waits for the main queue on its way to the page, which applies it there at the end), and
+// a client that still brings them on the main queue has them handed over. `sendType` and the
+// receive callback are set together under one lock and read together when a text arrives.
 #pragma once
 
 #include <atomic>
@@ -79,7 +82,8 @@ class KDMSocketConnection : public platform::WebSocketDelegate,
   // One tick of the heartbeat (the timer calls it every second while the connection is open).
   void checkSocketHeartBeat();
 
-  // platform::WebSocketDelegate, on the main queue.
+  // platform::WebSocketDelegate, on the main queue (a text on the connection's serial queue
+  // when the client brings it there).
   void didOpen(platform::WebSocketClient& socket) override;
   void didReceiveMessage(platform::WebSocketClient& socket, const std::string& text) override;
   void didFail(platform::WebSocketClient& socket, const std::string& error) override;
@@ -92,6 +96,7 @@ class KDMSocketConnection : public platform::WebSocketDelegate,
  private:
   explicit KDMSocketConnection(std::string url);
   void stopHeartbeat();
+  void noteHeartbeatEcho();  // main queue
   // Runs `operation` on the WebSocket client on the main queue, after whatever was issued before.
   void onSocket(std::function<void(platform::WebSocketClient&)> operation);
 

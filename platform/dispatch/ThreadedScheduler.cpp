@@ -235,12 +235,16 @@ class ThreadQueue final : public detail::QueueBase, public std::enable_shared_fr
 
 std::uint64_t ThreadCore::addDelayed(std::shared_ptr<ThreadQueue> queue, Seconds at, Task task) {
   std::uint64_t id = 0;
+  bool earliest = false;
   {
     std::lock_guard<std::mutex> lock(timerMutex);
     if (shuttingDown) return 0;
+    // The timer thread sleeps until the first due task; one due later needs no wake-up (each
+    // animation's completion is one of these, and waking a thread costs the poster a system call).
+    earliest = delayed.empty() || at < delayed.firstDue();
     id = delayed.add(at, Delayed{std::move(queue), std::move(task)});
   }
-  timerCv.notify_all();
+  if (earliest) timerCv.notify_all();
   return id;
 }
 

@@ -9,6 +9,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <deque>
 #include <optional>
@@ -27,6 +28,8 @@ namespace {
 constexpr auto kConnectTimeout = std::chrono::seconds(15);
 // How long a destroyed client waits for the server's answer to its close frame.
 constexpr auto kShutdownGrace = std::chrono::milliseconds(500);
+
+std::atomic<BeastWebSocketClient::ReadProbe> gBeastReadProbe{nullptr};
 
 struct Endpoint {
   std::string host;
@@ -79,6 +82,7 @@ struct BeastWebSocketClient::Impl {
 
   std::weak_ptr<BeastWebSocketClient> owner;
   std::shared_ptr<Queue> mainQueue;
+  std::shared_ptr<Queue> messageQueue;  // texts go here when set
   std::string url;
 
   net::io_context io;
@@ -109,7 +113,8 @@ struct BeastWebSocketClient::Impl {
     if (event.kind == Event::Kind::Failed || event.kind == Event::Kind::Closed) {
       ended = true;
     }
-    mainQueue->async([weak = owner, event = std::move(event)] {
+    auto& queue = event.kind == Event::Kind::Message && messageQueue ? messageQueue : mainQueue;
+    queue->async([weak = owner, event = std::move(event)] {
       if (auto self = weak.lock()) self->deliver(event);
     });
   }
@@ -148,6 +153,10 @@ struct BeastWebSocketClient::Impl {
     beast::get_lowest_layer(ws).async_connect(
         results, [this, endpoint](beast::error_code ec, const tcp::endpoint& peer) {
           if (ec) return fail("cannot connect to " + endpoint.host + ":" + endpoint.port + ": " + ec.message());
+          // Frames are small and each is wanted at once: without this a frame sent while an
+          // earlier one is unacknowledged waits for the peer's delayed acknowledgement.
+          beast::error_code ignored;
+          beast::get_lowest_layer(ws).socket().set_option(tcp::no_delay(true), ignored);
           beast::get_lowest_layer(ws).expires_after(kConnectTimeout);
           std::string host = endpoint.host + ":" + std::to_string(peer.port());
           ws.async_handshake(host, endpoint.target, [this](beast::error_code ec2) {
@@ -177,8 +186,10 @@ struct BeastWebSocketClient::Impl {
         if (closeSent) return;
         return fail(ec.message());
       }
-      emit({Event::Kind::Message, beast::buffers_to_string(readBuffer.data())});
+      std::string text = beast::buffers_to_string(readBuffer.data());
       readBuffer.consume(readBuffer.size());
+      if (auto probe = gBeastReadProbe.load(std::memory_order_acquire)) probe(text);
+      emit({Event::Kind::Message, std::move(text)});
       read();
     });
   }
@@ -263,10 +274,18 @@ BeastWebSocketClient::BeastWebSocketClient(const std::string& url)
 
 BeastWebSocketClient::~BeastWebSocketClient() = default;
 
+void BeastWebSocketClient::setReadProbe(ReadProbe probe) { gBeastReadProbe.store(probe, std::memory_order_release); }
+
 const std::string& BeastWebSocketClient::url() const { return url_; }
 
 void BeastWebSocketClient::setDelegate(std::weak_ptr<WebSocketDelegate> delegate) {
+  std::lock_guard lock(delegateMutex_);
   delegate_ = std::move(delegate);
+}
+
+void BeastWebSocketClient::setMessageQueue(std::shared_ptr<Queue> queue) {
+  // Set on the network thread, in order with open() and the reads.
+  impl_->post([impl = impl_.get(), queue = std::move(queue)] { impl->messageQueue = queue; });
 }
 
 WebSocketClient::ReadyState BeastWebSocketClient::readyState() const { return state_; }
@@ -288,6 +307,7 @@ void BeastWebSocketClient::close() {
 }
 
 void BeastWebSocketClient::deliver(const Event& event) {
+  // The ready state belongs to the main queue; a text may come on the message queue.
   switch (event.kind) {
     case Event::Kind::Opened:
       if (state_ == ReadyState::Connecting) state_ = ReadyState::Open;
@@ -299,7 +319,11 @@ void BeastWebSocketClient::deliver(const Event& event) {
       state_ = ReadyState::Closed;
       break;
   }
-  auto delegate = delegate_.lock();
+  std::shared_ptr<WebSocketDelegate> delegate;
+  {
+    std::lock_guard lock(delegateMutex_);
+    delegate = delegate_.lock();
+  }
   if (!delegate) return;
   switch (event.kind) {
     case Event::Kind::Opened:

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <memory>
+#include <mutex>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/net/WebSocketClient.h"
@@ -22,6 +23,13 @@ class BeastWebSocketClient : public WebSocketClient,
   void open() override;
   void send(const std::string& text) override;
   void close() override;
+  void setMessageQueue(std::shared_ptr<Queue> queue) override;
+
+  // For measurements: called on the network thread with each text as soon as it is read, before
+  // it is handed to the main queue (none by default). A plain function, so that reading a frame
+  // pays one atomic load for it.
+  using ReadProbe = void (*)(const std::string& text);
+  static void setReadProbe(ReadProbe probe);
 
   struct Impl;
   struct Event;
@@ -32,6 +40,7 @@ class BeastWebSocketClient : public WebSocketClient,
 
   std::string url_;
   std::shared_ptr<Queue> mainQueue_;
+  mutable std::mutex delegateMutex_;  // the delegate is read on the message queue too
   std::weak_ptr<WebSocketDelegate> delegate_;
   ReadyState state_ = ReadyState::Connecting;
   bool opened_ = false;  // open() was called

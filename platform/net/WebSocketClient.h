@@ -1,7 +1,8 @@
 // A WebSocket text channel: made with a URL and a delegate, opened asynchronously, sends text
-// frames, closes. Every event reaches the delegate on the main queue. Sends and the close take
-// effect in the order they were issued; a send issued before the connection is open waits for it.
-// A connection ends with exactly one failed or closed event; nothing is reported after that, nor
+// frames, closes. Every event reaches the delegate on the main queue, unless the delegate asks for
+// the messages on a serial queue of its own (setMessageQueue). Sends and the close take effect in
+// the order they were issued; a send issued before the connection is open waits for it. A
+// connection ends with exactly one failed or closed event; nothing is reported after that, nor
 // after the client is destroyed.
 #pragma once
 
@@ -11,6 +12,7 @@
 
 namespace platform {
 
+class Queue;
 class WebSocketClient;
 
 // Not owned by the client (it holds a weak_ptr). The sender comes first.
@@ -37,6 +39,14 @@ class WebSocketClient {
   virtual void send(const std::string& text) = 0;
   // Closes with the normal code (1000) after the sends issued before it.
   virtual void close() = 0;
+
+  // Has the received texts reach the delegate on `queue` (serial), straight from the network and
+  // in the order they arrived, so a delegate that works off the main queue saves a hop through it;
+  // the other events stay on the main queue. The two queues do not wait for each other: a text may
+  // be delivered before the open event has run, or after the failed or closed event. Call it
+  // before open(); null brings the texts back to the main queue. A client that cannot do this
+  // keeps delivering on the main queue, so such a delegate must take texts on either.
+  virtual void setMessageQueue(std::shared_ptr<Queue> queue) { (void)queue; }
 };
 
 using WebSocketFactory = std::function<std::shared_ptr<WebSocketClient>(const std::string& url)>;

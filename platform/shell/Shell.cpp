@@ -481,6 +481,12 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (top && top != window->rootViewController()) {
       // The picker's page that opened it waits for its answer: back is its cancel button.
       if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(top); picker && picker->cancel()) return true;
+      // A presented stack with pages pushed on it goes back one page, as its back button does;
+      // only its first page closes the presentation.
+      if (auto stack = std::dynamic_pointer_cast<NavigationController>(top); stack && stack->viewControllers().size() > 1) {
+        stack->popViewControllerAnimated(true);
+        return true;
+      }
       top->dismissViewControllerAnimated(true);
       return true;
     }

@@ -7,6 +7,7 @@
 #include "account/QRCodeAppleOwnViewController.h"
 #include "account/ScanCarDetailViewController.h"
 #include "auction/AuctionViewController.h"
+#include "cardetail/ReportInfoItemCell.h"
 #include "core/KDMWebViewController.h"
 #include "core/PushLikePresentation.h"
 #include "platform/ui/AlertView.h"
@@ -386,6 +387,28 @@ TEST_F(ScannerPageTest, TheScannedCarPageShowsSevenRowsWhateverTheReplyLacks) {
     nav_->popViewControllerAnimated(false);
     run();
   }
+}
+
+// A car title too long for one line makes its row taller, so the whole title shows; the other
+// rows keep their 40 points.
+TEST_F(ScannerPageTest, ALongCarTitleMakesItsRowTallerInsteadOfBeingCut) {
+  platform::environment().setScreen({320, 480, 2});
+  auto page = std::make_shared<ScanCarDetailViewController>();
+  page->setInfoDict({{"auctionTitle", "丰田凯美瑞 2013款 2.5G 豪华导航版 一手车 全程4S店保养"}, {"licenseNumber", "京Q00201"}});
+  nav_->pushViewController(page, false);
+  run();
+  auto table = page->mainTableView();
+  table->layoutIfNeeded();
+  EXPECT_GT(page->heightForRowAtIndexPath(*table, platform::IndexPath::forRow(0, 2)),
+            ScanCarDetailViewController::kReportRowHeight);
+  for (int row = 1; row < 7; ++row) {
+    EXPECT_EQ(page->heightForRowAtIndexPath(*table, platform::IndexPath::forRow(row, 2)),
+              ScanCarDetailViewController::kReportRowHeight)
+        << row;
+  }
+  auto title = std::dynamic_pointer_cast<ReportInfoItemCell>(table->cellForRowAtIndexPath(platform::IndexPath::forRow(0, 2)));
+  ASSERT_TRUE(title);
+  EXPECT_LE(title->contentLabel()->frame().maxY(), title->bounds().height());
 }
 
 }  // namespace

@@ -209,5 +209,19 @@ TEST_F(ShareTest, TheRecommendPageIsTheSameForEveryone) {
   EXPECT_TRUE(picture("recommend"));
 }
 
+// The download link wraps under the message on every screen width, whole and without running
+// into the message.
+TEST_F(ShareTest, TheRecommendPagesLinkFitsUnderItsMessageOnEveryScreen) {
+  for (const double width : {320.0, 375.0, 414.0}) {
+    SCOPED_TRACE(width);
+    platform::environment().setScreen({width, 568, 2});
+    auto page = std::make_shared<RecommendToFriendController>();
+    ASSERT_TRUE(page->view());
+    auto link = page->appUrlMessageLable();
+    EXPECT_GE(link->frame().height(), link->sizeThatFits({link->frame().width(), 0}).height);
+    EXPECT_GE(link->frame().y(), page->qrMessageLable()->frame().maxY());
+  }
+}
+
 }  // namespace
 }  // namespace app::test

@@ -1,6 +1,7 @@
 // The channel client with the real WebSocket client against the demo marketplace's live auctions:
 // login, subscription, the pushes of a car from its start to its deal, and each channel fault.
-// Also run under ThreadSanitizer (the records cross from the main queue to the delivery queue).
+// Also run under ThreadSanitizer (the texts come straight to the delivery queue; the heartbeat's
+// echo crosses from there to the main queue).
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -33,10 +34,13 @@ struct Inbox {
   int loginStatus = -1;
   int closes = 0;
   int errors = 0;
+  int onMain = 0;  // records that came on the main queue, which the page needs free
 
   void add(const std::shared_ptr<const KDMSocketResponseBase>& record) {
+    const bool main = platform::isMainThread();
     std::lock_guard lock(mutex);
     records.push_back(record);
+    onMain += main ? 1 : 0;
   }
   std::size_t size() const {
     std::lock_guard lock(mutex);
@@ -168,6 +172,8 @@ TEST_F(ChannelLiveTest, ACarFollowedFromItsStartThroughRivalBidsToTheDealInOrder
   EXPECT_EQ(deal->myHighPrice(), last->currPrice());
   EXPECT_EQ(deal->myHighPriceSource(), "竞价");
   EXPECT_NE(deal->tradeServiceFee(), "0");
+  std::lock_guard lock(inbox.mutex);
+  EXPECT_EQ(inbox.onMain, 0);
 }
 
 TEST_F(ChannelLiveTest, EachEndingGivesItsOwnResultKind) {

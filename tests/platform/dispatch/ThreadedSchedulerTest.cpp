@@ -105,6 +105,33 @@ TEST_F(ThreadedSchedulerTest, AfterRunsOnItsQueueNoEarlierThanItsDelay) {
   EXPECT_TRUE(onMain);
 }
 
+TEST_F(ThreadedSchedulerTest, ADelayedTaskAddedBeforeTheOnesWaitingRunsAtItsOwnTime) {
+  // The timer thread sleeps until its first task; each earlier one added must wake it, one added
+  // later must not hold back the others. Added latest first, run earliest first, none after the
+  // long one (due long after the bound).
+  std::mutex mutex;
+  std::vector<int> order;
+  bool longRan = false;
+  after(60.0, mainQueue(), [&] { longRan = true; });
+  auto serial = makeSerialQueue("com.test.delayed.order");
+  for (int i : {4, 3, 2, 1}) {
+    serial->after(0.03 * i, [&, i] {
+      {
+        std::lock_guard lock(mutex);
+        order.push_back(i);
+      }
+      mainQueue().async([] {});  // has the wait look again
+    });
+  }
+  after(0.01, mainQueue(), [] {});  // also earlier than all of them
+  runUntil([&] {
+    std::lock_guard lock(mutex);
+    return order.size() == 4;
+  });
+  EXPECT_EQ(order, (std::vector<int>{1, 2, 3, 4}));
+  EXPECT_FALSE(longRan);
+}
+
 TEST_F(ThreadedSchedulerTest, SyncWaitsForTheTaskAndRunsInlineOnItsOwnQueue) {
   std::atomic<bool> done{false};
   bool ranOnMain = false;

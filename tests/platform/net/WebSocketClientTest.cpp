@@ -169,6 +169,63 @@ TEST_F(BeastWebSocketTest, DestroyingAnOpenClientClosesItAndReportsNothing) {
   EXPECT_EQ(delegate_->events, std::vector<std::string>{"open"});
 }
 
+// Each event with the queue that ran it: "texts" (the delegate's own serial queue), "main" or
+// "elsewhere". Each text also turns the main queue over, so a wait there sees it.
+class QueueCheckingDelegate : public WebSocketDelegate {
+ public:
+  explicit QueueCheckingDelegate(std::shared_ptr<Queue> texts) : textQueue_(std::move(texts)) {}
+  void didOpen(WebSocketClient&) override { add("open"); }
+  void didReceiveMessage(WebSocketClient&, const std::string& text) override {
+    add("message " + text);
+    mainQueue().async([] {});
+  }
+  void didFail(WebSocketClient&, const std::string&) override { add("fail"); }
+  void didClose(WebSocketClient&, int code, const std::string&) override { add("close " + std::to_string(code)); }
+  std::vector<std::string> events() {
+    std::lock_guard lock(mutex_);
+    return events_;
+  }
+
+ private:
+  void add(const std::string& event) {
+    const char* where = textQueue_->isCurrent() ? "texts" : isMainThread() ? "main" : "elsewhere";
+    std::lock_guard lock(mutex_);
+    events_.push_back(event + " @" + where);
+  }
+  std::shared_ptr<Queue> textQueue_;
+  std::mutex mutex_;
+  std::vector<std::string> events_;
+};
+
+TEST_F(BeastWebSocketTest, TextsComeOnTheQueueAskedForInOrderAndTheOtherEventsOnMain) {
+  auto texts = makeSerialQueue("test.socket.texts");
+  auto delegate = std::make_shared<QueueCheckingDelegate>(texts);
+  auto socket = BeastWebSocketClient::make(server().socketUrl());
+  socket->setDelegate(delegate);
+  socket->setMessageQueue(texts);
+  socket->open();
+  std::vector<std::string> expected = {"open @main"};
+  // The two queues do not wait for each other: the sends go after the open event has run.
+  ASSERT_TRUE(runMainUntil([&] { return delegate->events() == expected; }));
+  for (int i = 0; i < 200; ++i) {
+    socket->send("帧 " + std::to_string(i));
+    expected.push_back("message 帧 " + std::to_string(i) + " @texts");
+  }
+  ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
+  EXPECT_EQ(delegate->events(), expected) << "every text on its queue, in the order sent";
+  EXPECT_EQ(socket->readyState(), WebSocketClient::ReadyState::Open);
+
+  // Texts back on the main queue once asked, then a clean close, also on main.
+  socket->setMessageQueue(nullptr);
+  socket->send("again");
+  expected.push_back("message again @main");
+  ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
+  socket->close();
+  expected.push_back("close 1000 @main");
+  ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
+  EXPECT_EQ(delegate->events(), expected);
+}
+
 // --- The scripted stand-in -------------------------------------------------------------------
 
 class ScriptedWebSocketTest : public AppTestBase {

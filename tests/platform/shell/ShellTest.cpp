@@ -180,6 +180,27 @@ TEST_F(ShellTest, PushedPageComesAndBackReturns) {
   EXPECT_NE(screenAt(out, 4).find("== 出价 =="), std::string::npos) << out;
 }
 
+// A list presented in a stack of its own opens a car page on that stack: back leaves the car page
+// for the list, and only the next back closes the presentation.
+TEST_F(ShellTest, BackInAPresentedStackGoesBackOnePageFirst) {
+  auto list = std::make_shared<ViewController>();
+  list->setTitle("关注的车");
+  auto stack = NavigationController::make(list);
+  // Opened once the console runs, as a page would.
+  mainQueue().async([&] {
+    page_->presentViewController(stack, false);
+    auto car = std::make_shared<ViewController>();
+    car->setTitle("车辆详情");
+    stack->pushViewController(car, false);
+  });
+
+  const std::string out = drive("back\nwait 0.5\nback\nwait 0.5\n");
+  EXPECT_NE(screenAt(out, 2).find("== 关注的车 =="), std::string::npos) << out;
+  EXPECT_EQ(stack->viewControllers().size(), 1u);
+  EXPECT_NE(screenAt(out, 4).find("== 出价 =="), std::string::npos) << out;
+  EXPECT_EQ(page_->presentedViewController(), nullptr);
+}
+
 class LotList : public TableViewDataSource, public TableViewDelegate {
  public:
   int numberOfRowsInSection(TableView&, int) override { return 30; }
