@@ -14,6 +14,7 @@
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
 #include "app/DemoFaultSwitch.h"
+#include "app/WebPageFetcher.h"
 #include "auction/AuctionViewController.h"
 #include "core/PushLikePresentation.h"
 #include "core/RootNavigation.h"
@@ -103,6 +104,9 @@ int main(int argc, char** argv) {
         callbacks.error = [done](const platform::HttpError&) { done(false); };
         platform::httpClient().start(std::move(request), std::move(callbacks));
       }));
+
+  // The web pages come from the marketplace's hosts; tests script theirs instead.
+  app::WebPageFetcher::install();
 
   auto scheduler = platform::ThreadedScheduler::make();
   platform::setScheduler(scheduler);

@@ -89,8 +89,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"tabbar_icon_person_pressed", glyph(icon::person, kOrange)},
       {"tabbar_icon_more", glyph(icon::moreHoriz, kGrey)},
       {"tabbar_icon_more_pressed", glyph(icon::moreHoriz, kOrange)},
-      {"common_button_back", glyph(icon::arrowBackIos, kInk)},
-      {"common_button_back_pressed", glyph(icon::arrowBackIos, kGrey)},
+      // The back arrow sits on the orange bar beside white titles.
+      {"common_button_back", glyph(icon::arrowBackIos, kWhite)},
+      {"common_button_back_pressed", glyph(icon::arrowBackIos, Color::rgb(255, 204, 143))},
       {"common_arrow_right", glyph(icon::chevronRight, kLightGrey)},
       {"arrow_right_gray", glyph(icon::chevronRight, kLightGrey)},
       {"home_location_arrow", glyph(icon::expandMore, kInk)},
@@ -206,9 +207,9 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"emission_button_green", fill(kGreen)},
       {"emission_button_green_pressed", fill(kGreenDown)},
       {"emission_button_deep_green_pressed", fill(kDeepGreen)},
-      // The bar buttons' frame: a white edge over the orange bar, their white titles inside.
-      {"common_button_white", outline(Color::white(), Color::clear())},
-      {"common_button_white_pressed", outline(kLightGrey, kPale)},
+      // Sits on the orange bar with a white title: a white edge on clear, pressed a white veil.
+      {"common_button_white", outline(kWhite, Color::clear())},
+      {"common_button_white_pressed", outline(kWhite, Color::rgb(255, 255, 255, 0.3))},
       {"common_button_gray_line", outline(kLightGrey)},
       {"button_car_plate_area", outline(kLightGrey)},
       {"button_car_plate_area_pressed", outline(kOrange, kOrangeTint)},

@@ -1,5 +1,9 @@
 #include "platform/ui/WebView.h"
 
+#include <algorithm>
+
+#include "platform/ui/Label.h"
+
 namespace platform {
 
 namespace {
@@ -9,10 +13,21 @@ std::map<std::string, ScriptedPage>& scriptedPages() {
   return pages;
 }
 
+WebPageFetcher& pageFetcher() {
+  static WebPageFetcher fetcher;
+  return fetcher;
+}
+
+constexpr double kTextMargin = 12;
+
 }  // namespace
 
-WebView::WebView(Rect frame) : View(frame), scrollView_(makeView<ScrollView>(Rect{{0, 0}, frame.size})) {
+WebView::WebView(Rect frame)
+    : View(frame), scrollView_(makeView<ScrollView>(Rect{{0, 0}, frame.size})), textLabel_(makeView<Label>()) {
   scrollView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
+  textLabel_->setNumberOfLines(0);
+  textLabel_->setFont(Font::system(15));
+  textLabel_->setTextColor(Color::gray(0.2));
 }
 
 WebView::~WebView() { *alive_ = false; }
@@ -21,10 +36,17 @@ void WebView::scriptPage(const std::string& url, ScriptedPage page) { scriptedPa
 
 void WebView::resetScriptedPages() { scriptedPages().clear(); }
 
+void WebView::setPageFetcher(WebPageFetcher fetcher) { pageFetcher() = std::move(fetcher); }
+
 void WebView::layoutSubviews() {
   // The scroll view joins here: a constructor cannot add subviews that know their superview.
   if (scrollView_->superview().get() != this && !weak_from_this().expired()) insertSubviewAtIndex(scrollView_, 0);
+  if (textLabel_->superview() != scrollView_) scrollView_->addSubview(textLabel_);
   scrollView_->setFrame(Rect{{0, 0}, bounds().size});
+  const double width = std::max(0.0, bounds().size.width - 2 * kTextMargin);
+  const Size text = textLabel_->text().empty() ? Size{0, 0} : textLabel_->sizeThatFits({width, 1e9});
+  textLabel_->setFrame({kTextMargin, kTextMargin, width, text.height});
+  scrollView_->setContentSize({bounds().size.width, text.height > 0 ? text.height + 2 * kTextMargin : 0});
 }
 
 void WebView::loadRequest(const URLRequest& request) {
@@ -71,20 +93,30 @@ bool WebView::navigate(const std::string& url, WebViewNavigationType type, Histo
     if (auto d = delegate()) d->webViewDidStartLoad(*this);
     if (!*alive || generation != generation_) return;
     auto it = scriptedPages().find(url);
+    if (it == scriptedPages().end() && url != "about:blank" && pageFetcher()) {
+      // A fetched page may answer after the view is gone or another load began: both drop it.
+      auto fetcher = pageFetcher();
+      fetcher(url, [this, alive, generation, url, move](ScriptedPage page) {
+        if (*alive) finish(generation, url, move, std::move(page));
+      });
+      return;
+    }
     const Seconds loadTime = it == scriptedPages().end() ? 0 : it->second.loadTime;
     mainQueue().after(loadTime, [this, alive, generation, url, move] {
-      if (*alive) finish(generation, url, move);
+      if (!*alive) return;
+      std::optional<ScriptedPage> page;
+      if (auto found = scriptedPages().find(url); found != scriptedPages().end()) page = found->second;
+      if (!page && url == "about:blank") page = ScriptedPage{};
+      finish(generation, url, move, std::move(page));
     });
   });
   return true;
 }
 
-void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMove move) {
+void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMove move,
+                     std::optional<ScriptedPage> page) {
   if (generation != generation_) return;
   loading_ = false;
-  std::optional<ScriptedPage> page;
-  if (auto it = scriptedPages().find(url); it != scriptedPages().end()) page = it->second;
-  if (!page && url == "about:blank") page = ScriptedPage{};
   const std::optional<WebError> failure =
       !page ? std::optional<WebError>(WebError{kWebErrorCannotFindHost, "no page for " + url}) : page->failure;
   if (failure) {
@@ -103,6 +135,9 @@ void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMo
     case HistoryMove::Stay: break;
   }
   shown_ = page;
+  textLabel_->setText(page->text);
+  setNeedsLayout();
+  layoutIfNeeded();
   scrollView_->setContentOffset({0, 0});
   if (auto d = delegate()) d->webViewDidFinishLoad(*this);
 }

@@ -1,12 +1,15 @@
-// The web view stand-in: no rendering, only the loading life cycle. Pages are scripted by URL
-// (title, failure, load time, answers to scripts); a URL that nothing scripted fails to load, so
-// no page ever seems to load that a test or the demo did not provide ("about:blank" loads empty).
+// The web view stand-in: no HTML rendering, the loading life cycle and the page's text. Pages are
+// scripted by URL (title, text, failure, load time, answers to scripts); a URL that nothing
+// scripted goes to the page fetcher the app installs (the running app fetches it over HTTP), and
+// without one it fails to load, so no page ever seems to load that a test or the demo did not
+// provide ("about:blank" loads empty). The shown page's text is laid out in the scroll view.
 //
 // A load asks the delegate shouldStart (with the navigation type), then reports didStart on the
 // main queue and didFinish or didFail after the page's load time. The history (back and forward)
 // moves only when a load finishes.
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
@@ -17,6 +20,7 @@
 
 namespace platform {
 
+class Label;
 class WebView;
 
 enum class WebViewNavigationType { LinkClicked, FormSubmitted, BackForward, Reload, FormResubmitted, Other };
@@ -38,7 +42,12 @@ struct ScriptedPage {
   std::optional<WebError> failure;  // the load fails with this
   Seconds loadTime = 0;
   std::map<std::string, std::string> scriptAnswers;  // script text -> its result
+  std::string text;  // the page's readable text, shown in lines
 };
+
+// Fetches a page nothing scripted and hands it (or its failure, in `failure`) to `done` on the main
+// queue, once.
+using WebPageFetcher = std::function<void(const std::string& url, std::function<void(ScriptedPage)> done)>;
 
 class WebViewDelegate {
  public:
@@ -61,6 +70,8 @@ class WebView : public View {
   // The pages every web view loads, by exact URL.
   static void scriptPage(const std::string& url, ScriptedPage page);
   static void resetScriptedPages();
+  // Where pages nothing scripted come from; empty (the default) makes them fail.
+  static void setPageFetcher(WebPageFetcher fetcher);
 
   std::shared_ptr<WebViewDelegate> delegate() const { return delegate_.lock(); }
   void setDelegate(std::weak_ptr<WebViewDelegate> d) { delegate_ = std::move(d); }
@@ -90,10 +101,11 @@ class WebView : public View {
  private:
   enum class HistoryMove { Push, Back, Forward, Stay };
   bool navigate(const std::string& url, WebViewNavigationType type, HistoryMove move);
-  void finish(std::uint64_t generation, const std::string& url, HistoryMove move);
+  void finish(std::uint64_t generation, const std::string& url, HistoryMove move, std::optional<ScriptedPage> page);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
+  std::shared_ptr<Label> textLabel_;
   std::vector<std::string> history_;
   int historyIndex_ = -1;
   std::optional<URLRequest> request_;

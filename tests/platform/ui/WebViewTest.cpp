@@ -1,8 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -40,6 +44,7 @@ class WebViewTest : public UiTest {
   }
   void TearDown() override {
     WebView::resetScriptedPages();
+    WebView::setPageFetcher(nullptr);
     UiTest::TearDown();
   }
   std::shared_ptr<Browser> browser = std::make_shared<Browser>();
@@ -120,6 +125,49 @@ TEST_F(WebViewTest, ANewLoadOrStopReplacesTheOneInProgress) {
   advance(1);
   EXPECT_EQ(browser->log.back(), "fail " + std::to_string(kWebErrorCancelled));
   EXPECT_EQ(web->request()->url, "http://m.example.com/rules");
+}
+
+// Pages nothing scripted come from the installed fetcher; its answer finishes only the load that
+// asked for it, and the page's text is laid out in the view.
+TEST_F(WebViewTest, UnscriptedPagesComeFromTheFetcherAndShowTheirText) {
+  std::vector<std::pair<std::string, std::function<void(ScriptedPage)>>> asked;
+  WebView::setPageFetcher([&asked](const std::string& url, std::function<void(ScriptedPage)> done) {
+    asked.emplace_back(url, std::move(done));
+  });
+  auto textShown = [this] {
+    for (const auto& v : web->scrollView()->subviews()) {
+      if (auto label = std::dynamic_pointer_cast<Label>(v)) return label->text();
+    }
+    return std::string("(no label)");
+  };
+
+  web->loadRequest({"http://m.example.com/rules"});  // scripted pages never reach the fetcher
+  settle();
+  web->loadRequest({"http://h.example.com/old"});
+  settle();
+  web->loadRequest({"http://h.example.com/help"});
+  settle();
+  ASSERT_EQ(asked.size(), 2u);
+  EXPECT_EQ(asked[1].first, "http://h.example.com/help");
+  asked[1].second({"帮助", std::nullopt, 0, {}, "第一行\n第二行"});
+  asked[0].second({"旧页", std::nullopt, 0, {}, "旧的"});  // a load already replaced
+  EXPECT_EQ(browser->log.back(), "finish 帮助");
+  EXPECT_EQ(std::count(browser->log.begin(), browser->log.end(), "finish 旧页"), 0);
+  EXPECT_EQ(textShown(), "第一行\n第二行");
+  EXPECT_GT(web->scrollView()->contentSize().height, 0);
+
+  web->loadRequest({"http://h.example.com/gone"});
+  settle();
+  ASSERT_EQ(asked.size(), 3u);
+  asked[2].second({"", WebError{kWebErrorCannotFindHost, "refused"}, 0, {}, ""});
+  EXPECT_EQ(browser->log.back(), "fail " + std::to_string(kWebErrorCannotFindHost));
+  EXPECT_EQ(textShown(), "第一行\n第二行");
+
+  web->loadRequest({"http://h.example.com/late"});
+  settle();
+  web.reset();  // the page closed before its page came
+  asked[3].second({"迟到", std::nullopt, 0, {}, "x"});
+  WebView::setPageFetcher(nullptr);
 }
 
 }  // namespace
