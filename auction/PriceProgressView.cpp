@@ -127,10 +127,13 @@ void PriceProgressView::configViewwithIsOut(bool isOut, bool isOverResPrice, boo
 
   const double full = fullBarConstant();
   const double overshoot = bar == full ? kOvershoot : 0;
+  const unsigned animation = ++barAnimation_;
   View::animate(0.5, [&] {
     setBar(bar + overshoot, car + overshoot);
     layoutIfNeeded();
-  }, platform::weakBind(this, [bar, car, full](PriceProgressView& self, bool) {
+  }, platform::weakBind(this, [bar, car, full, animation](PriceProgressView& self, bool) {
+    // A push that came since owns the bar: an older end would pull it back to an older price.
+    if (animation != self.barAnimation_) return;
     if (self.orangeBarWidthConstant_->constant() != full + kOvershoot) return;
     View::animate(0.5, [&] {
       self.setBar(bar, car);

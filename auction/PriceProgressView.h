@@ -93,6 +93,8 @@ class PriceProgressView : public platform::View {
   std::shared_ptr<platform::Timer> moveRippleTimer_;
   std::shared_ptr<platform::Timer> myTimer_;
   int frameCounter_ = 1;
+  // Counts the bar's animations: only the latest one's end may settle an overshoot.
+  unsigned barAnimation_ = 0;
 };
 
 }  // namespace app

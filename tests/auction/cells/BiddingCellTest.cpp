@@ -266,6 +266,16 @@ TEST_F(BiddingCellTest, AFullBarOvershootsByTenPointsAndSettles) {
   EXPECT_EQ(bar->carImageLeadingConstant()->constant(), full - 37);
   EXPECT_EQ(bar->orangeBarView()->frame().width(), full);
   EXPECT_EQ(imageName(*bar->orangeBarView()), "progress_orange") << "an animated push leaves the images";
+
+  // A lower push ending while a full one overshoots leaves the full bar to settle at full.
+  bar->configViewwithIsOut(false, false, false, "", "", 150, 113, true, false);
+  advance(0.3);
+  bar->configViewwithIsOut(false, false, false, "", "", full, full - 37, true, false);
+  advance(0.3);
+  EXPECT_EQ(bar->orangeBarWidthConstant()->constant(), full + 10) << "the older push's end left the bar alone";
+  advance(1.1);
+  EXPECT_EQ(bar->orangeBarWidthConstant()->constant(), full);
+  EXPECT_EQ(bar->carImageLeadingConstant()->constant(), full - 37);
 }
 
 TEST_F(BiddingCellTest, CrossingTheReserveRunsElevenFramesPerBarFromTheFirst) {
