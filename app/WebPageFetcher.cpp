@@ -24,8 +24,8 @@ std::string lower(std::string_view text) {
 }
 
 bool endsLine(const std::string& tag) {
-  static const std::array<std::string_view, 16> blocks = {"br", "p", "div", "li", "tr", "h1", "h2", "h3",
-                                                          "h4", "h5", "h6", "ul", "ol", "table", "section", "title"};
+  static const std::array<std::string_view, 15> blocks = {"br", "p", "div", "li", "tr", "h1", "h2", "h3",
+                                                          "h4", "h5", "h6", "ul", "ol", "table", "section"};
   return std::find(blocks.begin(), blocks.end(), tag) != blocks.end();
 }
 

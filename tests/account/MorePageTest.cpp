@@ -14,23 +14,12 @@
 #include "core/VersionMessageController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/RecordingRootNavigation.h"
 
 namespace app::test {
 namespace {
 
 using platform::IndexPath;
-
-class RecordingRootNavigation : public RootNavigation {
- public:
-  void showLogin() override { ++logins; }
-  void showLoginWithNotice(const std::string&) override { ++logins; }
-  void showHome() override {}
-  std::int64_t currentPageType() const override { return kMainPageTypeHome; }
-  void pushViewController(const std::shared_ptr<platform::ViewController>&) override {}
-  void presentViewController(const std::shared_ptr<platform::ViewController>&) override {}
-  std::shared_ptr<platform::ViewController> topViewController() const override { return nullptr; }
-  int logins = 0;
-};
 
 class MorePageTest : public AccountTest {
  protected:

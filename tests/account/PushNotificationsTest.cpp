@@ -16,21 +16,10 @@
 #include "tests/account/AccountFixture.h"
 #include "ui/ThemedAlertView.h"
 #include "core/util/ScopedAppContext.h"
+#include "tests/support/RecordingRootNavigation.h"
 
 namespace app::test {
 namespace {
-
-class PushRouteNavigation : public RootNavigation {
- public:
-  void showLogin() override {}
-  void showLoginWithNotice(const std::string&) override {}
-  void showHome() override {}
-  std::int64_t currentPageType() const override { return kMainPageTypeHome; }
-  void pushViewController(const std::shared_ptr<platform::ViewController>&) override {}
-  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override { presented.push_back(page); }
-  std::shared_ptr<platform::ViewController> topViewController() const override { return nullptr; }
-  std::vector<std::shared_ptr<platform::ViewController>> presented;
-};
 
 class PushNotificationsTest : public AccountTest {
  protected:
@@ -51,7 +40,7 @@ class PushNotificationsTest : public AccountTest {
     return stack ? stack->topViewController() : nullptr;
   }
 
-  PushRouteNavigation navigation_;
+  RecordingRootNavigation navigation_;
   std::vector<int> exits_;
 };
 

@@ -22,29 +22,12 @@
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
 #include "ui/ThemedAlertView.h"
+#include "tests/support/RecordingRootNavigation.h"
 
 namespace app::test {
 namespace {
 
 using nlohmann::json;
-
-// The root navigator of the app shell, as far as home asks it: the page type and presentations.
-class FakeRoot : public RootNavigation {
- public:
-  void showLogin() override {}
-  void showLoginWithNotice(const std::string&) override {}
-  void showHome() override {}
-  std::int64_t currentPageType() const override { return type; }
-  void pushViewController(const std::shared_ptr<platform::ViewController>&) override {}
-  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override { presented.push_back(page); }
-  std::shared_ptr<platform::ViewController> topViewController() const override { return nullptr; }
-  void setType(std::int64_t t) {
-    type = t;
-    platform::NotificationCenter::defaultCenter().post(kMainPageTypeChangedNotification);
-  }
-  std::int64_t type = kMainPageTypeHome;
-  std::vector<std::shared_ptr<platform::ViewController>> presented;
-};
 
 std::string cityInfo(int64_t cars, int banners = 0) {
   json list = json::array();
@@ -99,7 +82,7 @@ class HomePageTest : public PageTestBase {
   std::string countText() { return home_->buttonCell()->carCountLabel()->text(); }
   bool countShown() { return !home_->buttonCell()->carCountLabel()->isHidden(); }
 
-  FakeRoot root_;
+  RecordingRootNavigation root_;
   std::shared_ptr<HomeViewController> home_;
 };
 

@@ -23,6 +23,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
+#include "tests/support/RecordingRootNavigation.h"
 
 namespace app::test {
 namespace {
@@ -231,19 +232,6 @@ TEST_F(YouLikeListTest, ARecommendationFailureOffersAReload) {
 
 // ---- the daily pop-up ----
 
-// The root navigator, as far as the pop-up's confirm asks it.
-class FakeRootForPopUp : public RootNavigation {
- public:
-  void showLogin() override {}
-  void showLoginWithNotice(const std::string&) override {}
-  void showHome() override {}
-  std::int64_t currentPageType() const override { return kMainPageTypeHome; }
-  void pushViewController(const std::shared_ptr<platform::ViewController>&) override {}
-  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override { presented.push_back(page); }
-  std::shared_ptr<platform::ViewController> topViewController() const override { return nullptr; }
-  std::vector<std::shared_ptr<platform::ViewController>> presented;
-};
-
 class GuessLikePopTest : public YouLikeListTest {
  protected:
   void SetUp() override {
@@ -305,7 +293,7 @@ TEST_F(GuessLikePopTest, DueOncePerCalendarDay) {
 
 TEST_F(GuessLikePopTest, ShowsOneOrTwoCarsAndCountsTheDayOnlyThen) {
   platform::environment().setNow(at(2026, 12, 12, 10, 0));
-  FakeRootForPopUp root;
+  RecordingRootNavigation root;
   setRootNavigation(&root);
   AppTestBase::reply("Recommend.ashx", answer({{"auctionListEntity", json::array()}}));
   manager().popGuessLike();
