@@ -71,12 +71,12 @@ void EvaluationHistoryViewController::endLoading() { endPullDownRefreshing(*tabl
 void EvaluationHistoryViewController::requestDataList() {
   if (api_) api_->cancel();
   TaviProgressHUD::dismiss();
-  const auto mask = TaviProgressHUD::MaskType::None;
+  constexpr auto mask = TaviProgressHUD::MaskType::None;
   if (dataArr_.empty() && tableView_->contentOffset().y >= 0) TaviProgressHUD::showWithStatus("努力加载中...", mask);
   auto user = UserManager::sharedInstance().currentUser();
   api_ = std::make_shared<KDMEvaluationsAPI>(user ? user->vendorId : std::nullopt, 1, kPageSize);
   api_->setSuccessBlock(platform::weakBind(
-      this, [mask](EvaluationHistoryViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& response) {
+      this, [](EvaluationHistoryViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto reply = std::dynamic_pointer_cast<KDMEvaluationsResponse>(response);
         page.endLoading();
         if (!reply || reply->phpResult() != 0) {
@@ -95,7 +95,7 @@ void EvaluationHistoryViewController::requestDataList() {
         TaviProgressHUD::dismiss();
       }));
   api_->setFailBlock(platform::weakBind(
-      this, [mask](EvaluationHistoryViewController& page, const std::optional<platform::HttpError>&) {
+      this, [](EvaluationHistoryViewController& page, const std::optional<platform::HttpError>&) {
         page.endLoading();
         TaviProgressHUD::showErrorWithStatus("网络不给力呀", mask);
       }));

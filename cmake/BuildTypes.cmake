@@ -4,6 +4,11 @@ set(KDM_WARNINGS -Wall -Wextra -Werror -Wno-missing-field-initializers)
 # the sanitizers are on (-Wrestrict, -Wstringop-overflow, -Wstringop-overread and -Warray-bounds
 # in std::string concatenation at -O3, -Wmaybe-uninitialized in <regex> and varargs under
 # -fsanitize). The Debug build keeps them; the optimised ones do not.
+# Clang asks for braces around each member of a nested aggregate (Rect{x, y, w, h}); GCC does not,
+# and the flat form is the one this code uses.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  list(APPEND KDM_WARNINGS -Wno-missing-braces)
+endif()
 if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
   list(APPEND KDM_WARNINGS
        $<$<NOT:$<CONFIG:Debug>>:-Wno-restrict>

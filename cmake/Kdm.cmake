@@ -22,6 +22,10 @@ if(KDM_PCH)
   # ccache caches files built on a precompiled header only when told that the header's macros and
   # times may be trusted (the header is rebuilt whenever what it includes changes).
   find_program(ENV_PROGRAM env)
+  # Clang stamps a precompiled header with its time, which ccache cannot reuse.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+    add_compile_options("SHELL:-Xclang -fno-pch-timestamp")
+  endif()
   if(CCACHE_PROGRAM AND ENV_PROGRAM)
     set(launcher ${ENV_PROGRAM} CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime
         ${CCACHE_PROGRAM})
@@ -93,19 +97,32 @@ function(kdm_library name)
   kdm_build_speed(${name} kdm_pch)
 endfunction()
 
-# kdm_test(NAME SOURCES ... DEPS ...)
-#   One GoogleTest binary per folder under tests/, registered with ctest as one test.
+# kdm_test(NAME SOURCES ... DEPS ... [SHARDS n])
+#   One GoogleTest binary per folder under tests/, registered with ctest as one test, or as n tests
+#   (NAME-0 ... NAME-<n-1>) that each run every n-th case. End-to-end cases spend most of their
+#   time waiting on the app's own timers (the splash, the HUD, page pushes) with the processor
+#   idle, so a binary that holds many of them is split and its parts wait side by side.
 function(kdm_test name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${KDM_WARNINGS} ${KDM_TEST_OPTIONS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   kdm_build_speed(${name} kdm_test_pch)
-  add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
-  set_tests_properties(${name} PROPERTIES TIMEOUT 600
-    ENVIRONMENT "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  set(environment "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
+    add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
+    return()
+  endif()
+  math(EXPR last "${ARG_SHARDS} - 1")
+  foreach(index RANGE ${last})
+    add_test(NAME ${name}-${index} COMMAND ${name} --gtest_brief=1)
+    # The split binaries are the long ones: ctest starts them first.
+    set_tests_properties(${name}-${index} PROPERTIES TIMEOUT 600 COST 100
+      ENVIRONMENT "${environment};GTEST_TOTAL_SHARDS=${ARG_SHARDS};GTEST_SHARD_INDEX=${index}")
+  endforeach()
 endfunction()
 
 # kdm_glob_library(NAME DEPS ...): a library of every .cpp in the calling folder.
@@ -118,14 +135,14 @@ function(kdm_glob_library name)
   kdm_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
 endfunction()
 
-# kdm_glob_test(NAME DEPS ...): a test binary of every .cpp in the calling folder.
+# kdm_glob_test(NAME DEPS ... [SHARDS n]): a test binary of every .cpp in the calling folder.
 function(kdm_glob_test name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
+  kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS} SHARDS ${ARG_SHARDS})
 endfunction()
 
 # kdm_without_ubsan(a.cpp b.cpp ...): files of the calling folder that are mostly Boost.Beast and

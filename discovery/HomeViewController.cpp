@@ -115,8 +115,9 @@ void HomeViewController::viewDidLoad() {
       {buttonCell_->emissionContainer(), &HomeViewController::clickEmissionSearchButton},
       {buttonCell_->serviceContainer(), &HomeViewController::customerManager},
   };
-  for (const auto& [container, handler] : handlers) {
-    container->setClickHandler(platform::weakBind(this, [handler](HomeViewController& page) { (page.*handler)(); }));
+  for (const auto& [container, containerHandler] : handlers) {
+    container->setClickHandler(
+        platform::weakBind(this, [handler = containerHandler](HomeViewController& page) { (page.*handler)(); }));
   }
   tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));

@@ -74,9 +74,10 @@ void EmissionForAllAreaViewController::viewDidLoad() {
   LookupSupport::serve(*tableView_, *this);
   const std::pair<std::shared_ptr<platform::Button>, int64_t> buttons[] = {
       {emission5Button_, 5}, {emission4Button_, 4}, {emission3Button_, 3}, {emission2Button_, 2}};
-  for (const auto& [button, level] : buttons) {
+  for (const auto& [button, buttonLevel] : buttons) {
     button->addTarget(this, platform::ControlEventTouchUpInside,
-                      platform::weakBind(this, [level](EmissionForAllAreaViewController& page, platform::Control&) {
+                      platform::weakBind(this, [level = buttonLevel](EmissionForAllAreaViewController& page,
+                                                                     platform::Control&) {
                         page.selectLevel(level);
                       }));
   }

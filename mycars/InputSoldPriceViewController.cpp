@@ -97,13 +97,14 @@ void InputSoldPriceViewController::viewDidLoad() {
   }
   auto self = std::dynamic_pointer_cast<InputSoldPriceViewController>(shared_from_this());
   if (auto field = priceField()) field->setDelegate(std::shared_ptr<platform::TextFieldDelegate>(self, this));
-  for (auto [button, action] : {std::pair{cancleButton(), &InputSoldPriceViewController::cancleButtonClicke},
+  for (auto [button, buttonAction] : {std::pair{cancleButton(), &InputSoldPriceViewController::cancleButtonClicke},
                                 std::pair{confirmButton(), &InputSoldPriceViewController::confirmButtonClicke}}) {
     if (!button) continue;
     button->setBackgroundImage(buttonImageFromColor(platform::Color::rgb(242, 242, 242), button->bounds()),
                                platform::ControlState::Highlighted);
     button->addTarget(button.get(), platform::ControlEventTouchUpInside,
-                      platform::weakBind(this, [action](InputSoldPriceViewController& page, platform::Control&) {
+                      platform::weakBind(this, [action = buttonAction](InputSoldPriceViewController& page,
+                                                                        platform::Control&) {
                         (page.*action)();
                       }));
   }

@@ -3,6 +3,8 @@
 // when the list moves under it, and the change-request form's limits.
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "account/ApplyToChangeManager.h"
 #include "account/CustomerManagerListViewController.h"
 #include "account/CustomerManagerTableViewCell.h"
@@ -24,7 +26,10 @@ nlohmann::json managerEntry(const char* master, const char* name, int state) {
   return {{"mastername", master}, {"fullname", name}, {"city_name", "北京"}, {"mobile", "139 0123-4567"},
           {"is_appraise", 0},     {"month", "2026-12"}, {"appraise", state}};
 }
-nlohmann::json managersReply(nlohmann::json list) { return {{"code", "1"}, {"message", ""}, {"data", std::move(list)}}; }
+// The rows as a list, however many: a braced list of one JSON object is that object to some compilers.
+nlohmann::json managersReply(const std::vector<nlohmann::json>& rows) {
+  return {{"code", "1"}, {"message", ""}, {"data", nlohmann::json(rows)}};
+}
 nlohmann::json twoManagers() { return managersReply({managerEntry("wangqiang", "王强", 9), managerEntry("lina", "李娜", 6)}); }
 const nlohmann::json kAccepted = {{"code", "1"}, {"message", "评价成功"}, {"data", nlohmann::json::array()}};
 

@@ -22,7 +22,7 @@ nlohmann::json ratingEntry(const char* name, nlohmann::json city, nlohmann::json
 TEST(EvaluationHistoryModelTest, AMonthsRatingsAreGroupedByKind) {
   struct Case {
     const char* name;
-    nlohmann::json pl;
+    std::vector<nlohmann::json> pl;  // a list however many entries it has
     Names tips, good, bad;
     Pairs changes;
   } cases[] = {

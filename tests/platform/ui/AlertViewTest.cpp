@@ -12,6 +12,8 @@ using namespace ::platform;
 namespace {
 
 struct AlertLog : AlertViewDelegate, ActionSheetDelegate {
+  using ActionSheetDelegate::didDismissWithButtonIndex;
+  using ActionSheetDelegate::willDismissWithButtonIndex;
   std::vector<std::string> log;
   void clickedButtonAtIndex(AlertView&, int i) override { log.push_back("clicked " + std::to_string(i)); }
   void willDismissWithButtonIndex(AlertView&, int i) override { log.push_back("will " + std::to_string(i)); }
