@@ -4,6 +4,7 @@
 #include <iostream>
 #include <regex>
 
+#include "demo/Parsing.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -12,28 +13,15 @@ namespace {
 
 using nlohmann::json;
 
-const std::vector<std::pair<const char*, const char*>> kCities = {
+const std::vector<std::pair<const char*, const char*>> kRegistrationCities = {
     {"110100", "北京"}, {"310100", "上海"}, {"440100", "广州"}, {"440300", "深圳"},
     {"330100", "杭州"}, {"320100", "南京"}, {"420100", "武汉"}, {"510100", "成都"},
     {"120100", "天津"}, {"610100", "西安"}, {"500100", "重庆"}, {"370200", "青岛"}};
 
-std::optional<json> jsonObject(const std::string& text) {
-  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
-}
-
-std::string textMember(const json& object, const char* key) {
+std::string textOrEmpty(const json& object, const char* key) {
   auto found = object.find(key);
   if (found == object.end() || !found->is_string()) return {};
   return found->get<std::string>();
-}
-
-bool isDigits(const std::string& text, std::size_t count) {
-  if (text.size() != count) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
 }
 
 bool isMobile(const std::string& text) { return isDigits(text, 11) && text[0] == '1'; }
@@ -67,7 +55,7 @@ Response registService(AccountMarket& market, const Request& request) {
   const std::string op = request.field("op");
   if (op == "city") {
     json list = json::array();
-    for (auto& [id, name] : kCities) list.push_back({{"CityId", id}, {"CityName", name}});
+    for (auto& [id, name] : kRegistrationCities) list.push_back({{"CityId", id}, {"CityName", name}});
     return Response::json({{"result", "0"}, {"data", {{"CityList", list}}}});
   }
   if (op == "vcode") {
@@ -80,21 +68,21 @@ Response registService(AccountMarket& market, const Request& request) {
   if (op == "regist") {
     auto form = jsonObject(request.field("json"));
     if (!form) return registMsg("请求参数错误");
-    const std::string mobile = textMember(*form, "mobile");
-    const std::string pwd = textMember(*form, "pwd");
-    const std::string name = textMember(*form, "realname");
-    const std::string cityId = textMember(*form, "cityid");
+    const std::string mobile = textOrEmpty(*form, "mobile");
+    const std::string pwd = textOrEmpty(*form, "pwd");
+    const std::string name = textOrEmpty(*form, "realname");
+    const std::string cityId = textOrEmpty(*form, "cityid");
     for (const char* key : {"cityid", "mobile", "pwd", "rcode", "realname", "source", "vcode"}) {
       if (!form->contains(key) || !(*form)[key].is_string()) return registMsg("请求参数错误");
     }
     if (!isMobile(mobile)) return registMsg("手机号码格式不正确");
     if (market.core().dealerForLogin(mobile)) return registMsg("该手机号已注册");
     auto code = market.lastCode(mobile);
-    if (!code || *code != textMember(*form, "vcode")) return registMsg("验证码错误");
+    if (!code || *code != textOrEmpty(*form, "vcode")) return registMsg("验证码错误");
     if (pwd.size() != 6) return registMsg("密码须为6位");
     if (name.empty()) return registMsg("请填写真实姓名");
     const char* cityName = nullptr;
-    for (auto& [id, cname] : kCities)
+    for (auto& [id, cname] : kRegistrationCities)
       if (cityId == id) cityName = cname;
     if (!cityName) return registMsg("城市不存在");
     const std::string userId = std::to_string(20000 + std::hash<std::string>{}(mobile) % 70000);
@@ -122,25 +110,25 @@ Response verCode(AccountMarket& market, const Request& request) {
 
 // The new password of a "req" that carries it DES-encrypted under its "rand".
 std::optional<std::string> newPassword(const json& req) {
-  const std::string rand = textMember(req, "rand");
+  const std::string rand = textOrEmpty(req, "rand");
   if (!isDigits(rand, 8)) return std::nullopt;
-  auto plain = platform::decryptWithKey(textMember(req, "newPwd"), rand);
+  auto plain = platform::decryptWithKey(textOrEmpty(req, "newPwd"), rand);
   if (!plain || plain->size() != 6) return std::nullopt;
   return plain;
 }
 
-Response refusal(const std::string& text) { return Response::json({{"result", "3"}, {"mesaage", text}}); }
+Response accountRefusal(const std::string& text) { return Response::json({{"result", "3"}, {"mesaage", text}}); }
 
 Response retrievePwd(AccountMarket& market, const Request& request) {
   auto req = jsonObject(request.field("req"));
-  if (!req) return refusal("请求参数错误");
-  const std::string login = textMember(*req, "userName");
+  if (!req) return accountRefusal("请求参数错误");
+  const std::string login = textOrEmpty(*req, "userName");
   auto dealer = market.core().dealerForLogin(login);
-  if (!dealer) return refusal("用户名不存在");
+  if (!dealer) return accountRefusal("用户名不存在");
   auto code = market.lastCode(login);
-  if (!code || *code != textMember(*req, "verCode")) return refusal("验证码错误");
+  if (!code || *code != textOrEmpty(*req, "verCode")) return accountRefusal("验证码错误");
   auto fresh = newPassword(*req);
-  if (!fresh) return refusal("新密码无法识别");
+  if (!fresh) return accountRefusal("新密码无法识别");
   dealer->password = *fresh;
   market.core().addDealer(*dealer);
   return Response::json({{"result", "0"}, {"data", {{"mesaage", "密码修改成功"}, {"msg", ""}}}});
@@ -150,11 +138,11 @@ Response changePwd(AccountMarket& market, const Request& request) {
   auto dealer = market.core().sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   auto req = jsonObject(request.field("req"));
-  if (!req) return refusal("请求参数错误");
-  const std::string rand = textMember(*req, "rand");
-  if (textMember(*req, "oldPwd") != platform::md5Lower(dealer->password + rand)) return refusal("原始密码错误");
+  if (!req) return accountRefusal("请求参数错误");
+  const std::string rand = textOrEmpty(*req, "rand");
+  if (textOrEmpty(*req, "oldPwd") != platform::md5Lower(dealer->password + rand)) return accountRefusal("原始密码错误");
   auto fresh = newPassword(*req);
-  if (!fresh) return refusal("新密码无法识别");
+  if (!fresh) return accountRefusal("新密码无法识别");
   dealer->password = *fresh;
   market.core().addDealer(*dealer);
   // The page reads the record's own "result".
@@ -165,8 +153,8 @@ Response feedback(AccountMarket& market, const Request& request) {
   auto dealer = market.core().sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   auto req = jsonObject(request.field("req"));
-  if (!req || textMember(*req, "source") != "1") return Response::json({{"result", "3"}, {"message", "请求参数错误"}});
-  const std::string content = textMember(*req, "content");
+  if (!req || textOrEmpty(*req, "source") != "1") return Response::json({{"result", "3"}, {"message", "请求参数错误"}});
+  const std::string content = textOrEmpty(*req, "content");
   if (content.empty()) return Response::json({{"result", "3"}, {"message", "反馈内容为空"}});
   market.addFeedback(dealer->login, content);
   return Response::json({{"result", "0"}, {"message", "提交成功"}});

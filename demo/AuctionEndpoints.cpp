@@ -12,15 +12,6 @@ namespace {
 
 using nlohmann::json;
 
-// The server's copy of the salt every "token" starts with.
-constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
-
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-}
-
 // A price in ten-thousand yuan ("8.5", "12.35") as whole yuan; none for anything else (a sign,
 // more than four decimals, no digits, above a billion).
 std::optional<int64_t> yuanOf(const std::string& price) {

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 
 namespace demo {
 
@@ -311,6 +312,15 @@ CatalogueCar carFromRow(const Row& row, int index) {
 }
 
 }  // namespace
+
+bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
+
+int currentYear() {
+  const std::time_t now = std::time(nullptr);
+  std::tm parts{};
+  gmtime_r(&now, &parts);
+  return parts.tm_year + 1900;
+}
 
 std::vector<CatalogueCar> CarCatalogue::seededCars() {
   std::vector<CatalogueCar> cars;

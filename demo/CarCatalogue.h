@@ -152,6 +152,11 @@ struct CatalogueCar {
   std::optional<BidOutcome> bidOutcome;
 };
 
+// Still offered: not ended, not sold.
+bool onSale(const CatalogueCar& car);
+// The calendar year now, in UTC; car ages count from it.
+int currentYear();
+
 class CarCatalogue {
  public:
   // `baseUrl` is the demo's own address ("http://127.0.0.1:<port>"), used for photo addresses.

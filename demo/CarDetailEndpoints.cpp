@@ -20,14 +20,9 @@ std::string text(const json& value) {
   return "";
 }
 
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  return found == dealer.profile.end() ? "" : text(*found);
-}
-
 const char* flag(bool value) { return value ? "1" : "0"; }
 
-Response refusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
+Response carDetailRefusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
 
 Response success(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
 
@@ -404,7 +399,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       auto dealer = market->sessionDealer(request);
       if (!dealer) return CoreMarket::sessionInvalidReply();
       auto car = requestedCar(*catalogue, request);
-      if (!car) return refusal("车辆信息不存在");
+      if (!car) return carDetailRefusal("车辆信息不存在");
       return answer(*dealer, userIdOf(*dealer), *car);
     });
   };
@@ -426,13 +421,13 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
   });
 
   detailRoute("/ChannelData/GetAuctionDetail.ashx", [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
-    if (car.state == "2") return refusal("当前拍品已结束");
+    if (car.state == "2") return carDetailRefusal("当前拍品已结束");
     return success(carDetailJson(car, userId));
   });
   detailRoute("/ChannelData/GetMyBidCarDetail.ashx",
               [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
                 const DealerStake stake = stakeOf(car, userId);
-                if (stake.myPrice.empty() && stake.myTenderPrice.empty()) return refusal("未找到您的出价记录");
+                if (stake.myPrice.empty() && stake.myTenderPrice.empty()) return carDetailRefusal("未找到您的出价记录");
                 json data = carDetailJson(car, userId);
                 data["returnType"] = car.state == "2" ? "1" : "0";
                 if (car.state == "2") {
@@ -453,7 +448,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
               });
   detailRoute("/ChannelData/GetEndAuctionDetail.ashx",
               [baseUrl = catalogue->baseUrl()](const Dealer&, const std::string& userId, const CatalogueCar& car) {
-                if (!car.order || car.order->buyerUserId != userId) return refusal("未找到您的订单");
+                if (!car.order || car.order->buyerUserId != userId) return carDetailRefusal("未找到您的订单");
                 const CarOrder& order = *car.order;
                 json data = carDetailJson(car, userId);
                 data.update({{"orderSerial", order.orderSerial},
@@ -487,7 +482,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
               });
   detailRoute("/MyBookmarked/GetSellerDetail.ashx",
               [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
-                if (!car.sale || car.sale->sellerUserId != userId) return refusal("未找到您的卖车记录");
+                if (!car.sale || car.sale->sellerUserId != userId) return carDetailRefusal("未找到您的卖车记录");
                 json data = carDetailJson(car, userId);
                 data.update({{"payTotal", car.sale->payTotal},
                              {"sellPrice", car.sale->sellPrice},
@@ -501,12 +496,12 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       auto dealer = market->sessionDealer(request);
       if (!dealer) return CoreMarket::sessionInvalidReply();
       json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
-      if (req.is_discarded() || !req.is_object()) return refusal("请求参数错误");
-      if (text(req.value("userId", json())) != userIdOf(*dealer)) return refusal("请求参数错误");
+      if (req.is_discarded() || !req.is_object()) return carDetailRefusal("请求参数错误");
+      if (text(req.value("userId", json())) != userIdOf(*dealer)) return carDetailRefusal("请求参数错误");
       auto car = catalogue->byPublishId(text(req.value("auctionId", json())));
-      if (!car) return refusal("车辆信息不存在");
+      if (!car) return carDetailRefusal("车辆信息不存在");
       if (!v3) return success(carReportV2Json(*catalogue, *car));
-      if (text(req.value("carSourceID", json())) != car->carSourceId) return refusal("请求参数错误");
+      if (text(req.value("carSourceID", json())) != car->carSourceId) return carDetailRefusal("请求参数错误");
       return success(carReportV3Json(*catalogue, *car));
     });
   };

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "demo/CouponEndpoints.h"
+#include "demo/Replies.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -198,10 +199,6 @@ bool signedBy(const Request& request, const std::vector<std::string>& names) {
     if (request.formFields.count(name) || request.queryFields.count(name)) fields[name] = request.field(name);
   }
   return !request.field("sn").empty() && request.field("sn") == phpSn(fields);
-}
-
-Response phpReply(const char* code, const std::string& message, json data = json::array()) {
-  return Response::json({{"code", code}, {"message", message}, {"data", std::move(data)}});
 }
 
 Response masterList(ManagerBook& book, const Request& request) {

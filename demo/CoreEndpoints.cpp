@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 
+#include "demo/Parsing.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -29,25 +30,6 @@ Response loginRefusal(const std::string& text) {
 }
 
 Response badRequest(const std::string& text) { return Response::json({{"result", "3"}, {"message", text}}); }
-
-std::optional<json> jsonObject(const std::string& text) {
-  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
-}
-
-std::optional<std::string> textMember(const json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
-}
-
-bool isDigits(const std::string& text, std::size_t count) {
-  if (text.size() != count) return false;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return false;
-  return true;
-}
 
 // A positive number written in full, as the client's "%f" writes it.
 bool isPositiveNumber(const std::string& text) {
@@ -122,6 +104,12 @@ std::vector<Dealer> seededDealers() {
 }
 
 }  // namespace
+
+std::string userIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("userId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
 
 CoreMarket::CoreMarket(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 

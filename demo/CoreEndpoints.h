@@ -33,6 +33,12 @@ struct Dealer {
   nlohmann::json profile;  // "userId", "userName", "vendorId", "userKey", "fund", ...
 };
 
+// The dealer's "userId" as text ("" when the profile has none).
+std::string userIdOf(const Dealer& dealer);
+
+// The server's copy of the salt every "token" starts with.
+inline constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
+
 enum class UpdateForm { None, Optional, Forced };
 
 class CoreMarket {

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <optional>
 
+#include "demo/Replies.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -14,10 +15,6 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kPageLimit = 50;
-
-Response phpReply(const std::string& code, const std::string& message, json data = json::array()) {
-  return Response::json({{"code", code}, {"message", message}, {"data", std::move(data)}});
-}
 
 std::optional<int64_t> positive(const std::string& text) {
   if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <map>
 
+#include "demo/Replies.h"
 #include "platform/foundation/Text.h"
 
 namespace demo {
@@ -15,22 +16,9 @@ using nlohmann::json;
 
 constexpr int kDemoUnreadNotices = 2;
 
-Response accepted(json data, const std::string& message = "") {
-  return Response::json({{"result", "0"}, {"message", message}, {"data", std::move(data)}});
-}
-
-Response refusal(const std::string& text, const std::string& result = "-1") {
+Response discoveryRefusal(const std::string& text, const std::string& result = "-1") {
   return Response::json({{"result", result}, {"message", text}});
 }
-
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
-// Still offered: not ended, not sold.
-bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
 
 // The list's status: 0 tendering, 1 waiting for the live auction, 2 bidding.
 int auctionStatus(const CatalogueCar& car) {
@@ -180,18 +168,11 @@ bool matchesOne(const json& wanted, const std::string& value) {
 }
 
 // Any code of `wanted` matches (an empty list or "0" is no filter).
-bool matchesAny(const json& wanted, const std::function<bool(const std::string&)>& matches) {
+bool matchesAnyCode(const json& wanted, const std::function<bool(const std::string&)>& matches) {
   if (wanted.empty()) return true;
   for (const auto& code : wanted)
     if (code == "0" || matches(code.get<std::string>())) return true;
   return false;
-}
-
-int currentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return parts.tm_year + 1900;
 }
 
 // The option codes of the filter page: start price bands in ten thousand yuan, age bands in years,
@@ -226,7 +207,7 @@ std::vector<std::string> namesOf(const std::string& req) {
 
 // One page of `matching` after the "req"'s cursor: "currentPage" 0 asks again from the start up to
 // and including the cursor's car. Sets `pastTheEnd` when a cursor other than "0" has no car after it.
-json pageOf(const CarCatalogue& catalogue, const std::vector<CatalogueCar>& matching, const json& req,
+json carListPage(const CarCatalogue& catalogue, const std::vector<CatalogueCar>& matching, const json& req,
             const std::string& userId, bool* pastTheEnd = nullptr) {
   const std::string cursor = req["lastPublishID"];
   const bool rebuild = req["currentPage"].get<int>() == 0;
@@ -351,11 +332,11 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
     if (req.is_discarded() || !req.is_object() || !req.contains("channelID") || !req["channelID"].is_string() ||
         !req.contains("cityID")) {
-      return refusal(kCarListBadRequestText);
+      return discoveryRefusal(kCarListBadRequestText);
     }
     json cities = req["cityID"];
     if (cities.is_string()) cities = json::array({cities});
-    if (!isTextList(cities)) return refusal(kCarListBadRequestText);
+    if (!isTextList(cities)) return discoveryRefusal(kCarListBadRequestText);
     const std::string channel = req["channelID"];
     // index -> brand -> series -> count, over the cars on sale that match.
     std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
@@ -405,7 +386,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     auto req = carListReq(request.field("req"));
-    if (!req) return refusal(kCarListBadRequestText);
+    if (!req) return discoveryRefusal(kCarListBadRequestText);
     const std::string channel = (*req)["channelID"];
     const bool partnerOnly = (*req)["partnerSearch"].get<int>() == 1;
     std::vector<CatalogueCar> matching;
@@ -416,21 +397,21 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!matchesOne((*req)["brandSearch"], brandIdOf(car))) continue;
       if (!matchesOne((*req)["serialSearch"], seriesIdOf(*catalogue, car))) continue;
       const CatalogueCar& c = car;
-      if (!matchesAny((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) continue;
-      if (!matchesAny((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) continue;
-      if (!matchesAny((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) continue;
-      if (!matchesAny((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); })) continue;
+      if (!matchesAnyCode((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) continue;
+      if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) continue;
+      if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) continue;
+      if (!matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); })) continue;
       matching.push_back(std::move(car));
     }
     sortCars(matching, (*req)["orderNum"]);
-    return accepted(pageOf(*catalogue, matching, *req, userIdOf(*dealer)));
+    return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
   });
 
   server.route("POST", "/ChannelData/GetFavouriteAuctionList.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     auto req = likedListReq(request.field("req"));
-    if (!req) return refusal(kCarListBadRequestText);
+    if (!req) return discoveryRefusal(kCarListBadRequestText);
     const std::string userId = userIdOf(*dealer);
     const auto& all = seededLikedCarsPreferences();
     auto preferences = all.find(userId);
@@ -454,9 +435,9 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const auto& order = (*req)["orderNum"];
     orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId);
     bool pastTheEnd = false;
-    json page = pageOf(*catalogue, matching, *req, userId, &pastTheEnd);
+    json page = carListPage(*catalogue, matching, *req, userId, &pastTheEnd);
     // Asked for the page after the last one: "3", nothing more.
-    if (pastTheEnd) return refusal("没有更多数据", "3");
+    if (pastTheEnd) return discoveryRefusal("没有更多数据", "3");
     return accepted(std::move(page));
   });
 
@@ -466,10 +447,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
     if (req.is_discarded() || !req.is_object() || !req.contains("auctionId") || !req["auctionId"].is_string() ||
         !req.contains("carSourceID") || !req["carSourceID"].is_string() || req.value("source", "") != "5") {
-      return refusal(kCarListBadRequestText);
+      return discoveryRefusal(kCarListBadRequestText);
     }
     auto car = catalogue->byPublishId(req["auctionId"]);
-    if (!car || car->carSourceId != req["carSourceID"]) return refusal("车辆信息不存在");
+    if (!car || car->carSourceId != req["carSourceID"]) return discoveryRefusal("车辆信息不存在");
     const std::string userId = userIdOf(*dealer);
     bool nowFollowed = false;
     catalogue->update(car->publishId, [&](CatalogueCar& held) {

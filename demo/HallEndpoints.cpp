@@ -11,12 +11,6 @@ namespace {
 
 using nlohmann::json;
 
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
 // The city ids of a hall "req"; none when it is not ids of digits joined by ",".
 std::optional<std::set<std::string>> cityIds(const std::string& req) {
   std::set<std::string> ids;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cctype>
 
+#include "demo/Parsing.h"
+#include "demo/Replies.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -13,22 +15,8 @@ using nlohmann::json;
 
 constexpr int kRecordPageLimit = 50;
 
-Response refusal(const std::string& text, const std::string& result = "3") {
+Response moneyRefusal(const std::string& text, const std::string& result = "3") {
   return Response::json({{"result", result}, {"message", text}});
-}
-
-Response accepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
-
-std::optional<json> jsonObject(const std::string& text) {
-  json parsed = json::parse(text, nullptr, /*allow_exceptions=*/false);
-  if (parsed.is_discarded() || !parsed.is_object()) return std::nullopt;
-  return parsed;
-}
-
-std::optional<std::string> textMember(const json& object, const char* key) {
-  auto found = object.find(key);
-  if (found == object.end() || !found->is_string()) return std::nullopt;
-  return found->get<std::string>();
 }
 
 // Whole positive numbers written plainly ("1000"), at most 12 digits.
@@ -156,12 +144,12 @@ Response usedRecords(MoneyMarket& market, const Request& request) {
   auto dealer = market.core().sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   auto req = jsonObject(request.field("req"));
-  if (!req) return refusal("请求参数错误");
+  if (!req) return moneyRefusal("请求参数错误");
   auto page = textMember(*req, "currentPage");
   auto size = textMember(*req, "pageSize");
   auto cursor = textMember(*req, "splitPoint");
   if (!page || !size || !cursor || !positiveInteger(*page) || !positiveInteger(*size)) {
-    return refusal("请求参数错误");
+    return moneyRefusal("请求参数错误");
   }
   const auto pageSize = static_cast<std::size_t>(std::min<int64_t>(*positiveInteger(*size), kRecordPageLimit));
   auto records = market.records(dealer->login);
@@ -169,7 +157,7 @@ Response usedRecords(MoneyMarket& market, const Request& request) {
   if (!cursor->empty()) {
     auto at = std::find_if(records.begin(), records.end(),
                            [&](const json& r) { return r.value("id", std::string()) == *cursor; });
-    if (at == records.end()) return refusal("分页参数错误");
+    if (at == records.end()) return moneyRefusal("分页参数错误");
     start = static_cast<std::size_t>(at - records.begin()) + 1;
   }
   json page_ = json::array();
@@ -181,11 +169,11 @@ Response usedRecords(MoneyMarket& market, const Request& request) {
 Response costRules(MoneyMarket& market, const Request& request) {
   if (!market.core().sessionDealer(request)) return CoreMarket::sessionInvalidReply();
   auto req = jsonObject(request.field("req"));
-  if (!req) return refusal("请求参数错误");
+  if (!req) return moneyRefusal("请求参数错误");
   auto publishId = textMember(*req, "publishid");
-  if (!publishId || !textMember(*req, "tvaid")) return refusal("请求参数错误");
+  if (!publishId || !textMember(*req, "tvaid")) return moneyRefusal("请求参数错误");
   auto rule = costRule(*publishId);
-  if (!rule) return refusal("未找到该车辆的收费规则");
+  if (!rule) return moneyRefusal("未找到该车辆的收费规则");
   return accepted(*rule);
 }
 
@@ -193,10 +181,10 @@ Response appConsume(MoneyMarket& market, const Request& request) {
   auto dealer = market.core().sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   auto amount = positiveInteger(request.field("amt"));
-  if (!amount) return refusal("充值金额错误");
+  if (!amount) return moneyRefusal("充值金额错误");
   auto signed_ = decryptSign(*dealer, request);
   if (!signed_ || *signed_ != "amt=" + request.field("amt") + "&sessionId=" + request.field("sessionId")) {
-    return refusal("签名错误");
+    return moneyRefusal("签名错误");
   }
   const std::string tn = market.openOrder(dealer->login, *amount);
   return accepted({{"tn", tn}, {"mode", "01"}});
@@ -208,13 +196,13 @@ Response frontQuery(MoneyMarket& market, const Request& request) {
   auto signed_ = decryptSign(*dealer, request);
   const std::string prefix = "amt=";
   const std::size_t split = signed_ ? signed_->find("&tn=") : std::string::npos;
-  if (!signed_ || !signed_->starts_with(prefix) || split == std::string::npos) return refusal("签名错误");
+  if (!signed_ || !signed_->starts_with(prefix) || split == std::string::npos) return moneyRefusal("签名错误");
   auto amount = positiveInteger(signed_->substr(prefix.size(), split - prefix.size()));
   auto order = market.order(signed_->substr(split + 4));
   if (!amount || !order || order->login != dealer->login || order->amountFen != *amount) {
-    return refusal("订单不存在");
+    return moneyRefusal("订单不存在");
   }
-  if (!order->paid) return refusal("订单未支付", "5");
+  if (!order->paid) return moneyRefusal("订单未支付", "5");
   return Response::json({{"result", "9"}, {"message", "支付成功"}});
 }
 
@@ -318,7 +306,7 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
   server.route("POST", "/pay/UnionPay/MobileFrontQuery.ashx",
                [market](const Request& r) { return frontQuery(*market, r); });
   server.route("POST", "/pay/demo/cardnetwork/pay", [market](const Request& r) {
-    if (!market->payOrder(r.field("tn"))) return refusal("交易不存在");
+    if (!market->payOrder(r.field("tn"))) return moneyRefusal("交易不存在");
     return Response::json({{"result", "0"}, {"message", "支付成功"}});
   });
   server.route("GET", "/m/HtmlPage/CommonProblemsMargin.html", [](const Request&) {

@@ -5,6 +5,7 @@
 #include <ctime>
 #include <functional>
 
+#include "demo/Replies.h"
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 
@@ -18,9 +19,7 @@ constexpr std::size_t kDefaultPageSize = 20;
 // The sold list's token: MD5 of this salt followed by the dealer id.
 constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
 
-Response accepted(json data) { return Response::json({{"result", "0"}, {"message", ""}, {"data", std::move(data)}}); }
-
-Response refusal(const std::string& text) { return Response::json({{"result", "-1"}, {"message", text}}); }
+Response myCarsRefusal(const std::string& text) { return Response::json({{"result", "-1"}, {"message", text}}); }
 
 std::string text(const json& object, const char* key) {
   auto found = object.find(key);
@@ -54,8 +53,6 @@ std::string priceStatus(const CatalogueCar& car) {
   return "3";
 }
 
-bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
-
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
   return {{"origin", car.cityName},
           {"auctionTitle", car.auctionName},
@@ -80,7 +77,7 @@ std::string tenderStopTime(const CatalogueCar& car, const std::string& now) {
 }
 
 // One page of `rows` (records with "auctionId"): after the cursor, or through a car asked for.
-Response pageOf(const std::vector<json>& rows, const json& req, const std::string& now) {
+Response myCarsPage(const std::vector<json>& rows, const json& req, const std::string& now) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
@@ -122,15 +119,15 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool fol
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
     if (req.is_discarded() || !req.is_object() || text(req, "vendorId") != profileText(*dealer, "vendorId")) {
-      return refusal(kMyCarsBadRequestText);
+      return myCarsRefusal(kMyCarsBadRequestText);
     }
     const std::string action = request.field("action");
-    if (!followedList && !action.empty()) return refusal(kMyCarsBadRequestText);
-    if (!action.empty() && action != "filterCount" && action != "violation") return refusal(kMyCarsBadRequestText);
+    if (!followedList && !action.empty()) return myCarsRefusal(kMyCarsBadRequestText);
+    if (!action.empty() && action != "filterCount" && action != "violation") return myCarsRefusal(kMyCarsBadRequestText);
     const std::string now = timeText(std::chrono::system_clock::now());
     const auto rows = rowsOf(profileText(*dealer, "userId"), now);
     if (action == "filterCount") return accepted({{"count", static_cast<int>(rows.size())}});
-    return pageOf(rows, req, now);
+    return myCarsPage(rows, req, now);
   };
 }
 
@@ -379,16 +376,16 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
     if (req.is_discarded() || !req.is_object() || text(req, "vendorId") != profileText(*dealer, "vendorId")) {
-      return refusal(kMyCarsBadRequestText);
+      return myCarsRefusal(kMyCarsBadRequestText);
     }
     const std::string after = text(req, "after");
-    if (after != "0" && after != "1" && after != "2" && after != "3") return refusal(kMyCarsBadRequestText);
+    if (after != "0" && after != "1" && after != "2" && after != "3") return myCarsRefusal(kMyCarsBadRequestText);
     const std::string now = timeText(std::chrono::system_clock::now());
     std::vector<json> rows;
     for (auto& purchase : purchasesOf(*catalogue, profileText(*dealer, "userId"))) {
       if (after == "0" || after == std::to_string(purchase.state)) rows.push_back(std::move(purchase.row));
     }
-    return pageOf(rows, req, now);
+    return myCarsPage(rows, req, now);
   });
 
   // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of

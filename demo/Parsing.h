@@ -2,6 +2,7 @@
 #pragma once
 
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -19,5 +20,12 @@ std::string headerParameter(const std::string& header, const std::string& name);
 std::vector<Part> parseMultipart(const std::string& body, const std::string& boundary);
 // Fills the fields of `request` from its target, headers and body.
 void decodeRequest(Request& request);
+
+// A field's text read as a JSON object; none when it is not JSON or not an object.
+std::optional<nlohmann::json> jsonObject(const std::string& text);
+// The text member `key` of `object`; none when it is absent or not text.
+std::optional<std::string> textMember(const nlohmann::json& object, const char* key);
+// Whether `text` is exactly `count` decimal digits.
+bool isDigits(const std::string& text, std::size_t count);
 
 }  // namespace demo

@@ -18,14 +18,6 @@ using nlohmann::json;
 constexpr std::size_t kPopUpCars = 3;
 constexpr std::size_t kRecommendedCars = 12;
 
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->dump();
-}
-
-bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
-
 bool follows(const CatalogueCar& car, const std::string& userId) {
   auto stake = car.stakes.find(userId);
   return stake != car.stakes.end() && stake->second.attention;
@@ -124,7 +116,7 @@ struct Subscriptions {
   }
 };
 
-Response refusal() { return Response::json({{"result", "-1"}, {"message", kSubscriptionBadRequestText}}); }
+Response subscriptionRefusal() { return Response::json({{"result", "-1"}, {"message", kSubscriptionBadRequestText}}); }
 
 }  // namespace
 
@@ -136,7 +128,7 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     const std::string home = request.field("home");
-    if (home != "0" && home != "1") return refusal();
+    if (home != "0" && home != "1") return subscriptionRefusal();
     const std::size_t wanted = home == "1" ? kPopUpCars : kRecommendedCars;
     const std::string userId = userIdOf(*dealer);
     json cars = json::array();
@@ -159,12 +151,12 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     const std::string text = request.field("req");
     if (!text.empty()) {
       json req = json::parse(text, nullptr, /*allow_exceptions=*/false);
-      if (req.is_discarded() || !req.is_object()) return refusal();
+      if (req.is_discarded() || !req.is_object()) return subscriptionRefusal();
       auto sent = conditionOf(req);
       if (!sent || !req.contains("pageSize") || !req["pageSize"].is_number_integer() || req["pageSize"].get<int>() < 1 ||
           !req.contains("lastPublishID") || !req["lastPublishID"].is_string() || !req.contains("currentPublishID") ||
           !req["currentPublishID"].is_string() || !req.contains("currentPage") || !req["currentPage"].is_number_integer()) {
-        return refusal();
+        return subscriptionRefusal();
       }
       condition = *sent;
       cursor = req["lastPublishID"];
@@ -210,11 +202,11 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
-    if (req.is_discarded() || !req.is_object()) return refusal();
+    if (req.is_discarded() || !req.is_object()) return subscriptionRefusal();
     auto condition = conditionOf(req);
-    if (!condition) return refusal();
+    if (!condition) return subscriptionRefusal();
     // A series only within a brand.
-    if (any((*condition)["brandSearch"]) && !any((*condition)["serialSearch"])) return refusal();
+    if (any((*condition)["brandSearch"]) && !any((*condition)["serialSearch"])) return subscriptionRefusal();
     subscriptions->store(userIdOf(*dealer), *condition);
     return Response::json({{"result", "0"}, {"message", "订阅成功"}});
   });

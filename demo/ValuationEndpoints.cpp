@@ -14,8 +14,6 @@ namespace {
 
 using nlohmann::json;
 
-// The salt the marketplace's increment services check tokens with.
-constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
 constexpr char kSeparator[] = "**<br>**";
 
 // A 40 x 28 blue tile standing in for logos.
@@ -290,13 +288,6 @@ json carCounts(const std::string& dealerId) {
   return {{"attention_cnt", 0}, {"bid_cnt", 0}, {"selled_cnt", 0}, {"selling_cnt", 0}, {"bought_cnt", 0}};
 }
 
-int currentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return parts.tm_year + 1900;
-}
-
 struct Source {
   const char* name;
   const char* picture;
@@ -310,7 +301,7 @@ const Source kSources[] = {
     {"公平价", "gongpingjia", "http://www.gongpingjia.com/price", 1.02},
 };
 
-std::string priceText(double value) {
+std::string twoDecimals(double value) {
   char text[32];
   std::snprintf(text, sizeof text, "%.2f", value);
   return text;
@@ -338,8 +329,8 @@ Response priceList(const std::string& baseUrl, const Request& r) {
       message = {{"msgtype", 1},
                  {"msg", "成功"},
                  {"data",
-                  {{"b2c", priceText(*value * 1.05)},
-                   {"b2b", priceText(*value * 0.95)},
+                  {{"b2c", twoDecimals(*value * 1.05)},
+                   {"b2b", twoDecimals(*value * 0.95)},
                    {"c2b", *value * 0.9 < 0.01 ? 0.0 : std::round(*value * 90) / 100},
                    {"logo", baseUrl + "/Images/valuation/" + source.picture + ".png"},
                    {"name", source.name},
