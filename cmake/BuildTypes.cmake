@@ -21,8 +21,11 @@ endif()
 set(CMAKE_CXX_FLAGS_DEBUG "-O0 -g" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_DEBUG "-O0 -g" CACHE STRING "" FORCE)
 # Line tables (-g1) are all a sanitizer report needs to name files and lines; full debug info
-# costs a fifth of the sanitizer build's compile time. Debug keeps it for the debugger.
-set(CMAKE_CXX_FLAGS_ASAN "-O1 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# costs a fifth of the sanitizer build's compile time. Debug keeps it for the debugger. The
+# sanitizer build is not optimised: optimising is two fifths of its compile time, while its tests
+# spend their time waiting on the app's timers, not computing (they take as long either way), and
+# the sanitizers check unoptimised code as well.
+set(CMAKE_CXX_FLAGS_ASAN "-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
     CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_ASAN "${CMAKE_CXX_FLAGS_ASAN}" CACHE STRING "" FORCE)
 # The sanitizers' static data is mostly pointers, so a position-independent test binary carries

@@ -40,11 +40,6 @@ set(KDM_PCH_HEADERS
   <nlohmann/json.hpp> ${CMAKE_SOURCE_DIR}/platform/foundation/JsonInstance.h)
 set(KDM_TEST_PCH_HEADERS ${KDM_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
-# The test files themselves compile without optimisation in the sanitizer build: a test's long
-# bodies of assertion macros cost twice as much to optimise as to compile, and run once. The code
-# under test keeps -O1, and the sanitizers check both.
-set(KDM_TEST_OPTIONS $<$<CONFIG:asan>:-O0>)
-
 # A host: an object library of one empty file.
 function(kdm_pch_host host)
   set(src ${CMAKE_BINARY_DIR}/generated/${host}.cpp)
@@ -55,7 +50,6 @@ function(kdm_pch_host host)
   target_include_directories(${host} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${host} PRIVATE ${KDM_WARNINGS})
   if(host STREQUAL "kdm_test_pch")
-    target_compile_options(${host} PRIVATE ${KDM_TEST_OPTIONS})
     find_package(GTest REQUIRED)
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
     target_precompile_headers(${host} PRIVATE ${KDM_TEST_PCH_HEADERS})
@@ -107,7 +101,7 @@ function(kdm_test name)
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_compile_options(${name} PRIVATE ${KDM_WARNINGS} ${KDM_TEST_OPTIONS})
+  target_compile_options(${name} PRIVATE ${KDM_WARNINGS})
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   kdm_build_speed(${name} kdm_test_pch)
   set(environment "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
