@@ -84,6 +84,15 @@ json feesOf(const std::string& price) {
           {"buyerTradeFee", fees->tradeFee}};
 }
 
+// The promotion, in yuan, the car page shows while the dealer confirms a tender: the promotion the
+// fee quote of the tender price offers when it offers one, else the car's own. The page takes the
+// reply's figure in place of its own, so the reply repeats it rather than a figure of its own.
+std::string promotionOnTender(const CatalogueCar& car, const std::string& price) {
+  const auto fees = tenderFeesFor(price);
+  const int quoted = fees ? CarCatalogue::hundreds(fees->promotionFee) : 0;
+  return quoted > 0 ? std::to_string(quoted * 100) : car.promotionFee;
+}
+
 }  // namespace
 
 void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
@@ -133,7 +142,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     data["tenderCount"] = std::to_string(tenders);
     data["isHighestPrice"] = highest ? "1" : "0";
     data["publishType"] = "1";
-    data["promotionFee"] = ask.car.promotionFee;
+    data["promotionFee"] = promotionOnTender(ask.car, data["tenderPrice"].get<std::string>());
     return feature("0", data);
   });
 

@@ -126,8 +126,8 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
   for (auto& seed : lots) {
     Lot lot;
     lot.startsAt = seed.firstStart;
-    lot.priceHundreds = seed.startHundreds;
     lot.seed = std::move(seed);
+    openLocked(lot);
     mirrorLocked(lot, 0);  // nothing else sees the engine yet
     lots_.push_back(std::move(lot));
   }
@@ -206,6 +206,32 @@ void LiveAuctionEngine::onMessage(SocketSession& session, const std::string& tex
 void LiveAuctionEngine::pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text) {
   for (auto& [session, connection] : connections_) {
     if (connection.loggedIn && connection.publishId == lot.seed.publishId) session->send(text(connection));
+  }
+}
+
+void LiveAuctionEngine::openLocked(Lot& lot) const {
+  lot.priceHundreds = lot.seed.startHundreds;
+  lot.bidCount = 0;
+  lot.finalVendorId.clear();
+  lot.bestByVendor.clear();
+  if (!catalogue_) return;
+  const auto car = catalogue_->byPublishId(lot.seed.publishId);
+  if (!car) return;
+  // A bid the car already carries is never undercut: a highest price below it would show the
+  // bidder's own price above the car's. It counts as the steps it made, so that the price stays
+  // the start price plus one step per bid, as the channel's followers check.
+  int highest = 0;
+  std::string highestUser;
+  for (const auto& [user, stake] : car->stakes) {
+    const int bid = stake.myPrice.empty() ? 0 : CarCatalogue::hundreds(stake.myPrice);
+    if (bid > highest) highest = bid, highestUser = user;
+  }
+  if (highest <= lot.seed.startHundreds) return;
+  lot.bidCount = (highest - lot.seed.startHundreds + kStepHundreds - 1) / kStepHundreds;
+  lot.priceHundreds = lot.seed.startHundreds + lot.bidCount * kStepHundreds;
+  if (highestUser == kDemoDealerUserId && highest == lot.priceHundreds) {
+    lot.finalVendorId = kDemoDealerVendorId;
+    lot.bestByVendor[kDemoDealerVendorId] = highest;
   }
 }
 
@@ -320,10 +346,7 @@ void LiveAuctionEngine::startLocked(Lot& lot, double now) {
   lot.phase = Lot::Phase::Bidding;
   lot.startsAt = now;
   lot.endsAt = now + lot.seed.biddingSeconds;
-  lot.priceHundreds = lot.seed.startHundreds;
-  lot.bidCount = 0;
-  lot.finalVendorId.clear();
-  lot.bestByVendor.clear();
+  openLocked(lot);
   lot.outcome.reset();
   // Rivals stop somewhere around the reserve price, so some cars sell, some wait for the seller
   // and a few go unsold.

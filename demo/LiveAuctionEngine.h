@@ -8,7 +8,8 @@
 // round.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
-// ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid.
+// ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
+// the car already carries when its round opens counts as the steps up to it.
 //
 // The channel: "Login&<session id>" is checked against the marketplace's sessions;
 // "AuctionDetail&<publish id>|<vendor id>" subscribes the connection to one car;
@@ -154,6 +155,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
   void mirrorLocked(const Lot& lot, double now);
+  // Sets where a round's price starts: the start price, or the car's highest bid when that is
+  // higher, with the steps up to it counted as bids (the demo dealer's holding it when it is theirs).
+  void openLocked(Lot& lot) const;
   std::string updateText(const Lot& lot, const char* kind, double now) const;
   std::string dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
   // The car's highest tender in hundreds (0 for none) and the dealer who gave it ("" for a seeded one).

@@ -2,6 +2,7 @@
 // so a live car's detail tells the same price, bid count and state as the channel.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 
@@ -10,6 +11,14 @@
 
 namespace demo {
 namespace {
+
+// The highest bid a car's stakes carry, in hundreds of yuan; 0 when none.
+int highestStakeBid(const CatalogueCar& car) {
+  int best = 0;
+  for (const auto& [user, stake] : car.stakes)
+    if (!stake.myPrice.empty()) best = std::max(best, CarCatalogue::hundreds(stake.myPrice));
+  return best;
+}
 
 TEST(LiveSales, AreTheCataloguesWaitingAndBiddingCars) {
   const CarCatalogue catalogue("http://127.0.0.1:9");
@@ -53,7 +62,10 @@ TEST(LiveSales, CatalogueFollowsTheSale) {
   const auto lots = liveSalesFrom(*catalogue);
   ASSERT_FALSE(lots.empty());
   const std::string car = lots.front().publishId;
-  const int start = lots.front().startHundreds;
+  // The sale opens at the start price, or at a bid the car already carries when that is higher,
+  // counted as one bid a step.
+  const int opened = std::max(0, (highestStakeBid(*catalogue->byPublishId(car)) - lots.front().startHundreds + 4) / 5);
+  const int start = lots.front().startHundreds + 5 * opened;
   auto engine = std::make_shared<LiveAuctionEngine>(nullptr, lots, LiveAuctionEngine::Options{false}, catalogue);
 
   struct Step {
@@ -76,7 +88,7 @@ TEST(LiveSales, CatalogueFollowsTheSale) {
     const auto now = catalogue->byPublishId(car);
     ASSERT_TRUE(now) << step.name;
     EXPECT_EQ(now->state, step.state) << step.name;
-    EXPECT_EQ(now->auctionCount, step.bids) << step.name;
+    EXPECT_EQ(now->auctionCount, opened + step.bids) << step.name;
     EXPECT_EQ(now->highPrice, CarCatalogue::priceText(step.priceHundreds)) << step.name;
     const auto live = engine->lot(car);
     ASSERT_TRUE(live) << step.name;
@@ -85,6 +97,74 @@ TEST(LiveSales, CatalogueFollowsTheSale) {
   }
   const auto ended = catalogue->byPublishId(car);
   EXPECT_EQ(ended->stakes.at(kDemoDealerUserId).myPrice, CarCatalogue::priceText(start + 10));
+  engine->stop();
+}
+
+// A bid already on a car (a seeded one, another dealer's, the last round's) is never undercut by
+// the highest price the sale shows, neither while the car waits nor when its bidding opens.
+TEST(LiveSales, OpenNoLowerThanABidTheCarCarries) {
+  struct Case {
+    const char* name;
+    std::map<std::string, int> bids;  // user id -> hundreds above the start price
+    int opening;                      // hundreds above the start price
+    const char* holder;               // the vendor holding the opening price
+  };
+  // The opening counts as one bid per step above the start, as the channel's followers reckon.
+  const Case cases[] = {
+      {"no bid", {}, 0, ""},
+      {"the demo dealer's bid above the start", {{kDemoDealerUserId, 20}}, 20, kDemoDealerVendorId},
+      {"another dealer's bid above the demo dealer's", {{kDemoDealerUserId, 10}, {"77", 25}}, 25, ""},
+      {"a bid between two steps", {{kDemoDealerUserId, 12}}, 15, ""},
+      {"a bid below the start price", {{kDemoDealerUserId, -15}}, 0, ""},
+      {"a bid at the start price", {{"77", 0}}, 0, ""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto catalogue = std::make_shared<CarCatalogue>("http://127.0.0.1:9");
+    const std::string car = liveSalesFrom(*catalogue).front().publishId;
+    const int start = CarCatalogue::hundreds(catalogue->byPublishId(car)->startPrice);
+    catalogue->update(car, [&](CatalogueCar& each) {
+      each.stakes.clear();
+      for (const auto& [user, above] : c.bids) each.stakes[user].myPrice = CarCatalogue::priceText(start + above);
+    });
+    auto engine = std::make_shared<LiveAuctionEngine>(nullptr, liveSalesFrom(*catalogue), LiveAuctionEngine::Options{false},
+                                                      catalogue);
+    const std::string opening = CarCatalogue::priceText(start + c.opening);
+    EXPECT_EQ(catalogue->byPublishId(car)->highPrice, opening) << "while it waits";
+    ASSERT_TRUE(engine->startBidding(car));
+    EXPECT_EQ(engine->lot(car)->price, opening) << "what the channel announces";
+    EXPECT_EQ(engine->lot(car)->bidCount, c.opening / 5);
+    EXPECT_EQ(engine->lot(car)->finalVendorId, c.holder);
+    EXPECT_EQ(catalogue->byPublishId(car)->auctionCount, c.opening / 5);
+    EXPECT_EQ(catalogue->byPublishId(car)->highPrice, opening) << "what the detail tells";
+    ASSERT_TRUE(engine->placeBid(car));
+    EXPECT_EQ(engine->lot(car)->price, CarCatalogue::priceText(start + c.opening + 5)) << "a bid is one step on";
+    engine->stop();
+  }
+}
+
+TEST(LiveSales, EverySeededCarShowsAHighestPriceNoLowerThanItsBids) {
+  auto catalogue = std::make_shared<CarCatalogue>("http://127.0.0.1:9");
+  const auto lots = liveSalesFrom(*catalogue);
+  auto engine = std::make_shared<LiveAuctionEngine>(nullptr, lots, LiveAuctionEngine::Options{false}, catalogue);
+  auto check = [&](const std::string& car, const char* when) {
+    const auto now = catalogue->byPublishId(car);
+    EXPECT_GE(CarCatalogue::hundreds(now->highPrice), highestStakeBid(*now)) << car << " " << when;
+    const auto live = engine->lot(car);
+    EXPECT_GE(CarCatalogue::hundreds(live->price), highestStakeBid(*now)) << car << " " << when;
+    EXPECT_EQ(CarCatalogue::hundreds(live->price), CarCatalogue::hundreds(now->startPrice) + 5 * live->bidCount)
+        << car << " " << when << ": one step a bid from the start price";
+  };
+  for (const auto& lot : lots) {
+    check(lot.publishId, "while it waits");
+    ASSERT_TRUE(engine->startBidding(lot.publishId));
+    check(lot.publishId, "as its bidding opens");
+    // The demo dealer bids, the round ends, and the next round opens.
+    ASSERT_TRUE(engine->placeBid(lot.publishId, kDemoDealerVendorId));
+    ASSERT_TRUE(engine->end(lot.publishId));
+    ASSERT_TRUE(engine->startBidding(lot.publishId));
+    check(lot.publishId, "as its next round opens");
+  }
   engine->stop();
 }
 

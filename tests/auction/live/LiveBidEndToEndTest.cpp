@@ -107,6 +107,14 @@ class LiveBidEndToEndTest : public LiveAppTest {
   }
   std::string tenderCar(std::size_t index) { return liveCar(index, &demo::LiveAuctionEngine::openTender); }
   std::string startedCar(std::size_t index) { return liveCar(index, &demo::LiveAuctionEngine::startBidding); }
+  // The index of the first live car that carries no earlier bid, so its bidding opens at its start price.
+  std::size_t unbidCar() {
+    const auto lots = live_->lots();
+    for (std::size_t i = 0; i < lots.size(); ++i)
+      if (lots[i].bidCount == 0) return i;
+    ADD_FAILURE() << "every live car carries a bid";
+    return lots.size();
+  }
 
   // Tenders `price` on the page as the dealer does: the check, then the sheet's confirm.
   void tender(AuctionViewController& page, const std::string& price, const char* pictureName = nullptr) {
@@ -147,7 +155,7 @@ TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
 
   // The tender period of a car of a live sale: check, confirm on the sheet, the tendered row.
-  const std::string carId = tenderCar(0);
+  const std::string carId = tenderCar(unbidCar());
   auto page = open(carId);
   ASSERT_TRUE(page);
   auto& detail = *page->carDetailModel();

@@ -79,6 +79,7 @@ TEST_F(LiveDemoEndpointsTest, ABidIsTakenOnTheCurrentPriceOnlyWhileTheCarBids) {
   ASSERT_FALSE(lots.empty());
   const std::string car = lots.front().publishId;
   const std::string start = lots.front().price;
+  const int opened = lots.front().bidCount;  // bids the car carried into its round
 
   auto early = bid(car, start, session_);
   ASSERT_TRUE(early);
@@ -90,13 +91,13 @@ TEST_F(LiveDemoEndpointsTest, ABidIsTakenOnTheCurrentPriceOnlyWhileTheCarBids) {
   EXPECT_EQ(taken->result(), 0);
   EXPECT_EQ(taken->bidState(), 0u);
   auto after = live_->lot(car);
-  EXPECT_EQ(after->bidCount, 1);
+  EXPECT_EQ(after->bidCount, opened + 1);
   EXPECT_EQ(after->finalVendorId, demo::kDemoDealerVendorId);
   EXPECT_NE(after->price, start);
 
   auto late = bid(car, start, session_);
   EXPECT_EQ(late->resultValue(), -6) << "the price has moved on";
-  EXPECT_EQ(live_->lot(car)->bidCount, 1);
+  EXPECT_EQ(live_->lot(car)->bidCount, opened + 1);
 
   auto empty = bid(car, "", session_);
   EXPECT_EQ(empty->resultValue(), -2);
@@ -185,6 +186,39 @@ TEST_F(LiveDemoEndpointsTest, TenderCheckThenTenderInTheTenderPeriod) {
   }
 }
 
+// A taken tender's reply tells the promotion the page showed while the dealer confirmed it (the
+// page puts the reply's figure in place of its own): the fee quote's for the price when it offers
+// one, else the car's own; never a "0" of the reply's own.
+TEST_F(LiveDemoEndpointsTest, ATakenTenderKeepsThePromotionThePageShows) {
+  struct Case {
+    const char* name;
+    const char* carPromotion;  // yuan
+    const char* price;         // the quote offers 200 yuan from 10 upwards
+    const char* shown;
+  };
+  const Case cases[] = {
+      {"no promotion, no quoted one", "0", "6.00", "0"},
+      {"no promotion of the car's, a quoted one", "0", "12.00", "200"},
+      {"the car's promotion, none quoted", "500", "6.00", "500"},
+      {"the car's promotion and a quoted one", "500", "12.00", "200"},
+  };
+  const auto car = tenderCar();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    catalogue_->update(car.publishId, [&](demo::CatalogueCar& each) {
+      each.stakes.erase(demo::kDemoDealerUserId);
+      each.startPrice = "5.00";
+      each.promotionFee = c.carPromotion;
+    });
+    auto tender = send<KDMTenderResponse>(std::make_shared<KDMTenderAPI>(car.publishId, session_, demo::kDemoDealerUserId,
+                                                                         c.price, demo::kDemoDealerVendorId));
+    ASSERT_TRUE(tender && tender->tenderModel());
+    ASSERT_EQ(tender->apiResult(), "0");
+    EXPECT_EQ(tender->tenderModel()->promotionFee, c.shown);
+    EXPECT_EQ(catalogue_->byPublishId(car.publishId)->promotionFee, c.carPromotion) << "the car keeps its own";
+  }
+}
+
 // A car of a live sale opened for tenders: the dealer's tender is taken, stays in the car's detail
 // through the bidding, and stands in the deal unless a bid went past it.
 TEST_F(LiveDemoEndpointsTest, ATakenTenderIsCarriedIntoTheBiddingAndTheDeal) {
@@ -206,12 +240,15 @@ TEST_F(LiveDemoEndpointsTest, ATakenTenderIsCarriedIntoTheBiddingAndTheDeal) {
       {"a tender, then the dealer's own bid past it", 30, 6, true, true, 35, "竞价", 35, "竞价"},
       {"a tender and no bid at all", 40, 0, false, true, 40, "投标", 40, "投标"},
   };
-  const auto lots = live_->lots();
-  ASSERT_GE(lots.size(), std::size(cases));
+  // Cars without earlier bids, so that their bidding opens at the start price.
+  std::vector<std::string> fresh;
+  for (const auto& lot : live_->lots())
+    if (lot.bidCount == 0) fresh.push_back(lot.publishId);
+  ASSERT_GE(fresh.size(), std::size(cases));
   std::size_t index = 0;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const std::string car = lots[index++].publishId;
+    const std::string car = fresh[index++];
     ASSERT_TRUE(live_->openTender(car));
     ASSERT_EQ(catalogue_->byPublishId(car)->state, "0") << "the car shows its tender period";
     const int start = demo::CarCatalogue::hundreds(catalogue_->byPublishId(car)->startPrice);
