@@ -134,6 +134,8 @@ TEST_F(ChannelEndToEndTest, ASignedInDealerFollowsASeededCarToItsDeal) {
 
   const std::string vendor = *UserManager::sharedInstance().currentUser()->vendorId;
   ASSERT_TRUE(engine_->startBidding(car));
+  // Bids the car already carried open its round, one a step above the start price.
+  const int opened = engine_->lot(car)->bidCount;
   ASSERT_TRUE(engine_->placeBid(car));
   ASSERT_TRUE(engine_->placeBid(car));
   ASSERT_TRUE(engine_->placeBid(car, vendor));
@@ -141,10 +143,10 @@ TEST_F(ChannelEndToEndTest, ASignedInDealerFollowsASeededCarToItsDeal) {
 
   // The detail of the live car tells what the channel told.
   auto model = detail(car);
-  const std::string price = demo::CarCatalogue::priceText(lot.startHundreds + 15);
+  const std::string price = demo::CarCatalogue::priceText(lot.startHundreds + 5 * (opened + 3));
   EXPECT_EQ(model->publishID, car);
   EXPECT_EQ(model->highPrice, price);
-  EXPECT_EQ(model->auctionCount, "3");
+  EXPECT_EQ(model->auctionCount, std::to_string(opened + 3));
 
   // The countdown runs out with the dealer highest and the reserve reached.
   ASSERT_TRUE(engine_->end(car, demo::DealOutcome::Deal));
@@ -158,7 +160,7 @@ TEST_F(ChannelEndToEndTest, ASignedInDealerFollowsASeededCarToItsDeal) {
     auto push = std::dynamic_pointer_cast<const BidReturnModel>(records[i]);
     ASSERT_TRUE(push) << "record " << i;
     EXPECT_EQ(push->publishID(), car);
-    EXPECT_EQ(push->totalBidCount(), std::to_string(i)) << "the pushes came out of order";
+    EXPECT_EQ(push->totalBidCount(), std::to_string(opened + static_cast<int>(i))) << "the pushes came out of order";
   }
   auto deal = std::dynamic_pointer_cast<const BidFinishDealModel>(records.back());
   ASSERT_TRUE(deal);
