@@ -2,8 +2,6 @@
 // number of cars its list holds, and following or unfollowing a car moves the followed figure.
 #include <gtest/gtest.h>
 
-#include <cctype>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
@@ -21,24 +19,6 @@ namespace demo::centre_figures_test {
 
 using nlohmann::json;
 
-std::string formBody(const std::map<std::string, std::string>& fields) {
-  std::string body;
-  for (const auto& [key, value] : fields) {
-    if (!body.empty()) body += "&";
-    body += key + "=";
-    for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-        body += static_cast<char>(c);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        body += escaped;
-      }
-    }
-  }
-  return body;
-}
-
 class CentreFigures : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -50,7 +30,7 @@ class CentreFigures : public ::testing::Test {
   }
 
   json post(const std::string& path, const std::map<std::string, std::string>& fields) {
-    const auto reply = app::test::call(server_.port(), app::test::http::verb::post, path, formBody(fields));
+    const auto reply = app::test::call(server_.port(), app::test::http::verb::post, path, app::test::formEncode(fields));
     return json::parse(reply.body, nullptr, false);
   }
 
