@@ -28,6 +28,8 @@
 #include "money/MoneyCells.h"
 #include "lookups/LookupFollowedCarPicker.h"
 #include "lookups/LookupPages.h"
+#include "mycars/CarListPostItem.h"
+#include "mycars/CarListPost_BoughtCarItem.h"
 #include "mycars/MyCarViewController.h"
 #include "mycars/MyCarsPages.h"
 #include "platform/foundation/Environment.h"
@@ -39,9 +41,30 @@
 #include "platform/services/UsageAnalytics.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "valuation/CarValuationController.h"
 #include "valuation/ValuationPages.h"
 
 namespace app {
+
+namespace {
+
+// Followed and bought cars carry the same fields the valuation form reads.
+template <class Item>
+ValuationListedCar valuationCarFromListItem(const Item& item) {
+  ValuationListedCar car;
+  car.auctionTitle = item.auctionTitle;
+  car.kilometers = item.kilometers;
+  car.year = item.year;
+  car.licenseMonth = item.licenseMonth;
+  car.cityName = item.cityName;
+  car.cityId = item.cityId;
+  car.carTypeId = item.carTypeId;
+  car.carTypeName = item.carTypeName;
+  car.province = item.province;
+  return car;
+}
+
+}  // namespace
 
 std::shared_ptr<AppDelegate> AppDelegate::shared() {
   return std::dynamic_pointer_cast<AppDelegate>(Application::sharedApplication().delegate());
@@ -74,6 +97,21 @@ AppDelegate::AppDelegate(std::shared_ptr<platform::Window> window)
     });
     return list;
   });
+  // The valuation form values a followed (type 0) or bought (type 2) car picked from the my-cars list.
+  CarValuationController::setMyCarsPickerMaker(
+      [](int type, std::function<void(const ValuationListedCar&)> pick) -> std::shared_ptr<platform::ViewController> {
+        auto list = std::make_shared<MyCarViewController>();
+        list->setType(type);
+        list->setMyCarInfo([pick = std::move(pick)](const std::shared_ptr<KDMNetworkModelBase>& record) {
+          if (!pick) return;
+          if (auto followed = std::dynamic_pointer_cast<CarListPostItem>(record)) {
+            pick(valuationCarFromListItem(*followed));
+          } else if (auto bought = std::dynamic_pointer_cast<CarListPost_BoughtCarItem>(record)) {
+            pick(valuationCarFromListItem(*bought));
+          }
+        });
+        return list;
+      });
   // The car page opens the deposits subsystem's charge-rule page through this maker.
   setChargeRulesPageMaker([](const ChargeRulesPageArguments& arguments) {
     auto page = std::make_shared<ChargeRulesAndTranferInstructionController>();

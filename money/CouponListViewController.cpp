@@ -77,6 +77,7 @@ void CouponListViewController::viewWillAppear(bool animated) {
 void CouponListViewController::viewDidDisappear(bool animated) {
   platform::ViewController::viewDidDisappear(animated);
   if (couponListApi_) couponListApi_->cancel();
+  showsLoadingOverlay_ = false;
   TaviProgressHUD::dismiss();
 }
 
@@ -98,8 +99,10 @@ void CouponListViewController::requestCouponListData() {
   if (tableView_) resetLoadMoreDataOver(*tableView_);
   if (type_ == 0) {
     TaviProgressHUD::dismiss();
+    showsLoadingOverlay_ = false;
     if (dataArr_.empty() && tableView_ && tableView_->contentOffset().y >= 0) {
       TaviProgressHUD::showWithStatus(kLoading, TaviProgressHUD::MaskType::None);
+      showsLoadingOverlay_ = true;
     }
   }
   auto user = UserManager::sharedInstance().currentUser();
@@ -120,7 +123,14 @@ void CouponListViewController::requestCouponListData() {
   couponListApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Php));
 }
 
+void CouponListViewController::hideLoadingOverlay() {
+  if (!showsLoadingOverlay_) return;
+  showsLoadingOverlay_ = false;
+  TaviProgressHUD::dismiss();
+}
+
 void CouponListViewController::handleReply(const KDMCouponListResponse& reply) {
+  showsLoadingOverlay_ = false;
   if (reply.phpResult() != 0) {
     endLoading();
     TaviProgressHUD::showErrorWithStatus(reply.message().value_or(""));
@@ -140,6 +150,7 @@ void CouponListViewController::handleReply(const KDMCouponListResponse& reply) {
 }
 
 void CouponListViewController::handleFailure() {
+  showsLoadingOverlay_ = false;
   endLoading();
   if (!dataArr_.empty()) {
     TaviProgressHUD::showInfoWithStatus(kNetworkWeak, TaviProgressHUD::MaskType::None);

@@ -45,6 +45,9 @@ class CouponListViewController : public platform::ViewController,
   void endLoading();
   void addReminderIcon();
   void configCouponCell(CouponListCell& cell, const KDMCouponListModel& model) const;
+  // Takes down the loading overlay this list put up, if it is still up; the coupon page calls it
+  // when it goes, since the lists are only its views and hear nothing of it. The load goes on.
+  void hideLoadingOverlay();
 
   int64_t currentPage() const { return currentPage_; }
   int64_t pageSize() const { return pageSize_; }
@@ -72,6 +75,7 @@ class CouponListViewController : public platform::ViewController,
   int64_t pageSize_ = kPageSize;
   bool isPullDown_ = true;
   bool isPullingDown_ = false;
+  bool showsLoadingOverlay_ = false;
   std::vector<std::shared_ptr<KDMCouponListModel>> dataArr_;
   std::shared_ptr<KDMCouponListAPI> couponListApi_;
   std::shared_ptr<platform::TableView> tableView_;

@@ -123,6 +123,9 @@ void CouponViewController::viewDidDisappear(bool animated) {
   if (activityApi_) activityApi_->cancel();
   cancelBoxRequest();
   if (scrollView_) scrollView_->stopTimeScroll();
+  for (const auto& list : {notUsedController_, usedController_, expriedController_}) {
+    if (list) list->hideLoadingOverlay();
+  }
 }
 
 void CouponViewController::initializeUIAndData() {

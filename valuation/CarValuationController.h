@@ -34,7 +34,7 @@ class CarValuationController : public BaseViewController,
                                public platform::PickerViewDelegate {
  public:
   // The my-cars list in picking mode (type 0 followed, 2 bought) with the block a tapped car goes
-  // to. Installed by the my-cars code; without it the picking buttons open nothing.
+  // to. Installed where the app joins its subsystems; without it the picking buttons open nothing.
   using MyCarsPickerMaker = std::function<std::shared_ptr<platform::ViewController>(
       int type, std::function<void(const ValuationListedCar&)> pick)>;
   static void setMyCarsPickerMaker(MyCarsPickerMaker maker);

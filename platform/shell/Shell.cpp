@@ -1,5 +1,5 @@
 #include "platform/shell/Shell.h"
-
+#include <algorithm>
 #include <cmath>
 #include <condition_variable>
 #include <cstdlib>
@@ -28,6 +28,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/ListDriver.h"
+#include "platform/ui/ListScrollView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ScrollView.h"
@@ -186,6 +187,27 @@ class ScreenWriter {
     header_ << text << '\n';  // the bar heads the screen, whatever its place among the views
   }
 
+  // A list adds each cell it brings on screen after those it already shows, whichever way it
+  // scrolled, so its cells are listed by place (top to bottom, then left to right); its other
+  // views (headers, footers, background) keep their places.
+  static std::vector<std::shared_ptr<View>> inShownOrder(const View& v) {
+    auto subviews = v.subviews();
+    if (!dynamic_cast<const ListScrollView*>(&v)) return subviews;
+    std::vector<std::size_t> slots;
+    std::vector<std::shared_ptr<View>> cells;
+    for (std::size_t i = 0; i < subviews.size(); ++i) {
+      if (!dynamic_cast<const CellBase*>(subviews[i].get())) continue;
+      slots.push_back(i);
+      cells.push_back(subviews[i]);
+    }
+    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+      const Rect fa = a->frame(), fb = b->frame();
+      return fa.minY() != fb.minY() ? fa.minY() < fb.minY() : fa.minX() < fb.minX();
+    });
+    for (std::size_t k = 0; k < slots.size(); ++k) subviews[slots[k]] = cells[k];
+    return subviews;
+  }
+
   void walk(const std::shared_ptr<View>& v, Rect visible, int depth) {
     if (v->isHidden() || v->alpha() < 0.01) return;
     const Rect shown = intersection(v->convertRectToView(v->bounds(), nullptr), visible);
@@ -193,7 +215,7 @@ class ScreenWriter {
     if (v->clipsToBounds() && !onScreen) return;
     const Rect inner = v->clipsToBounds() ? shown : visible;
     auto children = [&](int d) {
-      for (const auto& s : v->subviews()) walk(s, inner, d);
+      for (const auto& s : inShownOrder(*v)) walk(s, inner, d);
     };
     if (auto bar = std::dynamic_pointer_cast<NavigationBar>(v)) {
       if (onScreen) describeBar(bar);

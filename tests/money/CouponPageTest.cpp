@@ -1,7 +1,8 @@
 // The coupon page on virtual time: the header's proportions on each screen, what it asks for as it
 // opens, the banners (none, one, three; swiping and tapping), the log-in coupon box in its three
 // forms with the dots placed for it, the take with its guard and each outcome, a take cut short
-// by leaving, the tabs over the three lists, and the help page.
+// by leaving, the tabs over the three lists, the lists' loading overlay leaving with the page, and
+// the help page.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -9,10 +10,12 @@
 
 #include "core/KDMWebViewController.h"
 #include "core/PageTitle.h"
+#include "money/CouponListViewController.h"
 #include "money/CouponViewController.h"
 #include "money/LoginGetCoupon.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/NavigationController.h"
 #include "tests/money/MoneyFixture.h"
 #include "ui/KDMAlertView.h"
 
@@ -324,6 +327,30 @@ TEST_F(CouponPageTest, LeavingDuringATakeFreesTheTakeButton) {
   EXPECT_FALSE(page_->loginGetCouponApi()->isRequesting());
   EXPECT_FALSE(page_->isGetting());
   EXPECT_TRUE(page_->takeButton()->isEnabled());
+}
+
+TEST_F(CouponPageTest, TheListsLoadingOverlayGoesWithThePage) {
+  struct Case {
+    const char* name;
+    void (*leave)(platform::NavigationController& nav, CouponViewController& page);
+  };
+  const Case cases[] = {
+      {"closed", [](platform::NavigationController& nav, CouponViewController&) { nav.popViewControllerAnimated(false); }},
+      {"covered by its help page", [](platform::NavigationController&, CouponViewController& page) { page.helpButtonClicked(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();  // every request of the page waits unanswered
+    nav_ = show(std::make_shared<platform::ViewController>());
+    page_ = std::make_shared<CouponViewController>();
+    nav_->pushViewController(page_, false);
+    run();
+    ASSERT_EQ(hudText(), "努力加载中...");
+    c.leave(*nav_, *page_);
+    scheduler_->advance(2);  // the overlay fades out
+    EXPECT_EQ(hudText(), "");
+    EXPECT_TRUE(page_->listOfTab(0)->couponListApi()->isRequesting()) << "the load itself goes on";
+  }
 }
 
 TEST_F(CouponPageTest, ATakeElsewhereAsksTheBoxAgainWithAnEmptyId) {

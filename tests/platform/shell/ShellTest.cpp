@@ -3,10 +3,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -213,7 +217,8 @@ class LotList : public TableViewDataSource, public TableViewDelegate {
   std::vector<int> selected;
 };
 
-TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
+// Makes a page of one full-screen table of thirty lots the window's root; returns its lots.
+std::shared_ptr<LotList> showLots(Window& window) {
   auto lots = std::make_shared<LotList>();
   auto table = makeView<TableView>(Rect::make(0, 0, 320, 568));
   table->registerClass("lot");
@@ -221,7 +226,12 @@ TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
   table->setDelegate(lots);
   auto page = std::make_shared<ViewController>();
   page->setView(table);
-  window_->setRootViewController(page);
+  window.setRootViewController(page);
+  return lots;
+}
+
+TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
+  auto lots = showLots(*window_);
   const std::string out = drive("tap r2\nscroll t1 down\n", 0.6);
   const std::string first = screenAt(out, 0);
   EXPECT_NE(first.find("[t1] table"), std::string::npos) << first;
@@ -232,6 +242,38 @@ TEST_F(ShellTest, TableRowsAreListedTappedAndScrolled) {
   const std::string scrolled = screenAt(out, 2);
   EXPECT_EQ(scrolled.find("[r1] 拍品 1\n"), std::string::npos) << scrolled;
   EXPECT_NE(scrolled.find("拍品 15"), std::string::npos) << scrolled;
+}
+
+// The rows a screen lists, as (handle number, row number) in the order printed.
+std::vector<std::pair<int, int>> listedLots(const std::string& screen) {
+  std::vector<std::pair<int, int>> rows;
+  std::istringstream lines(screen);
+  for (std::string line; std::getline(lines, line);) {
+    int handle = 0, lot = 0;
+    const auto at = line.find("[r");
+    if (at != std::string::npos && std::sscanf(line.c_str() + at, "[r%d] 拍品 %d", &handle, &lot) == 2) {
+      rows.emplace_back(handle, lot);
+    }
+  }
+  return rows;
+}
+
+TEST_F(ShellTest, RowsAreListedTopToBottomWhicheverWayTheTableScrolled) {
+  auto lots = showLots(*window_);
+  const std::string out = drive("scroll t1 down\nscroll t1 down\nscroll t1 up\ntap r1\n", 0.6);
+  int topAfterUp = 0;
+  for (int n = 0; n <= 3; ++n) {
+    SCOPED_TRACE(n);
+    const auto rows = listedLots(screenAt(out, n));
+    ASSERT_FALSE(rows.empty()) << out;
+    for (std::size_t i = 0; i < rows.size(); ++i) {
+      EXPECT_EQ(rows[i].first, static_cast<int>(i) + 1) << screenAt(out, n);
+      if (i > 0) EXPECT_EQ(rows[i].second, rows[i - 1].second + 1) << screenAt(out, n);
+    }
+    if (n == 3) topAfterUp = rows.front().second;
+  }
+  ASSERT_GT(topAfterUp, 1) << "the table came back only part of the way";
+  EXPECT_EQ(lots->selected, std::vector<int>{topAfterUp - 1}) << "r1 is the top row shown";
 }
 
 class Answers : public AlertViewDelegate, public ActionSheetDelegate {
