@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CouponEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/Replies.h"
 #include "platform/foundation/Crypto.h"
 
@@ -19,14 +21,17 @@ namespace {
 
 using nlohmann::json;
 
-// The counts and coupons of each seeded dealer; a dealer not listed has none.
+// The coupons and credits of each seeded dealer; a dealer not listed has none. The car counts are
+// not seeded: they are counted from the my-cars lists, so the centre never promises a list more or
+// fewer cars than it shows.
 struct Figures {
-  int coupons, credits, attention, bids, bought, sold;
+  int coupons, credits;
+  std::size_t attention = 0, bids = 0, bought = 0, sold = 0;
 };
 const std::map<std::string, Figures>& seededFigures() {
   static const std::map<std::string, Figures> figures{
-      {kDemoDealerLogin, {3, 860, 12, 27, 5, 2}},
-      {"lowfund", {0, 40, 4, 1, 0, 0}},
+      {kDemoDealerLogin, {3, 860}},
+      {"lowfund", {0, 40}},
   };
   return figures;
 }
@@ -36,17 +41,24 @@ json profileValue(const Dealer& dealer, const char* key, json fallback) {
   return found == dealer.profile.end() ? fallback : *found;
 }
 
-Response vendorInfo(CoreMarket& core, const CouponMarket* coupons, const Request& request) {
+Response vendorInfo(CoreMarket& core, const CouponMarket* coupons, const CarCatalogue* cars, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
-  Figures f{};
+  Figures f{0, 0};
   if (auto found = seededFigures().find(dealer->login); found != seededFigures().end()) f = found->second;
-  if (coupons) {
-    const json vendor = profileValue(*dealer, "vendorId", "");
-    const std::string id = vendor.is_string()            ? vendor.get<std::string>()
-                           : vendor.is_number_integer() ? std::to_string(vendor.get<long long>())
-                                                        : "";
-    if (!id.empty()) f.coupons = static_cast<int>(coupons->coupons(id, CouponMarket::Kind::Unused).size());
+  const json vendor = profileValue(*dealer, "vendorId", "");
+  const std::string vendorId = vendor.is_string()            ? vendor.get<std::string>()
+                               : vendor.is_number_integer() ? std::to_string(vendor.get<long long>())
+                                                            : "";
+  if (coupons && !vendorId.empty()) {
+    f.coupons = static_cast<int>(coupons->coupons(vendorId, CouponMarket::Kind::Unused).size());
+  }
+  if (cars) {
+    const std::string userId = userIdOf(*dealer);
+    f.attention = followedCarRows(*cars, userId, "").size();
+    f.bids = bidCarRows(*cars, userId, "").size();
+    f.bought = boughtCarRows(*cars, userId).size();
+    f.sold = vendorId.empty() ? 0 : soldCarRows(*cars, vendorId).size();
   }
   const json corp = profileValue(*dealer, "vendorName", "");
   // Counts go out as numbers, as the real server sends them.
@@ -317,9 +329,10 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 
 }  // namespace
 
-void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CouponMarket> coupons) {
+void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CouponMarket> coupons,
+                            std::shared_ptr<CarCatalogue> cars) {
   server.route("POST", "/Activity/GetVendorInfo.ashx",
-               [core, coupons](const Request& r) { return vendorInfo(*core, coupons.get(), r); });
+               [core, coupons, cars](const Request& r) { return vendorInfo(*core, coupons.get(), cars.get(), r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;

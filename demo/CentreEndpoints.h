@@ -10,6 +10,7 @@
 
 namespace demo {
 
+class CarCatalogue;
 class CouponMarket;
 
 // Registers:
@@ -28,8 +29,11 @@ class CouponMarket;
 //   GET "/m/HtmlPage/Condition.html"        what the condition grades mean
 //   GET "/m/HtmlPage/About.html"            about the marketplace
 // With `coupons`, a dealer's coupon count is the number of unused coupons the coupon market holds
-// for them (so a coupon taken at log-in shows in the centre); without, the seeded figure.
+// for them (so a coupon taken at log-in shows in the centre); without, the seeded figure. The four
+// car counts are the sizes of the dealer's my-cars lists built from `cars` (so following a car moves
+// the followed count); without a catalogue the dealer holds no cars and they are zero.
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
-                            std::shared_ptr<CouponMarket> coupons = nullptr);
+                            std::shared_ptr<CouponMarket> coupons = nullptr,
+                            std::shared_ptr<CarCatalogue> cars = nullptr);
 
 }  // namespace demo

@@ -314,6 +314,88 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
   return row;
 }
 
+std::vector<json> followedCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
+  std::vector<json> rows;
+  for (const auto& car : catalogue.cars()) {
+    auto stake = car.stakes.find(userId);
+    if (stake == car.stakes.end() || !stake->second.attention || !onSale(car)) continue;
+    rows.push_back(followedCarJson(catalogue, car, userId, now));
+  }
+  return rows;
+}
+
+std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
+  std::vector<json> rows;
+  int position = 0;
+  for (const auto& car : catalogue.cars()) {
+    if (earlierPurchase(car)) continue;
+    DealerStake stake;
+    if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
+    const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
+    // Besides the live bids, the demo dealer bid on every third car of the catalogue.
+    const bool bidBefore = userId == kDemoDealerUserId && position++ % 3 == 0;
+    if (!bidNow && !bidBefore) continue;
+    json row = carFields(catalogue, car);
+    row["buyPrice"] = !stake.myPrice.empty()          ? stake.myPrice
+                      : !stake.myTenderPrice.empty() ? stake.myTenderPrice
+                                                     : car.startPrice;
+    const bool ended = car.state == "2" || car.order || car.sale;
+    row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
+    row["priceStatus"] = priceStatus(car);
+    row["tenderStopTime"] = tenderStopTime(car, now);
+    row["nowTimeOfServer"] = now;
+    row["tstResult"] = car.order ? "2" : "0";
+    row["tstStatus"] = car.order ? "4" : "0";
+    row["appealStatus"] = "0";
+    row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
+    row["isOldData"] = "0";
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+std::vector<json> boughtCarRows(const CarCatalogue& catalogue, const std::string& userId) {
+  std::vector<json> rows;
+  for (auto& purchase : purchasesOf(catalogue, userId)) rows.push_back(std::move(purchase.row));
+  return rows;
+}
+
+std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId) {
+  std::vector<json> all;
+  const auto add = [&](const CatalogueCar& car, const std::string& sellPrice, const std::string& sellTime) {
+    all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+                   {"car_province_id", car.cityId},
+                   {"car_city_id", car.cityId},
+                   {"car_province_name", car.cityName},
+                   {"car_city_name", car.cityName},
+                   {"car_name", car.auctionName},
+                   {"price", car.highPrice},
+                   {"sell_price", sellPrice},
+                   {"sell_time", sellTime},
+                   {"regist_time", car.registDate},
+                   {"mileage", car.mile},
+                   {"pic", catalogue.photoUrl(car, 1)},
+                   {"source_from", "1"},
+                   {"publish_id", car.publishId}});
+  };
+  // The dealer's own sales first, the latest first: a car just marked sold heads the list.
+  std::vector<CatalogueCar> sales;
+  for (const auto& car : catalogue.cars())
+    if (vendorId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
+  std::stable_sort(sales.begin(), sales.end(),
+                   [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
+  for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
+  int position = 0;
+  for (const auto& car : catalogue.cars()) {
+    if (earlierPurchase(car)) continue;
+    if (vendorId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
+    const bool priced = all.size() % 4 != 3;
+    add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
+        "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20");
+  }
+  return all;
+}
+
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   seedEarlierPurchases(*catalogue);
   // The demo dealer follows every other car still on sale, besides the seeded ones.
@@ -327,46 +409,14 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
   server.route("POST", "/MyBookmarked/MyAttention.ashx",
                listRoute(market,
                          [catalogue](const std::string& userId, const std::string& now) {
-                           std::vector<json> rows;
-                           for (const auto& car : catalogue->cars()) {
-                             auto stake = car.stakes.find(userId);
-                             if (stake == car.stakes.end() || !stake->second.attention || !onSale(car)) continue;
-                             rows.push_back(followedCarJson(*catalogue, car, userId, now));
-                           }
-                           return rows;
+                           return followedCarRows(*catalogue, userId, now);
                          },
                          /*followedList=*/true));
 
   server.route("POST", "/MyBookmarked/MyCarBid.ashx",
                listRoute(market,
                          [catalogue](const std::string& userId, const std::string& now) {
-                           std::vector<json> rows;
-                           int position = 0;
-                           for (const auto& car : catalogue->cars()) {
-                             if (earlierPurchase(car)) continue;
-                             DealerStake stake;
-                             if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
-                             const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
-                             // Besides the live bids, the demo dealer bid on every third car of the catalogue.
-                             const bool bidBefore = userId == kDemoDealerUserId && position++ % 3 == 0;
-                             if (!bidNow && !bidBefore) continue;
-                             json row = carFields(*catalogue, car);
-                             row["buyPrice"] = !stake.myPrice.empty()          ? stake.myPrice
-                                               : !stake.myTenderPrice.empty() ? stake.myTenderPrice
-                                                                              : car.startPrice;
-                             const bool ended = car.state == "2" || car.order || car.sale;
-                             row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
-                             row["priceStatus"] = priceStatus(car);
-                             row["tenderStopTime"] = tenderStopTime(car, now);
-                             row["nowTimeOfServer"] = now;
-                             row["tstResult"] = car.order ? "2" : "0";
-                             row["tstStatus"] = car.order ? "4" : "0";
-                             row["appealStatus"] = "0";
-                             row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
-                             row["isOldData"] = "0";
-                             rows.push_back(std::move(row));
-                           }
-                           return rows;
+                           return bidCarRows(*catalogue, userId, now);
                          },
                          /*followedList=*/false));
 
@@ -411,38 +461,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");
-    json all = json::array();
-    const auto add = [&](const CatalogueCar& car, const std::string& sellPrice, const std::string& sellTime) {
-      all.push_back({{"p_car_id", std::to_string(300 + all.size())},
-                     {"car_province_id", car.cityId},
-                     {"car_city_id", car.cityId},
-                     {"car_province_name", car.cityName},
-                     {"car_city_name", car.cityName},
-                     {"car_name", car.auctionName},
-                     {"price", car.highPrice},
-                     {"sell_price", sellPrice},
-                     {"sell_time", sellTime},
-                     {"regist_time", car.registDate},
-                     {"mileage", car.mile},
-                     {"pic", catalogue->photoUrl(car, 1)},
-                     {"source_from", "1"},
-                     {"publish_id", car.publishId}});
-    };
-    // The dealer's own sales first, the latest first: a car just marked sold heads the list.
-    std::vector<CatalogueCar> sales;
-    for (const auto& car : catalogue->cars())
-      if (dealerId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
-    std::stable_sort(sales.begin(), sales.end(),
-                     [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
-    for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
-    int position = 0;
-    for (const auto& car : catalogue->cars()) {
-      if (earlierPurchase(car)) continue;
-      if (dealerId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
-      const bool priced = all.size() % 4 != 3;
-      add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
-          "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20");
-    }
+    const std::vector<json> all = soldCarRows(*catalogue, dealerId);
     std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
     std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));
     int index = 0;

@@ -10,6 +10,7 @@
 
 #include <memory>
 #include <string>
+#include <vector>
 
 #include <nlohmann/json.hpp>
 
@@ -25,6 +26,19 @@ inline constexpr char kMyCarsBadRequestText[] = "请求参数错误";
 // The followed-list record of a car (the keys of the client's followed-car record).
 nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
                                const std::string& now);
+
+// The rows of a dealer's four lists, in the order the list endpoints page them; the personal
+// centre counts the same rows, so its figures are what the lists hold. `userId` and `vendorId` are
+// the dealer's profile ids as text; `now` is the server time the rows carry (only stamped in).
+// The cars followed and still on sale.
+std::vector<nlohmann::json> followedCarRows(const CarCatalogue& catalogue, const std::string& userId,
+                                            const std::string& now);
+// The cars bid on, live and ended.
+std::vector<nlohmann::json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now);
+// The cars bought, in every delivery state.
+std::vector<nlohmann::json> boughtCarRows(const CarCatalogue& catalogue, const std::string& userId);
+// The cars sold on, the dealer's latest sale first (the sold list's records).
+std::vector<nlohmann::json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId);
 
 // Marks the demo dealer's followed cars, gives the demo dealer earlier purchases (ended copies of
 // every fourth car, each with its order, in every delivery state) and registers:

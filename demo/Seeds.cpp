@@ -42,7 +42,7 @@ bool applySeed(Server& server, const std::string& name) {
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   auto coupons = installCouponEndpoints(server, market);
-  installCentreEndpoints(server, market, coupons);
+  installCentreEndpoints(server, market, coupons, cars);
   installLookupEndpoints(server, market, cars);
   installScanShareEndpoints(server, market, cars);
   return true;

@@ -15,8 +15,10 @@
 #include "core/KDMWebViewController.h"
 #include "core/BackButtonHandling.h"
 #include "core/session/UserManager.h"
+#include "demo/CarCatalogue.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/support/LiveAppTest.h"
@@ -31,8 +33,12 @@ class CentreEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
-    demo::installCentreEndpoints(server(), demo::installCoreEndpoints(server()));
+    auto market = demo::installCoreEndpoints(server());
+    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    demo::installMyCarsEndpoints(server(), market, cars_);
+    demo::installCentreEndpoints(server(), market, nullptr, cars_);
   }
+  std::shared_ptr<demo::CarCatalogue> cars_;
   template <class Page>
   std::shared_ptr<Page> presentedPage() const {
     auto pages = driver_->presentedPages();
@@ -72,7 +78,13 @@ TEST_F(CentreEndToEndTest, ADealerReadsHelpClearsTheCacheAndSignsOut) {
   ASSERT_TRUE(runMainUntil([&] { return figures != nullptr; }));
   EXPECT_EQ(figures->fund, "20000");
   EXPECT_EQ(figures->levelName, "金牌车商");
-  EXPECT_EQ(figures->carCountArray, (std::vector<std::string>{"12", "27", "5", "2"}));
+  // The car counts are what the dealer's four lists hold.
+  const auto listCount = [](const auto& rows) { return std::to_string(rows.size()); };
+  EXPECT_EQ(figures->carCountArray,
+            (std::vector<std::string>{listCount(demo::followedCarRows(*cars_, demo::kDemoDealerUserId, "")),
+                                      listCount(demo::bidCarRows(*cars_, demo::kDemoDealerUserId, "")),
+                                      listCount(demo::boughtCarRows(*cars_, demo::kDemoDealerUserId)),
+                                      listCount(demo::soldCarRows(*cars_, demo::kDemoDealerVendorId))}));
   auto tabs = MainNavigator::sharedInstance().mainTabbarController();
   ASSERT_TRUE(tabs);
   tabs->setSelectedIndex(2);

@@ -13,9 +13,11 @@
 #include "core/BaseTabBarController.h"
 #include "core/CustomTabBar.h"
 #include "core/KDMWebViewController.h"
+#include "core/session/UserManager.h"
 #include "demo/Server.h"
 #include "discovery/LocationManager.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/demo/DemoCall.h"
 #include "tests/support/LiveAppTest.h"
 
 namespace app::test {
@@ -71,7 +73,13 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
   EXPECT_EQ(centre->userLevelLable()->text(), "金牌车商");
   // The demo dealer's unused coupons, as the coupon list holds them.
   EXPECT_EQ(centre->couponLable()->text(), "45张\n代金券");
-  EXPECT_EQ(centre->carsTypeArray()[1].carCounts, "27");
+  // The bid-on figure is the number of cars the bid list holds.
+  const auto bidList = call(server().port(), http::verb::post, "/MyBookmarked/MyCarBid.ashx",
+                            formEncode({{"sessionId", UserManager::sharedInstance().currentUser()->sessionId.value_or("")},
+                                        {"req", R"({"vendorId":"2001"})"}}));
+  const auto bids = nlohmann::json::parse(bidList.body, nullptr, false);
+  ASSERT_TRUE(bids.contains("data")) << bidList.body;
+  EXPECT_EQ(centre->carsTypeArray()[1].carCounts, std::to_string(bids["data"].value("count", -1)));
   EXPECT_FALSE(centre->noticeRedDotImageView()->isHidden());
 
   centre->pushToNoticeListController();

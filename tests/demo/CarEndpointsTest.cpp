@@ -15,6 +15,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/Parsing.h"
 #include "demo/Server.h"
+#include "tests/demo/DemoCall.h"
 
 namespace demo {
 namespace {
@@ -23,23 +24,7 @@ namespace beast = boost::beast;
 namespace http = beast::http;
 using nlohmann::json;
 
-std::string formEncode(const std::map<std::string, std::string>& fields) {
-  std::string body;
-  for (const auto& [key, value] : fields) {
-    if (!body.empty()) body += "&";
-    body += key + "=";
-    for (unsigned char c : value) {
-      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-        body += static_cast<char>(c);
-      } else {
-        char escaped[4];
-        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-        body += escaped;
-      }
-    }
-  }
-  return body;
-}
+using app::test::formEncode;
 
 // One blocking form POST; null when the connection failed or the body is not JSON.
 json post(unsigned short port, const std::string& target, const std::map<std::string, std::string>& fields) {

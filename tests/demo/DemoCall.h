@@ -6,7 +6,10 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <cctype>
 #include <chrono>
+#include <cstdio>
+#include <map>
 #include <string>
 
 namespace app::test {
@@ -21,6 +24,25 @@ struct Reply {
   std::string body;
   std::string contentType;
 };
+
+// A form body of `fields`, each value percent-encoded but for letters, digits and "-_.".
+inline std::string formEncode(const std::map<std::string, std::string>& fields) {
+  std::string body;
+  for (const auto& [key, value] : fields) {
+    if (!body.empty()) body += "&";
+    body += key + "=";
+    for (unsigned char c : value) {
+      if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
+        body += static_cast<char>(c);
+      } else {
+        char escaped[4];
+        std::snprintf(escaped, sizeof escaped, "%%%02X", c);
+        body += escaped;
+      }
+    }
+  }
+  return body;
+}
 
 // One blocking request; status 0 when the connection failed.
 inline Reply call(unsigned short port, http::verb method, const std::string& target, const std::string& body = "",

@@ -48,7 +48,7 @@ class MyCarsEndToEndTest : public LiveAppTest {
     demo::installCarDetailEndpoints(server(), market_, cars_);
     demo::installDiscoveryEndpoints(server(), market_, cars_);
     demo::installMyCarsEndpoints(server(), market_, cars_);
-    demo::installCentreEndpoints(server(), market_);
+    demo::installCentreEndpoints(server(), market_, nullptr, cars_);
     std::filesystem::create_directories("mycars-pictures");
   }
   std::shared_ptr<MyCarViewController> openList(int64_t type) {
