@@ -6,6 +6,7 @@
 #include <map>
 #include <vector>
 
+#include "demo/CarCatalogue.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
