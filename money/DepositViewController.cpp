@@ -130,7 +130,13 @@ void DepositViewController::rechargeDepositClick() {
     return;
   }
   if (auto nav = navigationController()) {
-    nav->pushViewController(std::make_shared<PayMarginViewController>(chargMoneyList_), true);
+    auto topUp = std::make_shared<PayMarginViewController>(chargMoneyList_);
+    // A payment confirmed after the dealer came back (its page was left while it ran, or the host
+    // answered only on a later ask) raises the balance this page already shows: ask again.
+    topUp->setSuccessHandler(platform::weakBind(this, [](DepositViewController& page) {
+      if (page.isViewLoaded() && page.view()->window()) page.requestDataFromNetWork();
+    }));
+    nav->pushViewController(topUp, true);
   }
 }
 

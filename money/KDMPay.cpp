@@ -1,5 +1,7 @@
 #include "money/KDMPay.h"
 
+#include <iterator>
+
 #include "core/session/UserManager.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/util/AppContext.h"
@@ -38,7 +40,11 @@ bool KDMPay::payAmount(int64_t amount, int method, const std::shared_ptr<platfor
   // The state is set before the order starts: a request that fails at once must find the driver
   // paying, or its end would leave the driver stuck.
   isPaying_ = true;
+  state_ = State::Ordering;
+  pageLeft_ = false;
+  rechecks_ = 0;
   amount_ = amount;
+  presentingPage_ = fromController;
   auto api = std::make_shared<KDMUnionPayInfoAPI>(currentSessionId(), amount);
   unionPayInfoApi_ = api;
   std::weak_ptr<platform::ViewController> page = fromController;
@@ -51,22 +57,31 @@ bool KDMPay::payAmount(int64_t amount, int method, const std::shared_ptr<platfor
     auto reply = std::dynamic_pointer_cast<KDMUnionPayInfoResponse>(response);
     if (!reply || reply->result() != 0) {
       isPaying_ = false;
+      state_ = State::Idle;
       if (completion) completion(kNotPaid);
       return;
     }
     tn_ = reply->tn();
+    if (pageLeft_) {
+      // No screens over a page that is gone; only the host can say what became of the order.
+      completion_ = completion ? std::move(completion) : [](int64_t) {};
+      checkPayResultWithMethod(kMethodCardPayment);
+      return;
+    }
     startPayWithMethod(kMethodCardPayment, reply->tn(), reply->isDebug(), page.lock(), std::move(completion));
   });
   api->setFailBlock([this, held](const std::optional<platform::HttpError>&) {
     Completion completion = std::move(*held);
     *held = nullptr;
     isPaying_ = false;
+    state_ = State::Idle;
     if (completion) completion(kNotPaid);
   });
   auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
   if (!engine) {  // nowhere to order from: the payment ends as not paid, later, like any other
     isPaying_ = false;
+    state_ = State::Idle;
     platform::mainQueue().async([held] {
       Completion completion = std::move(*held);
       *held = nullptr;
@@ -82,6 +97,7 @@ void KDMPay::startPayWithMethod(int method, const std::string& orderId, bool isD
   if (method != kMethodCardPayment) return;
   const std::uint64_t run = ++pluginRun_;
   presentingPage_ = fromController;
+  state_ = State::InPlugin;
   platform::cardPaymentPlugin().startPay(orderId, isDebug ? "01" : "00", fromController,
                                          [run](const std::string& word) {
                                            auto& pay = KDMPay::sharedInstance();
@@ -94,8 +110,10 @@ void KDMPay::startPayWithMethod(int method, const std::string& orderId, bool isD
 }
 
 void KDMPay::paymentResult(const std::string& word) {
-  presentingPage_.reset();
-  if (word == "success" || word == "fail") {
+  if (state_ != State::InPlugin) return;
+  // Screens closed because their page left say nothing about the payment (a sheet closed from
+  // outside answers "cancel"): the host decides, as it does for the two words that ask it.
+  if (pageLeft_ || word == "success" || word == "fail") {
     checkPayResultWithMethod(kMethodCardPayment);
     return;
   }
@@ -105,31 +123,59 @@ void KDMPay::paymentResult(const std::string& word) {
 void KDMPay::checkPayResultWithMethod(int method) {
   if (method != kMethodCardPayment) return;
   ++pluginRun_;  // the plugin has had its say
+  state_ = State::Confirming;
   auto api = std::make_shared<KDMUnionPayResultAPI>(currentSessionId(), amount_, tn_);
   unionPayResultApi_ = api;
   api->setSuccessBlock([this](const std::shared_ptr<KDMNetworkResponseBase>& response) {
     auto reply = std::dynamic_pointer_cast<KDMUnionPayResultResponse>(response);
-    finish(reply && reply->payResult() == 0 ? kPaid : kNotPaid);
+    if (!reply) return confirmationFailed();
+    finish(reply->payResult() == 0 ? kPaid : kNotPaid);
   });
-  api->setFailBlock([this](const std::optional<platform::HttpError>&) { finish(kNotPaid); });
+  api->setFailBlock([this](const std::optional<platform::HttpError>&) { confirmationFailed(); });
   auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
-  if (!engine) platform::mainQueue().async([this] { finish(kNotPaid); });
+  if (!engine) {
+    std::weak_ptr<int> alive = alive_;
+    platform::mainQueue().async([this, alive] {
+      if (!alive.expired()) confirmationFailed();
+    });
+  }
+}
+
+void KDMPay::confirmationFailed() {
+  // The card may have been charged: a confirmation that never came is no "not paid". The caller
+  // hears that the result is being checked, and the host is asked again.
+  if (rechecks_ == 0 && completion_) completion_(kUnconfirmed);
+  if (rechecks_ >= std::size(kRecheckDelays)) {
+    // Given up asking: the caller was told to look at the deposit, which shows the host's figure.
+    completion_ = nullptr;
+    isPaying_ = false;
+    state_ = State::Idle;
+    return;
+  }
+  const double delay = kRecheckDelays[rechecks_++];
+  std::weak_ptr<int> alive = alive_;
+  platform::after(delay, platform::mainQueue(), [this, alive] {
+    if (!alive.expired() && state_ == State::Confirming) checkPayResultWithMethod(kMethodCardPayment);
+  });
 }
 
 void KDMPay::presentingPageLeft(const platform::ViewController* page) {
-  if (!completion_ || !isPaying_ || (unionPayResultApi_ && unionPayResultApi_->isRequesting())) return;
-  auto presenting = presentingPage_.lock();
-  if (presenting && presenting.get() != page) return;
-  ++pluginRun_;
-  presentingPage_.reset();
-  finish(kOtherAnswer);
+  if (!isPaying_ || pageLeft_ || !page) return;
+  if (presentingPage_.lock().get() != page) return;
+  pageLeft_ = true;
+  // While the order runs the plugin is not reached at all (see the order's reply); while it
+  // confirms there are no screens left. Screens still up are closed now, and their answer, which
+  // follows, hands the payment to the host.
+  if (state_ == State::InPlugin) platform::cardPaymentPlugin().dismissPay();
 }
 
 void KDMPay::finish(int64_t code) {
   Completion completion = std::move(completion_);
   completion_ = nullptr;
   isPaying_ = false;
+  state_ = State::Idle;
+  presentingPage_.reset();
   if (completion) completion(code);
 }
 

@@ -1,10 +1,13 @@
 // The one payment driver: orders a transaction number from the card-payment host, hands it to the
 // card-payment plugin, asks the host whether the order was paid once the plugin answers, and
-// gives its caller one code, later, on the main queue:
-//   0 paid (the host confirmed), 1 not paid (order refused or failed, confirmation negative or
-//   failed), 2 the plugin answered another word than "success" and "fail" (or its screens were
-//   left without an answer).
-// The plugin's own word never decides the outcome; only the host's confirmation does.
+// gives its caller codes later, on the main queue:
+//   0 paid (the host confirmed), 1 not paid (order refused or failed, or the host said not paid),
+//   2 the plugin answered another word than "success" and "fail" (the person closed it),
+//   3 the host could not be asked (its confirmation failed): not a failure; the driver asks again
+//     a few times and, when the host answers, a final 0 or 1 follows.
+// Every code but 3 is final and comes once. The plugin's own word never decides a payment; only
+// the host's confirmation does. When the presenting page leaves while the plugin shows, the driver
+// closes the plugin's screens and asks the host before it gives any code.
 #pragma once
 
 #include <cstdint>
@@ -23,6 +26,7 @@ class KDMPay {
  public:
   using Completion = std::function<void(int64_t code)>;
   static constexpr int kMethodCardPayment = 0;
+  static constexpr int64_t kUnconfirmed = 3;
 
   KDMPay() = default;
   ~KDMPay();
@@ -44,22 +48,33 @@ class KDMPay {
   void checkPayResultWithMethod(int method);
   // The plugin's answer.
   void paymentResult(const std::string& word);
-  // The page the plugin shows over is leaving: a plugin that has not answered by now never will,
-  // so the wait ends with code 2 and a late answer is ignored. Nothing in any other state.
+  // The page the payment was started from is leaving. While the plugin shows, its screens are
+  // closed (a payment it has under way still ends first); the host is then asked, whatever the
+  // plugin says. An order that arrives after the page left never reaches the plugin; the host is
+  // asked about it. Nothing for another page or when no payment runs.
   void presentingPageLeft(const platform::ViewController* page);
 
+  // Seconds between the host's failed confirmation and the next ask, one entry per ask.
+  static constexpr double kRecheckDelays[] = {2, 4, 8};
+
   bool isPaying() const { return isPaying_; }
-  bool isWaitingForPlugin() const { return static_cast<bool>(completion_); }
+  bool isWaitingForPlugin() const { return state_ == State::InPlugin; }
   int64_t amount() const { return amount_; }
   const std::optional<std::string>& tn() const { return tn_; }
   const std::shared_ptr<KDMUnionPayInfoAPI>& unionPayInfoApi() const { return unionPayInfoApi_; }
   const std::shared_ptr<KDMUnionPayResultAPI>& unionPayResultApi() const { return unionPayResultApi_; }
 
  private:
+  enum class State { Idle, Ordering, InPlugin, Confirming };
   void finish(int64_t code);
+  void confirmationFailed();
 
+  State state_ = State::Idle;
   Completion completion_;
   bool isPaying_ = false;
+  bool pageLeft_ = false;        // the presenting page left during this payment
+  std::size_t rechecks_ = 0;     // asks of the host repeated after a failed confirmation
+  std::shared_ptr<int> alive_ = std::make_shared<int>(0);  // delayed asks find the driver through it
   int64_t amount_ = 0;
   std::optional<std::string> tn_;
   std::shared_ptr<KDMUnionPayInfoAPI> unionPayInfoApi_;

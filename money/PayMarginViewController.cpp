@@ -1,8 +1,12 @@
 #include "money/PayMarginViewController.h"
 
+#include <charconv>
 #include <cmath>
+#include <optional>
+#include <string_view>
 
 #include "core/BackButtonHandling.h"
+#include "core/util/Decimal.h"
 #include "money/KDMPay.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
@@ -18,6 +22,26 @@ namespace {
 constexpr double kRowHeight = 600;
 constexpr double kButtonsTop = 52;
 constexpr double kButtonHeight = 44;
+
+// The largest amount the page orders, in yuan. An offer beyond it is a fault of the server's list
+// (its fen would not even fit the order's integer), refused rather than ordered.
+constexpr int64_t kMaxTopUpYuan = 100000000;
+
+// An offered amount in fen, from its whole yuan (the fraction is dropped first, as is anything
+// from an exponent on: "12.5" gives 1200, "300元" 30000, a text without a number 0); none
+// beyond the bound either way. Read exactly, so no size of text can overflow.
+std::optional<int64_t> fenOfOption(const std::string& option) {
+  const std::string_view text(option);
+  const std::optional<Decimal> number = Decimal::parse(text.substr(0, text.find_first_of("eE")));
+  if (!number) return 0;
+  const Decimal yuan = number->truncated(0);
+  const Decimal bound = Decimal::fromInteger(kMaxTopUpYuan);
+  if (yuan > bound || yuan < -bound) return std::nullopt;
+  const std::string digits = yuan.stringValue();
+  int64_t whole = 0;
+  std::from_chars(digits.data(), digits.data() + digits.size(), whole);
+  return whole * 100;
+}
 
 platform::Image stretched(const std::string& name, double cap) {
   return platform::Image::named(name).resizableImage({cap, cap, cap, cap}, platform::ImageResizingMode::Stretch);
@@ -156,8 +180,15 @@ void PayMarginViewController::clickMoneyButton(const platform::Button& sender) {
     if (moneyButtons_[i].get() == &sender) index = i;
   }
   if (index >= options_.size() || index >= moneyButtons_.size()) return;
-  // Yuan to fen: a fractional part of the offered text is dropped first.
-  payAmount_ = platform::integerValue(options_[index]) * 100;
+  const std::optional<int64_t> fen = fenOfOption(options_[index]);
+  if (!fen) {
+    // Beyond any top-up: a fault of the offer, never ordered.
+    payAmount_ = 0;
+    for (auto& button : moneyButtons_) button->setSelected(false);
+    TaviProgressHUD::showInfoWithStatus(kAmountTooLargeText);
+    return;
+  }
+  payAmount_ = *fen;
   for (std::size_t i = 0; i < moneyButtons_.size(); ++i) moneyButtons_[i]->setSelected(i == index);
 }
 
@@ -173,6 +204,9 @@ void PayMarginViewController::clickConfirmButton() {
                                                              if (code == 0) {
                                                                TaviProgressHUD::showInfoWithStatus("充值成功");
                                                                if (self->successHandler_) self->successHandler_();
+                                                             } else if (code == KDMPay::kUnconfirmed) {
+                                                               // Not known yet; the driver asks again.
+                                                               TaviProgressHUD::showInfoWithStatus(kUnconfirmedText);
                                                              } else {
                                                                TaviProgressHUD::showInfoWithStatus("充值失败");
                                                              }
@@ -184,10 +218,7 @@ void PayMarginViewController::clickConfirmButton() {
 void PayMarginViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   TaviProgressHUD::dismiss();
-}
-
-void PayMarginViewController::viewDidDisappear(bool animated) {
-  BaseViewController::viewDidDisappear(animated);
+  // As soon as the page starts to go: the payment sheet over it must not stay to be paid on.
   KDMPay::sharedInstance().presentingPageLeft(this);
 }
 

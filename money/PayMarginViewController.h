@@ -24,6 +24,11 @@ class PayMarginViewController : public BaseViewController,
   static constexpr double kButtonLeading = 15;
   static constexpr double kButtonInterval = 10;
   static constexpr int kMaxButtonsInRow = 4;
+  // Shown while the host could not yet say whether a payment went through; the deposit page
+  // shows the host's balance.
+  // Shown for an offered amount beyond any top-up.
+  static constexpr char kAmountTooLargeText[] = "充值金额超出范围";
+  static constexpr char kUnconfirmedText[] = "正在确认充值结果，请稍后查看保证金";
 
   explicit PayMarginViewController(std::vector<std::string> moneyOptions);
   std::string className() const override { return "PayMarginViewController"; }
@@ -31,7 +36,6 @@ class PayMarginViewController : public BaseViewController,
 
   void viewDidLoad() override;
   void viewWillDisappear(bool animated) override;
-  void viewDidDisappear(bool animated) override;
 
   void clickMoneyButton(const platform::Button& sender);
   void clickConfirmButton();

@@ -1,5 +1,7 @@
 #include "platform/services/CardPaymentPlugin.h"
 
+#include <utility>
+
 #include "platform/dispatch/Dispatch.h"
 #include "platform/services/ServiceSlot.h"
 
@@ -13,14 +15,26 @@ void ScriptedCardPaymentPlugin::startPay(const std::string& tn, const std::strin
   {
     std::lock_guard lock(mutex_);
     lastPage_ = std::move(presentingPage);
+    silent_ = nullptr;
     if (!answers_.empty()) {
       answer = std::move(answers_.front());
       answers_.pop_front();
     }
+    if (!answer) silent_ = callback;
   }
   if (!answer || !callback) return;
   // Never from inside startPay: the caller stores its state after the start call returns.
   mainQueue().async([callback = std::move(callback), word = std::move(*answer)] { callback(word); });
+}
+
+void ScriptedCardPaymentPlugin::dismissPay() {
+  record("dismissPay", nlohmann::json::array());
+  CardPaymentCallback callback;
+  {
+    std::lock_guard lock(mutex_);
+    callback = std::exchange(silent_, nullptr);
+  }
+  if (callback) mainQueue().async([callback = std::move(callback)] { callback("cancel"); });
 }
 
 void ScriptedCardPaymentPlugin::scriptAnswer(std::string word) {

@@ -61,7 +61,6 @@ class PaymentSheet : public View {
     });
   }
 
- private:
   static void addLabel(View& parent, Rect frame, const std::string& text, Font font, Color color) {
     auto label = makeView<Label>(frame);
     label->setText(text);
@@ -81,19 +80,32 @@ class PaymentSheet : public View {
     return button;
   }
 
+  // Closed from outside (its page is leaving): off the window at once; the answer is "cancel",
+  // unless a payment was already sent, whose word the card network gives when it ends.
+  void dismiss() {
+    dismissed_ = true;
+    if (paying_) {
+      removeFromSuperview();
+      return;
+    }
+    close("cancel");
+  }
+  bool isDismissed() const { return dismissed_; }
+
+ private:
   void pay() {
-    if (paying_) return;
+    if (paying_ || dismissed_) return;
     paying_ = true;
     pay_->setEnabled(false);
     cancel_->setEnabled(false);
-    std::weak_ptr<PaymentSheet> weak = std::static_pointer_cast<PaymentSheet>(shared_from_this());
     if (!network_) {
       close("fail");
       return;
     }
-    network_(tn_, [weak](bool paid) {
-      if (auto sheet = weak.lock()) sheet->close(paid ? "success" : "fail");
-    });
+    // The sheet (and its answer) stays until the card network has said how the payment ended,
+    // also when it was closed meanwhile.
+    auto self = std::static_pointer_cast<PaymentSheet>(shared_from_this());
+    network_(tn_, [self](bool paid) { self->close(paid ? "success" : "fail"); });
   }
 
   void close(const std::string& word) {
@@ -110,6 +122,7 @@ class PaymentSheet : public View {
   std::shared_ptr<Button> pay_;
   std::shared_ptr<Button> cancel_;
   bool paying_ = false;
+  bool dismissed_ = false;
 };
 
 }  // namespace
@@ -125,14 +138,24 @@ void CardPaymentSheetPlugin::startPay(const std::string& tn, const std::string& 
   if (!page) return;  // nowhere to show the sheet: the answer is "cancel"
   auto sheet = std::make_shared<PaymentSheet>(tn, mode, cardNetwork_, answer);
   sheet->build();
+  if (auto earlier = std::static_pointer_cast<PaymentSheet>(current_.lock())) earlier->dismiss();
+  current_ = sheet;
   // On the page's window, on the next turn of the main queue: the page stays on screen beneath
-  // and is not told that it disappears.
+  // and is not told that it disappears. A sheet closed before then, or whose page has left the
+  // window, is never shown (and answers "cancel" as it goes).
   std::weak_ptr<ViewController> weakPage = page;
   mainQueue().async([weakPage, sheet] {
     auto shown = weakPage.lock();
     std::shared_ptr<Window> window = shown && shown->isViewLoaded() ? shown->view()->window() : nullptr;
-    if (window) window->addSubview(sheet);
+    if (window && !sheet->isDismissed()) window->addSubview(sheet);
   });
+}
+
+void CardPaymentSheetPlugin::dismissPay() {
+  record("dismissPay", nlohmann::json::array());
+  auto sheet = std::static_pointer_cast<PaymentSheet>(current_.lock());
+  current_.reset();
+  if (sheet) sheet->dismiss();
 }
 
 }  // namespace platform

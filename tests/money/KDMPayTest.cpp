@@ -33,7 +33,8 @@ class KDMPayTest : public MoneyTest {
   }
   std::vector<std::string> pluginStarts() const {
     std::vector<std::string> starts;
-    for (auto& call : services_->paymentPlugin->calls()) starts.push_back(call.arguments.dump());
+    for (auto& call : services_->paymentPlugin->calls())
+      if (call.operation == "startPay") starts.push_back(call.arguments.dump());
     return starts;
   }
 
@@ -70,9 +71,16 @@ TEST_P(KDMPayRoadTest, GivesOneCodeOnceOnTheMainQueue) {
   EXPECT_TRUE(codes_.empty()) << "the code never comes from inside the call";
   run();
   EXPECT_EQ(codes_, std::vector<int64_t>{road.code});
-  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
   const bool confirmed = road.pluginWord && (*road.pluginWord == "success" || *road.pluginWord == "fail");
   EXPECT_EQ(requestsTo(kConfirmPath), confirmed ? 1u : 0u);
+  if (road.code == KDMPay::kUnconfirmed) {
+    // The host is asked again, a few times; when it never answers no other code follows.
+    EXPECT_TRUE(KDMPay::sharedInstance().isPaying());
+    scheduler_->advance(30);
+    EXPECT_EQ(requestsTo(kConfirmPath), 1 + std::size(KDMPay::kRecheckDelays));
+    EXPECT_EQ(codes_, std::vector<int64_t>{road.code});
+  }
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
   EXPECT_EQ(pluginStarts().size(), road.pluginWord ? 1u : 0u);
 }
 
@@ -87,8 +95,8 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"NumberNineIsPaid", orderReply().dump(), "success", R"({"result":9})", 0},
         Road{"SuccessButHostSaysUnpaid", orderReply().dump(), "success", R"({"result":"0"})", 1},
         Road{"ConfirmationWithoutResult", orderReply().dump(), "fail", R"({"message":"x"})", 1},
-        Road{"ConfirmationTransportFailure", orderReply().dump(), "success", std::nullopt, 1},
-        Road{"ConfirmationNotJson", orderReply().dump(), "success", "not json", 1},
+        Road{"ConfirmationTransportFailure", orderReply().dump(), "success", std::nullopt, 3},
+        Road{"ConfirmationNotJson", orderReply().dump(), "success", "not json", 3},
         Road{"PluginCancelled", orderReply().dump(), "cancel", R"({"result":"9"})", 2},
         Road{"PluginOtherWord", orderReply().dump(), "SUCCESS", R"({"result":"9"})", 2}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
@@ -123,8 +131,10 @@ TEST_F(KDMPayTest, IgnoredCallsSendNothingAndNeverAnswer) {
   EXPECT_EQ(requestsTo(kOrderPath), 1u);
   EXPECT_TRUE(codes_.empty());
   EXPECT_EQ(KDMPay::sharedInstance().amount(), 100000);
+  replyText(kConfirmPath, R"({"result":"5","message":"订单未支付"})");
   KDMPay::sharedInstance().presentingPageLeft(page_.get());
-  EXPECT_EQ(codes_, std::vector<int64_t>{2}) << "one code, for the one accepted call";
+  run();
+  EXPECT_EQ(codes_, std::vector<int64_t>{1}) << "one code, for the one accepted call";
 }
 
 TEST_F(KDMPayTest, PluginModeIsProductionOnlyForExactlyZeroZero) {
@@ -191,27 +201,77 @@ TEST_F(KDMPayTest, WithoutADealerTheSessionIsEmpty) {
   EXPECT_EQ(codes_, std::vector<int64_t>{1});
 }
 
-TEST_F(KDMPayTest, ASilentPluginEndsWhenItsPageLeavesAndALateWordIsDropped) {
-  reply(kOrderPath, orderReply());
-  replyText(kConfirmPath, R"({"result":"9"})");
-  services_->paymentPlugin->scriptNoAnswer();
+// Leaving the page while the plugin shows closes the plugin's screens; whatever it says then,
+// the code is the host's, and nothing is given before the host has answered.
+TEST_F(KDMPayTest, APageLeftWhileThePluginShowsClosesItAndTheHostDecides) {
+  struct Case {
+    const char* name;
+    const char* hostReply;
+    int64_t code;
+  } cases[] = {
+      {"paid meanwhile", R"({"result":"9"})", 0},
+      {"not paid", R"({"result":"5","message":"订单未支付"})", 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();
+    codes_.clear();
+    reply(kOrderPath, orderReply());
+    replyText(kConfirmPath, c.hostReply);
+    services_->paymentPlugin->scriptNoAnswer();
+    const std::size_t confirmations = requestsTo(kConfirmPath);
+    ASSERT_TRUE(pay(100000));
+    run();
+    ASSERT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin());
+
+    KDMPay::sharedInstance().presentingPageLeft(std::make_shared<platform::ViewController>().get());
+    run();
+    EXPECT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin()) << "another page leaving changes nothing";
+    KDMPay::sharedInstance().presentingPageLeft(page_.get());
+    EXPECT_TRUE(codes_.empty()) << "no code before the host is asked";
+    EXPECT_EQ(services_->paymentPlugin->calls().back().operation, "dismissPay");
+    run();
+    EXPECT_EQ(requestsTo(kConfirmPath), confirmations + 1);
+    EXPECT_EQ(codes_, std::vector<int64_t>{c.code});
+    EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  }
+}
+
+// An order that arrives after its page has left never reaches the plugin; the host is asked.
+TEST_F(KDMPayTest, AnOrderArrivingAfterItsPageLeftIsCheckedNotShown) {
+  client_->replyTo(kOrderPath, platform::ScriptedReply::withBody(orderReply().dump()).after(1));
+  replyText(kConfirmPath, R"({"result":"5","message":"订单未支付"})");
   ASSERT_TRUE(pay(100000));
-  run();
-  EXPECT_TRUE(codes_.empty());
-  EXPECT_TRUE(KDMPay::sharedInstance().isWaitingForPlugin());
-
-  KDMPay::sharedInstance().presentingPageLeft(std::make_shared<platform::ViewController>().get());
-  EXPECT_TRUE(codes_.empty()) << "another page leaving changes nothing";
   KDMPay::sharedInstance().presentingPageLeft(page_.get());
-  EXPECT_EQ(codes_, std::vector<int64_t>{2});
+  scheduler_->advance(2);
+  EXPECT_TRUE(pluginStarts().empty());
+  EXPECT_EQ(requestsTo(kConfirmPath), 1u);
+  EXPECT_EQ(codes_, std::vector<int64_t>{1});
   EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+}
 
-  // The driver takes the next payment; nothing was confirmed for the abandoned one.
+// A confirmation that fails is no "not paid": the caller hears the result is being checked, the
+// host is asked again, and its answer is the final code.
+TEST_F(KDMPayTest, AFailedConfirmationIsAskedAgainAndTheHostsAnswerFollows) {
+  reply(kOrderPath, orderReply());
+  replyFailure(kConfirmPath);
   services_->paymentPlugin->scriptAnswer("success");
   ASSERT_TRUE(pay(100000));
   run();
-  EXPECT_EQ(codes_, (std::vector<int64_t>{2, 0}));
+  EXPECT_EQ(codes_, std::vector<int64_t>{KDMPay::kUnconfirmed});
+  EXPECT_TRUE(KDMPay::sharedInstance().isPaying());
+  EXPECT_FALSE(pay(100000)) << "no second payment while the first is being checked";
+
+  client_->clearRules();
+  replyText(kConfirmPath, R"({"result":"9"})");
+  scheduler_->advance(KDMPay::kRecheckDelays[0] - 0.5);
   EXPECT_EQ(requestsTo(kConfirmPath), 1u);
+  scheduler_->advance(1);
+  EXPECT_EQ(requestsTo(kConfirmPath), 2u);
+  EXPECT_EQ(codes_, (std::vector<int64_t>{KDMPay::kUnconfirmed, 0}));
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  EXPECT_EQ(platform::decryptWithKey(field(*client_->lastRequest(kConfirmPath), "sign"), kUserKey),
+            std::optional<std::string>("amt=100000&tn=201612120001"));
 }
 
 TEST_F(KDMPayTest, TheCompletionKeepsWhatItHoldsUntilItsCode) {

@@ -57,11 +57,48 @@ class MoneyEndToEndTest : public LiveAppTest {
     // The personal centre's figures, where the top-up starts.
     demo::installCentreEndpoints(server(), core_);
     // The card network, as the client's entry reaches it: here straight at the test's marketplace.
+    // While holdPayments_ is set a payment waits in heldPayment_ until the test lets it through.
     platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
-        [money = money_](const std::string& tn, std::function<void(bool)> done) {
-          const bool paid = money->payOrder(tn);
-          platform::mainQueue().async([done, paid] { done(paid); });
+        [this, money = money_](const std::string& tn, std::function<void(bool)> done) {
+          auto payNow = [money, tn, done] {
+            const bool paid = money->payOrder(tn);
+            platform::mainQueue().async([done, paid] { done(paid); });
+          };
+          if (holdPayments_) {
+            heldPayment_ = payNow;
+          } else {
+            payNow();
+          }
         }));
+  }
+
+  // Opens the deposit page on its own stack, then the top-up page, chooses `amount` and pays:
+  // the card-payment sheet shows.
+  void startTopUp(const std::string& amount) {
+    MainNavigator::sharedInstance().presentViewController(
+        platform::NavigationController::make(std::make_shared<DepositViewController>()));
+    ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元"; })) << availableShown();
+    ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
+    ASSERT_TRUE(tapButton("充值"));
+    ASSERT_TRUE(runMainUntil([this] { return top<PayMarginViewController>() != nullptr; }));
+    ASSERT_TRUE(runMainUntil([&] { return showing(amount); }));
+    runMainFor(0.6);  // the push ends
+    ASSERT_TRUE(tapButton(amount));
+    ASSERT_TRUE(tapButton("确认充值"));
+    ASSERT_TRUE(runMainUntil([this] { return showing("确认付款"); }));
+  }
+  static bool hudSays(const std::string& text) {
+    return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == text;
+  }
+  bool sheetOnWindow() const {
+    for (auto& view : delegate_->window()->subviews())
+      if (view->className() == "CardPaymentSheet") return true;
+    return false;
+  }
+  std::size_t confirmations() {
+    std::size_t n = 0;
+    for (auto& r : server().requests()) n += r.path == "/pay/UnionPay/MobileFrontQuery.ashx";
+    return n;
   }
 
 
@@ -105,6 +142,8 @@ class MoneyEndToEndTest : public LiveAppTest {
   std::shared_ptr<demo::CoreMarket> core_;
   std::shared_ptr<demo::MoneyMarket> money_;
   platform::ServiceStandIns services_;
+  bool holdPayments_ = false;
+  std::function<void()> heldPayment_;
 };
 
 TEST_F(MoneyEndToEndTest, TopUpFromThePersonalCentreRaisesTheBalanceShown) {
@@ -183,6 +222,61 @@ TEST_F(MoneyEndToEndTest, CancellingOnTheSheetCreditsNothing) {
   }));
   EXPECT_EQ(money_->availableFen(demo::kDemoDealerLogin), 2000000);
   EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+}
+
+// Back while the sheet shows: the sheet goes with the page, so nothing is left to pay on; the
+// text comes from the host, and the deposit keeps its balance.
+TEST_F(MoneyEndToEndTest, LeavingTheTopUpClosesTheSheetAndTheHostsAnswerIsShown) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  ASSERT_NO_FATAL_FAILURE(startTopUp("1000元"));
+  const std::size_t asked = confirmations();
+  backButtonPressed(*top<PayMarginViewController>());
+  EXPECT_FALSE(sheetOnWindow());
+  EXPECT_FALSE(showing("确认付款"));
+  EXPECT_FALSE(showing("取消支付"));
+  ASSERT_TRUE(runMainUntil([] { return hudSays("充值失败"); }));
+  EXPECT_EQ(confirmations(), asked + 1) << "the text came after the host was asked";
+  EXPECT_EQ(money_->availableFen(demo::kDemoDealerLogin), 2000000);
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  ASSERT_TRUE(runMainUntil([this] { return top<DepositViewController>() && availableShown() == "20000元"; }));
+  runMainFor(1);
+  EXPECT_FALSE(sheetOnWindow());
+}
+
+// Back after 确认付款, while the card network still works on it: the sheet goes at once, the
+// payment still ends, the host confirms it, and the deposit page below shows the new balance.
+TEST_F(MoneyEndToEndTest, APaymentUnderWayWhenThePageIsLeftIsConfirmedAndShown) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  ASSERT_NO_FATAL_FAILURE(startTopUp("1000元"));
+  holdPayments_ = true;
+  ASSERT_TRUE(tapButton("确认付款"));
+  ASSERT_TRUE(runMainUntil([this] { return static_cast<bool>(heldPayment_); }));
+  backButtonPressed(*top<PayMarginViewController>());
+  EXPECT_FALSE(sheetOnWindow());
+  ASSERT_TRUE(runMainUntil([this] { return top<DepositViewController>() && availableShown() == "20000元"; }));
+  EXPECT_FALSE(hudSays("充值失败"));
+  heldPayment_();
+  ASSERT_TRUE(runMainUntil([] { return hudSays("充值成功"); }));
+  EXPECT_EQ(money_->availableFen(demo::kDemoDealerLogin), 2100000);
+  ASSERT_TRUE(runMainUntil([this] { return availableShown() == "21000元"; })) << availableShown();
+}
+
+// The confirmation dropped once: the card was charged, so the page says the result is being
+// checked, asks again, and then shows what the host says, as the deposit does.
+TEST_F(MoneyEndToEndTest, ADroppedConfirmationIsCheckedAgainNotCalledAFailure) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  ASSERT_NO_FATAL_FAILURE(startTopUp("1000元"));
+  server().setFault("/pay/UnionPay/MobileFrontQuery.ashx", demo::Fault::of(demo::Fault::Kind::Drop));
+  ASSERT_TRUE(tapButton("确认付款"));
+  ASSERT_TRUE(runMainUntil([] { return hudSays(PayMarginViewController::kUnconfirmedText); }));
+  EXPECT_EQ(money_->availableFen(demo::kDemoDealerLogin), 2100000);
+  server().clearFaults();
+  ASSERT_TRUE(runMainUntil([] { return hudSays("充值成功"); }, 15));
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+  picture("e2e-confirmed-on-second-ask");
+  backButtonPressed(*top<PayMarginViewController>());
+  ASSERT_TRUE(runMainUntil([this] { return top<DepositViewController>() && availableShown() == "21000元"; }))
+      << availableShown();
 }
 
 }  // namespace

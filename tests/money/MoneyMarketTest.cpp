@@ -37,6 +37,7 @@ class PayingPlugin : public platform::CardPaymentPlugin {
     if (pays) market_.payOrder(tn);
     platform::mainQueue().async([callback, word = word] { callback(word); });
   }
+  void dismissPay() override {}  // it has always answered already
   bool pays = true;
   std::string word = "success";
 
@@ -173,9 +174,18 @@ TEST_F(MoneyMarketTest, EachFaultEndsInNotPaidWithNothingCredited) {
     EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
   }
   EXPECT_EQ(balance(), 2000000);
-  // A lost confirmation: the order was paid and credited once, the driver says not paid.
+  // A lost confirmation: the order was paid and credited once; the driver says it is checking,
+  // asks again, and the host's answer follows once it can be reached.
   server().setFault(kConfirmPath, demo::Fault::of(Kind::Http500));
-  EXPECT_EQ(payAndWait(20000), 1);
+  std::vector<int64_t> codes;
+  ASSERT_TRUE(KDMPay::sharedInstance().payAmount(20000, 0, nullptr, [&](int64_t code) { codes.push_back(code); }));
+  ASSERT_TRUE(runMainUntil([&] { return !codes.empty(); }));
+  EXPECT_EQ(codes, std::vector<int64_t>{KDMPay::kUnconfirmed});
+  EXPECT_EQ(balance(), 2020000);
+  server().clearFaults();
+  ASSERT_TRUE(runMainUntil([&] { return codes.size() == 2; }, 10));
+  EXPECT_EQ(codes, (std::vector<int64_t>{KDMPay::kUnconfirmed, 0}));
+  EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
   EXPECT_EQ(balance(), 2020000);
 }
 

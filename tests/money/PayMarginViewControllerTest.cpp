@@ -75,20 +75,42 @@ TEST_F(PayMarginTest, AmountTextsThatAreNotWholeYuan) {
   struct Case {
     const char* option;
     int64_t fen;
+    bool refused;  // beyond the largest top-up: said so when tapped, and never ordered
   };
   replyPaid();
-  for (const Case& c : {Case{"12.5", 1200}, Case{"abc", 0}, Case{"", 0}, Case{"-500", -50000}, Case{"300元", 30000}}) {
+  const std::vector<Case> cases = {
+      {"12.5", 1200, false},
+      {"abc", 0, false},
+      {"", 0, false},
+      {"-500", -50000, false},
+      {"300元", 30000, false},
+      {"100000000", 10000000000, false},
+      {"100000000.99", 10000000000, false},
+      {"100000001", 0, true},
+      {"184467440737095517", 0, true},
+      {"92233720368547758070", 0, true},
+      {"1e300", 100, false},
+      {"-184467440737095517", 0, true},
+  };
+  for (const Case& c : cases) {
     SCOPED_TRACE(c.option);
     auto page = open({c.option});
     ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
     EXPECT_EQ(page->payAmount(), c.fen);
+    if (c.refused) {
+      EXPECT_EQ(hudText(), PayMarginViewController::kAmountTooLargeText);
+      EXPECT_FALSE(page->moneyButtons()[0]->isSelected());
+    }
     ASSERT_TRUE(driver_->tap(*page->confirmButton()));
     if (c.fen <= 0) {
       EXPECT_EQ(hudText(), "请选择充值金额");
     }
     scheduler_->advance(6);
   }
-  EXPECT_EQ(requestsTo("AppConsume.ashx"), 2u) << "only the positive amounts were ordered";
+  EXPECT_EQ(requestsTo("AppConsume.ashx"), 5u) << "only the positive amounts were ordered";
+  auto order = client_->lastRequest("AppConsume.ashx");
+  ASSERT_TRUE(order);
+  EXPECT_EQ(field(*order, "amt"), "100");
 }
 
 TEST_F(PayMarginTest, PayingWithNothingChosenAsksForAnAmount) {
@@ -102,11 +124,15 @@ TEST_F(PayMarginTest, PayingWithNothingChosenAsksForAnAmount) {
 TEST_F(PayMarginTest, OutcomeTextsFollowTheDriversCode) {
   struct Case {
     const char* word;
+    bool hostAnswers;
     const char* text;
   };
-  for (const Case& c : {Case{"success", "充值成功"}, Case{"cancel", "充值失败"}}) {
-    SCOPED_TRACE(c.word);
+  for (const Case& c : {Case{"success", true, "充值成功"}, Case{"cancel", true, "充值失败"},
+                        Case{"success", false, PayMarginViewController::kUnconfirmedText}}) {
+    SCOPED_TRACE(c.text);
+    client_->clearRules();
     replyPaid();
+    if (!c.hostAnswers) replyFailure("MobileFrontQuery.ashx");
     services_->paymentPlugin->scriptAnswer(c.word);
     auto page = open({"500", "1000"});
     ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
@@ -115,7 +141,7 @@ TEST_F(PayMarginTest, OutcomeTextsFollowTheDriversCode) {
     run();
     EXPECT_EQ(hudText(), c.text);
     EXPECT_TRUE(page->moneyButtons()[0]->isSelected()) << "the amount stays chosen";
-    scheduler_->advance(6);
+    scheduler_->advance(30);
   }
   auto order = client_->lastRequest("AppConsume.ashx");
   ASSERT_TRUE(order);
@@ -136,8 +162,9 @@ TEST_F(PayMarginTest, ASecondPayWhileOneRunsShowsNoWheelOfItsOwn) {
   EXPECT_EQ(requestsTo("AppConsume.ashx"), 1u);
 }
 
-TEST_F(PayMarginTest, LeavingThePageEndsAWaitOnASilentPlugin) {
+TEST_F(PayMarginTest, LeavingThePageClosesThePluginAndShowsTheHostsAnswer) {
   reply("AppConsume.ashx", {{"result", "0"}, {"data", {{"tn", "TN-1"}}}});
+  replyText("MobileFrontQuery.ashx", R"({"result":"5","message":"订单未支付"})");
   services_->paymentPlugin->scriptNoAnswer();
   auto root = std::make_shared<platform::ViewController>();
   auto nav = show(root);
@@ -151,7 +178,10 @@ TEST_F(PayMarginTest, LeavingThePageEndsAWaitOnASilentPlugin) {
   std::weak_ptr<PayMarginViewController> watch = page;
   page.reset();
   nav->popViewControllerAnimated(false);
+  EXPECT_EQ(services_->paymentPlugin->calls().back().operation, "dismissPay");
   run();
+  EXPECT_EQ(requestsTo("MobileFrontQuery.ashx"), 1u);
+  EXPECT_EQ(hudText(), "充值失败");
   EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
   EXPECT_TRUE(watch.expired()) << "the driver let go of the page";
 }
