@@ -99,6 +99,11 @@ void SearchIllegalModel::searchCarRecognizeAndEngineNumberWithCompletion(std::fu
 
 void SearchIllegalModel::requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion) {
   if (illegalQueryApi_) illegalQueryApi_->cancel();
+  // The answer held so far belongs to the car asked before: a query that fails must not leave it
+  // to be shown under this car's plate.
+  cityRecords.reset();
+  totalCutScore.reset();
+  totalFine.reset();
   illegalQueryApi_ = std::make_shared<KDMIllegalQueryAPI>(sessionId(), cityCode, carPlateArea, carPlateNumber,
                                                           engineNumber, carRecognizeNumber);
   illegalQueryApi_->setSuccessBlock(platform::weakBind(

@@ -55,6 +55,7 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   Text retCity, retCarRecognizeNumber, retEngineNumber;
   bool retIsCityNeedRecognizeNumber = false;
   bool retIsCityNeedEngineNumber = false;
+  // The answer of the latest query, none while it runs or after it failed.
   std::optional<KDMIllegalCityRecords> cityRecords;
   Text totalCutScore, totalFine, isAttention;
   int64_t attentionCarCount = 0;

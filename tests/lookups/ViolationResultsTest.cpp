@@ -183,5 +183,47 @@ TEST_F(ViolationResultsTest, AFailedQueryShowsNoResultRecordsNothingAndSearchAga
   EXPECT_EQ(top(), form);
 }
 
+// One model serves every query of the form: a query that fails after an answer for another car
+// shows none of that car's violations, whatever way it fails.
+TEST_F(ViolationResultsTest, AFailedQueryAfterAnotherCarsAnswerShowsNoneOfItsRecords) {
+  struct Case {
+    const char* name;
+    platform::ScriptedReply failure;
+  } cases[] = {
+      {"server error", platform::ScriptedReply::withBody("busy", 500)},
+      {"no connection", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect)},
+      {"not JSON", platform::ScriptedReply::withBody("<html>busy</html>")},
+      {"refused", platform::ScriptedReply::withBody(R"({"result":"3","message":"请求参数错误"})")},
+      {"inner result 1", platform::ScriptedReply::withBody(ok({{"result", 1}, {"data", "该城市暂不支持违章查询"}}))},
+  };
+  for (const auto& c : cases) {
+    auto shared = model("京", "a12345");
+    auto first = query(shared, {{"city", "北京"},
+                                {"count", 2},
+                                {"score", 6},
+                                {"fine", 400},
+                                {"list", json::array({violation("闯红灯", "0"), violation("超速", "0")})}});
+    ASSERT_EQ(first->tableView()->numberOfRowsInSection(1), 2) << c.name;
+
+    // 再查一辆: the form resets the plate and asks again with the same model.
+    shared->carPlateNumber = "a54321";
+    http().clearRules();
+    http().replyTo("trafficviolation.ashx", c.failure);
+    auto page = std::make_shared<SearchIllegalResultViewController>();
+    page->setModel(shared);
+    show(page);
+    runUntilIdle();
+    auto& table = *page->tableView();
+    EXPECT_EQ(table.numberOfRowsInSection(0), 0) << c.name;
+    EXPECT_EQ(table.numberOfRowsInSection(1), 0) << c.name;
+    EXPECT_EQ(page->heightForHeaderInSection(table, 1), 0) << c.name;
+    EXPECT_TRUE(driver().findByText(noInfoContentOfType(18).message)) << c.name;
+    EXPECT_FALSE(driver().findByText("闯红灯")) << c.name;
+    EXPECT_FALSE(shared->cityRecords) << c.name;
+    EXPECT_FALSE(shared->totalCutScore) << c.name;
+    EXPECT_FALSE(shared->totalFine) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace app::test
