@@ -1,5 +1,8 @@
 #include "valuation/CarValuationController.h"
 
+#include <optional>
+#include <string>
+
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
@@ -41,6 +44,21 @@ struct MyCarsPicker {
 CarValuationController::MyCarsPickerMaker& pickerMaker() { return AppContext::current().shared<MyCarsPicker>().maker; }
 
 std::string today(const char* pattern) { return Function::getStringCurrentDateWithFormate(pattern); }
+
+// A listed car's registration year: four digits as they stand; one or two digits by the century
+// rule ("98" is 1998, "12" is 2012 in this century); anything else (a word, "未上牌", three or
+// five digits) is no usable year.
+std::optional<long> registrationYear(const std::string& text, long currentYear) {
+  std::size_t start = text.find_first_not_of(" \t");
+  if (start == std::string::npos || text.find("未") != std::string::npos) return std::nullopt;
+  std::size_t digits = 0;
+  while (start + digits < text.size() && text[start + digits] >= '0' && text[start + digits] <= '9') ++digits;
+  if (digits != 4 && digits != 1 && digits != 2) return std::nullopt;
+  const long y = std::stol(text.substr(start, digits));
+  if (digits == 4) return y;
+  const long century = currentYear / 100 * 100;
+  return y > 50 ? century + y - 100 : century + y;
+}
 
 void pushTransition(platform::View& view, const char* subtype) {
   platform::LayerAnimation transition;
@@ -301,16 +319,14 @@ void CarValuationController::fillResultController(CarValuationResultController& 
   }
   const int band = getMilesTypeWithMiles(platform::floatValue(car.kilometers.value_or("0")));
   const std::string bandText = CarValuationSelectMilesController::mileageBands()[band];
-  const std::string year = car.year.value_or("");
+  const std::optional<long> year = registrationYear(car.year.value_or(""), currentYear_);
   std::string registration;
   std::string date;
-  if (year.empty() || year.find("未") != std::string::npos) {
+  if (!year) {
     registration = "未上牌";
     date = today("yyyy-MM-d");
   } else {
-    const long y = platform::integerValue(year);
-    const long century = currentYear_ / 100 * 100;
-    const long fullYear = y > 50 ? century + y - 100 : century + y;
+    const long fullYear = *year;
     const long month = platform::integerValue(car.licenseMonth.value_or(""));
     registration = platform::format("%zd年%zd月上牌", fullYear, month);
     date = platform::format("%zd-%zd-1", fullYear, month);

@@ -187,6 +187,40 @@ TEST_F(FormTest, ListedCarsBecomeValuationsByTitleMileageAndRegistration) {
   EXPECT_EQ(CarValuationController::getMilesTypeWithMiles(20.01), 5);
 }
 
+// The lists serve the year as two digits or as four: only two digits take the century rule; a
+// year that is no number counts as missing.
+TEST_F(FormTest, AListedCarsRegistrationYearOfTwoOrFourDigits) {
+  auto form = open();
+  const std::string today = Function::getStringCurrentDateWithFormate("yyyy-MM-d");
+  const int century = form->currentYear() / 100 * 100;
+  struct Case {
+    std::optional<std::string> year;
+    std::string registration, date;
+  } cases[] = {
+      {"98", std::to_string(century - 2) + "年11月上牌", std::to_string(century - 2) + "-11-1"},
+      {"12", std::to_string(century + 12) + "年11月上牌", std::to_string(century + 12) + "-11-1"},
+      {"2012", "2012年11月上牌", "2012-11-1"},
+      {"1998", "1998年11月上牌", "1998-11-1"},
+      {"", "未上牌", today},
+      {"x", "未上牌", today},
+      {std::nullopt, "未上牌", today},
+  };
+  for (const auto& c : cases) {
+    const std::string name = c.year.value_or("(none)");
+    ValuationListedCar car;
+    car.auctionTitle = "[北京] 大众 速腾";
+    car.year = c.year;
+    car.licenseMonth = "11";
+    car.cityName = "北京";
+    CarValuationResultController result;
+    form->fillResultController(result, car);
+    EXPECT_EQ(result.carAddressAndLoginDateMessageString, c.registration + " 1万公里以内 北京") << name;
+    EXPECT_EQ(result.buycardate, c.date) << name;
+    ASSERT_TRUE(result.carStoreModel) << name;
+    EXPECT_EQ(result.carStoreModel->loginTime, c.date) << name;
+  }
+}
+
 TEST_F(FormTest, ThePickingButtonsOpenTheListAndAPickedCarIsValued) {
   int askedType = -1;
   std::function<void(const ValuationListedCar&)> pick;
