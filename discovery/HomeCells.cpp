@@ -4,6 +4,7 @@
 #include "discovery/HomeBannerCell.h"
 #include "discovery/HomeButtonContainer.h"
 #include "discovery/HomeButtonsCell.h"
+#include "platform/foundation/Json.h"
 
 namespace app {
 
@@ -14,7 +15,7 @@ const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 std::string carCountText(double value) {
   char text[64];
-  std::snprintf(text, sizeof text, HomeButtonsCell::kCarCountFormat, static_cast<long>(std::trunc(value)));
+  std::snprintf(text, sizeof text, HomeButtonsCell::kCarCountFormat, static_cast<long>(platform::saturatingInteger(value)));
   return text;
 }
 

@@ -21,12 +21,6 @@ std::string trimmed(std::string_view text) {
   return std::string(text.substr(begin, end - begin));
 }
 
-int64_t wholeNumber(const platform::Json& value) {
-  if (value.is_number_integer()) return value.get<int64_t>();
-  if (value.is_number()) return static_cast<int64_t>(value.get<double>());
-  if (value.is_string()) return platform::integerValue(value.get<std::string>());
-  return 0;
-}
 
 }  // namespace
 
@@ -112,8 +106,7 @@ std::vector<std::shared_ptr<CarValuationPriceModel>> AsynCheckPriceHandle::readP
       auto data = message->find("data");
       auto record = std::make_shared<CarValuationPriceModel>(
           data != message->end() ? std::optional<platform::Json>(*data) : std::nullopt);
-      auto type = message->find("msgtype");
-      record->stutasType = type != message->end() ? wholeNumber(*type) : 0;
+      record->stutasType = platform::integerForKey(*message, "msgtype");
       records.push_back(std::move(record));
     }
     return records;

@@ -24,13 +24,6 @@ bool isKind(const Json& value, JsonKind kind) {
   return false;
 }
 
-int64_t saturatingInteger(double value) {
-  if (std::isnan(value)) return 0;
-  if (value >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
-  if (value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
-  return static_cast<int64_t>(value);
-}
-
 // A text written as a JSON string, with the platform's escaping of "/".
 void writeString(std::string& out, const std::string& text) {
   const std::string quoted =
@@ -118,6 +111,13 @@ std::optional<Json> arrayForKey(const Json& dict, std::string_view key) {
 
 std::optional<Json> dictionaryForKey(const Json& dict, std::string_view key) {
   return objectForKey(dict, key, JsonKind::Dictionary);
+}
+
+int64_t saturatingInteger(double value) {
+  if (std::isnan(value)) return 0;
+  if (value >= 9223372036854775807.0) return std::numeric_limits<int64_t>::max();
+  if (value <= -9223372036854775808.0) return std::numeric_limits<int64_t>::min();
+  return static_cast<int64_t>(value);
 }
 
 int64_t integerForKey(const Json& dict, std::string_view key) {

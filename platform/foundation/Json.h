@@ -36,6 +36,9 @@ std::optional<Json> dictionaryForKey(const Json& dict, std::string_view key);
 // A number's integer part (saturating), a text's leading integer (integerValue), a bool as
 // 1 or 0; 0 for anything else.
 int64_t integerForKey(const Json& dict, std::string_view key);
+// A double's integer part, saturated at the ends of the range, 0 for not-a-number: the one way a
+// number from outside becomes an integer (a plain cast of one beyond the range is undefined).
+int64_t saturatingInteger(double value);
 // A number or a text read in single precision, widened; 0 for anything else.
 double floatForKey(const Json& dict, std::string_view key);
 // A number: not zero; a text: boolValue(); false for anything else.

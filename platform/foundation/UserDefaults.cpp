@@ -301,12 +301,7 @@ std::int64_t UserDefaults::integerForKey(const std::string& key) const {
   if (v == nullptr) return 0;
   if (v->is_boolean()) return v->get<bool>() ? 1 : 0;
   if (v->is_number_integer()) return textInteger(v->dump());
-  if (v->is_number()) {
-    double d = v->get<double>();
-    if (d >= 9.2e18) return INT64_MAX;
-    if (d <= -9.2e18) return INT64_MIN;
-    return static_cast<std::int64_t>(d);
-  }
+  if (v->is_number()) return saturatingInteger(v->get<double>());
   if (v->is_string()) return textInteger(v->get<std::string>());
   return 0;
 }

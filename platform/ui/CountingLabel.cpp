@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "platform/foundation/Json.h"
+
 namespace platform {
 
 CountingLabel::CountingLabel() = default;
@@ -15,7 +17,7 @@ void CountingLabel::stop() {
 
 void CountingLabel::show(double value) {
   value_ = value;
-  setText(formatter_ ? formatter_(value) : std::to_string(static_cast<long>(std::trunc(value))));
+  setText(formatter_ ? formatter_(value) : std::to_string(saturatingInteger(value)));
 }
 
 void CountingLabel::setValue(double value) {

@@ -2,6 +2,8 @@
 // cancels on either side of the head), what it sends, and how a whole reply reads into records.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include "core/net/Signatures.h"
 #include "tests/valuation/ValuationFixture.h"
 #include "valuation/AsynCheckPriceHandle.h"
@@ -167,6 +169,30 @@ TEST(PriceReplyTest, KeepsSpacesInsideNamesAndAddresses) {
   EXPECT_EQ(records[0]->name, "车 300");
   EXPECT_EQ(records[0]->displayurl, "http://s/a b");
   EXPECT_EQ(records[0]->stutasType, 1);  // "msgtype" as text
+}
+
+// "msgtype" is read as any integer from outside is: a number's whole part, saturated at the ends
+// of the integer range, a text's leading integer.
+TEST(PriceReplyTest, MessageTypesOfEveryKindAndSize) {
+  struct Case {
+    const char* msgtype;
+    int64_t type;
+  } cases[] = {
+      {"1", 1},
+      {"\"2\"", 2},
+      {"1.9", 1},
+      {"1e300", std::numeric_limits<int64_t>::max()},
+      {"-1e300", std::numeric_limits<int64_t>::min()},
+      {"18446744073709551615", std::numeric_limits<int64_t>::max()},
+      {"\"x\"", 0},
+      {"null", 0},
+  };
+  for (const auto& c : cases) {
+    const std::string body = R"({"msgtype":)" + std::string(c.msgtype) + R"(,"data":{"name":"车"}})" + std::string(kSep);
+    const auto records = AsynCheckPriceHandle::readPriceReply(body);
+    ASSERT_EQ(records.size(), 1u) << c.msgtype;
+    EXPECT_EQ(records[0]->stutasType, c.type) << c.msgtype;
+  }
 }
 
 TEST(PriceModelTest, WritesPricesThroughSinglePrecisionWithTwoDecimals) {

@@ -4,6 +4,8 @@
 // feedback. Pictures go to home-pictures/ in the build folder.
 #include <gtest/gtest.h>
 
+#include <limits>
+
 #include <filesystem>
 
 #include "auction/HallViewController.h"
@@ -108,6 +110,14 @@ TEST_F(HomePageTest, TheCountShowsAtOnceAndCountsUpOnceASecondLater) {
   advance(1.5);
   EXPECT_EQ(countText(), "共有1300辆车");
   EXPECT_FALSE(home_->buttonCell()->carCountLabel()->isCounting());
+}
+
+// The largest count a reply can carry is shown as it is, before and after the count-up.
+TEST_F(HomePageTest, TheLargestCountShowsWhole) {
+  open(cityInfo(std::numeric_limits<int64_t>::max()));
+  EXPECT_EQ(countText(), "共有9223372036854775807辆车");
+  advance(3.5);
+  EXPECT_EQ(countText(), "共有9223372036854775807辆车");
 }
 
 TEST_F(HomePageTest, EachScheduleCancelsTheLastAndOnlyHomeAsRootCounts) {

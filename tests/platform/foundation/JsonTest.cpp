@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace app::test {
 using namespace ::platform;
 namespace {
@@ -61,6 +63,24 @@ TEST(JsonGetters, IntegerAndBoolFollowThePlatformsReadingOfTexts) {
     EXPECT_EQ(integerForKey(dict, c.key), c.integer) << c.key;
     EXPECT_EQ(boolForKey(dict, c.key), c.flag) << c.key;
   }
+}
+
+TEST(JsonGetters, SaturatingIntegerKeepsTheWholePartAndStopsAtTheEnds) {
+  struct Case {
+    double value;
+    int64_t integer;
+  } cases[] = {
+      {12.9, 12},
+      {-12.9, -12},
+      {0.5, 0},
+      {9223372036854775807.0, INT64_MAX},
+      {1e300, INT64_MAX},
+      {-1e300, INT64_MIN},
+      {std::numeric_limits<double>::infinity(), INT64_MAX},
+      {-std::numeric_limits<double>::infinity(), INT64_MIN},
+      {std::numeric_limits<double>::quiet_NaN(), 0},
+  };
+  for (const auto& c : cases) EXPECT_EQ(saturatingInteger(c.value), c.integer) << c.value;
 }
 
 TEST(JsonGetters, FloatIsSinglePrecisionWidened) {
