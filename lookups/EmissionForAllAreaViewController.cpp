@@ -59,7 +59,9 @@ void EmissionForAllAreaViewController::layoutPage() {
   const Rect bounds = view()->bounds();
   tableView_->setFrame(Rect::make(0, kButtonBarHeight, bounds.width(), std::max(0.0, bounds.height() - kButtonBarHeight)));
   const double w = bounds.width() * 0.6 / 4;
-  marker_->setFrame(Rect::make(bounds.width() / 2 + markerOffset_ - w / 2, kButtonBarHeight - 2, w, 2));
+  // The offset is the constant of a constraint that holds the page's centre that far from the
+  // marker's: level 5 (3/8 W) puts the marker under the first column, 国五's.
+  marker_->setFrame(Rect::make(bounds.width() / 2 - markerOffset_ - w / 2, kButtonBarHeight - 2, w, 2));
 }
 
 void EmissionForAllAreaViewController::viewDidLoad() {

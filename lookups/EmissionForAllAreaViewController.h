@@ -45,6 +45,8 @@ class EmissionForAllAreaViewController : public BaseViewController,
 
   int64_t selectedEmissionLevel() const { return selectedEmissionLevel_; }
   double selectedTagViewAlignYConstraint() const { return markerOffset_; }
+  // The selection marker under the level buttons.
+  const std::shared_ptr<platform::View>& selectedTagView() const { return marker_; }
   const std::shared_ptr<platform::TableView>& tableView() const { return tableView_; }
   std::shared_ptr<platform::Button> levelButton(int64_t level) const;
 

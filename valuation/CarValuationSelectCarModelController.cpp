@@ -37,6 +37,31 @@ int rowCount(const std::vector<std::shared_ptr<Group>>& groups, int section) {
   return static_cast<int>(groups[section]->content.size());
 }
 
+// A row of the index column: one letter in a label of its own, 19 by 20 points (the table's
+// own text label keeps 15-point margins, which leave a 20-point column no room).
+class CarIndexCell : public platform::TableViewCell {
+ public:
+  CarIndexCell() {
+    setSelectionStyle(platform::TableViewCellSelectionStyle::None);
+    setBackgroundColor(Color::clear());
+    textLabel()->setHidden(true);
+    letter_->setFont(platform::Font::system(11));
+    letter_->setTextColor(Color::rgb(163, 163, 163));
+    letter_->setTextAlignment(platform::TextAlignment::Center);
+    letter_->setBackgroundColor(Color::clear());
+    contentView()->addSubview(letter_);
+  }
+  std::string className() const override { return "CarIndexCell"; }
+  // The first row's letter sits 5 points lower.
+  void setLetter(const std::string& text, bool firstRow) {
+    letter_->setText(text);
+    letter_->setFrame(Rect::make(0, firstRow ? 5 : 0, 19, 20));
+  }
+
+ private:
+  std::shared_ptr<platform::Label> letter_ = platform::makeView<platform::Label>(Rect::make(0, 0, 19, 20));
+};
+
 std::shared_ptr<platform::View> headerBand(const std::string& text, bool first) {
   const double width = platform::screenBounds().width();
   auto band = platform::makeView<platform::View>(Rect::make(0, 0, width, kHeaderHeight));
@@ -74,6 +99,8 @@ void CarValuationSelectCarModelController::loadView() {
   carModelSerialTableContentView_->addSubview(carModelSerialTableView_);
   carModelSerialTableContentView_->addSubview(seriesTableViewCover_);
   carSerialTrimTableView_ = platform::makeView<platform::TableView>(screen);
+  // It slides over the whole page: opaque, so no series name shows through the trims.
+  carSerialTrimTableView_->setBackgroundColor(Color::white());
   allBrandCell_ = std::make_shared<platform::TableViewCell>();
   allBrandCellLable_ = platform::makeView<platform::Label>(Rect::make(20, 0, 200, 50));
   allBrandCellLable_->setFont(platform::Font::system(16));
@@ -129,7 +156,7 @@ void CarValuationSelectCarModelController::viewDidLoad() {
   serialLead_ = width + kSeriesPanelHiddenExtra;
   trimLead_ = width;
   mainTableView_->registerClass<CarSelectModelCell>(kCarSelectModelCellIdentifier);
-  indexTableView_->registerClass<platform::TableViewCell>(kIndexCellIdentifier);
+  indexTableView_->registerClass<CarIndexCell>(kIndexCellIdentifier);
   for (const auto& table : {mainTableView_, carModelSerialTableView_, carSerialTrimTableView_, indexTableView_}) {
     if (table != mainTableView_ && table != indexTableView_) {
       table->registerClass<CarSelectSerialAndTrimCell>(kCarSelectSerialAndTrimCellIdentifier);
@@ -381,15 +408,9 @@ int CarValuationSelectCarModelController::numberOfRowsInSection(platform::TableV
 std::shared_ptr<platform::TableViewCell> CarValuationSelectCarModelController::cellForRowAtIndexPath(
     platform::TableView& t, IndexPath path) {
   if (&t == indexTableView_.get()) {
-    auto cell = t.dequeueReusableCellWithIdentifier(kIndexCellIdentifier, path);
+    auto cell = std::dynamic_pointer_cast<CarIndexCell>(t.dequeueReusableCellWithIdentifier(kIndexCellIdentifier, path));
     if (!cell) return cell;
-    cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    cell->setBackgroundColor(Color::clear());
-    auto label = cell->textLabel();
-    label->setFont(platform::Font::system(11));
-    label->setTextColor(Color::rgb(163, 163, 163));
-    label->setTextAlignment(platform::TextAlignment::Center);
-    label->setText(path.row < static_cast<int>(pyCarModelArray_.size()) ? pyCarModelArray_[path.row] : "");
+    cell->setLetter(path.row < static_cast<int>(pyCarModelArray_.size()) ? pyCarModelArray_[path.row] : "", path.row == 0);
     return cell;
   }
   if (&t == mainTableView_.get()) {

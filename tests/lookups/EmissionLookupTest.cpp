@@ -347,5 +347,31 @@ TEST_F(EmissionLookupTest, TheCityPickerOnTheEmissionAreasOpensTheCitysPage) {
   EXPECT_EQ(nav_->viewControllers().size(), 3u) << "the picker stays beneath";
 }
 
+// The marker under the level buttons sits under the button of the level chosen.
+TEST_F(EmissionLookupTest, TheLevelMarkerSitsUnderTheChosenButton) {
+  reply("QueryCityByEmission.ashx", ok(json::array()));
+  auto page = show(std::make_shared<EmissionForAllAreaViewController>());
+  struct Case {
+    void (EmissionForAllAreaViewController::*click)();
+    int64_t level;
+    const char* caption;
+  } cases[] = {
+      {&EmissionForAllAreaViewController::emission5ButtonClicked, 5, "国五"},
+      {&EmissionForAllAreaViewController::emission4ButtonClicked, 4, "国四"},
+      {&EmissionForAllAreaViewController::emission3ButtonClicked, 3, "国三"},
+      {&EmissionForAllAreaViewController::emission2ButtonClicked, 2, "国二"},
+  };
+  for (const auto& c : cases) {
+    (page.get()->*c.click)();
+    advance(1);
+    auto button = page->levelButton(c.level);
+    ASSERT_TRUE(button) << c.caption;
+    EXPECT_EQ(button->titleForState(platform::ControlState::Normal), c.caption);
+    const platform::Rect marker = page->selectedTagView()->frame();
+    const platform::Rect under = button->frame();
+    EXPECT_DOUBLE_EQ(marker.origin.x + marker.size.width / 2, under.origin.x + under.size.width / 2) << c.caption;
+  }
+}
+
 }  // namespace
 }  // namespace app::test

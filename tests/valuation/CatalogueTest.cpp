@@ -205,6 +205,25 @@ TEST_F(CarChoicePageTest, ABrandWithoutANameAsksForNoSeries) {
   EXPECT_TRUE(page->carModelSerialTableView()->viewWithTag(kNoInfoButtonTag));
 }
 
+// The trim panel slides over the whole page: nothing beneath may show through it or its rows.
+TEST_F(CarChoicePageTest, TheTrimPanelInSightIsOpaqueAndCoversThePage) {
+  auto page = open(false, brandsReply(3));
+  ASSERT_TRUE(page->mainTableView()->tapRowAtIndexPath({1, 0}));
+  advance(1);
+  ASSERT_TRUE(page->carModelSerialTableView()->tapRowAtIndexPath({0, 0}));
+  advance(1);
+  const auto& trims = page->carSerialTrimTableView();
+  ASSERT_EQ(trims->superview(), page->view());
+  EXPECT_EQ(page->view()->subviews().back(), trims) << "above the brands, the index and the series";
+  EXPECT_EQ(trims->frame(), page->view()->bounds());
+  ASSERT_TRUE(trims->backgroundColor());
+  EXPECT_EQ(trims->backgroundColor()->alpha, 1);
+  auto row = trims->visibleCellAt({0, 0});
+  ASSERT_TRUE(row);
+  const auto rowColour = row->backgroundColor().value_or(platform::Color::clear());
+  EXPECT_TRUE(rowColour.alpha == 1 || rowColour.alpha == 0) << "a row is opaque or shows the opaque panel";
+}
+
 class IndexColumnTest : public CarChoicePageTest {
  protected:
   IndexColumnTest() : CarChoicePageTest(480) {}
@@ -227,6 +246,27 @@ TEST_F(IndexColumnTest, IsCentredWhenItsEntriesLeaveRoom) {
   auto first = crowded->mainTableView()->indexPathsForVisibleRows();
   ASSERT_FALSE(first.empty());
   EXPECT_EQ(first.front().section, 3);
+}
+
+// Each entry of the index column shows its letter whole, in a label 19 points wide.
+TEST_F(IndexColumnTest, EntriesShowTheirLettersWhole) {
+  auto page = open(false, brandsReply(5));
+  ASSERT_FALSE(page->indexTableView()->isHidden());
+  for (int row = 0; row < 5; ++row) {
+    const std::string letter(1, static_cast<char>('A' + row));
+    auto cell = std::dynamic_pointer_cast<platform::TableViewCell>(page->indexTableView()->visibleCellAt({0, row}));
+    ASSERT_TRUE(cell) << letter;
+    std::shared_ptr<platform::Label> shown;
+    for (auto& view : cell->contentView()->subviews()) {
+      auto label = std::dynamic_pointer_cast<platform::Label>(view);
+      if (label && !label->isHidden() && label->text() == letter) shown = label;
+    }
+    ASSERT_TRUE(shown) << letter;
+    EXPECT_EQ(shown->frame().size.width, 19) << letter;
+    EXPECT_EQ(shown->frame().size.height, 20) << letter;
+    EXPECT_GE(shown->frame().size.width, shown->sizeThatFits({1000, 1000}).width) << letter;
+    EXPECT_EQ(shown->frame().origin.y, row == 0 ? 5 : 0) << letter;
+  }
 }
 
 }  // namespace
