@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "demo/Parsing.h"
 #include "demo/Replies.h"
@@ -82,12 +83,13 @@ json feeRule(int bargin, int charge, int mainCity, double lower, double high, co
           {"premiumRate", rate}};
 }
 
-// The charge rules of a city's market: the rows of the table the charge rules page sorts.
+// The charge rules of a city's market, for the fixed cars: the rows of the table the charge rules
+// page sorts.
 json cityFeeRules(const std::string& city) {
   if (city == "北京") {
     return {feeRule(1, 2, 1, 0, 9990000, "500"), feeRule(2, 2, 1, 0, 9990000, "300"), feeRule(2, 3, 1, 0, 9990000, "300.0")};
   }
-  if (city == "上海" || city == "广州" || city == "深圳") {
+  if (city == "上海") {
     return {feeRule(1, 2, 1, 0, 50000, "300"), feeRule(1, 2, 1, 50000, 100000, "500"),
             feeRule(1, 2, 1, 100000, 9990000, "800"), feeRule(2, 2, 1, 0, 9990000, "500"),
             feeRule(2, 3, 1, 0, 9990000, "300")};
@@ -116,8 +118,25 @@ constexpr FixedRuleCar kFixedRuleCars[] = {
     {kCostRuleCarXian, "西安", "610100"},    {kCostRuleCarNoRule, "北京", "110100"},
 };
 
-// A car's charge rules: the fixed cars', else those of the catalogue car's city. A new car without
-// plates is registered where it is bought, so it has the plain two rules of a transfer.
+// The charge rules of a catalogue car: the buyer's fees the marketplace takes for it
+// (CarCatalogue::buyerFees), so the rules page tells what the deal then charges. The trade
+// commission by the tiers of the price, the same for every car; the delivery service fee the car's
+// own, for a company and a private account alike (Hangzhou lists its delivery fees as its own city's).
+json catalogueFeeRules(const CatalogueCar& car) {
+  constexpr long long kTiers[] = {0, 50000, 100000, 200000, 9990000};
+  json rules = json::array();
+  for (std::size_t i = 0; i + 1 < std::size(kTiers); ++i) {
+    rules.push_back(feeRule(1, 2, 1, static_cast<double>(kTiers[i]), static_cast<double>(kTiers[i + 1]),
+                            std::to_string(CarCatalogue::tradeFeeYuan(kTiers[i]))));
+  }
+  const std::string delivery = std::to_string(CarCatalogue::buyerFees(car, 0).agentYuan);
+  const int mainCity = car.cityName == "杭州" ? 9 : 1;
+  rules.push_back(feeRule(2, 2, mainCity, 0, 9990000, delivery));
+  rules.push_back(feeRule(2, 3, mainCity, 0, 9990000, delivery));
+  return rules;
+}
+
+// A car's charge rules: the fixed cars', else the catalogue car's.
 std::optional<json> costRule(const std::string& publishId, const CarCatalogue* catalogue) {
   const std::string attention = "注意：以上费用在车辆成交后收取，成交后因买方原因取消交易的，所收费用不予退还。";
   json rule = {{"feeRuleAttention", attention}, {"transferInstr", "买家需在成交后|个工作日内完成过户，押金"},
@@ -136,8 +155,7 @@ std::optional<json> costRule(const std::string& publishId, const CarCatalogue* c
   rule["tvaid"] = car->tvaid;
   rule["sellerCityName"] = car->cityName;
   rule["sellerCityID"] = car->cityId;
-  rule["auctionFeeRuleList"] = car->newCar ? cityFeeRules("") : cityFeeRules(car->cityName);
-  if (car->centre) rule["deliveryType"] = "2";
+  rule["auctionFeeRuleList"] = catalogueFeeRules(*car);
   return rule;
 }
 

@@ -383,16 +383,34 @@ TEST_F(DemoAgreement, TheRoadOfABidEndsWithTheCarBoughtAtOneTotal) {
 // car are known.
 TEST_F(DemoAgreement, EveryPageOpenedFromACarOrACodeHasItsData) {
   const SignedIn who = signIn(kDealers[0]);
-  std::vector<std::string> ids;
-  for (const auto& car : CarCatalogue::seededCars()) ids.push_back(car.publishId);
+  // Each car with a price of its own: the rules are the fees its quote at that price charges.
+  std::vector<std::pair<std::string, std::string>> cars;
+  for (const auto& car : CarCatalogue::seededCars()) cars.emplace_back(car.publishId, car.highPrice);
   for (const auto& row : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}))
-    ids.push_back(textOf(row, "auctionId"));
-  for (const auto& id : ids) {
+    cars.emplace_back(textOf(row, "auctionId"), textOf(row, "buyPrice"));
+  for (const auto& [id, price] : cars) {
+    SCOPED_TRACE(id + " at " + price);
     const json rules = post("/ChannelData/GetCostRule.ashx",
                             {{"sessionId", who.session}, {"req", json{{"tvaid", "T1"}, {"publishid", id}}.dump()}});
-    EXPECT_EQ(textOf(rules, "result"), "0") << id << " " << rules.dump();
-    EXPECT_FALSE(rules.value("data", json::object()).value("auctionFeeRuleList", json::array()).empty()) << id;
-    EXPECT_FALSE(textOf(rules.value("data", json::object()), "sellerCityName").empty()) << id;
+    EXPECT_EQ(textOf(rules, "result"), "0") << rules.dump();
+    const json data = rules.value("data", json::object());
+    EXPECT_FALSE(textOf(data, "sellerCityName").empty());
+    const Fees fees = quoted(who, id, price);
+    const long long yuan = tenThousandths(json(price));
+    int trade = 0, delivery = 0;
+    for (const auto& rule : data.value("auctionFeeRuleList", json::array())) {
+      const long long fee = yuanFee(rule["transferFee"]);
+      if (rule.value("barginFeeType", 0) == 2) {
+        EXPECT_EQ(fee, fees.agent) << rule.dump();
+        ++delivery;
+      } else if (rule.value("lowerNumber", -1.0) <= static_cast<double>(yuan) &&
+                 static_cast<double>(yuan) < rule.value("highNumber", -1.0)) {
+        EXPECT_EQ(fee, fees.trade) << rule.dump();
+        ++trade;
+      }
+    }
+    EXPECT_EQ(trade, 1);
+    EXPECT_GT(delivery, 0);
   }
 
   for (const auto& code : seededScanCodes()) {
