@@ -13,9 +13,9 @@
 
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
+#include "app/ConsoleCarPage.h"
 #include "app/DemoFaultSwitch.h"
 #include "app/WebPageFetcher.h"
-#include "auction/AuctionViewController.h"
 #include "core/PushLikePresentation.h"
 #include "core/RootNavigation.h"
 #include "core/util/ScopedAppContext.h"
@@ -32,6 +32,7 @@
 #include "platform/services/MessagingShareSdk.h"
 #include "platform/shell/Shell.h"
 #include "platform/shell/WindowLauncher.h"
+#include "platform/ui/NavigationController.h"
 
 namespace {
 
@@ -162,25 +163,12 @@ int main(int argc, char** argv) {
                    platform::Shell::LaterCommand([](const std::string& args, platform::Shell::Answer answer) {
                      app::DemoFaultSwitch::perform(args, std::move(answer));
                    }));
-  // Until the car lists are built, the console opens a car page by the car's publish id.
-  shell.addCommand("car", "car ID                  open the car page of the car with that publish id",
-                   [](const std::string& args) -> std::string {
-                     if (args.empty() || args.find(' ') != std::string::npos) return "usage: car ID\n";
-                     if (app::currentMainPageType() != app::kMainPageTypeHome) return "sign in first\n";
-                     auto navigation = app::rootNavigation();
-                     auto top = navigation ? navigation->topViewController() : nullptr;
-                     if (!top) return "no page is showing yet\n";
-                     auto stack = top->navigationController();
-                     if (stack && !top->tabBarController()) {
-                       app::openCarPage(*stack, args);
-                     } else {
-                       // A tab's page covers the tab bar with the pages it opens.
-                       auto page = std::make_shared<app::AuctionViewController>();
-                       page->setAuctionId(args);
-                       app::presentAsPushAndPopAnimation(*top, platform::NavigationController::make(page));
-                     }
-                     return "opening the car page of " + args + "\n";
-                   });
+  // Until the car lists are built, the console opens a car page by the car's publish id, and says
+  // what became of it, with the screen.
+  shell.addCommand("car", app::ConsoleCarPage::usage(),
+                   platform::Shell::LaterCommand([&shell](const std::string& args, platform::Shell::Answer answer) {
+                     app::ConsoleCarPage::open(args, std::move(answer), [&shell] { return shell.screen(); });
+                   }));
   // Until the personal centre opens them, the console opens the my-cars lists by type.
   shell.addCommand("mycars", "mycars TYPE             open a my-cars list (0 followed, 1 bid on, 2 bought, 3 sold)",
                    [](const std::string& args) -> std::string {

@@ -189,6 +189,12 @@ void LikeCarsSettingListViewController::helpButtonClicked() {
   if (auto nav = navigationController()) nav->pushViewController(editor, true);
 }
 
+void LikeCarsSettingListViewController::commitEditingStyle(platform::TableView&, platform::TableViewCellEditingStyle style,
+                                                           platform::IndexPath path) {
+  if (style != platform::TableViewCellEditingStyle::Delete || path.section != 0 || path.row < 0) return;
+  commitDeleteRow(static_cast<std::size_t>(path.row));
+}
+
 void LikeCarsSettingListViewController::commitDeleteRow(std::size_t row) {
   if (row >= dataArr_.size()) return;
   dataArr_.erase(dataArr_.begin() + static_cast<std::ptrdiff_t>(row));

@@ -50,6 +50,10 @@ class LikeCarsSettingListViewController : public BaseViewController,
                                                                  platform::IndexPath path) override;
   double heightForRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return kRowHeight; }
   void didSelectRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
+  // Every row may be swiped to delete.
+  bool canEditRowAtIndexPath(platform::TableView&, platform::IndexPath) override { return true; }
+  void commitEditingStyle(platform::TableView& table, platform::TableViewCellEditingStyle style,
+                          platform::IndexPath path) override;
 
  private:
   std::shared_ptr<platform::TableView> tableView_;

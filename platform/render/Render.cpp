@@ -25,6 +25,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ShapeLayer.h"
 #include "platform/ui/TabBarController.h"
@@ -55,6 +56,9 @@ const Color kSwitchTrackEdge = Color::gray(0.88);
 const Color kPlaceholderTextColor = Color::gray(0.7);
 const Color kProgressTrack = Color::gray(0.72);
 const Color kDefaultTint = Color::rgb(0, 122, 255);
+// The band a picker wheel's selected rows sit in, and its edges.
+const Color kPickerBand = Color::gray(0.96);
+const Color kPickerBandEdge = Color::gray(0.78);
 // What a text view keeps between its edge and its text.
 constexpr EdgeInsets kTextViewInset{8, 5, 8, 5};
 
@@ -275,6 +279,7 @@ class Renderer {
                        0, TextPainter::Vertical::Top);
     }
     if (auto* pv = dynamic_cast<const ProgressView*>(&v)) return drawProgress(*pv);
+    if (auto* picker = dynamic_cast<const PickerView*>(&v)) return drawPickerBand(*picker);
     if (auto* shape = dynamic_cast<const ShapeLayer*>(&v)) return drawShape(*shape);
     if (dynamic_cast<const NavigationBar*>(&v)) return drawBar(v, true);
     if (dynamic_cast<const TabBar*>(&v)) return drawBar(v, false);
@@ -329,6 +334,19 @@ class Renderer {
     fillRect(cr_, b, pv.trackTintColor().value_or(kProgressTrack));
     const Color tint = pv.progressTintColor().value_or(pv.tintColor().value_or(kDefaultTint));
     fillRect(cr_, Rect::make(b.x(), b.y(), b.width() * pv.progress(), b.height()), tint);
+  }
+
+  // Beneath the rows: the band across the middle of the wheel, with a hairline at each edge.
+  void drawPickerBand(const PickerView& picker) {
+    const Rect band = picker.selectionBand();
+    fillRect(cr_, band, kPickerBand);
+    setColor(cr_, kPickerBandEdge);
+    cairo_set_line_width(cr_, 0.5);
+    for (double y : {band.minY() + 0.25, band.maxY() - 0.25}) {
+      cairo_move_to(cr_, band.minX(), y);
+      cairo_line_to(cr_, band.maxX(), y);
+    }
+    cairo_stroke(cr_);
   }
 
   // The oval's outline from the stroke start to the stroke end (clockwise from three o'clock, the

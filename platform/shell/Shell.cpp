@@ -13,6 +13,7 @@
 #include <ostream>
 #include <set>
 #include <sstream>
+#include <streambuf>
 #include <thread>
 #include <utility>
 
@@ -30,6 +31,7 @@
 #include "platform/ui/ListDriver.h"
 #include "platform/ui/ListScrollView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ProgressView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -53,6 +55,8 @@ const char* kHelp =
     "  home                    close every page over the first one\n"
     "  open CLASS              open a new page of that class\n"
     "  pick [FILE]             give the image picker a sample picture (or a PNG/JPEG file)\n"
+    "  pick WHEEL COLUMN ROW   turn a wheel's column to that row (both counted from 1)\n"
+    "  delete HANDLE           swipe a table row aside and tap its delete button\n"
     "  scan TEXT               show the camera a code holding TEXT\n"
     "  push JSON               deliver a push message with that payload\n"
     "  location LAT LON [CITY] put the device at that place (in CITY, for the city lookup)\n"
@@ -61,6 +65,82 @@ const char* kHelp =
     "  screen                  print the screen again\n"
     "  help                    this list\n"
     "  quit                    leave\n";
+
+// Passes text on to `target` with every control character made visible, so that nothing the
+// app shows (a server's text among it) can move the cursor, clear, recolour or retitle the
+// terminal: a C0 control or DEL becomes \xHH, a C1 control (U+0080 to U+009F) \u00HH, and a byte
+// that is not part of well-formed UTF-8 \xHH. Only the line break goes through; the console's
+// own lines end with it.
+class ControlEscapingBuffer : public std::streambuf {
+ public:
+  explicit ControlEscapingBuffer(std::ostream& target) : target_(target) {}
+
+ protected:
+  int_type overflow(int_type ch) override {
+    if (traits_type::eq_int_type(ch, traits_type::eof())) return traits_type::not_eof(ch);
+    put(static_cast<unsigned char>(traits_type::to_char_type(ch)));
+    return ch;
+  }
+  std::streamsize xsputn(const char* text, std::streamsize n) override {
+    for (std::streamsize i = 0; i < n; ++i) put(static_cast<unsigned char>(text[i]));
+    return n;
+  }
+  int sync() override {
+    target_.flush();
+    return target_ ? 0 : -1;
+  }
+
+ private:
+  void hex(const char* prefix, unsigned value) {
+    static const char kDigits[] = "0123456789abcdef";
+    target_ << prefix << kDigits[(value >> 4) & 0xF] << kDigits[value & 0xF];
+  }
+  // The bytes of a character that broke off are shown one by one.
+  void dropPending() {
+    for (unsigned char b : pending_) hex("\\x", b);
+    pending_.clear();
+    expected_ = 0;
+  }
+  void put(unsigned char c) {
+    if (!pending_.empty()) {
+      // The second byte of a three- or four-byte character has a narrower range (no overlong
+      // forms, no surrogates, nothing past U+10FFFF).
+      const auto lead = static_cast<unsigned char>(pending_[0]);
+      unsigned char lo = 0x80, hi = 0xBF;
+      if (pending_.size() == 1) {
+        if (lead == 0xE0) lo = 0xA0;
+        if (lead == 0xED) hi = 0x9F;
+        if (lead == 0xF0) lo = 0x90;
+        if (lead == 0xF4) hi = 0x8F;
+      }
+      if (c >= lo && c <= hi) {
+        pending_ += static_cast<char>(c);
+        if (pending_.size() < expected_) return;
+        if (lead == 0xC2 && static_cast<unsigned char>(pending_[1]) <= 0x9F) {
+          hex("\\u00", static_cast<unsigned char>(pending_[1]));  // a C1 control
+        } else {
+          target_ << pending_;
+        }
+        pending_.clear();
+        expected_ = 0;
+        return;
+      }
+      dropPending();
+    }
+    if (c == '\n' || (c >= 0x20 && c < 0x7F)) {
+      target_.put(static_cast<char>(c));
+    } else if (c >= 0xC2 && c <= 0xF4) {
+      pending_ = std::string(1, static_cast<char>(c));
+      expected_ = c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    } else {
+      hex("\\x", c);  // a C0 control, DEL, or a byte that cannot start a character
+    }
+  }
+
+  std::ostream& target_;
+  std::string pending_;  // the first bytes of a character still arriving
+  std::size_t expected_ = 0;
+};
 
 std::string oneLine(std::string s) {
   for (char& c : s) {
@@ -181,10 +261,39 @@ class ScreenWriter {
     if (auto back = bar->backButton()) add(handle('b', back) + " < " + oneLine(back->currentTitle()));
     for (auto& v : bar->leftViews()) item(v);
     std::string title;
-    if (auto t = bar->titleView()) collectTexts(*t, title);
+    if (auto t = bar->titleView()) titleItems(t, title);
     add("== " + title + " ==");
     for (auto& v : bar->rightViews()) item(v);
     header_ << text << '\n';  // the bar heads the screen, whatever its place among the views
+  }
+
+  // A title view's texts, and a handle for each button or other control in it (the tabs some
+  // pages put in the title).
+  void titleItems(const std::shared_ptr<View>& v, std::string& out) {
+    if (v->isHidden() || v->alpha() < 0.01) return;
+    auto add = [&](const std::string& part) { out += (out.empty() ? "" : " | ") + part; };
+    if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + buttonText(*b));
+    if (auto c = std::dynamic_pointer_cast<Control>(v)) {
+      std::string t;
+      collectTexts(*c, t);
+      return add(handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")" + (c->isSelected() ? " selected" : ""));
+    }
+    if (auto l = std::dynamic_pointer_cast<Label>(v); l && !l->text().empty()) add(oneLine(l->text()));
+    for (const auto& s : v->subviews()) titleItems(s, out);
+  }
+
+  // A wheel: each column's row in the middle, and where it is among the column's rows.
+  static std::string wheelColumns(PickerView& picker) {
+    std::string text;
+    for (int c = 0; c < picker.numberOfComponents(); ++c) {
+      const int row = picker.selectedRowInComponent(c);
+      const int rows = picker.numberOfRowsInComponent(c);
+      text += "  column " + std::to_string(c + 1) + ": ";
+      text += row < 0 ? "(no rows)"
+                      : "\"" + oneLine(picker.textForRow(row, c)) + "\" (row " + std::to_string(row + 1) + " of " +
+                            std::to_string(rows) + ")";
+    }
+    return text;
   }
 
   // A list adds each cell it brings on screen after those it already shows, whichever way it
@@ -237,6 +346,10 @@ class ScreenWriter {
     if (auto scroll = std::dynamic_pointer_cast<ScrollView>(v)) {
       line(depth, handle('t', scroll) + " scroll view");
       return children(depth + 1);
+    }
+    if (auto picker = std::dynamic_pointer_cast<PickerView>(v)) {
+      line(depth, handle('w', picker) + " wheel" + wheelColumns(*picker));
+      return;
     }
     if (describeControl(v, depth)) return;
     if (auto l = std::dynamic_pointer_cast<Label>(v)) {
@@ -342,7 +455,9 @@ void readLines(const std::shared_ptr<Reader>& r) {
 struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::shared_ptr<Window> window;
   std::istream& in;
-  std::ostream& out;
+  // Everything the console prints goes through here, control characters escaped.
+  ControlEscapingBuffer escaping;
+  std::ostream out;
   Seconds settle = 0.45;
   ThreadedScheduler* scheduler = nullptr;
   std::shared_ptr<Reader> reader;
@@ -357,7 +472,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   bool hadCamera = false;
   std::unique_ptr<std::thread> input;
 
-  Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o) : window(std::move(w)), in(i), out(o) {}
+  Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o)
+      : window(std::move(w)), in(i), escaping(o), out(&escaping) {}
 
   std::string screen() {
     if (!window) return "(no window)\n";
@@ -454,7 +570,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "type") return type(rest) ? settleThenShow() : askForLine();
     if (command == "scroll") return scroll(rest) ? settleThenShow() : askForLine();
     if (command == "open") return open(rest) ? settleThenShow() : askForLine();
-    if (command == "pick") return pick(rest) ? settleThenShow() : askForLine();
+    if (command == "pick") return (wheelNamed(rest) ? turnWheel(rest) : pick(rest)) ? settleThenShow() : askForLine();
+    if (command == "delete") return deleteRow(rest) ? settleThenShow() : askForLine();
     if (command == "scan") return scan(rest) ? settleThenShow() : askForLine();
     if (command == "push") return push(rest) ? settleThenShow() : askForLine();
     if (command == "location") return location(rest) ? settleThenShow() : askForLine();
@@ -629,6 +746,75 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return true;
   }
 
+  // Whether `args` begins with the handle of a wheel on the screen (then `pick` turns it).
+  bool wheelNamed(const std::string& args) {
+    std::string name = args.substr(0, args.find(' '));
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') name = name.substr(1, name.size() - 2);
+    auto it = handles.find(name);
+    return it != handles.end() && std::dynamic_pointer_cast<PickerView>(it->second.lock()) != nullptr;
+  }
+
+  // Turns a wheel's column to a row, as a finger does: the row is picked and the page hears it.
+  bool turnWheel(const std::string& args) {
+    std::istringstream words(args);
+    std::string name, extra;
+    long column = 0, row = 0;
+    if (!(words >> name >> column >> row) || (words >> extra)) {
+      out << "usage: pick WHEEL COLUMN ROW (counted from 1)\n";
+      return false;
+    }
+    auto picker = std::dynamic_pointer_cast<PickerView>(lookup(name));
+    if (!picker) return false;
+    if (column < 1 || column > picker->numberOfComponents()) {
+      out << name << " has columns 1 to " << picker->numberOfComponents() << "\n";
+      return false;
+    }
+    const int c = static_cast<int>(column - 1);
+    const int rows = picker->numberOfRowsInComponent(c);
+    if (row < 1 || row > rows) {
+      out << "column " << column << " of " << name << " has rows 1 to " << rows << "\n";
+      return false;
+    }
+    picker->userSelectRow(static_cast<int>(row - 1), c);
+    return true;
+  }
+
+  // Swipes a row aside through the window, as a finger does, and taps the delete button it shows.
+  bool deleteRow(const std::string& name) {
+    if (name.empty() || name.find(' ') != std::string::npos) {
+      out << "usage: delete HANDLE\n";
+      return false;
+    }
+    auto v = lookup(name);
+    if (!v) return false;
+    auto cell = std::dynamic_pointer_cast<TableViewCell>(v);
+    std::shared_ptr<TableView> table;
+    for (auto s = cell ? cell->superview() : nullptr; s && !table; s = s->superview()) {
+      table = std::dynamic_pointer_cast<TableView>(s);
+    }
+    if (!table) {
+      out << name << " is not a table row\n";
+      return false;
+    }
+    if (!cell->isShowingDeleteConfirmation()) {
+      table->endSwipe();  // another row's button closes first, as any touch on the list does
+      const Rect b = cell->bounds();
+      const Point from = cell->convertPointToView({b.midX() + b.width() / 4, b.midY()}, nullptr);
+      constexpr int kSteps = 4;
+      const double travel = b.width() / 2;
+      window->touchDown(from);
+      for (int i = 1; i <= kSteps; ++i) window->touchMove({from.x - travel * i / kSteps, from.y});
+      window->touchUp({from.x - travel, from.y});
+    }
+    auto button = cell->deleteConfirmationButton();
+    if (!button) {
+      out << name << " cannot be deleted\n";
+      return false;
+    }
+    if (!TestDriver(window).tap(*button)) out << "(the tap landed on something in front of the delete button)\n";
+    return true;
+  }
+
   bool pick(const std::string& path) {
     auto picker = std::dynamic_pointer_cast<ImagePickerController>(window->topPresentedViewController());
     if (!picker) {
@@ -770,8 +956,8 @@ void Shell::addCommand(const std::string& name, const std::string& usage, Comman
 }
 
 void Shell::addCommand(const std::string& name, const std::string& usage, LaterCommand command) {
-  static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back", "home", "open", "pick", "scan", "push", "location",
-                                             "wait", "shot", "screen", "help",   "quit", "exit"};
+  static const std::set<std::string> kOwn = {"tap",  "type", "scroll", "back",   "home", "open", "pick", "delete", "scan",
+                                             "push", "location", "wait", "shot", "screen", "help", "quit", "exit"};
   if (name.empty() || kOwn.count(name) || !command) return;
   impl_->lentCommands[name] = std::move(command);
   impl_->lentUsages += "  " + usage + "\n";

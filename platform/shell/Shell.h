@@ -12,6 +12,10 @@
 //                         lends), for pages nothing on the screen opens
 //   pick [FILE]           hand the image picker on screen a picture: a sample one, or a PNG or
 //                         JPEG file
+//   pick WHEEL COLUMN ROW turn a picker wheel's column to a row (both counted from 1), as a finger
+//                         does: the page hears the pick
+//   delete HANDLE         swipe a table row aside through the window and tap the delete button
+//                         it shows (a row the list does not let be deleted says so)
 //   scan TEXT             the camera sees a code holding TEXT (the code scanner's report)
 //   push JSON             a push message arrives with the payload JSON (an object), handed to the
 //                         push receiver the app lends
@@ -21,10 +25,14 @@
 //   screen                print the screen again
 //   help                  list the commands
 //   quit                  leave (so does the end of the input)
-// Handles: [b1] buttons, tab bar items and other controls, [f1] text inputs, [s1] switches, [r1] table rows,
-// [t1] tables and scroll views. They are numbered afresh at every print. What stands over the
+// Handles: [b1] buttons, tab bar items and other controls (those in a navigation bar's title
+// among them), [f1] text inputs, [s1] switches, [r1] table rows, [t1] tables and scroll views, [w1]
+// picker wheels (with each column's middle row). They are numbered afresh at every print. What stands over the
 // pages (an alert, an action sheet, any other view added straight to the window) follows the page
 // under a heading of its own, indented; its buttons are tapped like any other.
+//
+// Every control character in what the console prints (a server's text can hold any) is shown
+// escaped, as \x1b, never sent to the terminal; only line breaks end lines.
 //
 // While it runs, the console is the device's camera: the stand-in code scanner has one, and the
 // image picker offers it as a source.

@@ -2,12 +2,23 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Control.h"
 
 namespace platform {
 
 namespace {
+
+// The delete button a swiped row shows at its right edge.
+constexpr double kDeleteButtonWidth = 74;
+constexpr double kDeleteButtonFontSize = 16;
+const Color kDeleteButtonColor = Color::rgb(255, 59, 48);
+// How far a finger must travel leftwards across a row to swipe it, once it has moved past the
+// distance at which a scroll view starts dragging.
+constexpr double kSwipeDecisionDistance = 10;
+constexpr double kSwipeDistance = 30;
 
 // A usable height from a delegate's answer, or `fallback` for "automatic" and nonsense.
 double heightOr(double answer, double fallback) {
@@ -45,10 +56,34 @@ void TableViewCell::setEditing(bool editing, bool animated) {
   editing_ = editing;
 }
 
+void TableViewCell::showDeleteConfirmation(const std::string& title, std::function<void()> tapped) {
+  hideDeleteConfirmation();
+  deleteButton_ = Button::make();
+  deleteButton_->setTitle(title, ControlState::Normal);
+  deleteButton_->setTitleColor(Color::white(), ControlState::Normal);
+  deleteButton_->titleLabel()->setFont(Font::system(kDeleteButtonFontSize));
+  deleteButton_->setBackgroundColor(kDeleteButtonColor);
+  deleteButton_->addTarget(this, ControlEventTouchUpInside, [tapped = std::move(tapped)](Control&) {
+    if (tapped) tapped();
+  });
+  addSubview(deleteButton_);
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
+void TableViewCell::hideDeleteConfirmation() {
+  if (!deleteButton_) return;
+  deleteButton_->removeFromSuperview();
+  deleteButton_.reset();
+  setNeedsLayout();
+  layoutIfNeeded();
+}
+
 void TableViewCell::prepareForReuse() {
   if (highlighted_) setHighlighted(false, false);
   if (selected_) setSelected(false, false);
   if (editing_) setEditing(false, false);
+  hideDeleteConfirmation();
 }
 
 bool TableViewCell::showsSelectedBackground() const {
@@ -59,6 +94,14 @@ void TableViewCell::layoutSubviews() {
   CellBase::layoutSubviews();
   const Size s = contentView()->bounds().size;
   textLabel_->setFrame(Rect::make(15, 0, std::max(0.0, s.width - 30), s.height));
+  if (deleteButton_) {
+    // The content slides left by the button's width, uncovering the button behind it.
+    const Size cell = bounds().size;
+    const double w = std::min(kDeleteButtonWidth, cell.width);
+    contentView()->setFrame(Rect::make(-w, 0, cell.width, cell.height));
+    deleteButton_->setFrame(Rect::make(cell.width - w, 0, w, cell.height));
+    if (subviews().empty() || subviews().back() != deleteButton_) addSubview(deleteButton_);
+  }
 }
 
 // ---- TableView: data -------------------------------------------------------------------------
@@ -161,6 +204,7 @@ void TableView::computeLayout() {
 }
 
 void TableView::reloadData() {
+  endSwipe();
   dropSupplementaryViews();
   reloadAllItems();
 }
@@ -200,6 +244,7 @@ void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAni
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
   (void)animation;
+  endSwipe();
   ensureLoaded();
   auto ds = dataSource();
   std::vector<int> expected;
@@ -255,6 +300,7 @@ void TableView::willDisplayCell(ReusableView& cell, IndexPath path) {
 }
 
 void TableView::didEndDisplayingCell(ReusableView& cell, IndexPath path) {
+  if (swiped_ == path) endSwipe();
   auto* c = dynamic_cast<TableViewCell*>(&cell);
   if (auto d = delegate(); d && c) d->didEndDisplayingCell(*this, *c, path);
 }
@@ -432,9 +478,114 @@ bool TableView::tapAt(Point p) {
 }
 
 void TableView::setEditing(bool editing, bool animated) {
+  endSwipe();
   editing_ = editing;
   for (auto path : indexPathsForSelectedRows()) setItemSelected(path, false);
   for (auto& cell : visibleCells()) cell->setEditing(editing, animated);
+}
+
+// ---- TableView: swipe to delete --------------------------------------------------------------
+
+bool TableView::maySwipe(IndexPath path) {
+  if (editing_ || !cellForRowAtIndexPath(path)) return false;
+  auto ds = dataSource();
+  if (!ds || !ds->canEditRowAtIndexPath(*this, path)) return false;
+  auto d = delegate();
+  return !d || d->editingStyleForRowAtIndexPath(*this, path) == TableViewCellEditingStyle::Delete;
+}
+
+bool TableView::swipeToDeleteRowAtIndexPath(IndexPath path) {
+  if (!maySwipe(path)) return false;
+  if (swiped_ == path) return true;
+  endSwipe();
+  auto d = delegate();
+  if (d) d->willBeginEditingRowAtIndexPath(*this, path);
+  auto cell = cellForRowAtIndexPath(path);
+  if (!cell) return false;  // the delegate took the row away
+  swiped_ = path;
+  const std::string title = d ? d->titleForDeleteConfirmationButtonForRowAtIndexPath(*this, path) : "删除";
+  std::weak_ptr<View> weak = weak_from_this();
+  cell->showDeleteConfirmation(title, [weak] {
+    if (auto self = std::static_pointer_cast<TableView>(weak.lock())) self->commitSwipedDelete();
+  });
+  return true;
+}
+
+bool TableView::commitSwipedDelete() {
+  if (!swiped_) return false;
+  const IndexPath path = *swiped_;
+  auto keep = weak_from_this().lock();
+  if (auto cell = cellForRowAtIndexPath(path)) cell->hideDeleteConfirmation();
+  swiped_.reset();
+  if (auto ds = dataSource()) ds->commitEditingStyle(*this, TableViewCellEditingStyle::Delete, path);
+  if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, path);
+  return true;
+}
+
+void TableView::endSwipe() {
+  if (!swiped_) return;
+  const IndexPath path = *swiped_;
+  swiped_.reset();
+  if (auto cell = std::dynamic_pointer_cast<TableViewCell>(visibleCellAt(path))) cell->hideDeleteConfirmation();
+  if (auto d = delegate()) d->didEndEditingRowAtIndexPath(*this, path);
+}
+
+bool TableView::swipesRow(Point start, Point travel) {
+  if (travel.x >= 0 || std::abs(travel.x) <= std::abs(travel.y)) return false;
+  auto path = indexPathForRowAtPoint(start);
+  return path && maySwipe(*path);
+}
+
+// A touch on the table while a delete button shows only closes it. Otherwise a finger that sets
+// off leftwards across a row that may be swiped swipes that row instead of scrolling; the row
+// opens when the finger lifts far enough from where it went down.
+void TableView::touchesBegan(const Touch& t) {
+  swipeStart_ = t.windowLocation;
+  if (swiped_) {
+    endSwipe();
+    swipeTouch_ = SwipeTouch::Spent;
+    return;
+  }
+  swipeTouch_ = SwipeTouch::Undecided;
+  ListScrollView::touchesBegan(t);
+}
+
+void TableView::touchesMoved(const Touch& t) {
+  if (swipeTouch_ == SwipeTouch::Spent || swipeTouch_ == SwipeTouch::Swiping) return;
+  if (swipeTouch_ == SwipeTouch::Undecided) {
+    const Point travel{t.windowLocation.x - swipeStart_.x, t.windowLocation.y - swipeStart_.y};
+    if (std::hypot(travel.x, travel.y) >= kSwipeDecisionDistance) {
+      Touch first = t;
+      first.windowLocation = swipeStart_;
+      if (swipesRow(first.locationInView(this), travel)) {
+        swipeTouch_ = SwipeTouch::Swiping;
+        ListScrollView::touchesCancelled(t);
+        return;
+      }
+      swipeTouch_ = SwipeTouch::None;
+    }
+  }
+  ListScrollView::touchesMoved(t);
+}
+
+void TableView::touchesEnded(const Touch& t) {
+  const SwipeTouch was = std::exchange(swipeTouch_, SwipeTouch::None);
+  if (was == SwipeTouch::Spent) return;
+  if (was == SwipeTouch::Swiping) {
+    Touch first = t;
+    first.windowLocation = swipeStart_;
+    if (swipeStart_.x - t.windowLocation.x >= kSwipeDistance) {
+      if (auto path = indexPathForRowAtPoint(first.locationInView(this))) swipeToDeleteRowAtIndexPath(*path);
+    }
+    return;
+  }
+  ListScrollView::touchesEnded(t);
+}
+
+void TableView::touchesCancelled(const Touch& t) {
+  const SwipeTouch was = std::exchange(swipeTouch_, SwipeTouch::None);
+  if (was == SwipeTouch::Spent || was == SwipeTouch::Swiping) return;
+  ListScrollView::touchesCancelled(t);
 }
 
 }  // namespace platform

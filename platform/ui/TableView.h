@@ -8,8 +8,16 @@
 // A data source that answers a row count and then no cell (or the same cell twice) gets a blank
 // cell in that place and a warning; a delete whose counts do not add up reloads everything
 // instead of failing.
+//
+// Swipe to delete: a finger drawn leftwards across a row the data source lets be edited slides
+// the row aside and shows its delete button at the right edge (the delegate hears
+// willBeginEditingRow). Tapping that button asks the data source to commit the delete, which
+// removes the entry and deletes the row; any other touch on the table, a reload, a delete, the
+// row leaving the screen or the table entering editing closes the button without deleting
+// (didEndEditingRow either way).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -20,6 +28,7 @@
 
 namespace platform {
 
+class Button;
 class TableView;
 
 enum class TableViewStyle { Plain, Grouped };
@@ -28,6 +37,7 @@ enum class TableViewCellSelectionStyle { None, Blue, Gray, Default };
 enum class TableViewCellSeparatorStyle { None, SingleLine, SingleLineEtched };
 enum class TableViewScrollPosition { None, Top, Middle, Bottom };
 enum class TableViewRowAnimation { Fade, Right, Left, Top, Bottom, None, Middle, Automatic };
+enum class TableViewCellEditingStyle { None, Delete, Insert };
 
 inline constexpr double kTableDefaultRowHeight = 44;
 inline constexpr double kTableDefaultSectionHeaderHeight = 22;
@@ -55,8 +65,14 @@ class TableViewCell : public CellBase {
   virtual void setSelected(bool selected, bool animated);
   bool isEditing() const { return editing_; }
   virtual void setEditing(bool editing, bool animated);
+  // The row swiped aside with its delete button showing at the right edge; the button runs
+  // `tapped` on touch-up-inside. The table does this (swipe to delete).
+  bool isShowingDeleteConfirmation() const { return deleteButton_ != nullptr; }
+  std::shared_ptr<Button> deleteConfirmationButton() const { return deleteButton_; }
+  void showDeleteConfirmation(const std::string& title, std::function<void()> tapped);
+  void hideDeleteConfirmation();
 
-  // Resets highlight, selection and editing; what the page put into the cell stays.
+  // Resets highlight, selection, editing and a delete button; what the page put into the cell stays.
   void prepareForReuse() override;
   void layoutSubviews() override;
 
@@ -72,6 +88,7 @@ class TableViewCell : public CellBase {
   bool highlighted_ = false;
   bool selected_ = false;
   bool editing_ = false;
+  std::shared_ptr<Button> deleteButton_;
 };
 
 class TableViewDataSource {
@@ -82,6 +99,14 @@ class TableViewDataSource {
   virtual std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath path) = 0;
   virtual std::string titleForHeaderInSection(TableView& t, int section) { (void)t, (void)section; return {}; }
   virtual std::string titleForFooterInSection(TableView& t, int section) { (void)t, (void)section; return {}; }
+  // Whether the row may be edited (swiped to delete). The platform assumes so for a data source
+  // that commits edits; here a data source says so, and no row may be edited by default.
+  virtual bool canEditRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; return false; }
+  // The person confirmed an edit of the row: the data source changes its data and tells the table
+  // (deleteRowsAtIndexPaths). Doing nothing keeps the row.
+  virtual void commitEditingStyle(TableView& t, TableViewCellEditingStyle style, IndexPath path) {
+    (void)t, (void)style, (void)path;
+  }
 };
 
 class TableViewDelegate : public ScrollViewDelegate {
@@ -98,6 +123,18 @@ class TableViewDelegate : public ScrollViewDelegate {
   virtual void didUnhighlightRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; }
   virtual void didSelectRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; }
   virtual void didDeselectRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; }
+  // An editable row's style; a row whose style is not Delete cannot be swiped to delete.
+  virtual TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView& t, IndexPath path) {
+    (void)t, (void)path;
+    return TableViewCellEditingStyle::Delete;
+  }
+  virtual std::string titleForDeleteConfirmationButtonForRowAtIndexPath(TableView& t, IndexPath path) {
+    (void)t, (void)path;
+    return "删除";
+  }
+  // A row's delete button came out (swipe) and went away again (deleted or closed).
+  virtual void willBeginEditingRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; }
+  virtual void didEndEditingRowAtIndexPath(TableView& t, IndexPath path) { (void)t, (void)path; }
 };
 
 class TableView : public ListScrollView {
@@ -170,6 +207,23 @@ class TableView : public ListScrollView {
   // Passed to every cell on screen and to each cell that comes on screen; clears the selection.
   void setEditing(bool editing, bool animated);
 
+  // ---- swipe to delete ----
+  // What a leftward swipe across the row does: shows the row's delete button when the row is on
+  // screen, the table is not editing, the data source lets the row be edited and its style is
+  // Delete (an open button on another row closes first). False, and nothing changes, otherwise.
+  bool swipeToDeleteRowAtIndexPath(IndexPath path);
+  // The row whose delete button shows, if any.
+  std::optional<IndexPath> indexPathForSwipedRow() const { return swiped_; }
+  // What tapping the shown delete button does: the data source commits the delete. False when no
+  // button shows.
+  bool commitSwipedDelete();
+  // Closes the shown delete button without deleting.
+  void endSwipe();
+  // Whether a finger that went down at `start` (in the table's coordinates) and has travelled by
+  // `travel` swipes a row rather than scrolling: leftwards, mostly sideways, over a row that may
+  // be swiped to delete.
+  bool swipesRow(Point start, Point travel);
+
   // ---- appearance ----
   double rowHeight() const { return rowHeight_; }
   void setRowHeight(double h) { rowHeight_ = h; }
@@ -193,6 +247,10 @@ class TableView : public ListScrollView {
   void setLayoutMargins(EdgeInsets e) { layoutMargins_ = e; }
 
   void layoutSubviews() override;
+  void touchesBegan(const Touch& t) override;
+  void touchesMoved(const Touch& t) override;
+  void touchesEnded(const Touch& t) override;
+  void touchesCancelled(const Touch& t) override;
 
  protected:
   void computeLayout() override;
@@ -214,6 +272,9 @@ class TableView : public ListScrollView {
   void dropSupplementaryViews();
   bool selectionAllowedNow() const;
   bool multipleSelectionNow() const;
+  bool maySwipe(IndexPath path);
+  // What the current touch is doing, as far as swiping rows goes.
+  enum class SwipeTouch { None, Undecided, Swiping, Spent };
 
   TableViewStyle style_;
   std::weak_ptr<TableViewDataSource> dataSource_;
@@ -236,6 +297,9 @@ class TableView : public ListScrollView {
   bool allowsSelectionDuringEditing_ = false;
   bool allowsMultipleSelectionDuringEditing_ = false;
   bool editing_ = false;
+  std::optional<IndexPath> swiped_;
+  SwipeTouch swipeTouch_ = SwipeTouch::None;
+  Point swipeStart_;  // in window coordinates
 };
 
 }  // namespace platform

@@ -8,6 +8,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -372,6 +373,10 @@ bool Window::scrollViewUnderTouchMoves(const GestureRecognizer& g) const {
   const Point d{touch_.windowLocation.x - touchStart_.x, touch_.windowLocation.y - touchStart_.y};
   for (auto v = touch_.view.lock(); v && v != owner; v = v->superview()) {
     if (auto s = std::dynamic_pointer_cast<ScrollView>(v); s && windowDragMovesScrollView(*s, d)) return true;
+    // A finger swiping a row of a list aside (to delete it) is the list's too.
+    if (auto t = std::dynamic_pointer_cast<TableView>(v); t && t->swipesRow(t->convertPointFromView(touchStart_, nullptr), d)) {
+      return true;
+    }
   }
   return false;
 }

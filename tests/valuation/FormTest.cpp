@@ -121,6 +121,34 @@ TEST_F(FormTest, TheMonthColumnEndsAtThisMonthInThisYearOnly) {
   EXPECT_EQ(label->frame().width(), 90);
 }
 
+TEST_F(FormTest, TheWheelTurnedByAFingerIsTheMonthConfirmed) {
+  auto form = open();
+  ASSERT_TRUE(form->mainTableView()->tapRowAtIndexPath(platform::IndexPath::forRow(2, 0)));
+  advance(1);
+  auto& wheel = *form->pickerView();
+  ASSERT_TRUE(wheel.window());
+  // A finger drawn up a column by `rows` rows (60 points each) from the middle of the wheel; the
+  // two columns of 160 points stand side by side in the middle.
+  auto turn = [&](int component, int rows) {
+    const double x = wheel.bounds().midX() + (component == 0 ? -80 : 80);
+    const platform::Point from = wheel.convertPointToView({x, wheel.bounds().midY()}, nullptr);
+    window().touchDown(from);
+    for (int step = 1; step <= 4; ++step) window().touchMove({from.x, from.y - 60.0 * rows * step / 4});
+    window().touchUp({from.x, from.y - 60.0 * rows});
+  };
+  turn(0, 3);
+  turn(1, 1);
+  turn(1, 1);
+  EXPECT_EQ(wheel.selectedRowInComponent(0), 3);
+  EXPECT_EQ(wheel.selectedRowInComponent(1), 2);
+  ASSERT_TRUE(driver_->tapText("确定"));
+  advance(1);
+  const int year = form->currentYear() - 3;
+  EXPECT_EQ(form->baseDataArray()[2].content, std::to_string(year) + "年3月");
+  EXPECT_EQ(form->selectYear(), year);
+  EXPECT_EQ(form->selectMonth(), 3);
+}
+
 TEST_F(FormTest, CancellingTheWheelKeepsTheConfirmedMonth) {
   auto form = open();
   chooseDate(*form, 2012, 3);

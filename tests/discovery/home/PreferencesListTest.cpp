@@ -32,6 +32,21 @@ class PreferencesListTest : public PageTestBase {
     return std::dynamic_pointer_cast<PreferanceListTableViewCell>(
         page_->tableView()->cellForRowAtIndexPath(platform::IndexPath::forRow(i, 0)));
   }
+  // A finger drawn leftwards across row `i`, then a tap on the delete button it uncovers.
+  void swipeAndDelete(int i) {
+    auto cell = row(i);
+    ASSERT_TRUE(cell);
+    const platform::Rect b = cell->bounds();
+    const platform::Point from = cell->convertPointToView({b.midX() + 80, b.midY()}, nullptr);
+    window().touchDown(from);
+    for (int step = 1; step <= 4; ++step) window().touchMove({from.x - 40.0 * step, from.y});
+    window().touchUp({from.x - 160, from.y});
+    auto button = cell->deleteConfirmationButton();
+    ASSERT_TRUE(button) << "the row did not uncover a delete button";
+    EXPECT_EQ(button->currentTitle(), "删除");
+    EXPECT_TRUE(driver().tap(*button));
+    runUntilIdle();
+  }
   std::shared_ptr<LikeCarsSettingListViewController> page_;
   std::shared_ptr<platform::NavigationController> nav_;
 };
@@ -43,8 +58,9 @@ TEST_F(PreferencesListTest, FiveSampleRowsComeBackOnEveryAppearance) {
   EXPECT_EQ(row(0)->contentsLabel()->text(), "0-3万，3-5万，A级，需看车");
   EXPECT_EQ(page_->reminderLabel()->attributedText()->attributesAt(0).paragraph->lineSpacing, 7);
   EXPECT_TRUE(platform::renderWindowToPng(window(), "home-pictures/preferences.png"));
-  page_->commitDeleteRow(0);
-  page_->commitDeleteRow(3);
+  // Rows are swiped aside and deleted, from the list shown only.
+  swipeAndDelete(0);
+  swipeAndDelete(3);
   EXPECT_EQ(page_->dataArr().size(), 3u);
   EXPECT_EQ(page_->tableView()->numberOfRowsInSection(0), 3);
   page_->commitDeleteRow(7);  // a row that is no longer there changes nothing

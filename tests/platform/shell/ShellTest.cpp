@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <utility>
@@ -22,6 +23,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/ImagePicker.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "tests/platform/render/Picture.h"
@@ -217,9 +219,8 @@ class LotList : public TableViewDataSource, public TableViewDelegate {
   std::vector<int> selected;
 };
 
-// Makes a page of one full-screen table of thirty lots the window's root; returns its lots.
-std::shared_ptr<LotList> showLots(Window& window) {
-  auto lots = std::make_shared<LotList>();
+// Makes a page of one full-screen table of `lots` the window's root; returns the table.
+std::shared_ptr<TableView> showList(Window& window, const std::shared_ptr<LotList>& lots) {
   auto table = makeView<TableView>(Rect::make(0, 0, 320, 568));
   table->registerClass("lot");
   table->setDataSource(lots);
@@ -227,6 +228,13 @@ std::shared_ptr<LotList> showLots(Window& window) {
   auto page = std::make_shared<ViewController>();
   page->setView(table);
   window.setRootViewController(page);
+  return table;
+}
+
+// The same with thirty lots; returns the lots.
+std::shared_ptr<LotList> showLots(Window& window) {
+  auto lots = std::make_shared<LotList>();
+  showList(window, lots);
   return lots;
 }
 
@@ -620,6 +628,118 @@ TEST_F(ShellTest, LentCommandsRunOnTheMainQueueAndJoinTheHelp) {
   EXPECT_NE(out.find("greet [NAME]            say hello"), std::string::npos) << out;
   EXPECT_EQ(out.find("lent wait"), std::string::npos) << "a lent command replaced the console's own: " << out;
   EXPECT_EQ(out.find("taken"), std::string::npos) << out;
+}
+
+// Lots that may be swiped to delete, all but the first.
+class EditableLots : public LotList {
+ public:
+  std::vector<int> lots = std::vector<int>(30);
+  EditableLots() {
+    for (std::size_t i = 0; i < lots.size(); ++i) lots[i] = static_cast<int>(i) + 1;
+  }
+  int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(lots.size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath path) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("lot", path);
+    cell->textLabel()->setText("拍品 " + std::to_string(lots[static_cast<std::size_t>(path.row)]));
+    return cell;
+  }
+  bool canEditRowAtIndexPath(TableView&, IndexPath path) override { return lots[static_cast<std::size_t>(path.row)] != 1; }
+  void commitEditingStyle(TableView& t, TableViewCellEditingStyle, IndexPath path) override {
+    lots.erase(lots.begin() + path.row);
+    t.deleteRowsAtIndexPaths({path}, TableViewRowAnimation::Top);
+  }
+};
+
+TEST_F(ShellTest, DeleteSwipesARowAsideAndTapsItsButton) {
+  auto lots = std::make_shared<EditableLots>();
+  auto table = showList(*window_, lots);
+
+  const std::string out = drive("delete r2\ndelete r2\ndelete r1\ndelete t1\ndelete\n", 0.3);
+  EXPECT_EQ(lots->lots.size(), 28u);
+  EXPECT_EQ(lots->lots[1], 4);
+  EXPECT_TRUE(lots->selected.empty());  // the swipe selects nothing
+  EXPECT_NE(screenAt(out, 1).find("[r2] 拍品 3\n"), std::string::npos) << out;
+  EXPECT_NE(screenAt(out, 2).find("[r2] 拍品 4\n"), std::string::npos) << out;
+  EXPECT_NE(out.find("r1 cannot be deleted"), std::string::npos) << out;
+  EXPECT_NE(out.find("t1 is not a table row"), std::string::npos) << out;
+  EXPECT_NE(out.find("usage: delete HANDLE"), std::string::npos) << out;
+  // The first row, which may not be deleted, was not left swiped open either.
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+}
+
+// Years from 2026 down and the months, as titles.
+class RegistrationMonths : public PickerViewDataSource, public PickerViewDelegate {
+ public:
+  int numberOfComponentsInPickerView(PickerView&) override { return 2; }
+  int numberOfRowsInComponent(PickerView&, int c) override { return c == 0 ? 20 : 12; }
+  std::optional<std::string> titleForRow(PickerView&, int row, int c) override {
+    return c == 0 ? std::to_string(2026 - row) + "年" : std::to_string(row + 1) + "月";
+  }
+  void didSelectRow(PickerView&, int row, int c) override { picks.emplace_back(c, row); }
+  std::vector<std::pair<int, int>> picks;
+};
+
+TEST_F(ShellTest, PickTurnsAWheelAndStillFeedsTheImagePicker) {
+  auto months = std::make_shared<RegistrationMonths>();
+  auto wheel = makeView<PickerView>();
+  wheel->setFrame(Rect::make(0, 340, 320, 216));
+  wheel->setDataSource(months);
+  wheel->setDelegate(months);
+  page_->view()->addSubview(wheel);
+
+  const std::string out =
+      drive("pick w1 1 15\npick [w1] 2 11\npick w1 3 1\npick w1 1 21\npick w1 x\npick\n", 0.02);
+  EXPECT_NE(screenAt(out, 0).find("[w1] wheel  column 1: \"2026年\" (row 1 of 20)  column 2: \"1月\" (row 1 of 12)"),
+            std::string::npos)
+      << out;
+  EXPECT_EQ(months->picks, (std::vector<std::pair<int, int>>{{0, 14}, {1, 10}}));
+  EXPECT_NE(screenAt(out, 2).find("column 1: \"2012年\" (row 15 of 20)  column 2: \"11月\" (row 11 of 12)"),
+            std::string::npos)
+      << out;
+  EXPECT_NE(out.find("w1 has columns 1 to 2"), std::string::npos) << out;
+  EXPECT_NE(out.find("column 1 of w1 has rows 1 to 20"), std::string::npos) << out;
+  EXPECT_NE(out.find("usage: pick WHEEL COLUMN ROW"), std::string::npos) << out;
+  EXPECT_NE(out.find("no image picker is open"), std::string::npos) << out;  // `pick` alone is the image picker's
+}
+
+TEST_F(ShellTest, ButtonsInATitleGetHandlesAndTakeTaps) {
+  std::vector<std::string> tapped;
+  auto title = makeView<View>(Rect::make(0, 0, 160, 30));
+  const char* names[] = {"全部", "喜欢"};
+  for (int i = 0; i < 2; ++i) {
+    auto tab = makeView<Button>(Rect::make(80 * i, 0, 80, 30));
+    tab->setTitle(names[i], ControlState::Normal);
+    tab->setSelected(i == 0);
+    tab->addTarget(nullptr, ControlEventTouchUpInside, [&tapped, name = std::string(names[i])](Control&) { tapped.push_back(name); });
+    title->addSubview(tab);
+  }
+  page_->navigationItem().setTitleView(title);
+
+  const std::string out = drive("tap b4\n");
+  // The page's own buttons are b1 and b2.
+  EXPECT_NE(screenAt(out, 0).find("== [b3] (全部) selected | [b4] (喜欢) =="), std::string::npos) << out;
+  EXPECT_EQ(tapped, std::vector<std::string>{"喜欢"});
+}
+
+// Whatever a text holds (a car's title from a server, say), the terminal gets no control
+// character: ESC, BEL, a C1 control and a stray byte are printed as visible escapes.
+TEST_F(ShellTest, ControlCharactersInTextsArePrintedEscaped) {
+  page_->label->setText("奥迪\x1b[2J\x1b]0;owned\x07" "A6L");
+  page_->button->setTitle("提交\u009b31m", ControlState::Normal);
+  page_->phone->setText("138\x7f\xff");
+  page_->setTitle("\x1b[31m出价\x1b[0m");
+  const std::string out = drive("screen\necho\n", 0.02, [](Shell& shell) {
+    shell.addCommand("echo", "echo", [](const std::string&) { return std::string("a\tb\r\x1b[Kc\n"); });
+  });
+  for (unsigned char c : out) {
+    EXPECT_TRUE(c == '\n' || (c >= 0x20 && c != 0x7f)) << "a raw control byte " << int(c) << " in:\n" << out;
+  }
+  EXPECT_EQ(out.find("\xc2\x9b"), std::string::npos) << out;
+  EXPECT_NE(out.find("奥迪\\x1b[2J\\x1b]0;owned\\x07A6L"), std::string::npos) << out;
+  EXPECT_NE(out.find("(提交\\u009b31m)"), std::string::npos) << out;
+  EXPECT_NE(out.find("\"138\\x7f\\xff\""), std::string::npos) << out;
+  EXPECT_NE(out.find("== \\x1b[31m出价\\x1b[0m =="), std::string::npos) << out;
+  EXPECT_NE(out.find("a\\x09b\\x0d\\x1b[Kc\n"), std::string::npos) << out;
 }
 
 TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {

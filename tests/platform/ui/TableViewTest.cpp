@@ -4,8 +4,11 @@
 #include <vector>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/Control.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/ListDriver.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace app::test {
@@ -36,6 +39,20 @@ struct Rows : TableViewDataSource, TableViewDelegate {
   void scrollViewDidScroll(ScrollView&) override { log.push_back("didScroll"); }
   void didSelectRowAtIndexPath(TableView&, IndexPath p) override { log.push_back("select " + std::to_string(p.row)); }
   void didDeselectRowAtIndexPath(TableView&, IndexPath p) override { log.push_back("deselect " + std::to_string(p.row)); }
+
+  // Swipe to delete: the rows from `firstEditable` on may be edited, in the style given.
+  int firstEditable = 0;
+  TableViewCellEditingStyle style = TableViewCellEditingStyle::Delete;
+  bool canEditRowAtIndexPath(TableView&, IndexPath p) override { return p.row >= firstEditable; }
+  TableViewCellEditingStyle editingStyleForRowAtIndexPath(TableView&, IndexPath) override { return style; }
+  void commitEditingStyle(TableView& t, TableViewCellEditingStyle s, IndexPath p) override {
+    log.push_back("commit " + std::to_string(p.row));
+    if (s != TableViewCellEditingStyle::Delete) return;
+    texts.erase(texts.begin() + p.row);
+    t.deleteRowsAtIndexPaths({p}, TableViewRowAnimation::Top);
+  }
+  void willBeginEditingRowAtIndexPath(TableView&, IndexPath p) override { log.push_back("begin " + std::to_string(p.row)); }
+  void didEndEditingRowAtIndexPath(TableView&, IndexPath p) override { log.push_back("end " + std::to_string(p.row)); }
 };
 
 // A cell that remembers an extra mark a page may set and counts its resets.
@@ -242,6 +259,136 @@ TEST_F(TableViewTest, ReregisteringAnIdentifierReplacesTheEarlierOne) {
   EXPECT_EQ(cell->reuseIdentifier(), "fresh");
   EXPECT_EQ(table->dequeueReusableCellWithIdentifier("unknown", {0, 0}), nullptr);
   LayoutRegistry::reset();
+}
+
+// A list in a window under a page with a pan (like a presented page's swipe-to-close), driven by a
+// finger: rows swiped leftwards show their delete button.
+class SwipeToDeleteTest : public TableViewTest {
+ protected:
+  void SetUp() override {
+    TableViewTest::SetUp();
+    window = Window::make(Rect::make(0, 0, 320, 568));
+    auto page = makeView<View>(Rect::make(0, 0, 320, 568));
+    pan = std::make_shared<PanGestureRecognizer>();
+    pan->addTarget(this, [this](GestureRecognizer& g) {
+      if (g.state() == GestureState::Began) rows->log.push_back("pan");
+    });
+    page->addGestureRecognizer(pan);
+    window->addSubview(page);
+    page->addSubview(table);
+    window->makeKeyAndVisible();
+  }
+  void drag(Point from, Point to) {
+    window->touchDown(from);
+    for (int i = 1; i <= 6; ++i) window->touchMove({from.x + (to.x - from.x) * i / 6, from.y + (to.y - from.y) * i / 6});
+    window->touchUp(to);
+    settle();
+  }
+  // A finger drawn leftwards across row `row` (on screen at the top offset).
+  void swipe(int row) { drag({260, 44.0 * row + 22}, {120, 44.0 * row + 26}); }
+  std::shared_ptr<TableViewCell> cell(int row) { return table->cellForRowAtIndexPath({0, row}); }
+  // What the log says about selecting, editing and the pan (not about cells coming and going).
+  std::vector<std::string> edits() const {
+    std::vector<std::string> out;
+    for (const auto& e : rows->log) {
+      for (const char* kind : {"select", "begin", "end", "commit", "pan"}) {
+        if (e.rfind(kind, 0) == 0) out.push_back(e);
+      }
+    }
+    return out;
+  }
+
+  std::shared_ptr<Window> window;
+  std::shared_ptr<PanGestureRecognizer> pan;
+};
+
+TEST_F(SwipeToDeleteTest, OnlyARowTheListLetsBeEditedShowsItsDeleteButton) {
+  struct Case {
+    const char* name;
+    int firstEditable;
+    TableViewCellEditingStyle style;
+    bool editing;
+    bool opens;
+  } cases[] = {
+      {"an editable row", 0, TableViewCellEditingStyle::Delete, false, true},
+      {"a row the data source keeps", 3, TableViewCellEditingStyle::Delete, false, false},
+      {"a row whose style is not delete", 0, TableViewCellEditingStyle::None, false, false},
+      {"a table in editing", 0, TableViewCellEditingStyle::Delete, true, false},
+  };
+  for (const auto& c : cases) {
+    rows->firstEditable = c.firstEditable;
+    rows->style = c.style;
+    table->setEditing(c.editing, false);
+    rows->log.clear();
+    swipe(1);
+    EXPECT_EQ(cell(1)->isShowingDeleteConfirmation(), c.opens) << c.name;
+    EXPECT_EQ(table->indexPathForSwipedRow().has_value(), c.opens) << c.name;
+    // The drag never selects; a pan above the list does not take a row's swipe, only a drag that
+    // swipes nothing.
+    EXPECT_EQ(edits(), std::vector<std::string>{c.opens ? "begin 1" : "pan"}) << c.name;
+    table->endSwipe();
+  }
+  table->setEditing(false, false);
+  EXPECT_FALSE(table->swipeToDeleteRowAtIndexPath({0, 12}));  // off screen: no cell to swipe
+}
+
+TEST_F(SwipeToDeleteTest, TheDeleteButtonCommitsThroughTheDataSource) {
+  swipe(2);
+  auto shown = cell(2);
+  auto button = shown->deleteConfirmationButton();
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->currentTitle(), "删除");
+  // The row slides aside, uncovering the button at its right edge.
+  EXPECT_EQ(button->frame().maxX(), 320);
+  EXPECT_EQ(shown->contentView()->frame().minX(), -button->frame().width());
+  rows->log.clear();
+  ASSERT_TRUE(TestDriver(window).tap(*button));
+  settle();
+  EXPECT_EQ(edits(), (std::vector<std::string>{"commit 2", "end 2"}));
+  EXPECT_EQ(table->numberOfRowsInSection(0), 19);
+  EXPECT_EQ(cell(2)->textLabel()->text(), "row 3");
+  EXPECT_FALSE(cell(2)->isShowingDeleteConfirmation());
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+}
+
+TEST_F(SwipeToDeleteTest, AnythingElseClosesTheButtonAndKeepsTheRow) {
+  struct Case {
+    const char* name;
+    std::function<void()> then;
+  } cases[] = {
+      {"a tap on another row", [&] { TestDriver(window).tapAt({100, 44 * 4 + 10}); }},
+      {"a drag down the list", [&] { drag({100, 44 * 3}, {100, 44 * 4}); }},
+      {"the table entering editing", [&] { table->setEditing(true, false); }},
+      {"a reload", [&] { table->reloadData(); }},
+      {"the row scrolled away", [&] { table->setContentOffset({0, 44 * 6}); }},
+  };
+  for (const auto& c : cases) {
+    table->setContentOffset({0, 0});
+    swipe(1);
+    ASSERT_TRUE(cell(1)->isShowingDeleteConfirmation()) << c.name;
+    rows->log.clear();
+    c.then();
+    settle();
+    EXPECT_EQ(edits(), std::vector<std::string>{"end 1"}) << c.name;  // no select, no commit
+    table->setEditing(false, false);
+    EXPECT_EQ(table->numberOfRowsInSection(0), 20) << c.name;
+    EXPECT_FALSE(table->indexPathForSwipedRow()) << c.name;
+    for (auto& shown : table->visibleCells()) EXPECT_FALSE(shown->isShowingDeleteConfirmation()) << c.name;
+  }
+  // A cell that comes back from the pool shows no button.
+  table->setContentOffset({0, 0});
+  EXPECT_FALSE(cell(1)->isShowingDeleteConfirmation());
+}
+
+TEST_F(SwipeToDeleteTest, UpDownDragsStillScrollAndRightwardsOnesGoToThePan) {
+  drag({160, 44 * 4}, {160, 10});
+  EXPECT_GT(table->contentOffset().y, 0);
+  EXPECT_FALSE(table->indexPathForSwipedRow());
+  table->setContentOffset({0, 0});
+  rows->log.clear();
+  drag({60, 44 + 22}, {220, 44 + 22});
+  EXPECT_EQ(edits(), std::vector<std::string>{"pan"});
+  EXPECT_FALSE(table->indexPathForSwipedRow());
 }
 
 }  // namespace
