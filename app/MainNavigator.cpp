@@ -10,6 +10,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "ui/TaviProgressHUD.h"
 #include "core/util/AppContext.h"
 
 namespace app {
@@ -97,6 +98,9 @@ void MainNavigator::showLoginPage(const std::string* notice) {
   if (notice) login->setShowNoticeStr(*notice);
   auto navigation = platform::NavigationController::make(login);
   navigation->setNavigationBarHidden(true, false);
+  // A page of the old root may have left its progress overlay up (a load that a session expiry
+  // cut short): it would take every tap on the login page.
+  TaviProgressHUD::dismiss();
   replaceRoot(*win, navigation);
   setCurrentPageType(kMainPageTypeLogin);
 }

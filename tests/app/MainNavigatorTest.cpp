@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/core/ShellFixture.h"
+#include "ui/TaviProgressHUD.h"
 
 namespace app::test {
 namespace {
@@ -285,6 +286,23 @@ TEST_F(MainNavigatorTest, ARootChangeTakesAwayWhatIsPresentedOrOnItsWay) {
       EXPECT_EQ(navigator().currentPageType(), kMainPageTypeLogin);
     }
   }
+}
+
+// A car page opening shows its loading overlay; an expiry cuts the load short. The overlay goes
+// with the old root, so the login page takes the taps.
+TEST_F(MainNavigatorTest, TheOldRootsLoadingOverlayGoesWithIt) {
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({navigation({page()})});
+  setRoot(tabs);
+  navigator().setCurrentPageType(kMainPageTypeHome);
+  navigator().presentViewController(navigation({page()}));
+  TaviProgressHUD::showWithStatus("努力加载中...");
+  advance(0.1);
+  ASSERT_TRUE(TaviProgressHUD::isVisible());
+  navigator().showLogin();
+  advance(1);
+  EXPECT_FALSE(TaviProgressHUD::isVisible());
+  EXPECT_TRUE(tapsReach(*window_, window_->rootViewController()));
 }
 
 // The sign-up form, presented over the login page, signs the new dealer in: home becomes the
