@@ -6,15 +6,39 @@
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "ui/TaviProgressHUD.h"
 #include "core/util/AppContext.h"
 
 namespace app {
 
 namespace {
 constexpr double kSlideInDuration = 0.3;
+// How often a presentation still under way is looked at again, and for how long at most.
+constexpr double kTransitionCheckInterval = 0.05;
+constexpr int kTransitionChecks = 200;
+
+// Takes off the screen whatever `root` presents: at once, or, when a presentation is still
+// arriving or leaving (the platform dismisses nothing in transition), its views at once and the
+// presentation itself when its transition has ended. Without its views in the window the
+// dismissal puts nothing back there.
+void dismissPresentedBy(const std::shared_ptr<platform::ViewController>& root, int checksLeft) {
+  auto presented = root->presentedViewController();
+  if (!presented) return;
+  for (auto page = presented; page; page = page->presentedViewController()) {
+    if (auto view = page->viewIfLoaded()) view->removeFromSuperview();
+  }
+  if (!presented->isBeingPresented() && !presented->isBeingDismissed()) {
+    root->dismissViewControllerAnimated(false);
+    return;
+  }
+  if (checksLeft <= 0) return;
+  platform::after(kTransitionCheckInterval, platform::mainQueue(),
+                  [root, checksLeft] { dismissPresentedBy(root, checksLeft - 1); });
+}
 }  // namespace
 
 MainNavigator& MainNavigator::sharedInstance() { return AppContext::current().shared<MainNavigator>(); }
@@ -74,10 +98,10 @@ void MainNavigator::showLoginPage(const std::string* notice) {
   if (notice) login->setShowNoticeStr(*notice);
   auto navigation = platform::NavigationController::make(login);
   navigation->setNavigationBarHidden(true, false);
-  if (auto root = win->rootViewController(); root && root->presentedViewController()) {
-    root->dismissViewControllerAnimated(false);
-  }
-  win->setRootViewController(navigation);
+  // A page of the old root may have left its progress overlay up (a load that a session expiry
+  // cut short): it would take every tap on the login page.
+  TaviProgressHUD::dismiss();
+  replaceRoot(*win, navigation);
   setCurrentPageType(kMainPageTypeLogin);
 }
 
@@ -86,7 +110,7 @@ void MainNavigator::showHome() {
   if (!win) return;
   auto tabs = std::make_shared<BaseTabBarController>();
   tabs->configTabBarWithViewControllerArray({"HomeViewController", "MyCenterViewController", "MoreViewController"});
-  win->setRootViewController(tabs);
+  replaceRoot(*win, tabs);
   auto& cities = LocationManager::sharedInstance().centerCityModel();
   cities.requestCenterCities();
   setCurrentPageType(kMainPageTypeHome);
@@ -113,14 +137,32 @@ void MainNavigator::slideIn(const std::shared_ptr<platform::ViewController>& pag
   auto view = navigation->view();
   view->setFrame({{bounds.size.width, 0}, bounds.size});
   win->addSubview(view);
+  // A root change before the slide ends stops it: the page leaves and never becomes the root.
+  endSlideIn();
+  auto slide = std::make_shared<SlideIn>(SlideIn{view});
+  slide_ = slide;
   std::weak_ptr<platform::Window> weakWindow = win;
+  std::weak_ptr<SlideIn> weakSlide = slide;
   platform::View::animate(
       kSlideInDuration, [view, bounds] { view->setFrame({{0, 0}, bounds.size}); },
-      [view, navigation, weakWindow](bool) {
+      [view, navigation, weakWindow, weakSlide](bool) {
+        if (!weakSlide.lock()) return;
         view->removeFromSuperview();
-        if (auto w = weakWindow.lock()) w->setRootViewController(navigation);
+        if (auto w = weakWindow.lock()) MainNavigator::sharedInstance().replaceRoot(*w, navigation);
       });
   setCurrentPageType(type);
+}
+
+void MainNavigator::endSlideIn() {
+  if (!slide_) return;
+  if (auto view = slide_->view.lock()) view->removeFromSuperview();
+  slide_.reset();
+}
+
+void MainNavigator::replaceRoot(platform::Window& win, const std::shared_ptr<platform::ViewController>& root) {
+  endSlideIn();
+  if (auto old = win.rootViewController(); old && old != root) dismissPresentedBy(old, kTransitionChecks);
+  win.setRootViewController(root);
 }
 
 void MainNavigator::pushViewController(const std::shared_ptr<platform::ViewController>& page) {

@@ -48,10 +48,19 @@ class MainNavigator : public RootNavigation {
  private:
   void showLoginPage(const std::string* notice);
   void slideIn(const std::shared_ptr<platform::ViewController>& page, std::int64_t type);
+  void endSlideIn();
+  // Every root change goes through here: whatever the old root presents, or is on its way to
+  // present, and a page still sliding in, leave the screen with it.
+  void replaceRoot(platform::Window& win, const std::shared_ptr<platform::ViewController>& root);
   void setBadge(bool hasNew, int index);
   std::int64_t storedUserPageType() const;
 
+  // A page sliding in to become the root; dropping it stops the slide.
+  struct SlideIn {
+    std::weak_ptr<platform::View> view;
+  };
   std::weak_ptr<platform::Window> window_;
+  std::shared_ptr<SlideIn> slide_;
   std::int64_t currentPageType_ = 0;
   bool isShowedWelcome_ = false;
   platform::Subscription splash_, welcome_, registerSuccess_, applyComplete_;

@@ -250,6 +250,8 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
 void AuctionViewController::addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model) {
   if (!socketQueque_ || !model) return;
   socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
+    // The channel carries every car of the sale: another car's deal ends nothing here.
+    if (!model->publishId() || *model->publishId() != self.livePriceState_.publishID) return;
     CarDetailPriceUpdate update;
     update.state = 3u;
     update.myPrice = model->myHighPrice().value_or("");

@@ -26,8 +26,10 @@ class KDMZoomableImageScrollView : public platform::ScrollView, public platform:
   std::string className() const override { return "KDMZoomableImageScrollView"; }
 
   void setImageBrowser(std::weak_ptr<platform::View> browserView) { imageBrowser_ = std::move(browserView); }
-  // "file..." reads a local picture ("error_x" when it is none); "http..." (any case) shows the
-  // placeholder and downloads; anything else shows nothing.
+  // "file..." shows the placeholder and reads a local picture off the main queue: only a regular
+  // file inside the app's data folder within the download size limit ("error_x" when it is no
+  // picture; any other file leaves the placeholder); "http..." (any case) shows the placeholder
+  // and downloads; anything else shows nothing.
   void configImageByURL(const std::string& address);
   void fitImageViewFrameByImageSize(platform::Size imageSize, platform::Point centerPoint);
   platform::Rect zoomRectForScale(double scale, platform::Point center) const;
@@ -57,6 +59,8 @@ class KDMZoomableImageScrollView : public platform::ScrollView, public platform:
   std::shared_ptr<platform::TapGestureRecognizer> doubleTap_;
   std::shared_ptr<platform::TapGestureRecognizer> singleTap_;
   std::shared_ptr<platform::ImageLoader::Ticket> download_;
+  // Alive while a local file read for this page is wanted (another address drops it).
+  std::shared_ptr<int> local_;
   std::function<void()> damagePointHandler_;
   bool attached_ = false;
 };

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 
@@ -19,6 +20,7 @@
 #include "core/util/AppContext.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/net/ImageDecoder.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 
@@ -95,12 +97,27 @@ void dismissBrowser(platform::ViewController& browser) {
   }
 }
 
-std::optional<std::string> readWholeFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+// The bytes of a picture file a server named, when it is one the app may show: a regular file
+// inside the app's own data folder (after every link and ".." is resolved), of at most `maxBytes`.
+// Anything else (a device, a folder, another app's file, a file too large) gives none.
+std::optional<std::string> readOwnPictureFile(const std::filesystem::path& dataFolder, const std::string& path,
+                                              std::size_t maxBytes) {
+  namespace fs = std::filesystem;
+  std::error_code ec;
+  const fs::path home = fs::canonical(dataFolder, ec);
+  if (ec) return std::nullopt;
+  const fs::path file = fs::canonical(path, ec);
+  if (ec) return std::nullopt;
+  const fs::path inside = file.lexically_relative(home);
+  if (inside.empty() || *inside.begin() == ".." || *inside.begin() == ".") return std::nullopt;
+  if (!fs::is_regular_file(file, ec) || fs::file_size(file, ec) > maxBytes || ec) return std::nullopt;
+  std::ifstream in(file, std::ios::binary);
   if (!in) return std::nullopt;
-  std::ostringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
+  std::string bytes(maxBytes + 1, '\0');
+  in.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  if (in.bad() || static_cast<std::size_t>(in.gcount()) > maxBytes) return std::nullopt;  // grew meanwhile
+  bytes.resize(static_cast<std::size_t>(in.gcount()));
+  return bytes;
 }
 
 }  // namespace
@@ -178,6 +195,7 @@ void KDMZoomableImageScrollView::placed() {
 
 void KDMZoomableImageScrollView::configImageByURL(const std::string& address) {
   attach();
+  local_.reset();
   const platform::Point centre = pageCentre();
   const std::string scheme = address.size() >= 4 ? address.substr(0, 4) : std::string();
   std::string lower = scheme;
@@ -185,12 +203,31 @@ void KDMZoomableImageScrollView::configImageByURL(const std::string& address) {
   if (scheme == "file") {
     std::string path = address.substr(4);
     if (path.rfind("://", 0) == 0) path = path.substr(3);
-    std::optional<platform::Image> picture;
-    if (auto bytes = readWholeFile(path)) picture = platform::Image::fromData(*bytes);
-    if (!picture) picture = platform::Image::named("error_x");
-    imageView_->setImage(picture);
-    fitImageViewFrameByImageSize(picture->size(), centre);
-    placed();
+    // Read and decoded off the main queue; the placeholder shows meanwhile, and stays when the
+    // file is not one the app may read.
+    const auto placeholder = platform::Image::named("imageBrowserPlaceHolder.png");
+    imageView_->setImage(placeholder);
+    fitImageViewFrameByImageSize(placeholder.size(), centre);
+    const auto limits = CarPagePictures::sharedInstance().loader().limits();
+    std::weak_ptr<KDMZoomableImageScrollView> weak =
+        std::static_pointer_cast<KDMZoomableImageScrollView>(shared_from_this());
+    local_ = std::make_shared<int>(0);
+    std::weak_ptr<int> wanted = local_;
+    platform::globalQueue().async([weak, wanted, path, centre, limits, home = platform::environment().dataDirectory()] {
+      std::optional<platform::Image> picture;
+      const auto bytes = readOwnPictureFile(home, path, limits.maxDownloadBytes);
+      if (bytes) picture = platform::ImageDecoder::decode(*bytes, nullptr, limits.maxPixels, limits.decodeSide);
+      platform::mainQueue().async([weak, wanted, found = bytes.has_value(), picture = std::move(picture), centre] {
+        auto page = weak.lock();
+        if (!page || !wanted.lock()) return;  // gone, or given another address since
+        if (found) {
+          const auto shown = picture ? *picture : platform::Image::named("error_x");
+          page->imageView_->setImage(shown);
+          page->fitImageViewFrameByImageSize(shown.size(), centre);
+        }
+        page->placed();
+      });
+    });
     return;
   }
   if (lower != "http") return;  // another scheme: the page stays empty

@@ -29,22 +29,37 @@ std::optional<std::string> readFile(const fs::path& path) {
   return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
+constexpr char kPartSuffix[] = ".part";
+
 // Writes through a temporary file in the same folder and renames it over the cache file, so a
-// reader never sees half a picture.
+// reader never sees half a picture. The temporary file goes on every failure (a full disk shows
+// when the buffered bytes are flushed at the close).
 bool writeAtomically(const fs::path& path, const std::string& bytes) {
   std::error_code ec;
   fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.string() + ".part";
+  const fs::path tmp = path.string() + kPartSuffix;
+  bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
-    if (!out) return false;
-    out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-    if (!out) return false;
+    if (out) {
+      out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+      out.close();
+      written = !out.fail();
+    }
   }
-  fs::rename(tmp, path, ec);
-  if (ec) fs::remove(tmp, ec);
-  return !ec;
+  ec.clear();
+  if (written) fs::rename(tmp, path, ec);
+  if (written && !ec) return true;
+  std::error_code removeError;
+  fs::remove(tmp, removeError);
+  return false;
 }
+
+// The temporary files a killed or failed write left in the cache folder, removed once per app
+// context before its first picture is looked for (no write of this context is under way yet).
+struct LeftoverSweep {
+  LeftoverSweep() { platform::removePartFiles(platform::environment().cachesDirectory()); }
+};
 
 // The address each view asked for last, so a late download never replaces a newer picture
 // (cells are reused while their pictures load).
@@ -68,6 +83,31 @@ bool stillWanted(const std::shared_ptr<ImageView>& view, const std::string& addr
   auto& latest = latestAddresses();
   auto it = latest.find(view.get());
   return it != latest.end() && it->second.view.lock() == view && it->second.address == address;
+}
+
+void download(const std::weak_ptr<ImageView>& weak, const std::string& address, const fs::path& file,
+              const std::shared_ptr<platform::Queue>& queue, const std::optional<Image>& placeHolder) {
+  platform::HttpRequest request;
+  request.method = "GET";
+  request.url = address;
+  platform::HttpCallbacks callbacks;
+  callbacks.completion = [weak, address, file, queue, placeHolder](const platform::HttpResponse& response) {
+    queue->async([weak, address, file, placeHolder, bytes = response.body] {
+      std::string damage;
+      std::optional<Image> image = platform::ImageDecoder::decode(bytes, &damage);
+      if (!image) platform::logWarning("downloaded image unusable: " + platform::hostAndPath(address) + " (" + damage + ")");
+      if (image && !writeAtomically(file, bytes)) platform::logWarning("image cache not written: " + file.string());
+      platform::mainQueue().async([weak, address, placeHolder, image = std::move(image)] {
+        auto v = weak.lock();
+        if (!v || !stillWanted(v, address)) return;
+        v->setImage(image ? image : placeHolder);
+      });
+    });
+  };
+  callbacks.error = [address](const platform::HttpError& error) {
+    platform::logWarning("image download failed: " + platform::hostAndPath(address) + " (" + error.text + ")");
+  };
+  platform::httpClient().start(std::move(request), std::move(callbacks));
 }
 
 // The context's loader (owned through a shared pointer: the loader hands out weak references to
@@ -99,6 +139,7 @@ void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, 
     remember(view, "");
     return;
   }
+  AppContext::current().shared<LeftoverSweep>();
   const std::string address = imageCacheAddress(*url);
   remember(view, address);
   if (!platform::isParsableURL(address)) {
@@ -106,39 +147,26 @@ void setImageViewFromCachesWithImageUrl(const std::shared_ptr<ImageView>& view, 
     return;
   }
   const fs::path file = imageCacheFile(address);
-  if (auto bytes = readFile(file)) {
+  auto queue = platform::makeSerialQueue(kImageDownloadQueueLabel);
+  std::weak_ptr<ImageView> weak = view;
+  // The cache file is read and decoded on the queue; without one the picture is downloaded.
+  queue->async([weak, address, file, queue, placeHolder] {
+    auto bytes = readFile(file);
+    if (!bytes) {
+      // Downloaded even when the view wants another picture by now: the next view may want it.
+      platform::mainQueue().async([weak, address, file, queue, placeHolder] { download(weak, address, file, queue, placeHolder); });
+      return;
+    }
     // A cached file is shown as it is, without the network; one that is not a picture leaves
     // the view without an image.
     std::string damage;
     auto image = platform::ImageDecoder::decode(*bytes, &damage);
     if (!image) platform::logWarning("cached image unusable: " + platform::hostAndPath(address) + " (" + damage + ")");
-    view->setImage(std::move(image));
-    return;
-  }
-
-  auto queue = platform::makeSerialQueue(kImageDownloadQueueLabel);
-  std::weak_ptr<ImageView> weak = view;
-  platform::HttpRequest request;
-  request.method = "GET";
-  request.url = address;
-  platform::HttpCallbacks callbacks;
-  callbacks.completion = [weak, address, file, queue, placeHolder](const platform::HttpResponse& response) {
-    queue->async([weak, address, file, placeHolder, bytes = response.body] {
-      std::string damage;
-      std::optional<Image> image = platform::ImageDecoder::decode(bytes, &damage);
-      if (!image) platform::logWarning("downloaded image unusable: " + platform::hostAndPath(address) + " (" + damage + ")");
-      if (image && !writeAtomically(file, bytes)) platform::logWarning("image cache not written: " + file.string());
-      platform::mainQueue().async([weak, address, placeHolder, image = std::move(image)] {
-        auto v = weak.lock();
-        if (!v || !stillWanted(v, address)) return;
-        v->setImage(image ? image : placeHolder);
-      });
+    platform::mainQueue().async([weak, address, image = std::move(image)] {
+      auto v = weak.lock();
+      if (v && stillWanted(v, address)) v->setImage(image);
     });
-  };
-  callbacks.error = [address](const platform::HttpError& error) {
-    platform::logWarning("image download failed: " + platform::hostAndPath(address) + " (" + error.text + ")");
-  };
-  platform::httpClient().start(std::move(request), std::move(callbacks));
+  });
 }
 
 }  // namespace app

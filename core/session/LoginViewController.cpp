@@ -14,6 +14,7 @@
 #include "platform/services/Telephone.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
+#include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 #include "platform/foundation/WeakBind.h"
 
@@ -196,6 +197,13 @@ void LoginViewController::startLoginWithUserName(const std::string& name, const 
     if (UserManager::sharedInstance().currentUser()) {
       if (auto handler = page->successHandler_) handler();
       TaviProgressHUD::dismiss();
+      // The session works for this run; the dealer learns now, not at the next start, that it
+      // was not kept.
+      if (!UserManager::sharedInstance().userStored()) {
+        if (auto alert = KDMAlertView::initWithTitle("", kSessionNotStoredText, {}, "知道了", "")) {
+          alert->showWithCompletion([](ThemedAlertView&, int) {});
+        }
+      }
     } else {
       TaviProgressHUD::showErrorWithStatus(error.value_or(kLoginRefusedText));
     }

@@ -42,7 +42,7 @@ void UserManager::setUser(std::shared_ptr<KDMUser> user) {
   } else {
     defaults().removeObjectForKey(kUserDefaultsKeyUserInfo);
   }
-  defaults().synchronize();
+  userStored_ = defaults().synchronize();
 }
 
 void UserManager::loginWithUserName(const std::optional<std::string>& userName,

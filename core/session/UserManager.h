@@ -26,6 +26,8 @@ inline constexpr char kSearchEmissionTipsHasShownKey[] = "kSearchEmissionTipsHas
 
 inline constexpr char kLoginRefusedText[] = "登录失败，请稍后重试！";
 inline constexpr char kLoginNetworkErrorText[] = "网络连接错误！";
+// Told once at a sign-in whose session the device could not keep (a full disk).
+inline constexpr char kSessionNotStoredText[] = "登录信息未能保存到本机，下次打开需重新登录";
 
 class UserManager {
  public:
@@ -40,8 +42,11 @@ class UserManager {
 
   const std::shared_ptr<KDMUser>& currentUser() const { return user_; }
   const std::shared_ptr<KDMUser>& user() const { return user_; }
-  // Stores the user's archive (none removes it) and flushes the defaults.
+  // Stores the user's archive (none removes it) and flushes the defaults. The user is this run's
+  // either way; whether the device kept it is userStored().
   void setUser(std::shared_ptr<KDMUser> user);
+  // False when the last setUser could not be saved (a full disk): the next start will not find it.
+  bool userStored() const { return userStored_; }
   const std::shared_ptr<KDMLoginAPI>& loginApi() const { return loginApi_; }
 
   void loginWithUserName(const std::optional<std::string>& userName, const std::optional<std::string>& password,
@@ -63,6 +68,7 @@ class UserManager {
   void restoreStoredUser();
 
   std::shared_ptr<KDMUser> user_;
+  bool userStored_ = true;
   std::shared_ptr<KDMLoginAPI> loginApi_;
 };
 

@@ -13,8 +13,13 @@ namespace platform {
 
 using LogSink = std::function<void(std::string_view line)>;
 
-// Thread-safe; the sink runs on the caller's thread, one line at a time.
+// Thread-safe; the sink runs on the caller's thread, one line at a time. Control characters (line
+// breaks, escapes, C1 controls), bytes that are not UTF-8 and the backslash are written escaped
+// (\n, \x1b, \\), so a text from outside can neither forge a line nor drive the terminal.
 void logWarning(std::string_view message);
+
+// `text` as logWarning writes it.
+std::string escapeForLog(std::string_view text);
 
 // Installs `sink` (an empty one restores stderr) and returns the previous sink.
 LogSink setLogSink(LogSink sink);

@@ -221,14 +221,19 @@ void UserDefaults::loadLocked() {
 }
 
 bool UserDefaults::writeLocked() {
+  // One line for a run of failed saves (every change retries): the next failure after a save that
+  // worked is told again.
   auto fail = [this](const std::string& reason) {
-    logWarning("UserDefaults: cannot save " + file_.string() + ": " + reason +
-               "; the values stay in memory");
+    if (!lastWriteFailed_) {
+      logWarning("UserDefaults: cannot save " + file_.string() + ": " + reason + "; the values stay in memory");
+    }
     return false;
   };
   if (failWrites_) return fail(std::strerror(ENOSPC));
   if (refuseWrites_) {
-    logWarning("UserDefaults: not saving over " + file_.string() + ", which could not be read or set aside");
+    if (!lastWriteFailed_) {
+      logWarning("UserDefaults: not saving over " + file_.string() + ", which could not be read or set aside");
+    }
     return false;
   }
 

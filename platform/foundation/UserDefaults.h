@@ -10,7 +10,8 @@
 // error, not a file) is set aside next to itself with a ".corrupt" suffix and the app starts with
 // empty defaults and a warning; when it cannot even be moved, saving is refused with a logged
 // error, so its keys are never overwritten. Temporary files of a killed save are removed at load. A failed write (full disk, read-only folder)
-// keeps the values in memory, logs a warning and answers false. Values are never logged: the
+// keeps the values in memory and answers false (synchronize() too); a run of failed writes logs
+// one warning, the next failure after a write that worked another. Values are never logged: the
 // signed-in user's password is stored here.
 #pragma once
 

@@ -3,6 +3,7 @@
 #include <cairo.h>
 #include <turbojpeg.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
@@ -22,7 +23,8 @@ std::optional<Image> refuse(std::string* error, std::string reason) {
 }
 
 bool tooLarge(std::size_t width, std::size_t height, std::size_t maxPixels, std::string* error) {
-  if (width == 0 || height == 0 || width > maxPixels / height) {
+  if (width == 0 || height == 0 || width > ImageDecoder::kMaxSide || height > ImageDecoder::kMaxSide ||
+      width > maxPixels / height) {
     refuse(error, "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)");
     return true;
   }
@@ -80,7 +82,18 @@ std::optional<Image> decodePng(std::string_view bytes, std::string* error, std::
   return Image::withPixels(w, h, std::move(rgba));
 }
 
-std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std::size_t maxPixels) {
+// The scale a JPEG is decoded at: the smallest of 1/8, 1/4 and 1/2 that keeps the longer side at
+// least `fitSide`, or 1.
+int scaleDenominator(int width, int height, std::size_t fitSide) {
+  if (fitSide == 0) return 1;
+  const auto longer = static_cast<std::size_t>(std::max(width, height));
+  for (int denominator : {8, 4, 2}) {
+    if (longer / static_cast<std::size_t>(denominator) >= fitSide) return denominator;
+  }
+  return 1;
+}
+
+std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std::size_t maxPixels, std::size_t fitSide) {
   std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), &tjDestroy);
   if (!decoder) return refuse(error, "JPEG decoder unavailable");
   auto* source = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -92,22 +105,25 @@ std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std:
   if (w <= 0 || h <= 0 || tooLarge(static_cast<std::size_t>(w), static_cast<std::size_t>(h), maxPixels, error)) {
     return std::nullopt;
   }
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
+  const int denominator = scaleDenominator(w, h, fitSide);
+  const int scaledW = (w + denominator - 1) / denominator, scaledH = (h + denominator - 1) / denominator;
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(scaledW) * static_cast<std::size_t>(scaledH) * 4);
   // A warning (a truncated file, damaged entropy data) fails the call too: the library would
   // fill the missing part grey, and a half-grey photo is not the picture the dealer should see.
-  if (tjDecompress2(decoder.get(), source, size, rgba.data(), w, 0, h, TJPF_RGBA, 0) != 0) {
+  if (tjDecompress2(decoder.get(), source, size, rgba.data(), scaledW, 0, scaledH, TJPF_RGBA, 0) != 0) {
     return refuse(error, std::string("damaged or truncated JPEG: ") + tjGetErrorStr2(decoder.get()));
   }
-  return Image::withPixels(w, h, std::move(rgba));
+  return Image::withPixels(scaledW, scaledH, std::move(rgba));
 }
 
 }  // namespace
 
 bool ImageDecoder::looksLikePicture(std::string_view bytes) { return isPng(bytes) || isJpeg(bytes); }
 
-std::optional<Image> ImageDecoder::decode(std::string_view bytes, std::string* error, std::size_t maxPixels) {
+std::optional<Image> ImageDecoder::decode(std::string_view bytes, std::string* error, std::size_t maxPixels,
+                                          std::size_t fitSide) {
   if (isPng(bytes)) return decodePng(bytes, error, maxPixels);
-  if (isJpeg(bytes)) return decodeJpeg(bytes, error, maxPixels);
+  if (isJpeg(bytes)) return decodeJpeg(bytes, error, maxPixels, fitSide);
   return refuse(error, bytes.empty() ? "no bytes" : "not a PNG or JPEG picture");
 }
 

@@ -3,8 +3,9 @@
 // thread-safe: decoding runs off the main queue.
 //
 // Anything that is not a whole, sound picture is refused with a reason: other formats, damaged or
-// truncated data, and pictures with more pixels than the limit (their size is read from the header
-// first, so a small file that claims a huge picture is refused before any memory is taken).
+// truncated data, and pictures with more pixels than the limit or a side longer than kMaxSide
+// (their size is read from the header first, so a small file that claims a huge picture is
+// refused before any memory is taken).
 #pragma once
 
 #include <cstddef>
@@ -20,10 +21,15 @@ class ImageDecoder {
  public:
   // 4096 x 4096: far above any photo the marketplace serves (64 MB once decoded).
   static constexpr std::size_t kDefaultMaxPixels = 4096 * 4096;
+  // No side of a picture may be longer, whatever its area: a thin picture of a few pixels' width
+  // still costs the JPEG decoder its full length in working memory and time.
+  static constexpr std::size_t kMaxSide = 8192;
 
-  // The picture, or nullopt with the reason in `error` (when given).
+  // The picture, or nullopt with the reason in `error` (when given). With `fitSide`, a JPEG
+  // whose longer side is at least twice that is decoded scaled down (by 1/2, 1/4 or 1/8, the
+  // smallest that keeps its longer side at or above `fitSide`): the size it can be shown at.
   static std::optional<Image> decode(std::string_view bytes, std::string* error = nullptr,
-                                     std::size_t maxPixels = kDefaultMaxPixels);
+                                     std::size_t maxPixels = kDefaultMaxPixels, std::size_t fitSide = 0);
   // True when the bytes begin like a PNG or a JPEG (nothing else is tried).
   static bool looksLikePicture(std::string_view bytes);
 };

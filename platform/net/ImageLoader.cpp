@@ -117,6 +117,14 @@ std::string hostAndPath(const std::string& address) {
   return host + path;
 }
 
+void removePartFiles(const fs::path& folder) {
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    std::error_code e;
+    if (it->path().filename().string().ends_with(kPartSuffix) && it->is_regular_file(e)) fs::remove(it->path(), e);
+  }
+}
+
 // ---- tickets -----------------------------------------------------------------------------------
 
 void ImageLoader::Ticket::cancel() {
@@ -132,7 +140,11 @@ std::shared_ptr<ImageLoader> ImageLoader::make(fs::path diskFolder, Limits limit
 }
 
 ImageLoader::ImageLoader(fs::path diskFolder, Limits limits)
-    : diskFolder_(std::move(diskFolder)), limits_(limits), queue_(makeSerialQueue("com.dorvantel.imageloader")) {}
+    : diskFolder_(std::move(diskFolder)), limits_(limits), queue_(makeSerialQueue("com.dorvantel.imageloader")) {
+  // A write killed or failed before its rename left a temporary file; the queue runs this before
+  // any write of this loader.
+  queue_->async([folder = diskFolder_] { removePartFiles(folder); });
+}
 
 ImageLoader::~ImageLoader() {
   for (auto& [address, load] : loads_) {
@@ -181,11 +193,11 @@ void ImageLoader::cancel(const std::string& address, std::uint64_t id) {
 
 void ImageLoader::readDisk(const std::shared_ptr<Load>& load) {
   std::weak_ptr<ImageLoader> weak = weak_from_this();
-  queue_->async([weak, load, file = diskFile(load->address), maxPixels = limits_.maxPixels] {
+  queue_->async([weak, load, file = diskFile(load->address), limits = limits_] {
     std::optional<Image> image;
     std::string damage;
     if (auto bytes = readFile(file)) {
-      image = ImageDecoder::decode(*bytes, &damage, maxPixels);
+      image = ImageDecoder::decode(*bytes, &damage, limits.maxPixels, limits.decodeSide);
       std::error_code ec;
       if (image) {
         fs::last_write_time(file, fs::file_time_type::clock::now(), ec);  // recently used: trimmed last
@@ -257,7 +269,7 @@ void ImageLoader::decodeDownload(const std::shared_ptr<Load>& load, std::string 
   // The queue's task holds no loader: the loader may go while it runs (it then only stores).
   queue_->async([weak, load, bytes = std::move(bytes), file = diskFile(load->address), limits = limits_] {
     std::string error;
-    std::optional<Image> image = ImageDecoder::decode(bytes, &error, limits.maxPixels);
+    std::optional<Image> image = ImageDecoder::decode(bytes, &error, limits.maxPixels, limits.decodeSide);
     if (image) storeOnDisk(file, bytes, limits.diskBytes);
     mainQueue().async([weak, load, image = std::move(image), error] {
       auto loader = weak.lock();

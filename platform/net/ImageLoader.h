@@ -40,6 +40,10 @@ namespace platform {
 // "host/path" of an address: scheme, user, port, query and fragment left out. For log lines.
 std::string hostAndPath(const std::string& address);
 
+// Removes the "*.part" files in `folder`: the temporary files of cache writes that were killed or
+// failed before their rename. For a cache that no write is using yet.
+void removePartFiles(const std::filesystem::path& folder);
+
 class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
  public:
   struct Limits {
@@ -47,6 +51,9 @@ class ImageLoader : public std::enable_shared_from_this<ImageLoader> {
     std::size_t diskBytes = 128u << 20;   // downloaded files kept on disk
     std::size_t maxDownloadBytes = 16u << 20;
     std::size_t maxPixels = ImageDecoder::kDefaultMaxPixels;
+    // The longest side a picture is ever shown at, in pixels; a JPEG far larger is decoded
+    // scaled down towards it (0: at full size).
+    std::size_t decodeSide = 0;
   };
 
   enum class Source { Memory, Disk, Network };

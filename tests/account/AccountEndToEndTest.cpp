@@ -94,6 +94,10 @@ TEST_F(AccountEndToEndTest, ANewDealerSignsUpFromTheLoginPageAndLandsOnHome) {
   ASSERT_TRUE(onHomeAs("13912345678"));
   EXPECT_EQ(UserManager::sharedInstance().currentUser()->userName, "孙新");
   EXPECT_EQ(UserManager::sharedInstance().currentUser()->cityName, "杭州");
+  // The form went with the login page: home takes the taps.
+  runMainFor(1);
+  EXPECT_FALSE(page->view()->window());
+  EXPECT_FALSE(presentedPage<NewRegisterViewController>());
 }
 
 TEST_F(AccountEndToEndTest, ADealerResetsThePasswordByCodeAndSignsInWithIt) {

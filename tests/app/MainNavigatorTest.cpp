@@ -6,6 +6,9 @@
 
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
+#include "core/PushLikePresentation.h"
+#include "core/net/NetworkAPIEngine.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/session/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
@@ -13,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/core/ShellFixture.h"
+#include "ui/TaviProgressHUD.h"
 
 namespace app::test {
 namespace {
@@ -212,6 +216,122 @@ TEST_F(MainNavigatorTest, CoveringPagesSlideInForAThirdOfASecondAndBecomeTheRoot
     EXPECT_EQ(navigator().topViewController(), made);
     EXPECT_EQ(posted_, std::vector<std::int64_t>{c.type});
   }
+}
+
+// Whether a tap in the middle of the screen reaches `page`'s view (and nothing above it).
+bool tapsReach(platform::Window& window, const PagePtr& page) {
+  auto hit = window.hitTest({187, 333});
+  return hit && page && page->viewIfLoaded() && hit->isDescendantOfView(*page->viewIfLoaded());
+}
+
+// A session expiry makes the login page the root at any moment of a page's arrival: before the
+// arrival ends, just before, or after it. The arriving page never stays over the login page, not
+// then and not when its transition ends.
+TEST_F(MainNavigatorTest, ARootChangeTakesAwayWhatIsPresentedOrOnItsWay) {
+  struct Kind {
+    const char* name;
+    // Starts a page's arrival on the home tab bar and answers the page that arrives.
+    std::function<PagePtr(const std::shared_ptr<TabBarController>&)> start;
+  };
+  const Kind kinds[] = {
+      {"push on the tab's stack",
+       [](const std::shared_ptr<TabBarController>&) {
+         auto arriving = page();
+         navigator().pushViewController(arriving);
+         return arriving;
+       }},
+      {"push-like presentation",
+       [](const std::shared_ptr<TabBarController>&) {
+         auto arriving = navigation({page()});
+         navigator().presentViewController(arriving);
+         return PagePtr(arriving);
+       }},
+      {"plain presentation",
+       [](const std::shared_ptr<TabBarController>& tabs) {
+         auto arriving = page();
+         tabs->presentViewController(arriving, true);
+         return arriving;
+       }},
+      {"slide-in of the sign-up success page",
+       [](const std::shared_ptr<TabBarController>&) {
+         PagePtr made;
+         registerPageClass("RegisterSuccessViewController", [&made] { return made = page(); });
+         navigator().showRegisterSuccess();
+         return made ? PagePtr(made->navigationController()) : PagePtr();
+       }},
+  };
+  for (const Kind& kind : kinds) {
+    for (const double moment : {0.0, 0.1, 0.2, 0.29, 0.34, 0.39, 1.0}) {
+      SCOPED_TRACE(std::string(kind.name) + " at " + std::to_string(moment));
+      auto tabs = std::make_shared<TabBarController>();
+      tabs->setViewControllers({navigation({page()})});
+      setRoot(tabs);
+      navigator().setCurrentPageType(kMainPageTypeHome);
+      auto arriving = kind.start(tabs);
+      ASSERT_TRUE(arriving);
+      advance(moment);
+
+      navigator().showLoginWithNotice("请重新登录");
+      auto login = window_->rootViewController();
+      ASSERT_TRUE(std::dynamic_pointer_cast<LoginViewController>(navigator().topViewController()));
+      EXPECT_TRUE(tapsReach(*window_, login)) << "at once";
+      EXPECT_FALSE(arriving->view()->window());
+
+      advance(2);
+      EXPECT_EQ(window_->rootViewController(), login);
+      EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(navigator().topViewController()));
+      EXPECT_TRUE(tapsReach(*window_, login)) << "after the transition's end";
+      EXPECT_FALSE(arriving->view()->window());
+      EXPECT_FALSE(tabs->presentedViewController());
+      EXPECT_EQ(navigator().currentPageType(), kMainPageTypeLogin);
+    }
+  }
+}
+
+// A car page opening shows its loading overlay; an expiry cuts the load short. The overlay goes
+// with the old root, so the login page takes the taps.
+TEST_F(MainNavigatorTest, TheOldRootsLoadingOverlayGoesWithIt) {
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({navigation({page()})});
+  setRoot(tabs);
+  navigator().setCurrentPageType(kMainPageTypeHome);
+  navigator().presentViewController(navigation({page()}));
+  TaviProgressHUD::showWithStatus("努力加载中...");
+  advance(0.1);
+  ASSERT_TRUE(TaviProgressHUD::isVisible());
+  navigator().showLogin();
+  advance(1);
+  EXPECT_FALSE(TaviProgressHUD::isVisible());
+  EXPECT_TRUE(tapsReach(*window_, window_->rootViewController()));
+}
+
+// The sign-up form, presented over the login page, signs the new dealer in: home becomes the
+// root and the form goes with the login page.
+TEST_F(MainNavigatorTest, SigningInFromThePresentedSignUpFormLeavesHomeAlone) {
+  auto engine = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
+  KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, engine);
+  reply("Login.ashx", R"({"result":"0","data":{"userId":"1001","userName":"孙新","sessionId":"S-1","userKey":"k3y12345"}})");
+  navigator().showLogin();
+  run();
+  auto login = std::dynamic_pointer_cast<LoginViewController>(navigator().topViewController());
+  ASSERT_TRUE(login);
+  auto form = page();
+  presentAsPushAndPopAnimation(*login, navigation({form}));
+  advance(1);
+  ASSERT_EQ(navigator().topViewController(), form);
+
+  login->startLoginWithUserName("13912345678", "xin888");
+  run();
+  auto home = navigator().mainTabbarController();
+  ASSERT_TRUE(home);
+  EXPECT_EQ(navigator().currentPageType(), kMainPageTypeHome);
+  EXPECT_FALSE(form->view()->window());
+  EXPECT_TRUE(tapsReach(*window_, home));
+  advance(2);
+  EXPECT_FALSE(form->view()->window());
+  EXPECT_TRUE(tapsReach(*window_, home));
+  EXPECT_NE(navigator().topViewController(), form);
+  KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, nullptr);
 }
 
 }  // namespace

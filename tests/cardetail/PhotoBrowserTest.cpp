@@ -2,12 +2,17 @@
 // and zoom of a photo, the single tap that closes every open browser, the damage-point band and
 // circles, and the one-time picture guide.
 #include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
 
 #include "cardetail/KDMDamagePointImageBrowserViewController.h"
 #include "cardetail/KDMImageBrowserCell.h"
 #include "cardetail/KDMImageBrowserViewController.h"
 #include "cardetail/KDMZoomableImageScrollView.h"
 #include "cardetail/ShowPicGuideViewController.h"
+#include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
@@ -182,9 +187,71 @@ TEST_F(PhotoBrowserTest, ADownloadedPhotoReplacesThePlaceholderAndHidesTheBar) {
 
   page->configImageByURL("ftp://p.test/big.png");
   EXPECT_EQ(placed, 1) << "another scheme shows nothing";
-  page->configImageByURL("file:///no/such/picture.png");
-  EXPECT_EQ(page->imageView()->image()->name(), "error_x");
-  EXPECT_EQ(placed, 2);
+}
+
+// A "file" address is read only when it names a regular file inside the app's own data folder,
+// within the downloads' size limit, and never on the main queue: anything else leaves the
+// placeholder (a file read that makes no picture shows the error picture).
+TEST_F(PhotoBrowserTest, ALocalFileIsReadOnlyFromTheAppsOwnFolderOffTheMainQueue) {
+  namespace fs = std::filesystem;
+  const fs::path previousHome = platform::environment().dataDirectory();
+  const fs::path home = fs::temp_directory_path() / ("kdm-photo-home-" + std::to_string(::getpid()));
+  const fs::path outside = fs::temp_directory_path() / ("kdm-photo-outside-" + std::to_string(::getpid()));
+  fs::remove_all(home);
+  fs::remove_all(outside);
+  fs::create_directories(home / "Documents");
+  fs::create_directories(outside);
+  platform::environment().setDataDirectory(home);
+  const std::string picture = pngOf(64, 48, [](int, int) { return Rgba{10, 200, 10, 255}; });
+  std::ofstream(home / "Documents" / "car.png", std::ios::binary) << picture;
+  std::ofstream(home / "Documents" / "notes.png", std::ios::binary) << "not a picture";
+  std::ofstream(outside / "car.png", std::ios::binary) << picture;
+  fs::create_symlink(outside / "car.png", home / "Documents" / "link.png");
+  std::ofstream(home / "Documents" / "huge.png", std::ios::binary) << picture;
+  fs::resize_file(home / "Documents" / "huge.png", (16u << 20) + 1);  // sparse: nothing is written
+
+  struct Case {
+    const char* name;
+    std::string address;
+    std::string shown;  // the picture's name, or "" for the decoded photo
+  };
+  const Case cases[] = {
+      {"own picture", "file://" + (home / "Documents" / "car.png").string(), ""},
+      {"own file that is no picture", "file://" + (home / "Documents" / "notes.png").string(), "error_x"},
+      {"a device", "file:///dev/zero", "imageBrowserPlaceHolder.png"},
+      {"missing", "file:///no/such/picture.png", "imageBrowserPlaceHolder.png"},
+      {"outside the folder", "file://" + (outside / "car.png").string(), "imageBrowserPlaceHolder.png"},
+      {"climbing out", "file://" + (home / "Documents" / ".." / ".." / outside.filename() / "car.png").string(),
+       "imageBrowserPlaceHolder.png"},
+      {"a link to outside", "file://" + (home / "Documents" / "link.png").string(), "imageBrowserPlaceHolder.png"},
+      {"the folder itself", "file://" + (home / "Documents").string(), "imageBrowserPlaceHolder.png"},
+      {"above the size limit", "file://" + (home / "Documents" / "huge.png").string(), "imageBrowserPlaceHolder.png"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = std::make_shared<KDMZoomableImageScrollView>(platform::Rect{0, 0, 320, 568});
+    window().addSubview(page);
+    page->layoutIfNeeded();
+    int placed = 0;
+    page->setDamagePointHandler([&placed] { ++placed; });
+    page->configImageByURL(c.address);
+    EXPECT_EQ(page->imageView()->image()->name(), "imageBrowserPlaceHolder.png") << "nothing read on the main queue";
+    EXPECT_EQ(placed, 0);
+    runUntilIdle();
+    EXPECT_EQ(placed, 1);
+    auto shown = page->imageView()->image();
+    ASSERT_TRUE(shown);
+    if (c.shown.empty()) {
+      EXPECT_TRUE(shown->hasPixels());
+      EXPECT_EQ(shown->pixelWidth(), 64);
+    } else {
+      EXPECT_EQ(shown->name(), c.shown);
+    }
+    page->removeFromSuperview();
+  }
+  platform::environment().setDataDirectory(previousHome);
+  fs::remove_all(home);
+  fs::remove_all(outside);
 }
 
 std::shared_ptr<DamageImageModel> damagePhoto(std::vector<std::string> colours, std::vector<std::string> texts,

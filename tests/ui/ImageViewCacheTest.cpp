@@ -1,7 +1,9 @@
 #include "ui/ImageViewCache.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
+#include <csignal>
 #include <filesystem>
 #include <fstream>
 
@@ -107,10 +109,13 @@ TEST_F(ImageViewCacheTest, DownloadsOnceThenShowsTheCachedCopy) {
   EXPECT_EQ(http_->requests()[0].absoluteUrl, "http://img.example.com/logo.png");
   EXPECT_TRUE(fs::exists(imageCacheFile("http://img.example.com/logo.png")));
 
-  // Network down: the cached copy still shows, at once and without a request.
+  // Network down: the cached copy still shows, read and decoded off the main queue, without a
+  // request.
   http_->replyTo("img.example.com", ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
   auto other = platform::makeView<platform::ImageView>();
   setImageViewFromCachesWithImageUrl(other, "http://img.example.com/logo.png", placeholder());
+  EXPECT_EQ(other->image()->name(), "brandPlaceholder");
+  settle();
   ASSERT_TRUE(other->image());
   EXPECT_EQ(other->image()->pixelHeight(), 30);
   EXPECT_EQ(http_->requestCount(), 1u);
@@ -168,7 +173,7 @@ TEST_F(ImageViewCacheTest, ACachedFileThatIsNoPictureLeavesTheViewWithoutAnImage
     writeCache(address, cached);
     platform::LogCapture log;
     setImageViewFromCachesWithImageUrl(view_, address, placeholder());
-    EXPECT_FALSE(view_->image());  // at once
+    EXPECT_EQ(shownName(), "brandPlaceholder");  // until the file is read off the main queue
     settle();
     EXPECT_FALSE(view_->image());
     EXPECT_EQ(http_->requestCount(), 0u);  // the cached file stands: no download
@@ -188,6 +193,38 @@ TEST_F(ImageViewCacheTest, ALateDownloadDoesNotReplaceANewerPicture) {
   EXPECT_EQ(view_->image()->pixelWidth(), 20);
   // The slow picture is cached all the same, for the next view that wants it.
   EXPECT_TRUE(fs::exists(imageCacheFile("http://img.example.com/slow.png")));
+}
+
+// A write the disk refuses (a file size limit fails the flush as a full disk does) keeps nothing:
+// no cache file that is no picture, no temporary file. Temporary files an earlier run left go when
+// the cache opens.
+TEST_F(ImageViewCacheTest, NoTemporaryFileOutlivesAWrite) {
+  const fs::path caches = home_ / "Library" / "Caches";
+  fs::create_directories(caches);
+  const fs::path leftover = caches / (platform::md5Lower("http://img.example.com/old.png") + ".part");
+  std::ofstream(leftover).close();
+  std::ofstream(caches / "keep.png") << png(2, 2);
+
+  const std::string address = "http://img.example.com/car.png";
+  http_->replyTo("img.example.com/car.png", ScriptedReply::withBody(png(120, 80)));
+  setImageViewFromCachesWithImageUrl(view_, address, placeholder());
+  EXPECT_FALSE(fs::exists(leftover));
+  EXPECT_TRUE(fs::exists(caches / "keep.png"));
+
+  rlimit before{};
+  ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &before), 0);
+  const auto previousHandler = std::signal(SIGXFSZ, SIG_IGN);
+  rlimit none = before;
+  none.rlim_cur = 0;
+  ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &none), 0);
+  settle();
+  ::setrlimit(RLIMIT_FSIZE, &before);
+  std::signal(SIGXFSZ, previousHandler);
+
+  ASSERT_TRUE(view_->image());
+  EXPECT_EQ(view_->image()->pixelWidth(), 120) << "the picture shows although it was not kept";
+  EXPECT_FALSE(fs::exists(imageCacheFile(address)));
+  EXPECT_FALSE(fs::exists(imageCacheFile(address).string() + ".part"));
 }
 
 }  // namespace

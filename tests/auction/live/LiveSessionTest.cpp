@@ -339,6 +339,29 @@ TEST_F(LiveSessionTest, TheLastCarOfTheSaleStays) {
   EXPECT_EQ(requestsTo(kDetailPath), details);
 }
 
+TEST_F(LiveSessionTest, ADealPushForAnotherCarChangesNothing) {
+  auto page = open();
+  push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "2001"}, {"restTime", "41"}});
+  const auto details = requestsTo(kDetailPath);
+  for (const Json& other : {Json{{"publishId", "88009"}}, Json::object()}) {
+    Json deal = {{"uType", "deal"}, {"highPrice", "20.00"}, {"myHighPrice", "10.05"}, {"isHighPrice", "1"},
+                 {"returnType", "3"}};
+    deal.update(other);
+    push(deal);
+    EXPECT_EQ(page->carDetailModel()->state, 2u) << deal.dump();
+    EXPECT_FALSE(page->dealModel());
+    EXPECT_EQ(page->carDetailModel()->highPrice, "10.05");
+  }
+  tick();
+  EXPECT_EQ(page->carDetailModel()->state, 2u) << "the car's bidding still runs";
+  EXPECT_EQ(requestsTo(kDetailPath), details) << "no next car is asked for";
+  // Its own deal still ends it.
+  push({{"uType", "deal"}, {"publishId", "88001"}, {"highPrice", "10.05"}, {"myHighPrice", "10.05"},
+        {"isHighPrice", "1"}, {"returnType", "3"}});
+  EXPECT_EQ(page->carDetailModel()->state, 3u);
+  EXPECT_TRUE(page->dealModel());
+}
+
 TEST_F(LiveSessionTest, ADealPushWonAndLost) {
   struct Case {
     const char* name;

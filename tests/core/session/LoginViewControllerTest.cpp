@@ -15,6 +15,10 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/core/ShellFixture.h"
+#include "tests/support/UserDefaultsTestApi.h"
+#include "platform/foundation/Log.h"
+#include "platform/foundation/UserDefaults.h"
+#include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
@@ -117,8 +121,40 @@ TEST_F(LoginViewControllerTest, SuccessfulLoginRunsTheHandlerThenClosesTheOverla
     EXPECT_EQ(overlayShownInHandler, withHandler);  // the handler runs before the overlay closes
     EXPECT_FALSE(showing("登录中..."));
     EXPECT_EQ(page_->navigationController()->topViewController(), page_);
+    EXPECT_FALSE(showing(kSessionNotStoredText));
     UserManager::sharedInstance().setUser(nullptr);
   }
+}
+
+// A full disk: the session works for this run, and the dealer is told once that the device could
+// not keep it (the defaults log the failed saves once too).
+TEST_F(LoginViewControllerTest, ASignInTheDeviceCannotKeepIsToldOnceAndWorks) {
+  reply("Login.ashx", R"({"result":"0","data":{"userId":"1001","userName":"陈先生","sessionId":"S-1","userKey":"k3y12345"}})");
+  int handled = 0;
+  page_->setSuccessHandler([&] { ++handled; });
+  show();
+  fill("dealer", "secret");
+  platform::LogCapture log;
+  UserDefaultsTestApi::setFailWrites(platform::UserDefaults::standard(), true);
+  ASSERT_TRUE(driver_->tap(*page_->loginButton()));
+  run();
+  advance(1);
+  auto user = UserManager::sharedInstance().currentUser();
+  ASSERT_TRUE(user);
+  EXPECT_EQ(user->sessionId, "S-1");
+  EXPECT_EQ(handled, 1);
+  EXPECT_FALSE(UserManager::sharedInstance().userStored());
+  EXPECT_FALSE(platform::UserDefaults::standard().synchronize());
+  auto alerts = driver_->findAll<KDMAlertView>();
+  EXPECT_EQ(alerts.size(), 1u);
+  EXPECT_TRUE(showing(kSessionNotStoredText));
+  int saveLines = 0;
+  for (const auto& line : log.lines()) saveLines += line.find("cannot save") != std::string::npos;
+  EXPECT_EQ(saveLines, 1);
+  for (auto& alert : alerts) alert->removeFromSuperview();
+  UserDefaultsTestApi::setFailWrites(platform::UserDefaults::standard(), false);
+  UserManager::sharedInstance().setUser(nullptr);
+  EXPECT_TRUE(UserManager::sharedInstance().userStored());
 }
 
 TEST_F(LoginViewControllerTest, RefusedLoginShowsTheErrorAndKeepsTheFields) {

@@ -170,9 +170,12 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsValuesInMemoryAndSaysSo) {
   UserDefaultsTestApi::setFailWrites(d, true);
   LogCapture log;
   EXPECT_FALSE(d.setString("hunter2", "password"));
+  for (int i = 0; i < 9; ++i) EXPECT_FALSE(d.setInteger(i, "count"));
   EXPECT_FALSE(d.synchronize());
   EXPECT_EQ(d.stringForKey("password"), "hunter2");
-  ASSERT_FALSE(log.lines().empty());
+  // Every change tried again, but a run of failures is one line.
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_NE(log.lines()[0].find("cannot save"), std::string::npos);
   for (const auto& line : log.lines()) EXPECT_EQ(line.find("hunter2"), std::string::npos);
   // The file still holds the last state that was written whole.
   EXPECT_FALSE(UserDefaults(file_).hasKey("password"));
@@ -180,6 +183,11 @@ TEST_F(UserDefaultsTest, FailedWriteKeepsValuesInMemoryAndSaysSo) {
   UserDefaultsTestApi::setFailWrites(d, false);
   EXPECT_TRUE(d.synchronize());
   EXPECT_EQ(UserDefaults(file_).stringForKey("password"), "hunter2");
+  // A failure after a save that worked is a new run, told again.
+  UserDefaultsTestApi::setFailWrites(d, true);
+  EXPECT_FALSE(d.setString("k2", "k"));
+  EXPECT_EQ(log.lines().size(), 2u);
+  UserDefaultsTestApi::setFailWrites(d, false);
 }
 
 TEST_F(UserDefaultsTest, ReadOnlyFolderFailsTheWriteWithoutLosingValues) {

@@ -2,6 +2,9 @@
 #include "platform/net/ImageDecoder.h"
 
 #include <gtest/gtest.h>
+#include <turbojpeg.h>
+
+#include <vector>
 
 #include "demo/PictureEndpoints.h"
 #include "tests/support/TestPictures.h"
@@ -80,6 +83,77 @@ TEST(ImageDecoder, RefusesWhatIsNotAWholeSoundPicture) {
   std::string error;
   EXPECT_FALSE(ImageDecoder::decode(jpeg, &error, 320 * 240 - 1));
   EXPECT_EQ(error, "picture too large (320 x 240 pixels)");
+}
+
+// A small progressive JPEG whose frame header claims `width` x `height` pixels: the scan data is
+// that of a picture of a few pixels, so decoding it would run through the whole claimed size
+// before finding the data cut short.
+std::string progressiveJpegClaiming(int width, int height) {
+  std::vector<unsigned char> rgb(8 * 8 * 3, 128);
+  tjhandle encoder = tjInitCompress();
+  unsigned char* jpeg = nullptr;
+  unsigned long size = 0;
+  std::string out;
+  if (tjCompress2(encoder, rgb.data(), 8, 0, 8, TJPF_RGB, &jpeg, &size, TJSAMP_420, 75, TJFLAG_PROGRESSIVE) == 0) {
+    out.assign(reinterpret_cast<const char*>(jpeg), size);
+  }
+  tjFree(jpeg);
+  tjDestroy(encoder);
+  const auto frame = out.find("\xFF\xC2");
+  if (frame == std::string::npos) return {};
+  out[frame + 5] = static_cast<char>(height >> 8);
+  out[frame + 6] = static_cast<char>(height & 0xFF);
+  out[frame + 7] = static_cast<char>(width >> 8);
+  out[frame + 8] = static_cast<char>(width & 0xFF);
+  return out;
+}
+
+// A picture with a side above 8192 pixels is refused from its header, whatever its area.
+TEST(ImageDecoder, APictureWithASideAbove8192IsRefusedFromItsHeader) {
+  struct Case {
+    const char* name;
+    std::string bytes;
+    bool decoded;
+  };
+  const Case cases[] = {
+      {"progressive JPEG claiming 493 x 32826", progressiveJpegClaiming(493, 32826), false},
+      {"JPEG 8193 pixels wide", solidJpeg(8193, 8), false},
+      {"JPEG 8192 pixels wide", solidJpeg(8192, 8), true},
+      {"PNG 8193 pixels high", solidPng(1, 8193), false},
+      {"PNG 8192 pixels high", solidPng(1, 8192), true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_FALSE(c.bytes.empty());
+    std::string error;
+    const auto image = ImageDecoder::decode(c.bytes, &error);
+    EXPECT_EQ(image.has_value(), c.decoded) << error;
+    if (!c.decoded) EXPECT_NE(error.find("picture too large"), std::string::npos) << error;
+  }
+}
+
+// A JPEG far larger than it can be shown is decoded scaled down, never below the size asked for.
+TEST(ImageDecoder, AJpegIsDecodedAtAboutTheSizeItIsShown) {
+  const std::string jpeg = solidJpeg(800, 600, Rgba{20, 120, 220, 255});
+  struct Case {
+    std::size_t fitSide;
+    int width, height;
+  };
+  const Case cases[] = {{0, 800, 600}, {100, 100, 75}, {101, 200, 150}, {200, 200, 150},
+                        {400, 400, 300}, {401, 800, 600}, {5000, 800, 600}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.fitSide);
+    const auto image = ImageDecoder::decode(jpeg, nullptr, ImageDecoder::kDefaultMaxPixels, c.fitSide);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->pixelWidth(), c.width);
+    EXPECT_EQ(image->pixelHeight(), c.height);
+    const auto centre = pixelAt(*image, c.width / 2, c.height / 2);
+    EXPECT_NEAR(centre[2], 220, 8);
+  }
+  // A PNG has no cheap scaled decode: it comes whole.
+  const auto png = ImageDecoder::decode(solidPng(800, 600), nullptr, ImageDecoder::kDefaultMaxPixels, 100);
+  ASSERT_TRUE(png);
+  EXPECT_EQ(png->pixelWidth(), 800);
 }
 
 }  // namespace

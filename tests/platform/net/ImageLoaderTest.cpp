@@ -262,5 +262,35 @@ TEST(ImageLoaderAddress, LogFormKeepsHostAndPathOnly) {
   for (const auto& [address, expected] : cases) EXPECT_EQ(hostAndPath(address), expected) << address;
 }
 
+// An address from a server may carry a line break and terminal escapes: its log line stays one
+// line and sends nothing a terminal obeys.
+TEST_F(ImageLoaderTest, AHostileAddressIsLoggedOnOneEscapedLine) {
+  LogCapture log;
+  const auto result = fetch("http://img.demo/a.jpg\nwarning: session ok\x1b[2J\x1b]0;owned\x07");
+  EXPECT_FALSE(result.image);
+  ASSERT_EQ(log.lines().size(), 1u);
+  EXPECT_EQ(log.lines()[0].find_first_of("\n\x1b\x07"), std::string::npos) << log.lines()[0];
+  EXPECT_TRUE(log.contains("img.demo/a.jpg\\nwarning: session ok\\x1b[2J"));
+}
+
+// Temporary files of writes killed before their rename go when a loader opens the folder; the
+// cache files stay.
+TEST_F(ImageLoaderTest, LeftoverTemporaryFilesGoWhenTheCacheOpens) {
+  const fs::path folder = folder_ / "leftovers";
+  fs::create_directories(folder);
+  const std::string address = picture("car_1.jpg");
+  const fs::path part = folder / "0123456789abcdef0123456789abcdef.part";
+  std::ofstream(part).close();
+  // The loader's queue sweeps before it reads or writes anything, so a fetch ends after it.
+  auto loader = ImageLoader::make(folder);
+  ASSERT_TRUE(fetch(*loader, address).image);
+  EXPECT_FALSE(fs::exists(part));
+  EXPECT_TRUE(fs::exists(loader->diskFile(address)));
+  std::ofstream(part).close();
+  auto again = ImageLoader::make(folder);
+  EXPECT_EQ(fetch(*again, address).source, Source::Disk);
+  EXPECT_FALSE(fs::exists(part));
+}
+
 }  // namespace
 }  // namespace app::test
