@@ -444,16 +444,19 @@ TEST_F(WindowTest, DiallingShowsTheNumberBeingCalled) {
 
 // The program's own window takes the screen and scale it is started with: the app lays its pages
 // out for that screen (a picture of it has the screen's size) and the window's drawing has the
-// screen's size in pixels at that scale. A screen or scale the phone does not have is refused.
+// screen's size in pixels at that scale, or less, keeping the phone's aspect, when that would not
+// fit the display's height (1600 pixels here). A screen or scale the phone does not have is refused.
 TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
   if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
   struct Case {
     const char* screen;
     const char* scale;
     int width, height;  // points; 0: refused
+    int pixels;         // the window's height
   };
-  const Case cases[] = {{"320x480", "3", 320, 480}, {"414x736", "1", 414, 736}, {"320x568", "2", 320, 568},
-                        {"100x100", "2", 0, 0},     {"375x667", "4", 0, 0}};
+  const Case cases[] = {{"320x480", "3", 320, 480, 1440}, {"414x736", "1", 414, 736, 736},
+                        {"320x568", "2", 320, 568, 1136}, {"375x667", "3", 375, 667, 1500},
+                        {"100x100", "2", 0, 0, 0},        {"375x667", "4", 0, 0, 0}};
   const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-options-" + std::to_string(getpid()));
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
@@ -482,12 +485,11 @@ TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
       continue;
     }
     EXPECT_NE(text.find("STATUS=0"), std::string::npos) << text << log;
-    const int scale = std::atoi(c.scale);
-    EXPECT_NE(text.find("HEIGHT=" + std::to_string(c.height * scale) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("HEIGHT=" + std::to_string(c.pixels) + "\n"), std::string::npos)
         << "the window is not the screen's height in pixels:\n" << text;
     const auto widthAt = text.find("WIDTH=");
     ASSERT_NE(widthAt, std::string::npos) << text << log;
-    EXPECT_GE(std::atoi(text.c_str() + widthAt + 6), c.width * scale) << text;
+    EXPECT_GE(std::atoi(text.c_str() + widthAt + 6), c.width * c.pixels / c.height) << text;
     cairo_surface_t* picture = cairo_image_surface_create_from_png(shot.c_str());
     ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS) << "no picture of the screen:\n" << log;
     EXPECT_EQ(cairo_image_surface_get_width(picture), c.width * 2);
