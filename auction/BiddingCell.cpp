@@ -25,6 +25,9 @@ BiddingCell::BiddingCell() : AuctionStateCell(kLayoutName), FeeLabelOutlets("当
   secondCaptionLabel_->setText("剩余");
   secondLabel_ = addLabel(20, carpage::orange(), true);
   secondLabel_->setTextAlignment(platform::TextAlignment::Center);
+  // A long round's four digits shrink to the box rather than end in an ellipsis.
+  secondLabel_->setAdjustsFontSizeToFitWidth(true);
+  secondLabel_->setMinimumScaleFactor(0.5);
   secondUnitLabel_ = addLabel(13, platform::Color::rgb(120, 120, 120));
   secondUnitLabel_->setText("秒");
   contentView()->addSubview(fees_);

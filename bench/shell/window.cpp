@@ -3,9 +3,14 @@
 //   BM_FullRedraw      one whole frame drawn by the renderer into a window-sized surface, at 1x,
 //                      2x and 3x (the frame budget at 60 frames a second is 16.7 ms; the target
 //                      for 2x is under 8 ms);
-//   BM_ReleaseToFrame  under Xvfb (started here on a free display): a real mouse click (xdotool)
-//                      on a row's button, from the release reaching the window to the end of
-//                      drawing the frame after it. Skipped when Xvfb cannot start.
+//   BM_WindowFrame     under Xvfb (started once here on a free display): the window at 1x, 2x and
+//                      3x while a live price changes on the page every frame; each iteration is
+//                      one whole frame, GTK's paint phase through handing it to the display (the
+//                      app's drawing, GTK's snapshot and renderer). Median and p99 are reported as
+//                      counters (target at 2x: p99 under 8 ms).
+//   BM_ReleaseToFrame  under the same Xvfb: a real mouse click (xdotool) on a row's button, from
+//                      the release reaching the window to the end of the frame after it.
+//                      Both are skipped when Xvfb cannot start.
 #include <benchmark/benchmark.h>
 #include <cairo.h>
 #include <fcntl.h>
@@ -16,6 +21,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <string>
@@ -125,7 +131,7 @@ void BM_FullRedraw(benchmark::State& state) {
 BENCHMARK(BM_FullRedraw)->Arg(1)->Arg(2)->Arg(3)->Unit(benchmark::kMillisecond);
 
 // Xvfb on a display number it picks itself; it dies with this process.
-std::string startXvfb() {
+std::string launchXvfb() {
   int fds[2];
   if (pipe(fds) != 0) return {};
   const pid_t pid = fork();
@@ -148,6 +154,82 @@ std::string startXvfb() {
   return number.empty() ? std::string() : ":" + number;
 }
 
+// One display for the whole run: GTK opens the first display it is given and keeps it, so every
+// benchmark and repetition uses that one.
+std::string startXvfb() {
+  static const std::string display = [] {
+    std::string d = launchXvfb();
+    if (!d.empty()) {
+      setenv("DISPLAY", d.c_str(), 1);
+      setenv("GDK_BACKEND", "x11", 1);
+      setenv("GTK_A11Y", "none", 1);
+    }
+    return d;
+  }();
+  return display;
+}
+
+void pumpOnce() {
+  if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::microseconds(200));
+}
+
+// Shows `app`'s window at `scale` and waits for its first frame; false when it cannot show.
+bool showWindow(DesktopWindow& desktop, benchmark::State& state) {
+  std::string why;
+  if (!desktop.show(&why)) {
+    state.SkipWithError(why.c_str());
+    return false;
+  }
+  const auto ready = Clock::now() + std::chrono::seconds(10);
+  while ((desktop.nativeWindowId() == 0 || desktop.framesDrawn() == 0) && Clock::now() < ready) pumpOnce();
+  return desktop.framesDrawn() > 0;
+}
+
+double percentile(std::vector<double> v, double p) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const auto at = static_cast<std::size_t>(p * static_cast<double>(v.size() - 1) + 0.5);
+  return v[std::min(at, v.size() - 1)];
+}
+
+void BM_WindowFrame(benchmark::State& state) {
+  if (startXvfb().empty()) {
+    state.SkipWithError("Xvfb cannot start");
+    return;
+  }
+  App app;
+  const double scale = static_cast<double>(state.range(0));
+  DesktopWindow desktop(app.window, nullptr, {.scale = scale, .controls = false});
+  if (!showWindow(desktop, state)) return;
+  // The second row's price, as a live price push changes it.
+  std::shared_ptr<Label> price;
+  for (auto& cell : app.page->table->visibleCells()) {
+    if (auto l = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(2)); l && !price) price = l;
+  }
+  if (!price) {
+    state.SkipWithError("no price label on the page");
+    return;
+  }
+  std::vector<double> frames;
+  int bid = 0;
+  for (auto _ : state) {
+    const std::uint64_t before = desktop.framesDrawn();
+    mainQueue().async([price, n = ++bid] { price->setText("当前价 " + std::to_string(10 + n % 90) + ".80万"); });
+    const auto deadline = Clock::now() + std::chrono::seconds(2);
+    while (desktop.framesDrawn() == before && Clock::now() < deadline) pumpOnce();
+    if (desktop.framesDrawn() == before) {
+      state.SkipWithError("no frame followed the change");
+      break;
+    }
+    frames.push_back(desktop.lastFrameSeconds());
+    state.SetIterationTime(desktop.lastFrameSeconds());
+  }
+  state.counters["median_ms"] = percentile(frames, 0.5) * 1000;
+  state.counters["p99_ms"] = percentile(frames, 0.99) * 1000;
+  state.counters["draw_ms"] = desktop.lastDrawSeconds() * 1000;
+}
+BENCHMARK(BM_WindowFrame)->Arg(1)->Arg(2)->Arg(3)->UseManualTime()->Iterations(300)->Unit(benchmark::kMillisecond);
+
 bool runXdotool(const std::vector<std::string>& args, const std::function<void()>& pump) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -164,26 +246,14 @@ bool runXdotool(const std::vector<std::string>& args, const std::function<void()
 }
 
 void BM_ReleaseToFrame(benchmark::State& state) {
-  const std::string display = startXvfb();
-  if (display.empty()) {
+  if (startXvfb().empty()) {
     state.SkipWithError("Xvfb cannot start");
     return;
   }
-  setenv("DISPLAY", display.c_str(), 1);
-  setenv("GDK_BACKEND", "x11", 1);
-  setenv("GTK_A11Y", "none", 1);
   App app;
   DesktopWindow desktop(app.window, nullptr, {.controls = false});
-  std::string why;
-  if (!desktop.show(&why)) {
-    state.SkipWithError(why.c_str());
-    return;
-  }
-  auto pump = [] {
-    if (!g_main_context_iteration(nullptr, FALSE)) std::this_thread::sleep_for(std::chrono::microseconds(200));
-  };
-  const auto ready = Clock::now() + std::chrono::seconds(10);
-  while ((desktop.nativeWindowId() == 0 || desktop.framesDrawn() == 0) && Clock::now() < ready) pump();
+  if (!showWindow(desktop, state)) return;
+  auto pump = pumpOnce;
   const std::string id = std::to_string(desktop.nativeWindowId());
   const auto origin = desktop.screenOrigin();
   // The bid button of the second row, in the window's pixels.

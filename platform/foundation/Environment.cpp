@@ -247,6 +247,11 @@ void Environment::setOpenURLHandler(std::function<bool(const std::string&)> hand
   openURLHandler_ = handler ? std::move(handler) : isParsableURL;
 }
 
+std::function<bool(const std::string&)> Environment::openURLHandler() const {
+  std::lock_guard lock(mutex_);
+  return openURLHandler_;
+}
+
 std::vector<std::string> Environment::openedURLs() const {
   std::lock_guard lock(mutex_);
   return openedURLs_;

@@ -78,6 +78,7 @@ class Environment {
   // text parses as a URL.
   bool openURL(const std::string& url);
   void setOpenURLHandler(std::function<bool(const std::string&)> handler);
+  std::function<bool(const std::string&)> openURLHandler() const;
   std::vector<std::string> openedURLs() const;
 
   // --- quitting the process ---

@@ -8,6 +8,8 @@
 #include <map>
 #include <mutex>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "platform/render/Shapes.h"
 #include "platform/ui/Utf.h"
@@ -29,6 +31,7 @@ const Color kDeepGreen = Color::rgb(18, 110, 52);
 const Color kRed = Color::rgb(232, 62, 50);
 const Color kYellow = Color::rgb(246, 184, 30);
 const Color kBlue = Color::rgb(30, 96, 200);
+const Color kBlueDown = Color::rgb(20, 70, 160);
 const Color kInk = Color::gray(0.2);
 const Color kGrey = Color::gray(0.6);
 const Color kLightGrey = Color::gray(0.78);
@@ -44,7 +47,7 @@ enum class Look {
 };
 
 enum class Art { None, Splash, Welcome1, Welcome2, WelcomeGround, Wheel, WheelRing, WheelHub, Shadow, Plate,
-                 PhotoPlaceholder, Dots1, Dots2, Dots3, Badge };
+                 PhotoPlaceholder, Dots1, Dots2, Dots3, Badge, TabsFirst, TabsSecond, PhotoGuide };
 
 struct Entry {
   Look look = Look::Fill;
@@ -76,12 +79,13 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    lock = 0xe897, thumbUp = 0xe8dc, feedback = 0xe87f, phoneInTalk = 0xe61d,
                    systemUpdate = 0xe62a, emojiEvents = 0xea23, build = 0xe869, description = 0xe873,
                    carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b,
-                   star = 0xe838, checkCircle = 0xe86c;
+                   star = 0xe838, checkCircle = 0xe86c, chevronLeft = 0xe5cb, touchApp = 0xe913,
+                   zoomIn = 0xe8ff;
 }  // namespace icon
 
 // The catalogue: one line per picture name the pages use.
-const std::map<std::string, Entry, std::less<>>& table() {
-  static const std::map<std::string, Entry, std::less<>> kTable = {
+const std::vector<std::pair<std::string, Entry>>& entries() {
+  static const std::vector<std::pair<std::string, Entry>> kEntries = {
       // Tab bar and navigation.
       {"tabbar_icon_home", glyph(icon::home, kGrey)},
       {"tabbar_icon_home_pressed", glyph(icon::home, kOrange)},
@@ -120,7 +124,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"iconCouponRed", glyph(icon::localOffer, kRed)},
       {"iconCouponGrey", glyph(icon::localOffer, kLightGrey)},
       {"icon-lottery", glyph(icon::redeem, kRed)},
-      {"promotionfee", glyph(icon::confirmationNumber, kRed)},
+      // Behind the car header's white "可用…" text: a red label, as wide as the text's box.
+      {"promotionfee", fill(kRed, 3)},
       {"carModelLogo", glyph(icon::directionsCar, kLightGrey, kPale)},
       {"valuation_wating", glyph(icon::hourglass, kLightGrey, kPale)},
       {"bg_red_damage_circle", ring(kRed, kRed.withAlpha(0.25))},
@@ -207,6 +212,8 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"emission_button_green", fill(kGreen)},
       {"emission_button_green_pressed", fill(kGreenDown)},
       {"emission_button_deep_green_pressed", fill(kDeepGreen)},
+      {"emission_button_blue", fill(kBlue)},
+      {"emission_button_blue_pressed", fill(kBlueDown)},
       // Sits on the orange bar with a white title: a white edge on clear, pressed a white veil.
       {"common_button_white", outline(kWhite, Color::clear())},
       {"common_button_white_pressed", outline(kWhite, Color::rgb(255, 255, 255, 0.3))},
@@ -232,9 +239,10 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"YouLike_tab02s", fill(kWhite, 4)},
       {"YouLike_tab01", fill(kOrange, 4)},
       {"YouLike_tab02", fill(kOrange, 4)},
-      // The recommended page's two-tab switch, one picture for each selected tab.
-      {"YouLike_tab1", fill(kOrange, 4)},
-      {"YouLike_tab2", fill(kOrange, 4)},
+      // The recommended page's two-tab switch on the orange bar, one picture for each selected tab:
+      // a white edge round both, the selected half filled white under its orange title.
+      {"YouLike_tab1", art(Art::TabsFirst, kWhite)},
+      {"YouLike_tab2", art(Art::TabsSecond, kWhite)},
       // The hall's small-circle dot: a sale bidding now, or one about to start.
       {"hallCircleAction1", ring(kOrange, kOrange)},
       {"hallCircleAction2", ring(kGrey, kGrey)},
@@ -313,15 +321,11 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"home_image_placeholder", art(Art::PhotoPlaceholder)},
       {"illegal_congratulation", glyph(icon::checkCircle, kGreen)},
       {"buttonInNav_pressed", fill(Color::white(0.3))},
-      {"YouLike_tab1", fill(kOrange)},
-      {"YouLike_tab2", outline(kOrange)},
-      {"iphone5_lottery", fill(kRed)},
-      {"iphone5_lottery_pressed", fill(Color::rgb(190, 40, 30))},
-      {"iphone6_lottery", fill(kRed)},
-      {"iphone6_lottery_pressed", fill(Color::rgb(190, 40, 30))},
-      {"iphone6p_lottery", fill(kRed)},
-      {"iphone6p_lottery_pressed", fill(Color::rgb(190, 40, 30))},
       {"orange_button_bg", fill(kOrange)},
+      // The photo browser's first-visit guide over its dark veil, one picture per screen size.
+      {"cover640x1136", art(Art::PhotoGuide, kWhite)},
+      {"cover750x1334", art(Art::PhotoGuide, kWhite)},
+      {"cover1242x2208", art(Art::PhotoGuide, kWhite)},
       // The splash and the welcome pages.
       {"LaunchImage", art(Art::Splash)},
       {"guide_background", art(Art::WelcomeGround)},
@@ -341,6 +345,11 @@ const std::map<std::string, Entry, std::less<>>& table() {
       {"couponBannerNoActivity", glyph(icon::localOffer, kLightGrey, kPale)},
       {"couponBannerDefaultIcon", art(Art::PhotoPlaceholder)},
   };
+  return kEntries;
+}
+
+const std::map<std::string, Entry, std::less<>>& table() {
+  static const std::map<std::string, Entry, std::less<>> kTable(entries().begin(), entries().end());
   return kTable;
 }
 
@@ -528,6 +537,33 @@ void drawArt(cairo_t* cr, const Entry& e, Rect box) {
       drawGlyph(cr, icon::assessment, s.midX(), s.midY(), s.width() * 0.7, kWhite);
       return;
     }
+    case Art::TabsFirst:
+    case Art::TabsSecond: {
+      const double r = std::min(4.0, box.height() / 2);
+      const Rect half = Rect::make(e.art == Art::TabsFirst ? box.minX() : box.midX(), box.minY(), box.width() / 2, box.height());
+      cairo_save(cr);
+      roundedRect(cr, box, r);
+      cairo_clip(cr);
+      cairo_rectangle(cr, half.x(), half.y(), half.width(), half.height());
+      setColor(cr, e.ink);
+      cairo_fill(cr);
+      cairo_restore(cr);
+      roundedRect(cr, box.inset({0.5, 0.5, 0.5, 0.5}), r);
+      setColor(cr, e.ink);
+      cairo_set_line_width(cr, 1);
+      cairo_stroke(cr);
+      return;
+    }
+    case Art::PhotoGuide: {
+      // How the browser is used: a finger swiping between two arrows pages, and a zoom mark below.
+      const double unit = std::min(box.width(), box.height()) / 6;
+      const double y = box.minY() + box.height() * 0.4;
+      drawGlyph(cr, icon::chevronLeft, box.midX() - unit * 1.8, y, unit * 1.2, e.ink);
+      drawGlyph(cr, icon::touchApp, box.midX(), y, unit * 1.6, e.ink);
+      drawGlyph(cr, icon::chevronRight, box.midX() + unit * 1.8, y, unit * 1.2, e.ink);
+      drawGlyph(cr, icon::zoomIn, box.midX(), y + unit * 1.9, unit, e.ink);
+      return;
+    }
     case Art::Dots1:
       return drawDots(cr, box, 1);
     case Art::Dots2:
@@ -543,7 +579,8 @@ bool AssetCatalogue::has(const std::string& name) { return table().count(name) >
 
 std::vector<std::string> AssetCatalogue::names() {
   std::vector<std::string> out;
-  for (const auto& [name, entry] : table()) out.push_back(name);
+  for (const auto& [name, entry] : entries()) out.push_back(name);
+  std::sort(out.begin(), out.end());
   return out;
 }
 

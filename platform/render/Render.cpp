@@ -6,10 +6,13 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -537,6 +540,76 @@ class Renderer {
   TextPainter text_;
 };
 
+// What the phone itself draws over the app: the status bar's time and battery, and the keyboard
+// while a text input is being edited (the app has made room for it).
+class PhoneChrome {
+ public:
+  explicit PhoneChrome(cairo_t* cr) : cr_(cr), text_(cr) {}
+
+  void draw(const Window& window) {
+    const Rect b = window.bounds();
+    if (!window.isStatusBarHidden()) drawStatusBar(Rect::make(b.x(), b.y(), b.width(), window.statusBarHeight()), window.statusBarStyle());
+    if (const double h = window.visibleKeyboardHeight(); h > 0) drawKeyboard(Rect::make(b.x(), b.maxY() - h, b.width(), h));
+  }
+
+ private:
+  void drawStatusBar(Rect bar, StatusBarStyle style) {
+    const Color ink = style == StatusBarStyle::LightContent ? Color::white() : Color::black();
+    std::time_t now = std::time(nullptr);
+    std::tm local{};
+    localtime_r(&now, &local);
+    char clock[8];
+    std::snprintf(clock, sizeof clock, "%d:%02d", local.tm_hour, local.tm_min);
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    text_.draw({{clock, Font::boldSystem(12), centred, ink}}, bar, 1, LineBreakMode::Clip);
+    // The battery: an outline with its charge and the terminal's nub.
+    const Rect battery = Rect::make(bar.maxX() - 31, bar.midY() - 5, 24, 10);
+    roundedRect(cr_, battery.inset({0.5, 0.5, 0.5, 0.5}), 2);
+    setColor(cr_, ink);
+    cairo_set_line_width(cr_, 1);
+    cairo_stroke(cr_);
+    fillRect(cr_, Rect::make(battery.x() + 2, battery.y() + 2, (battery.width() - 4) * 0.8, battery.height() - 4), ink, 1);
+    fillRect(cr_, Rect::make(battery.maxX() + 1, battery.midY() - 2, 1.5, 4), ink);
+  }
+
+  void drawKeyboard(Rect area) {
+    fillRect(cr_, area, Color::rgb(209, 213, 219));
+    static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
+    const double gap = 6, keyWidth = (area.width() - gap * 11) / 10;
+    const double rowHeight = (area.height() - gap * 5) / 4;
+    ParagraphStyle centred;
+    centred.alignment = TextAlignment::Center;
+    for (int r = 0; r < 4; ++r) {
+      const double y = area.y() + gap + r * (rowHeight + gap);
+      std::vector<std::pair<Rect, std::string>> keys;
+      if (r < 3) {
+        const std::string row = kRows[r];
+        const double x0 = area.x() + (area.width() - row.size() * keyWidth - (row.size() - 1) * gap) / 2;
+        for (std::size_t k = 0; k < row.size(); ++k) {
+          keys.push_back({Rect::make(x0 + k * (keyWidth + gap), y, keyWidth, rowHeight), std::string(1, row[k])});
+        }
+      } else {
+        keys.push_back({Rect::make(area.x() + gap, y, keyWidth * 2.5, rowHeight), "123"});
+        keys.push_back({Rect::make(area.x() + gap * 2 + keyWidth * 2.5, y, area.width() - gap * 4 - keyWidth * 5, rowHeight), "space"});
+        keys.push_back({Rect::make(area.maxX() - gap - keyWidth * 2.5, y, keyWidth * 2.5, rowHeight), "return"});
+      }
+      for (const auto& [key, label] : keys) {
+        fillRect(cr_, key, Color::white(), 5);
+        text_.draw({{label, Font::system(label.size() == 1 ? 18 : 14), centred, Color::black()}}, key, 1, LineBreakMode::Clip);
+      }
+    }
+  }
+
+  cairo_t* cr_;
+  TextPainter text_;
+};
+
+std::atomic<bool>& toolkitRunning() {
+  static std::atomic<bool> running{false};
+  return running;
+}
+
 // The font caches live for the process; they are released at exit so a leak checker sees only
 // what the program itself leaked.
 void releaseFontCachesAtExit() {
@@ -544,6 +617,7 @@ void releaseFontCachesAtExit() {
   std::call_once(once, [] {
     std::atexit([] {
       pango_cairo_font_map_set_default(nullptr);
+      if (toolkitRunning()) return;  // its fonts live on: tearing the caches down aborts
       cairo_debug_reset_static_data();
       FcFini();
     });
@@ -563,6 +637,7 @@ void paintWindow(cairo_t* cr, Window& window, double scale) {
   cairo_paint(cr);
   cairo_scale(cr, scale, scale);
   Renderer(cr).drawRoot(window);
+  PhoneChrome(cr).draw(window);
   cairo_restore(cr);
 }
 
@@ -590,6 +665,7 @@ bool renderPicture(View& view, const std::string& path, double scale, bool opaqu
     }
     cairo_scale(cr.get(), scale, scale);
     Renderer(cr.get()).drawRoot(view);
+    if (auto* window = dynamic_cast<Window*>(&view); window && opaque) PhoneChrome(cr.get()).draw(*window);
     if (cairo_status(cr.get()) != CAIRO_STATUS_SUCCESS) {
       return fail(error, std::string("drawing failed: ") + cairo_status_to_string(cairo_status(cr.get())));
     }
@@ -604,6 +680,8 @@ bool renderPicture(View& view, const std::string& path, double scale, bool opaqu
 void drawWindow(_cairo* cr, Window& window, double scale) {
   if (cr && std::isfinite(scale) && scale >= kMinScale && scale <= kMaxScale) paintWindow(cr, window, scale);
 }
+
+void toolkitDrawsWithCairo() { toolkitRunning() = true; }
 
 bool renderToPng(View& view, const std::string& path, double scale, std::string* error) {
   return renderPicture(view, path, scale, false, error);

@@ -31,4 +31,10 @@ bool renderWindowToPng(Window& window, const std::string& path, double scale = 2
 // top left. Nothing is drawn for a bad scale.
 void drawWindow(_cairo* cr, Window& window, double scale);
 
+// A toolkit that draws with cairo (the desktop window's GTK) is running in this process. Its
+// renderer keeps fonts (cairo's, and fontconfig's caches under them) until the process ends, so
+// those caches are then left in place at exit (releasing them under live fonts aborts the
+// process); without one they are released, so a leak checker sees only what the program leaked.
+void toolkitDrawsWithCairo();
+
 }  // namespace platform

@@ -11,8 +11,10 @@
 #include <utility>
 
 #include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/foundation/Environment.h"
 #include "platform/render/Render.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
@@ -39,6 +41,19 @@ struct Pump {
   DesktopWindow::Impl* impl = nullptr;  // main thread only; null once the window is gone
 };
 
+// Without a GPU, GTK's GL renderer runs in software and costs several times the app's own drawing
+// per frame; its cairo renderer takes the app's cairo picture nearly as it is. Someone who set
+// GSK_RENDERER chose already.
+void chooseRenderer() {
+  if (g_getenv("GSK_RENDERER")) return;
+  bool gpu = false;
+  if (GDir* dri = g_dir_open("/dev/dri", 0, nullptr)) {
+    while (const char* name = g_dir_read_name(dri)) gpu = gpu || g_str_has_prefix(name, "renderD");
+    g_dir_close(dri);
+  }
+  if (!gpu) g_setenv("GSK_RENDERER", "cairo", FALSE);
+}
+
 }  // namespace
 
 struct DesktopWindow::Impl {
@@ -62,9 +77,17 @@ struct DesktopWindow::Impl {
   double drawSeconds = 0;
   std::optional<Clock::time_point> releasedAt;
   double releaseToFrame = 0;
+  std::optional<Clock::time_point> paintStarted;
+  bool drewThisFrame = false;
+  double frameSeconds = 0;
+  GdkFrameClock* frameClock = nullptr;
   int shots = 0;
 
-  Point toPoints(double x, double y) const { return {x / options.scale, y / options.scale}; }
+  // Pixels per point on screen now: the scale asked for, fitted to the monitor's height at first and
+  // to the window's size once a person resizes it (the phone keeps its aspect).
+  double scale = 2;
+
+  Point toPoints(double x, double y) const { return {x / scale, y / scale}; }
 
   // Something may have changed what the screen shows.
   void damage() {
@@ -95,16 +118,47 @@ struct DesktopWindow::Impl {
 
   // ---- drawing ----
 
-  static void draw(GtkDrawingArea*, cairo_t* cr, int, int, gpointer data) {
+  static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const auto start = Clock::now();
-    drawWindow(cr, *self->window, self->options.scale);
+    self->scale = std::min(width / self->options.width, height / self->options.height);
+    if (!(self->scale > 0)) self->scale = self->options.scale;
+    // Beside the phone, when the window is wider or taller than it: the simulator's grey.
+    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
+    cairo_paint(cr);
+    cairo_rectangle(cr, 0, 0, self->options.width * self->scale, self->options.height * self->scale);
+    cairo_clip(cr);
+    drawWindow(cr, *self->window, self->scale);
     self->drawSeconds = secondsSince(start);
     ++self->frames;
+    self->drewThisFrame = true;
+  }
+
+  // A frame's phases on GTK's frame clock: the paint phase snapshots the widgets (the app draws
+  // then), renders and presents; after-paint follows.
+  static void beforePaint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    self->paintStarted = Clock::now();
+    self->drewThisFrame = false;
+  }
+  static void afterPaint(GdkFrameClock*, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (!self->drewThisFrame || !self->paintStarted) return;
+    self->drewThisFrame = false;
+    self->frameSeconds = secondsSince(*self->paintStarted);
     if (self->releasedAt) {
       self->releaseToFrame = secondsSince(*self->releasedAt);
       self->releasedAt.reset();
     }
+  }
+  static void realized(GtkWidget* widget, gpointer data) {
+    auto* self = static_cast<Impl*>(data);
+    if (self->frameClock) return;
+    self->frameClock = gtk_widget_get_frame_clock(widget);
+    if (!self->frameClock) return;
+    g_object_ref(self->frameClock);
+    g_signal_connect(self->frameClock, "before-paint", G_CALLBACK(beforePaint), self);
+    g_signal_connect(self->frameClock, "after-paint", G_CALLBACK(afterPaint), self);
   }
 
   // ---- touches ----
@@ -120,7 +174,7 @@ struct DesktopWindow::Impl {
   static void dragUpdate(GtkGestureDrag*, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     if (!self->touching) return;
-    self->window->touchMove({self->touchStart.x + dx / self->options.scale, self->touchStart.y + dy / self->options.scale});
+    self->window->touchMove({self->touchStart.x + dx / self->scale, self->touchStart.y + dy / self->scale});
     self->afterInput();
   }
   static void dragEnd(GtkGestureDrag*, double dx, double dy, gpointer data) {
@@ -128,7 +182,7 @@ struct DesktopWindow::Impl {
     if (!self->touching) return;
     self->touching = false;
     self->releasedAt = Clock::now();
-    self->window->touchUp({self->touchStart.x + dx / self->options.scale, self->touchStart.y + dy / self->options.scale});
+    self->window->touchUp({self->touchStart.x + dx / self->scale, self->touchStart.y + dy / self->scale});
     self->afterInput();
   }
   static void dragCancel(GtkGesture*, GdkEventSequence*, gpointer data) {
@@ -148,8 +202,8 @@ struct DesktopWindow::Impl {
   static gboolean wheel(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     const bool notches = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL;
-    const double sx = notches ? dx * kWheelStep : dx / self->options.scale;
-    const double sy = notches ? dy * kWheelStep : dy / self->options.scale;
+    const double sx = notches ? dx * kWheelStep : dx / self->scale;
+    const double sy = notches ? dy * kWheelStep : dy / self->scale;
     self->window->layoutIfNeeded();
     for (auto v = self->window->hitTest(self->pointer); v; v = v->superview()) {
       auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
@@ -230,8 +284,8 @@ struct DesktopWindow::Impl {
       return;
     }
     const Rect r = responder->convertRectToView(responder->bounds(), nullptr);
-    GdkRectangle where{static_cast<int>(r.x() * options.scale), static_cast<int>(r.y() * options.scale),
-                       static_cast<int>(r.width() * options.scale), static_cast<int>(r.height() * options.scale)};
+    GdkRectangle where{static_cast<int>(r.x() * scale), static_cast<int>(r.y() * scale),
+                       static_cast<int>(r.width() * scale), static_cast<int>(r.height() * scale)};
     gtk_im_context_set_cursor_location(im, &where);
   }
 
@@ -316,18 +370,36 @@ struct DesktopWindow::Impl {
     if (loop) g_main_loop_quit(loop);
   }
 
+  // The scale asked for, or less when the phone would be taller than the monitor (with room for the
+  // window's title bar).
+  double fittedScale() const {
+    constexpr double kTitleRoom = 100;
+    GdkDisplay* display = gdk_display_get_default();
+    GListModel* monitors = display ? gdk_display_get_monitors(display) : nullptr;
+    if (!monitors || g_list_model_get_n_items(monitors) == 0) return options.scale;
+    auto* monitor = static_cast<GdkMonitor*>(g_list_model_get_item(monitors, 0));
+    GdkRectangle geometry{};
+    gdk_monitor_get_geometry(monitor, &geometry);
+    g_object_unref(monitor);
+    const double room = geometry.height - kTitleRoom;
+    if (room <= 0 || options.height * options.scale <= room) return options.scale;
+    return std::max(0.5, room / options.height);
+  }
+
   bool build(std::string* why) {
     toplevel = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(toplevel), options.title.c_str());
-    gtk_window_set_resizable(GTK_WINDOW(toplevel), FALSE);
     area = gtk_drawing_area_new();
-    const int w = static_cast<int>(std::ceil(options.width * options.scale - 1e-9));
-    const int h = static_cast<int>(std::ceil(options.height * options.scale - 1e-9));
+    scale = fittedScale();
+    const int w = static_cast<int>(std::ceil(options.width * scale - 1e-9));
+    const int h = static_cast<int>(std::ceil(options.height * scale - 1e-9));
+    // The phone's size at that scale to start with; a person may make the window smaller (down to
+    // half a point a pixel) or larger, and the phone follows.
     gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), w);
     gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), h);
-    gtk_widget_set_size_request(area, w, h);
-    gtk_widget_set_halign(area, GTK_ALIGN_START);
-    gtk_widget_set_valign(area, GTK_ALIGN_START);
+    gtk_widget_set_size_request(area, static_cast<int>(options.width / 2), static_cast<int>(options.height / 2));
+    gtk_widget_set_hexpand(area, TRUE);
+    gtk_widget_set_vexpand(area, TRUE);
     gtk_widget_set_focusable(area, TRUE);
     gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), draw, this, nullptr);
 
@@ -363,11 +435,33 @@ struct DesktopWindow::Impl {
     }
     gtk_window_set_child(GTK_WINDOW(toplevel), content);
     g_signal_connect(toplevel, "close-request", G_CALLBACK(closeRequested), this);
+    g_signal_connect(area, "realize", G_CALLBACK(realized), this);
     (void)why;
     return true;
   }
 
   std::weak_ptr<Impl> selfRef;
+  std::function<bool(const std::string&)> previousOpenURL;
+  bool openURLInstalled = false;
+
+  // A telephone link shows the number being called, as a phone's dialler would; other links keep
+  // their handler.
+  void installDialNotice() {
+    if (openURLInstalled) return;
+    openURLInstalled = true;
+    previousOpenURL = environment().openURLHandler();
+    environment().setOpenURLHandler([previous = previousOpenURL](const std::string& url) {
+      if (url.rfind("tel:", 0) != 0) return previous ? previous(url) : false;
+      std::string number = url.substr(4);
+      while (!number.empty() && number.front() == '/') number.erase(0, 1);
+      mainQueue().async([number] {
+        makeView<AlertView>(number, "", std::weak_ptr<AlertViewDelegate>(), std::string("取消"),
+                            std::vector<std::string>{"呼叫"})
+            ->show();
+      });
+      return true;
+    });
+  }
 };
 
 bool DesktopWindow::openDisplay(std::string* why) {
@@ -375,7 +469,8 @@ bool DesktopWindow::openDisplay(std::string* why) {
   const char* wayland = g_getenv("WAYLAND_DISPLAY");
   const bool named = (x && *x) || (wayland && *wayland);
   // Without a display named, GTK is not even asked (its failed start leaves allocations behind).
-  static const bool opened = named && gtk_init_check();
+  static const bool opened = named && (chooseRenderer(), gtk_init_check());
+  if (opened) toolkitDrawsWithCairo();
   if (!opened && why) {
     *why = (!x || !*x) && (!wayland || !*wayland) ? std::string("no display (DISPLAY and WAYLAND_DISPLAY are not set)")
                                                  : std::string("the display ") + (x && *x ? x : wayland) + " cannot be opened";
@@ -390,12 +485,18 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Shell* shell, Optio
   impl_->shell = shell;
   if (!(options.scale >= 1 && options.scale <= 3)) options.scale = 2;
   impl_->options = std::move(options);
+  impl_->scale = impl_->options.scale;
 }
 
 DesktopWindow::~DesktopWindow() {
+  if (impl_->openURLInstalled) environment().setOpenURLHandler(impl_->previousOpenURL);
   if (impl_->scheduler) impl_->scheduler->setMainQueueWakeup(nullptr);
   impl_->pump->impl = nullptr;
   impl_->open = false;
+  if (impl_->frameClock) {
+    g_signal_handlers_disconnect_by_data(impl_->frameClock, impl_.get());
+    g_object_unref(impl_->frameClock);
+  }
   if (impl_->im) {
     gtk_im_context_set_client_widget(impl_->im, nullptr);
     g_object_unref(impl_->im);
@@ -423,6 +524,7 @@ bool DesktopWindow::show(std::string* why) {
   threaded->setMainQueueWakeup([pump] { Impl::wake(pump); });
   Impl::wake(pump);  // what was posted before
   impl_->open = true;
+  impl_->installDialNotice();
   gtk_window_present(GTK_WINDOW(impl_->toplevel));
   gtk_widget_grab_focus(impl_->area);
   gtk_im_context_focus_in(impl_->im);
@@ -444,6 +546,8 @@ void DesktopWindow::iterate(bool mayBlock) { g_main_context_iteration(nullptr, m
 std::uint64_t DesktopWindow::framesDrawn() const { return impl_->frames; }
 
 double DesktopWindow::lastDrawSeconds() const { return impl_->drawSeconds; }
+
+double DesktopWindow::lastFrameSeconds() const { return impl_->frameSeconds; }
 
 double DesktopWindow::releaseToFrameSeconds() const { return impl_->releaseToFrame; }
 

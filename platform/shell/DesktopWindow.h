@@ -1,6 +1,10 @@
 // The desktop window: the phone's screen in a GTK 4 window, drawn by the cairo renderer, touched
 // with the mouse and typed into with the keyboard.
 //
+// - GTK composes the window with its cairo renderer when the machine has no GPU (no render node
+//   under /dev/dri): its GL renderer would run in software there, several times slower per frame
+//   than handing the app's cairo picture over. GSK_RENDERER, when set, decides instead.
+//
 // - The app's main queue runs on GTK's main context: every task posted to it wakes the context,
 //   which runs the ready tasks between its own events (no second UI thread; the scheduler's timer
 //   thread keeps the app's timers to the millisecond).
@@ -64,7 +68,10 @@ class DesktopWindow {
   // For tests and the bench.
   std::uint64_t framesDrawn() const;
   double lastDrawSeconds() const;  // the renderer's time for the last frame
-  // From the last mouse release reaching the window to the end of drawing the frame after it.
+  // The last frame the app drew, whole: from the start of GTK's paint phase (snapshot, the app's
+  // drawing, the renderer) through handing the picture to the display.
+  double lastFrameSeconds() const;
+  // From the last mouse release reaching the window to the end of the frame after it (as above).
   double releaseToFrameSeconds() const;
   // The title GTK shows.
   const std::string& title() const;

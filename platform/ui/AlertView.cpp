@@ -1,6 +1,7 @@
 #include "platform/ui/AlertView.h"
 
 #include <algorithm>
+#include <cmath>
 
 #include "platform/ui/Window.h"
 #include "platform/foundation/WeakBind.h"
@@ -9,9 +10,26 @@ namespace platform {
 
 namespace {
 
-constexpr double kSheetWidth = 270;
-constexpr double kTextHeight = 44;
-constexpr double kButtonHeight = 44;
+// The platform's look: a dimmed backdrop over the whole host; an alert is a white rounded box in
+// its middle, an action sheet rises from the bottom with its cancel row in a box of its own.
+constexpr double kAlertWidth = 270;
+constexpr double kTextSize = 17;
+constexpr double kAlertRadius = 12;
+constexpr double kAlertTextInset = 16;
+constexpr double kAlertButtonHeight = 44;
+constexpr double kSheetMargin = 8;
+constexpr double kSheetRadius = 13;
+constexpr double kSheetRowHeight = 57;
+constexpr double kSheetTitleHeight = 44;
+constexpr double kHairline = 0.5;
+const Color kBackdrop = Color::black(0.4);
+const Color kBoxColor = Color::white(0.97);
+const Color kSeparator = Color::gray(0.8);
+const Color kActionColor = Color::rgb(0, 122, 255);
+const Color kDestructiveColor = Color::rgb(255, 59, 48);
+const Color kPressedColor = Color::gray(0.85);
+const Color kTitleColor = Color::black();
+const Color kSecondaryText = Color::gray(0.45);
 
 // Shown sheets are kept alive until dismissed, as the platform keeps them.
 std::vector<std::shared_ptr<ButtonSheet>>& shownSheets() {
@@ -33,27 +51,105 @@ std::string ButtonSheet::buttonTitleAtIndex(int index) const {
 
 std::vector<std::shared_ptr<ButtonSheet>> ButtonSheet::visibleSheets() { return shownSheets(); }
 
-void ButtonSheet::buildContent() {
-  for (auto& v : subviews()) v->removeFromSuperview();
+std::shared_ptr<View> ButtonSheet::makeBox(Rect frame) {
+  auto box = makeView<View>(frame);
+  box->setBackgroundColor(kBoxColor);
+  box->layer().setCornerRadius(dynamic_cast<ActionSheet*>(this) ? kSheetRadius : kAlertRadius);
+  box->layer().setMasksToBounds(true);
+  addSubview(box);
+  return box;
+}
+
+double ButtonSheet::addText(View& box, const std::string& text, double y, Font font, Color color) {
+  const double width = box.bounds().width() - 2 * kAlertTextInset;
+  auto label = makeView<Label>(Rect::make(kAlertTextInset, y, width, 0));
+  label->setText(text);
+  label->setFont(std::move(font));
+  label->setTextColor(color);
+  label->setNumberOfLines(0);
+  label->setTextAlignment(TextAlignment::Center);
+  const double height = std::ceil(label->sizeThatFits({width, 10000}).height);
+  label->setFrame(Rect::make(kAlertTextInset, y, width, height));
+  box.addSubview(label);
+  return height;
+}
+
+void ButtonSheet::addButton(View& box, int index, Rect frame, bool bold) {
+  auto button = makeView<Button>(frame);
+  const bool destructive = dynamic_cast<ActionSheet*>(this) && index == static_cast<ActionSheet*>(this)->destructiveButtonIndex();
+  button->setTitle(buttons_[static_cast<std::size_t>(index)], ControlState::Normal);
+  button->setTitleColor(destructive ? kDestructiveColor : kActionColor, ControlState::Normal);
+  button->setBackgroundImage(Image::solid(kPressedColor, {1, 1}), ControlState::Highlighted);
+  if (auto label = button->titleLabel()) label->setFont(bold ? Font::boldSystem(kTextSize) : Font::system(kTextSize));
+  button->addTarget(this, ControlEventTouchUpInside,
+                    weakBind(this, [index](ButtonSheet& self, Control&) { self.tapButtonAtIndex(index); }));
+  box.addSubview(button);
+}
+
+void ButtonSheet::addSeparator(View& box, Rect frame) {
+  auto line = makeView<View>(frame);
+  line->setBackgroundColor(kSeparator);
+  box.addSubview(line);
+}
+
+void ButtonSheet::buildAlert() {
+  auto box = makeBox(Rect::make(0, 0, kAlertWidth, 0));
+  double y = 20;
+  if (!title_.empty()) y += addText(*box, title_, y, Font::boldSystem(kTextSize), kTitleColor) + 4;
+  if (!message_.empty()) y += addText(*box, message_, y, Font::system(13), kTitleColor);
+  y += 20;
+  const int n = numberOfButtons();
+  // Two buttons sit side by side, cancel on the left; more are stacked.
+  if (n == 2) {
+    addSeparator(*box, Rect::make(0, y, kAlertWidth, kHairline));
+    for (int i = 0; i < 2; ++i) addButton(*box, i, Rect::make(i * kAlertWidth / 2, y, kAlertWidth / 2, kAlertButtonHeight), i == cancelIndex_);
+    addSeparator(*box, Rect::make(kAlertWidth / 2, y, kHairline, kAlertButtonHeight));
+    y += kAlertButtonHeight;
+  } else {
+    for (int i = 0; i < n; ++i) {
+      addSeparator(*box, Rect::make(0, y, kAlertWidth, kHairline));
+      addButton(*box, i, Rect::make(0, y, kAlertWidth, kAlertButtonHeight), i == cancelIndex_);
+      y += kAlertButtonHeight;
+    }
+  }
+  box->setBounds(Rect::make(0, 0, kAlertWidth, y));
+  const Rect b = bounds();
+  box->setCenter({b.midX(), b.midY()});
+}
+
+void ButtonSheet::buildActionSheet() {
+  const Rect b = bounds();
+  const double width = std::max(0.0, b.width() - 2 * kSheetMargin);
+  // The rows (title, destructive and other buttons) in one box; the cancel row in its own below.
+  const double cancelTop = b.maxY() - kSheetMargin - (cancelIndex_ >= 0 ? kSheetRowHeight : 0);
+  auto group = makeBox(Rect::make(kSheetMargin, 0, width, 0));
   double y = 0;
-  for (const std::string* text : {&title_, &message_}) {
-    if (text->empty()) continue;
-    auto label = makeView<Label>(Rect::make(0, y, kSheetWidth, kTextHeight));
-    label->setText(*text);
-    label->setNumberOfLines(0);
-    label->setTextAlignment(TextAlignment::Center);
-    addSubview(label);
-    y += kTextHeight;
-  }
+  if (!title_.empty()) y = std::max(kSheetTitleHeight, y + 14 + addText(*group, title_, 14, Font::boldSystem(13), kSecondaryText) + 14);
   for (int i = 0; i < numberOfButtons(); ++i) {
-    auto button = makeView<Button>(Rect::make(0, y, kSheetWidth, kButtonHeight));
-    button->setTitle(buttons_[static_cast<std::size_t>(i)], ControlState::Normal);
-    button->addTarget(this, ControlEventTouchUpInside,
-                      weakBind(this, [i](ButtonSheet& self, Control&) { self.tapButtonAtIndex(i); }));
-    addSubview(button);
-    y += kButtonHeight;
+    if (i == cancelIndex_) continue;
+    if (y > 0) addSeparator(*group, Rect::make(0, y, width, kHairline));
+    addButton(*group, i, Rect::make(0, y, width, kSheetRowHeight), false);
+    y += kSheetRowHeight;
   }
-  setBounds(Rect::make(0, 0, kSheetWidth, y));
+  const double groupBottom = cancelIndex_ >= 0 ? cancelTop - kSheetMargin : cancelTop;
+  group->setFrame(Rect::make(kSheetMargin, groupBottom - y, width, y));
+  if (y == 0) group->removeFromSuperview();
+  if (cancelIndex_ >= 0) {
+    auto cancel = makeBox(Rect::make(kSheetMargin, cancelTop, width, kSheetRowHeight));
+    addButton(*cancel, cancelIndex_, Rect::make(0, 0, width, kSheetRowHeight), true);
+  }
+}
+
+void ButtonSheet::buildContent(const std::shared_ptr<View>& host) {
+  for (auto& v : subviews()) v->removeFromSuperview();
+  // Over the whole host (the screen without one), dimming it.
+  setFrame(host ? host->bounds() : screenBounds());
+  setBackgroundColor(kBackdrop);
+  if (dynamic_cast<ActionSheet*>(this)) {
+    buildActionSheet();
+  } else {
+    buildAlert();
+  }
 }
 
 void ButtonSheet::show() { showIn(Window::keyWindow()); }
@@ -61,12 +157,8 @@ void ButtonSheet::show() { showIn(Window::keyWindow()); }
 void ButtonSheet::showIn(const std::shared_ptr<View>& host) {
   auto self = std::dynamic_pointer_cast<ButtonSheet>(weak_from_this().lock());
   if (visible_ || !self) return;  // a sheet not made as a shared view cannot be shown
-  buildContent();
-  if (host) {
-    const Rect b = host->bounds();
-    setCenter({b.midX(), b.midY()});
-    host->addSubview(self);
-  }
+  buildContent(host);
+  if (host) host->addSubview(self);
   visible_ = true;
   shownSheets().push_back(self);
 }

@@ -46,8 +46,8 @@ class ButtonSheet : public View {
   int cancelButtonIndex() const { return cancelIndex_; }
   bool isVisible() const { return visible_; }
 
-  // Shows the sheet centred over the key window (listed as visible even without one), with one
-  // button per title.
+  // Shows the sheet over the key window (listed as visible even without one), dimming all of it: an
+  // alert is a box in the middle, an action sheet rises from the bottom; one button per title.
   void show();
   void dismissWithClickedButtonIndex(int index, bool animated);
   // A person's tap on button `index`; false when the sheet is not shown or has no such button.
@@ -81,7 +81,14 @@ class ButtonSheet : public View {
   int cancelIndex_ = -1;
 
  private:
-  void buildContent();
+  void buildContent(const std::shared_ptr<View>& host);
+  void buildAlert();
+  void buildActionSheet();
+  std::shared_ptr<View> makeBox(Rect frame);
+  // A centred text at `y` across the box; its height.
+  double addText(View& box, const std::string& text, double y, Font font, Color color);
+  void addButton(View& box, int index, Rect frame, bool bold);
+  void addSeparator(View& box, Rect frame);
   bool visible_ = false;
 };
 

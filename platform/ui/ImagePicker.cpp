@@ -3,6 +3,8 @@
 
 #include <map>
 
+#include "platform/ui/Label.h"
+
 namespace platform {
 
 namespace {
@@ -11,6 +13,30 @@ std::map<ImagePickerSourceType, bool>& availability() {
   static std::map<ImagePickerSourceType, bool> sources;
   return sources;
 }
+
+// What the picker shows while a person chooses: the album's title, a cancel button in its bar and,
+// as there are no photos on this machine, where a picture comes from instead.
+class PickerPage : public ViewController {
+ public:
+  void viewDidLoad() override {
+    ViewController::viewDidLoad();
+    setTitle("照片");
+    view()->setBackgroundColor(Color::white());
+    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("取消", weakBind(this, [](PickerPage& self) {
+      if (auto picker = self.picker.lock()) picker->cancel();
+    })));
+    auto hint = makeView<Label>(Rect::make(20, view()->bounds().midY() - 40, view()->bounds().width() - 40, 80));
+    hint->setText("没有照片\n用 Pick picture（控制台: pick 文件）选一张图片");
+    hint->setNumberOfLines(0);
+    hint->setTextAlignment(TextAlignment::Center);
+    hint->setTextColor(Color::gray(0.55));
+    hint->setFont(Font::system(15));
+    view()->addSubview(hint);
+  }
+
+  // The picker that shows this page (it is made before the picker is shared, so not its parent).
+  std::weak_ptr<ImagePickerController> picker;
+};
 
 }  // namespace
 
@@ -24,7 +50,9 @@ void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerCo
   picker.dismissViewControllerAnimated(true);
 }
 
-ImagePickerController::ImagePickerController() { setViewControllers({std::make_shared<ViewController>()}, false); }
+ImagePickerController::ImagePickerController() {
+  setViewControllers({std::make_shared<PickerPage>()}, false);
+}
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
   auto it = availability().find(type);
@@ -39,6 +67,15 @@ void ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType type, b
 void ImagePickerController::resetSourceTypes() { availability().clear(); }
 
 bool ImagePickerController::onScreen() const { return presentingViewController() != nullptr; }
+
+void ImagePickerController::viewDidLoad() {
+  NavigationController::viewDidLoad();
+  for (auto& vc : viewControllers()) {
+    if (auto page = std::dynamic_pointer_cast<PickerPage>(vc)) {
+      page->picker = std::static_pointer_cast<ImagePickerController>(shared_from_this());
+    }
+  }
+}
 
 void ImagePickerController::viewDidAppear(bool animated) {
   NavigationController::viewDidAppear(animated);

@@ -60,6 +60,7 @@ class ImagePickerController : public NavigationController {
   // The person taps cancel. False when the picker is not on screen.
   bool cancel();
 
+  void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
 
  private:

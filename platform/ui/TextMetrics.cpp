@@ -39,7 +39,35 @@ struct Glyph {
 
 bool isSpace(char32_t cp) { return cp == U' ' || cp == U'\t' || cp == 0x3000; }
 
-// A unit that is never broken by word wrapping: a word, one wide glyph, or a run of spaces.
+// Punctuation that closes something and may not start a line (Chinese typesetting keeps it with
+// the glyph before it): full stops and commas, closing brackets and quotes, in their wide and
+// narrow forms. Opening brackets and quotes, likewise, may not end one.
+bool isClosingPunctuation(char32_t cp) {
+  switch (cp) {
+    case U'\u3001': case U'\u3002': case U'\uFF0C': case U'\uFF0E': case U'\uFF01': case U'\uFF1F':
+    case U'\uFF1A': case U'\uFF1B': case U'\uFF09': case U'\uFF3D': case U'\uFF5D': case U'\u3009':
+    case U'\u300B': case U'\u300D': case U'\u300F': case U'\u3011': case U'\u3015': case U'\u3017':
+    case U'\u201D': case U'\u2019': case U'\u2026': case U',': case U'.': case U'!': case U'?': case U':':
+    case U';': case U')': case U']': case U'}':
+      return true;
+    default:
+      return false;
+  }
+}
+
+bool isOpeningPunctuation(char32_t cp) {
+  switch (cp) {
+    case U'\uFF08': case U'\u300C': case U'\u300E': case U'\u3010': case U'\u300A': case U'\u3008':
+    case U'\u3014': case U'\u3016': case U'\u201C': case U'\u2018': case U'\uFF3B': case U'\uFF5B':
+    case U'(': case U'[': case U'{':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// A unit that is never broken by word wrapping: a word or one wide glyph (with the punctuation that
+// may not be parted from it), or a run of spaces.
 struct Segment {
   std::size_t begin, end;
   double width;
@@ -51,9 +79,17 @@ std::vector<Segment> segment(const std::vector<Glyph>& g, bool charWrap) {
   std::size_t i = 0;
   while (i < g.size()) {
     const bool sp = isSpace(g[i].cp);
-    std::size_t j = i + 1;
-    if (!charWrap && !isWideGlyph(g[i].cp)) {
-      while (j < g.size() && isSpace(g[j].cp) == sp && (sp || !isWideGlyph(g[j].cp))) ++j;
+    std::size_t j = i;
+    for (;;) {
+      const std::size_t from = j++;
+      if (!charWrap && !isWideGlyph(g[from].cp)) {
+        while (j < g.size() && isSpace(g[j].cp) == sp && (sp || !isWideGlyph(g[j].cp))) ++j;
+      }
+      if (sp) break;
+      while (j < g.size() && isClosingPunctuation(g[j].cp)) ++j;
+      // An opening bracket or quote does not end a line either: it goes with what follows it.
+      if (j < g.size() && isOpeningPunctuation(g[j - 1].cp) && !isSpace(g[j].cp)) continue;
+      break;
     }
     double w = 0;
     for (std::size_t k = i; k < j; ++k) w += g[k].advance;
@@ -125,7 +161,7 @@ void wrapParagraph(const std::vector<Glyph>& g, double maxWidth, bool charWrap,
     }
     // A word wider than the line: break it between glyphs, at least one glyph per line.
     for (std::size_t k = s.begin; k < s.end; ++k) {
-      if (line.hasContent && line.contentWidth + g[k].advance > maxWidth + kEpsilon) {
+      if (line.hasContent && !isClosingPunctuation(g[k].cp) && line.contentWidth + g[k].advance > maxWidth + kEpsilon) {
         line.flush();
         line.begin = line.end = k;
       }

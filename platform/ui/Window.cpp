@@ -51,6 +51,17 @@ bool windowDragMovesScrollView(const ScrollView& s, Point d) {
   return s.contentSize().width + in.left + in.right > b.width || s.alwaysBounceHorizontal();
 }
 
+// A zoom view (a photo that can be zoomed in) does not keep a sideways drag it cannot follow: not
+// zoomed in, or already at its edge that way. The scroll view it sits in (the pages of photos) takes it.
+bool zoomViewPassesDrag(const ScrollView& s, Point d) {
+  if (s.maximumZoomScale() <= s.minimumZoomScale() || std::abs(d.x) <= std::abs(d.y)) return false;
+  if (!windowDragMovesScrollView(s, d)) return true;
+  const EdgeInsets in = s.contentInset();
+  const double x = s.contentOffset().x;
+  constexpr double kSlack = 0.5;
+  return d.x < 0 ? x >= s.contentSize().width + in.right - s.bounds().width() - kSlack : x <= -in.left + kSlack;
+}
+
 }  // namespace
 
 Rect screenBounds() {
@@ -383,7 +394,8 @@ bool Window::scrollViewUnderTouchMoves(const GestureRecognizer& g) const {
 
 // The scroll view that takes a touch begun on a control once it travels past the slop: the
 // innermost one around the control that the drag moves. Views that are not controls hand their
-// touches up the responder chain, so their scroll view has the touch already.
+// touches up the responder chain, so their scroll view has the touch already, unless it is a zoom
+// view passing the drag on.
 std::shared_ptr<View> Window::scrollViewTakingOver(const Touch& t) const {
   auto hit = t.view.lock();
   if (!hit || std::hypot(t.windowLocation.x - touchStart_.x, t.windowLocation.y - touchStart_.y) < kScrollTakeOverSlop) {
@@ -393,7 +405,11 @@ std::shared_ptr<View> Window::scrollViewTakingOver(const Touch& t) const {
   bool control = false;
   for (auto v = hit; v; v = v->superview()) {
     auto s = std::dynamic_pointer_cast<ScrollView>(v);
-    if (s && !control) return nullptr;  // the touch is the scroll view's own
+    if (s && !control) {
+      if (!zoomViewPassesDrag(*s, d)) return nullptr;  // the touch is the scroll view's own
+      control = true;                                   // handed on like a control's
+      continue;
+    }
     if (s && windowDragMovesScrollView(*s, d)) return s;
     if (std::dynamic_pointer_cast<Control>(v)) control = true;
   }

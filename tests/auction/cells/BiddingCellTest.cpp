@@ -142,20 +142,27 @@ TEST_F(BiddingCellTest, PricesAndFeesWithTheDiscountFlooredAtZero) {
   EXPECT_EQ(row->secondLabel()->text(), "8");
 }
 
-// The marketplace's total may carry four decimals; the row shows all of it, in smaller type when
-// it has to, rather than a figure cut off behind an ellipsis.
-TEST_F(BiddingCellTest, ALongTotalShrinksToFitInsteadOfBeingCut) {
+// The marketplace's total may carry four decimals, and the seconds left of a long round four
+// digits; the row shows all of a figure, in smaller type when it has to, rather than a figure cut
+// off behind an ellipsis.
+TEST_F(BiddingCellTest, ALongFigureShrinksToFitInsteadOfBeingCut) {
   struct Case {
-    std::string total;
+    std::string text;
+    bool seconds;  // else the total
     bool shrinks;
-  } cases[] = {{"10.38", false}, {"10.3825", true}, {"1234.5678", true}};
+  } cases[] = {{"10.38", false, false}, {"10.3825", false, true}, {"1234.5678", false, true},
+               {"8", true, false},      {"59", true, false},      {"120", true, true}, {"3600", true, true}};
   auto row = biddingRow();
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.total);
-    row->updateBiddingCellWithCurrentPrice("10.25", c.total, "1025", "300", "0");
+    SCOPED_TRACE(c.text);
+    if (c.seconds) {
+      row->updateLeftTimeWith(c.text);
+    } else {
+      row->updateBiddingCellWithCurrentPrice("10.25", c.text, "1025", "300", "0");
+    }
     row->layoutIfNeeded();
-    auto label = row->heshouPriceLabel();
-    EXPECT_EQ(label->text(), c.total);
+    auto label = c.seconds ? row->secondLabel() : row->heshouPriceLabel();
+    EXPECT_EQ(label->text(), c.text);
     const double scale = label->effectiveFontScale();
     EXPECT_GT(scale, label->minimumScaleFactor()) << "the whole figure fits";
     if (c.shrinks) {

@@ -75,9 +75,11 @@ std::vector<std::string> constantLiterals(const std::string& text, const std::st
 }
 
 // Every name a file hands Image::named: the literals in each call's argument (a ternary names two)
-// and those of the k-constants the argument uses (a table of tabs names many).
+// and those of the k-constants and const char* variables the argument uses (a table of tabs names
+// many; a picture chosen per screen size names one for each).
 std::set<std::string> namesHandedToImageNamed(const std::string& text) {
   static const std::regex constant(R"re(\bk[A-Z][A-Za-z0-9_]*)re");
+  static const std::regex variable(R"re(^\s*([a-z][A-Za-z0-9_]*)\s*\)?$)re");
   std::set<std::string> names;
   const std::string call = "Image::named(";
   for (auto at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
@@ -95,6 +97,14 @@ std::set<std::string> namesHandedToImageNamed(const std::string& text) {
     for (std::sregex_iterator it(argument.begin(), argument.end(), constant), stop; it != stop; ++it) {
       for (auto& n : constantLiterals(text, (*it)[0])) names.insert(n);
     }
+    std::smatch local;
+    if (std::regex_match(argument, local, variable)) {
+      const std::regex declared("const char\\*\\s+" + local[1].str() + R"re(\s*=)re");
+      std::smatch m;
+      if (std::regex_search(text, m, declared)) {
+        for (auto& n : constantLiterals(text.substr(static_cast<std::size_t>(m.position(0))), local[1].str())) names.insert(n);
+      }
+    }
   }
   return names;
 }
@@ -107,21 +117,20 @@ TEST(AssetCatalogueTest, FindsEveryFormOfANameHandedToImageNamed) {
     auto b = Image::named(on ? "switch_on" : "switch_off");
     auto c = Image::named(kCouponIcon);
     auto d = Image::named(selected ? kTabs[i].selectedIcon : kTabs[i].icon);
-    auto f = Image::named(name);  // a variable: nothing to find here
+    const char* picture = tall ? "cover_tall" : "cover_short";
+    auto e = Image::named(picture);
+    auto f = Image::named(name);  // a variable set elsewhere: nothing to find here
     label->setText("not_a_picture");
   )cpp";
   EXPECT_EQ(namesHandedToImageNamed(source),
             (std::set<std::string>{"plain_name", "switch_on", "switch_off", "coupon_icon", "tab_home", "tab_home_on",
-                                   "tab_me", "tab_me_on"}));
+                                   "tab_me", "tab_me_on", "cover_tall", "cover_short"}));
 }
 
-// The pictures pages hand Image::named that have no asset of ours are listed, so the gaps show;
-// a page that starts using a new name adds it to the table in platform/render/AssetCatalogue.cpp.
-// (Listed, not failed: pages are built in parallel and a new name must not stop their work;
-// kStrict turns the list into a failure.)
-constexpr bool kStrict = false;
-
-TEST(AssetCatalogueTest, ListsNamesThePagesPassToImageNamedWithNoAsset) {
+// A picture a page hands Image::named with no asset of ours shows as a grey box with its name; each
+// such name fails here. A page that starts using a new name adds it to the table in
+// platform/render/AssetCatalogue.cpp.
+TEST(AssetCatalogueTest, EveryNameThePagesPassToImageNamedHasAnAsset) {
   std::set<std::string> used, missing;
   eachSource([&](const fs::path&, const std::string& text) {
     for (auto& n : namesHandedToImageNamed(text)) used.insert(n);
@@ -130,10 +139,7 @@ TEST(AssetCatalogueTest, ListsNamesThePagesPassToImageNamedWithNoAsset) {
   for (const auto& n : used) {
     if (!AssetCatalogue::has(n)) missing.insert(n);
   }
-  if (!missing.empty()) std::cout << "picture names with no asset (drawn as grey boxes):\n" << listOf(missing);
-  if (kStrict) {
-    EXPECT_TRUE(missing.empty());
-  }
+  EXPECT_TRUE(missing.empty()) << "picture names with no asset (drawn as grey boxes):\n" << listOf(missing);
 }
 
 // Names reach Image::named through constants and helpers too. Literals that look like picture
@@ -151,6 +157,16 @@ TEST(AssetCatalogueTest, ListsLikelyPictureNamesWithNoAsset) {
     }
   });
   if (!missing.empty()) std::cout << "literals shaped like picture names with no asset:\n" << listOf(missing);
+}
+
+// A name listed twice keeps only its first look, whatever the second line says.
+TEST(AssetCatalogueTest, EveryNameIsDefinedOnce) {
+  const auto names = AssetCatalogue::names();
+  std::set<std::string> twice;
+  for (std::size_t i = 1; i < names.size(); ++i) {
+    if (names[i] == names[i - 1]) twice.insert(names[i]);
+  }
+  EXPECT_TRUE(twice.empty()) << "defined more than once:\n" << listOf(twice);
 }
 
 class AssetDrawingTest : public UiTest {
@@ -193,6 +209,54 @@ TEST_F(AssetDrawingTest, EveryAssetDrawsItselfAtAnySize) {
     sheet->addSubview(cell);
   }
   shot(*sheet, "assets.png");
+}
+
+// Pictures whose look depends on where the page puts them, at the size the page gives them: a
+// label background fills the text's whole box, a two-tab switch shows which half is chosen, a
+// blue button is blue and darker when pressed, and the photo guide draws white marks on clear
+// (over the page's dark veil) rather than a grey box.
+TEST_F(AssetDrawingTest, PicturesFitTheirPlaceOnThePage) {
+  auto pictureOf = [&](const std::string& name, Rect frame) {
+    auto view = makeView<ImageView>(Image::named(name));
+    view->setFrame(frame);
+    return std::make_unique<Picture>(shot(*view, "placed-" + name + ".png"));
+  };
+  auto opaque = [](const Pixel& p) { return p.a > 200; };
+  auto white = [](const Pixel& p) { return p.a > 200 && p.r > 240 && p.g > 240 && p.b > 240; };
+  auto reddish = [](const Pixel& p) { return p.a > 200 && p.r > 180 && p.g < 110; };
+  auto bluish = [](const Pixel& p) { return p.a > 200 && p.b > 150 && p.r < 80; };
+
+  // The car header's "可用500" badge: 80 x 22 points, the text over all of it.
+  const Rect badge = Rect::make(0, 0, 80, 22);
+  const auto fee = pictureOf("promotionfee", badge);
+  EXPECT_GT(fee->count(Rect::make(2, 2, 76, 18), 2, reddish), 76 * 18 * 4 * 9 / 10) << "not a label-wide red ground";
+
+  // The recommended page's 系统推荐 / 手动订阅 switch, 200 x 32.
+  const Rect tabs = Rect::make(0, 0, 200, 32);
+  for (const auto& [name, chosen] : {std::pair{"YouLike_tab1", 0}, std::pair{"YouLike_tab2", 1}}) {
+    SCOPED_TRACE(name);
+    const auto pic = pictureOf(name, tabs);
+    const Rect on = Rect::make(chosen * 100 + 6, 6, 88, 20), off = Rect::make((1 - chosen) * 100 + 6, 6, 88, 20);
+    EXPECT_GT(pic->count(on, 2, white), 88 * 20 * 4 * 9 / 10) << "the chosen half is not white";
+    EXPECT_EQ(pic->count(off, 2, opaque), 0) << "the other half covers the bar";
+  }
+
+  const Rect button = Rect::make(0, 0, 120, 40);
+  const auto blue = pictureOf("emission_button_blue", button);
+  const auto pressed = pictureOf("emission_button_blue_pressed", button);
+  EXPECT_GT(blue->count(Rect::make(4, 4, 112, 32), 2, bluish), 112 * 32 * 4 * 9 / 10);
+  EXPECT_GT(pressed->count(Rect::make(4, 4, 112, 32), 2, bluish), 112 * 32 * 4 * 9 / 10);
+  EXPECT_LT(pressed->atPoint({60, 20}, 2).b, blue->atPoint({60, 20}, 2).b) << "the press does not show";
+
+  for (const auto& [name, screen] : {std::pair{"cover640x1136", Rect::make(0, 0, 320, 568)},
+                                     std::pair{"cover750x1334", Rect::make(0, 0, 375, 667)},
+                                     std::pair{"cover1242x2208", Rect::make(0, 0, 414, 736)}}) {
+    SCOPED_TRACE(name);
+    const auto pic = pictureOf(name, screen);
+    const int marks = pic->count(screen, 2, white);
+    EXPECT_GT(marks, 2000) << "no guide drawn";
+    EXPECT_EQ(pic->count(screen, 2, opaque), marks) << "something other than white marks covers the veil";
+  }
 }
 
 // A stretched background keeps its corners: the pixels at the rounded corner stay clear while the

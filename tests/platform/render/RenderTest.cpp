@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -471,6 +472,55 @@ TEST_F(RenderTest, WindowWithNavigationPageShowsBarTitleAndPage) {
   EXPECT_GT(pic.count(Rect::make(100, 20, 120, 44), 2, dark), 100);                 // its title
   const Rect shown = body->convertRectToView(body->bounds(), nullptr);
   EXPECT_GT(pic.count(shown, 2, dark), 100);
+}
+
+// The platform's alert and action sheet as a person sees them over a page: the whole screen
+// dimmed, an alert's white box in the middle with its dark title and blue buttons, a sheet's rows
+// at the bottom with its cancel row in a box of its own (the dimmed backdrop between them).
+TEST_F(RenderTest, AlertsAndActionSheetsDrawABoxOverADimmedScreen) {
+  auto window = Window::make();
+  auto page = std::make_shared<ViewController>();
+  page->view()->setBackgroundColor(Color::white());
+  window->setRootViewController(page);
+  window->makeKeyAndVisible();
+  sched_->runUntilIdle();
+  auto blue = [](const Pixel& p) { return p.b > 180 && p.r < 120; };
+  auto whiteish = [](const Pixel& p) { return p.r > 235 && p.g > 235 && p.b > 235; };
+  auto dimmed = [](const Pixel& p) { return p.r > 120 && p.r < 180 && p.g == p.r && p.b == p.r; };
+  const Rect screen = window->bounds();
+
+  auto alert = makeView<AlertView>("是否打开此链接", "http://127.0.0.1:8100/a", std::weak_ptr<AlertViewDelegate>(),
+                                   std::string("取消"), std::vector<std::string>{"打开"});
+  alert->show();
+  std::string error;
+  ASSERT_TRUE(renderWindowToPng(*window, path("alert.png"), 2, &error)) << error;
+  {
+    const Picture pic(path("alert.png"));
+    EXPECT_TRUE(dimmed(pic.atPoint({5, 5}, 2))) << pic.atPoint({5, 5}, 2);
+    EXPECT_TRUE(dimmed(pic.atPoint({screen.midX(), screen.maxY() - 5}, 2)));
+    const Rect box = Rect::make(screen.midX() - 120, screen.midY() - 40, 240, 80);
+    EXPECT_GT(pic.count(box, 2, whiteish), box.width() * box.height() * 4 / 2) << "no white box in the middle";
+    EXPECT_GT(pic.count(box, 2, dark), 100) << "no title";
+    EXPECT_GT(pic.count(Rect::make(25, screen.midY() - 100, 270, 200), 2, blue), 60) << "no buttons";
+  }
+  alert->dismissWithClickedButtonIndex(0, false);
+
+  auto sheet = makeView<ActionSheet>("", std::weak_ptr<ActionSheetDelegate>(), std::string("取消"), std::nullopt,
+                                     std::vector<std::string>{"相册", "相机"});
+  sheet->showInView(page->view());
+  ASSERT_TRUE(renderWindowToPng(*window, path("action-sheet.png"), 2, &error)) << error;
+  const Picture pic(path("action-sheet.png"));
+  EXPECT_TRUE(dimmed(pic.atPoint({5, 5}, 2)));
+  EXPECT_TRUE(dimmed(pic.atPoint({screen.midX(), screen.midY()}, 2))) << "the sheet is not at the bottom";
+  // Bottom up: the cancel row, a strip of backdrop, the two rows.
+  const Rect cancelRow = Rect::make(20, screen.maxY() - 60, screen.width() - 40, 50);
+  EXPECT_GT(pic.count(cancelRow, 2, whiteish), cancelRow.width() * cancelRow.height() * 4 / 2);
+  EXPECT_GT(pic.count(cancelRow, 2, blue), 30) << "取消 is not drawn";
+  EXPECT_TRUE(dimmed(pic.atPoint({screen.midX(), screen.maxY() - 8 - 57 - 4}, 2))) << "the cancel row is not apart";
+  const Rect rows = Rect::make(20, screen.maxY() - 8 - 57 - 8 - 114, screen.width() - 40, 114);
+  EXPECT_GT(pic.count(rows, 2, whiteish), rows.width() * rows.height() * 4 / 2);
+  EXPECT_GT(pic.count(rows, 2, blue), 60) << "相册 and 相机 are not drawn";
+  sheet->dismissWithClickedButtonIndex(2, false);
 }
 
 TEST_F(RenderTest, FailuresReturnAMessageAndWriteNothing) {

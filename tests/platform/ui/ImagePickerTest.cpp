@@ -3,6 +3,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/ui/Control.h"
 #include "platform/ui/ImagePicker.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -55,6 +56,23 @@ TEST_F(ImagePickerTest, PickingHandsOverTheImageAndTheEditedCopyWhenEditingIsOn)
   EXPECT_EQ(page->log, (std::vector<std::string>{"public.image original edited"}));
   EXPECT_EQ(page->presentedViewController(), nullptr);
   EXPECT_FALSE(picker->cancel());  // no longer on screen
+}
+
+// The picker a person sees: a titled page with a cancel button in its bar, which cancels.
+TEST_F(ImagePickerTest, ThePickerShowsItsTitleAndACancelButton) {
+  open(ImagePickerSourceType::PhotoLibrary);
+  auto top = picker->topViewController();
+  ASSERT_TRUE(top);
+  EXPECT_FALSE(top->title().empty());
+  auto cancel = top->navigationItem().rightBarButtonItem();
+  ASSERT_TRUE(cancel);
+  EXPECT_EQ(cancel->title(), "取消");
+  auto button = std::dynamic_pointer_cast<Button>(cancel->barView());
+  ASSERT_TRUE(button);
+  button->sendActionsForControlEvents(ControlEventTouchUpInside);
+  advance(1);
+  EXPECT_EQ(page->log, (std::vector<std::string>{"cancel"}));
+  EXPECT_EQ(page->presentedViewController(), nullptr);
 }
 
 TEST_F(ImagePickerTest, AnotherMediaTypeCarriesNoImage) {

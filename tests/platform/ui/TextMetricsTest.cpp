@@ -57,6 +57,34 @@ TEST(TextMetricsTest, WrapsLatinAtSpacesAndCjkAnywhere) {
   }
 }
 
+// Closing punctuation never starts a line: it goes with the glyph before it, which carries it to
+// the next line when the two do not fit (a line as narrow as one glyph keeps it hanging at its end).
+TEST(TextMetricsTest, ClosingPunctuationStaysWithTheGlyphBeforeIt) {
+  struct Case {
+    const char* text;
+    double maxWidth;
+    LineBreakMode mode;
+    std::vector<std::string> lines;
+  };
+  const Case cases[] = {
+      {"请返回本页查看。", 70, LineBreakMode::WordWrap, {"请返回本页查", "看。"}},
+      {"请返回本页查看。", 70, LineBreakMode::CharWrap, {"请返回本页查", "看。"}},
+      {"二手车、拍卖", 30, LineBreakMode::WordWrap, {"二手", "车、拍", "卖"}},
+      {"他说「好」。再见", 40, LineBreakMode::WordWrap, {"他说", "「好」。", "再见"}},
+      {"车辆（12）", 40, LineBreakMode::WordWrap, {"车辆", "（12）"}},
+      {"好。", 10, LineBreakMode::WordWrap, {"好。"}},
+      {"请返回本页查看。", 80, LineBreakMode::WordWrap, {"请返回本页查看。"}},
+  };
+  for (const auto& c : cases) {
+    ParagraphStyle para;
+    para.lineBreakMode = c.mode;
+    auto layout = text::layout(c.text, Font::system(10), c.maxWidth, 0, para);
+    std::vector<std::string> lines;
+    for (auto& l : layout.lines) lines.push_back(l.text);
+    EXPECT_EQ(lines, c.lines) << c.text << " in " << c.maxWidth;
+  }
+}
+
 TEST(TextMetricsTest, HeightIsLinesTimesLineHeightPlusSpacing) {
   ParagraphStyle style;
   style.lineSpacing = 4;

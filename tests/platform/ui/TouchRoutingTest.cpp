@@ -113,5 +113,51 @@ TEST_F(TouchRoutingTest, TheListFollowsTheWholeTravelAndTheButtonTapsAgainAfter)
   EXPECT_EQ(log_, (std::vector<std::string>{"button tapped"}));
 }
 
+// A photo browser: a paging strip of photos, each in a zoom view of its own. A sideways drag on a
+// photo that is not zoomed in (or zoomed in and already at its edge that way) pages the strip; on a
+// zoomed-in photo with room that way it moves the photo, and the strip stays.
+TEST_F(TouchRoutingTest, AZoomViewPassesASidewaysDragItCannotTakeToThePagesAroundIt) {
+  auto pages = makeView<ScrollView>(Rect::make(0, 0, 320, 568));
+  pages->setPagingEnabled(true);
+  pages->setContentSize({3 * 320, 568});
+  window_->addSubview(pages);
+  auto zoom = makeView<ScrollView>(Rect::make(320, 0, 320, 568));
+  zoom->setMinimumZoomScale(1);
+  zoom->setMaximumZoomScale(3);
+  pages->addSubview(zoom);
+  auto photo = makeView<View>(Rect::make(0, 0, 320, 568));
+  zoom->addSubview(photo);
+  struct Case {
+    const char* name;
+    double zoomedWidth;  // the photo's width at its zoom; 320: not zoomed in
+    double zoomOffset;
+    Point from, to;
+    double pageOffset;   // where the strip settles
+    bool photoMoves;
+  };
+  const Case cases[] = {
+      {"not zoomed in: a drag to the left shows the next photo", 320, 0, {260, 300}, {60, 300}, 640, false},
+      {"not zoomed in: a drag to the right shows the one before", 320, 0, {60, 300}, {260, 300}, 0, false},
+      {"zoomed in: the drag moves the photo", 960, 300, {260, 300}, {60, 300}, 320, true},
+      {"zoomed in at its right edge: a drag to the left pages on", 960, 640, {260, 300}, {60, 300}, 640, false},
+      {"zoomed in at its left edge: a drag to the right pages back", 960, 0, {60, 300}, {260, 300}, 0, false},
+      {"not zoomed in, a drag down: nothing pages", 320, 0, {160, 200}, {160, 450}, 320, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    pages->setContentOffset({320, 0});
+    zoom->setContentSize({c.zoomedWidth, 568});
+    zoom->setContentOffset({c.zoomOffset, 0});
+    drag(c.from, c.to);
+    for (int i = 0; i < 200 && (pages->isDecelerating() || zoom->isDecelerating()); ++i) sched_->advance(0.05);
+    EXPECT_EQ(pages->contentOffset().x, c.pageOffset);
+    if (c.photoMoves) {
+      EXPECT_GE(zoom->contentOffset().x, c.zoomOffset + 190);
+    } else {
+      EXPECT_EQ(zoom->contentOffset().x, c.zoomOffset);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app::test

@@ -26,8 +26,11 @@
 #include <thread>
 #include <vector>
 
+#include "platform/foundation/Environment.h"
 #include "platform/render/Render.h"
+#include "platform/services/Telephone.h"
 #include "platform/shell/Shell.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "auction/AuctionViewController.h"
@@ -35,6 +38,7 @@
 
 // Last: Xlib's macros (None...) would clash with the names above.
 #include <X11/Xlib.h>
+#include <X11/Xatom.h>
 #include <X11/Xutil.h>
 
 extern char** environ;
@@ -422,18 +426,37 @@ TEST_F(WindowTest, ChineseTextIsTypedAndPastedIntoAField) {
   EXPECT_TRUE(pumpUntil([&] { return name->text() == "宝马北京车"; }, 5)) << "after Backspace: \"" << name->text() << "\"";
 }
 
+// Dialling from the window shows the number being called, as a phone does; other links keep the
+// handler they had, and it comes back when the window goes.
+TEST_F(WindowTest, DiallingShowsTheNumberBeingCalled) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  bool dialled = false;
+  platform::mainQueue().async([&] { dialled = platform::callTelephone("400-810-0000"); });
+  std::shared_ptr<platform::AlertView> notice;
+  ASSERT_TRUE(pumpUntil([&] { return (notice = platform::ButtonSheet::topVisible<platform::AlertView>()) != nullptr; }, 5))
+      << shell_->screen();
+  EXPECT_TRUE(dialled);
+  EXPECT_EQ(notice->title(), "400-810-0000");
+  EXPECT_TRUE(platform::environment().openURL("http://127.0.0.1:8100/about"));
+  EXPECT_EQ(platform::ButtonSheet::visibleSheets().size(), 1u);
+  ASSERT_TRUE(notice->tapButtonAtIndex(notice->cancelButtonIndex()));
+}
+
 // The program's own window takes the screen and scale it is started with: the app lays its pages
 // out for that screen (a picture of it has the screen's size) and the window's drawing has the
-// screen's size in pixels at that scale. A screen or scale the phone does not have is refused.
+// screen's size in pixels at that scale, or less, keeping the phone's aspect, when that would not
+// fit the display's height (1600 pixels here). A screen or scale the phone does not have is refused.
 TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
   if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
   struct Case {
     const char* screen;
     const char* scale;
     int width, height;  // points; 0: refused
+    int pixels;         // the window's height
   };
-  const Case cases[] = {{"320x480", "3", 320, 480}, {"414x736", "1", 414, 736}, {"320x568", "2", 320, 568},
-                        {"100x100", "2", 0, 0},     {"375x667", "4", 0, 0}};
+  const Case cases[] = {{"320x480", "3", 320, 480, 1440}, {"414x736", "1", 414, 736, 736},
+                        {"320x568", "2", 320, 568, 1136}, {"375x667", "3", 375, 667, 1500},
+                        {"100x100", "2", 0, 0, 0},        {"375x667", "4", 0, 0, 0}};
   const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-options-" + std::to_string(getpid()));
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.screen) + " at " + c.scale);
@@ -462,12 +485,11 @@ TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
       continue;
     }
     EXPECT_NE(text.find("STATUS=0"), std::string::npos) << text << log;
-    const int scale = std::atoi(c.scale);
-    EXPECT_NE(text.find("HEIGHT=" + std::to_string(c.height * scale) + "\n"), std::string::npos)
+    EXPECT_NE(text.find("HEIGHT=" + std::to_string(c.pixels) + "\n"), std::string::npos)
         << "the window is not the screen's height in pixels:\n" << text;
     const auto widthAt = text.find("WIDTH=");
     ASSERT_NE(widthAt, std::string::npos) << text << log;
-    EXPECT_GE(std::atoi(text.c_str() + widthAt + 6), c.width * scale) << text;
+    EXPECT_GE(std::atoi(text.c_str() + widthAt + 6), c.width * c.pixels / c.height) << text;
     cairo_surface_t* picture = cairo_image_surface_create_from_png(shot.c_str());
     ASSERT_EQ(cairo_surface_status(picture), CAIRO_STATUS_SUCCESS) << "no picture of the screen:\n" << log;
     EXPECT_EQ(cairo_image_surface_get_width(picture), c.width * 2);
@@ -475,6 +497,101 @@ TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
     cairo_surface_destroy(picture);
   }
   std::filesystem::remove_all(folder);
+}
+
+// The shown top-level window of process `pid` (GTK names its process on it), 0 while there is none.
+::Window windowOfProcess(::Display* x, ::Window under, pid_t pid) {
+  ::Window root = 0, parent = 0, *children = nullptr;
+  unsigned count = 0;
+  if (!XQueryTree(x, under, &root, &parent, &children, &count)) return 0;
+  const Atom pidAtom = XInternAtom(x, "_NET_WM_PID", False);
+  ::Window found = 0;
+  for (unsigned i = 0; i < count && !found; ++i) {
+    Atom type = 0;
+    int format = 0;
+    unsigned long items = 0, after = 0;
+    unsigned char* data = nullptr;
+    XWindowAttributes attributes;
+    if (XGetWindowProperty(x, children[i], pidAtom, 0, 1, False, XA_CARDINAL, &type, &format, &items, &after, &data) ==
+            Success &&
+        data && items == 1 && static_cast<pid_t>(*reinterpret_cast<unsigned long*>(data)) == pid &&
+        XGetWindowAttributes(x, children[i], &attributes) && attributes.map_state == IsViewable) {
+      found = children[i];
+    }
+    if (data) XFree(data);
+    if (!found) found = windowOfProcess(x, children[i], pid);
+  }
+  if (children) XFree(children);
+  return found;
+}
+
+// What a window manager sends when a person clicks the window's close button.
+void requestClose(::Display* x, ::Window w) {
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = w;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  XSendEvent(x, w, False, NoEventMask, &e);
+  XFlush(x);
+}
+
+// The program with its window shown ends with exit status 0 both ways a person ends it: closing the
+// window, and `quit` typed in the console beside it, whichever renderer GTK composes with (the
+// display libraries' caches are not torn down under objects they still hold).
+TEST(WindowProgramTest, ClosingTheWindowOrQuittingExitsCleanly) {
+  if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
+  ::Display* x = XServer::shared().x();
+  for (const auto& [closing, renderer] : {std::pair{true, "gl"}, std::pair{false, "gl"}, std::pair{true, "cairo"}}) {
+    SCOPED_TRACE(std::string(closing ? "closing the window" : "quit in the console") + " with GTK's " + renderer + " renderer");
+    const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-close-" + std::to_string(getpid()));
+    std::filesystem::remove_all(folder);
+    std::filesystem::create_directories(folder);
+    int in[2];
+    ASSERT_EQ(pipe(in), 0);
+    const std::string log = (folder / "out.txt").string();
+    const pid_t app = fork();
+    if (app == 0) {
+      prctl(PR_SET_PDEATHSIG, SIGKILL);
+      dup2(in[0], 0);
+      close(in[1]);
+      const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+      dup2(out, 1);
+      dup2(out, 2);
+      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the display libraries' leaks are not this test's
+      setenv("GSK_RENDERER", renderer, 1);
+      execl(KDM_DEALER, KDM_DEALER, "--data-dir", folder.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    close(in[0]);
+    ASSERT_GT(app, 0);
+    ::Window shown = 0;
+    for (auto deadline = Clock::now() + std::chrono::seconds(20); !shown && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(100));
+      shown = windowOfProcess(x, DefaultRootWindow(x), app);
+    }
+    std::this_thread::sleep_for(std::chrono::seconds(1));  // the app draws its first frames
+    if (shown && closing) requestClose(x, shown);
+    if (shown && !closing) EXPECT_EQ(write(in[1], "quit\n", 5), 5);
+    int status = -1;
+    bool ended = false;
+    for (auto deadline = Clock::now() + std::chrono::seconds(20); !ended && Clock::now() < deadline;) {
+      std::this_thread::sleep_for(std::chrono::milliseconds(50));
+      ended = waitpid(app, &status, WNOHANG) == app;
+    }
+    if (!ended) {
+      kill(app, SIGKILL);
+      waitpid(app, &status, 0);
+    }
+    close(in[1]);
+    EXPECT_TRUE(shown) << "the window never showed:\n" << readText(log);
+    EXPECT_TRUE(ended) << "the program did not end:\n" << readText(log);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
+        << "status " << status << " (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "):\n" << readText(log);
+    std::filesystem::remove_all(folder);
+  }
 }
 
 // Without a display the app says so in one line and runs in the console.
