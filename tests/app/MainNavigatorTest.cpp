@@ -6,7 +6,7 @@
 
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
-#include "core/session/LoginViewController.h"
+#include "core/login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
 #include "platform/foundation/NotificationCenter.h"
