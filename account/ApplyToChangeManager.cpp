@@ -3,6 +3,7 @@
 #include "account/CustomerManagerPageLook.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Image.h"
@@ -78,7 +79,7 @@ void ApplyToChangeManager::showLengthOf(const std::string& text) {
   const std::size_t length = platform::utf16Length(text);
   active_ = length >= kLeastReason;
   const platform::EdgeInsets caps{2, 2, 2, 2};
-  const Color titleColor = active_ ? Color::rgb(255, 132, 0) : Color::rgb(200, 200, 200);
+  const Color titleColor = active_ ? palette::orange() : Color::rgb(200, 200, 200);
   const auto normal = platform::Image::named(active_ ? "conformButtonOrange" : "common_cannotClick").resizableImage(caps);
   const auto pressed =
       platform::Image::named(active_ ? "conformButtonOrange_pressed" : "common_cannotClick").resizableImage(caps);

@@ -4,6 +4,7 @@
 
 #include "account/CustomerManagerPageLook.h"
 
+#include "core/util/Palette.h"
 #include "platform/services/Telephone.h"
 
 namespace app {
@@ -17,7 +18,6 @@ constexpr double kFoldedHeight = 105;
 constexpr double kRatingStripTop = 112;
 const Color kManagerRowInk = Color::rgb(51, 51, 51);
 const Color kManagerRowGrey = Color::rgb(153, 153, 153);
-const Color kManagerRowOrange = Color::rgb(255, 132, 0);
 }  // namespace
 
 CustomerManagerTableViewCell::CustomerManagerTableViewCell()
@@ -34,7 +34,7 @@ CustomerManagerTableViewCell::CustomerManagerTableViewCell()
   telephone_ = platform::Button::make();
   telephone_->setFrame(Rect::make(72, 40, 150, 22));
   telephone_->titleLabel()->setFont(platform::Font::system(14));
-  telephone_->setTitleColor(kManagerRowOrange, ControlState::Normal);
+  telephone_->setTitleColor(palette::orange(), ControlState::Normal);
   fold_ = platform::Button::make();
   fold_->setFrame(Rect::make(280, 24, 80, 30));
   fold_->titleLabel()->setFont(platform::Font::system(14));
@@ -74,7 +74,7 @@ std::shared_ptr<platform::Button> CustomerManagerTableViewCell::ratingButton(con
                                                                              void (CustomerManagerTableViewCell::*tap)()) {
   auto button = platform::Button::make();
   button->setTitle(std::string(title), ControlState::Normal);
-  button->setTitleColor(kManagerRowOrange, ControlState::Normal);
+  button->setTitleColor(palette::orange(), ControlState::Normal);
   button->titleLabel()->setFont(platform::Font::system(14));
   const platform::EdgeInsets caps{3, 3, 3, 3};
   button->setBackgroundImage(platform::Image::named("apaiseButtonBg_nomal").resizableImage(caps), ControlState::Normal);

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "account/CustomerManagerPageLook.h"
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -31,7 +32,7 @@ EvaluationHistoryTableViewCell::EvaluationHistoryTableViewCell()
   year_->setTextColor(Color::rgb(153, 153, 153));
   month_ = platform::makeView<platform::Label>(Rect::make(15, 34, 70, 24));
   month_->setFont(platform::Font::boldSystem(18));
-  month_->setTextColor(Color::rgb(255, 132, 0));
+  month_->setTextColor(palette::orange());
   topLine_ = platform::makeView<platform::View>(Rect::make(0, 0, 375, 0.5));
   topLine_->setBackgroundColor(Color::rgb(217, 217, 217));
   contentView()->addSubview(year_);

@@ -10,6 +10,7 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkResponseBase.h"
 #include "core/session/UserManager.h"
+#include "core/util/Palette.h"
 #include "discovery/LocationManager.h"
 #include "money/DepositViewController.h"
 #include "mycars/MyCarViewController.h"
@@ -36,7 +37,6 @@ constexpr double kCarRowHeight = 60;
 constexpr double kCarSectionHeaderHeight = 12;
 constexpr double kHeadImageSize = 92;
 const Color kPageGrey = Color::rgb(246, 246, 246);
-const Color kBrandOrange = Color::rgb(255, 132, 0);
 const Color kShortfallRed = Color::rgb(231, 20, 20);
 const platform::EdgeInsets kRowInsets{0, 12, 0, 12};
 
@@ -76,7 +76,7 @@ void MyCenterViewController::loadView() {
 
 void MyCenterViewController::buildHeader(double width) {
   userMessageView_ = platform::makeView<platform::View>(Rect::make(0, 0, width, kHeaderHeight));
-  userMessageView_->setBackgroundColor(kBrandOrange);
+  userMessageView_->setBackgroundColor(palette::orange());
   userHeadImageView_ = platform::makeView<platform::ImageView>(Rect::make(20, 24, kHeadImageSize, kHeadImageSize));
   userHeadImageView_->setUserInteractionEnabled(true);
   auto tap = std::make_shared<platform::TapGestureRecognizer>();
@@ -206,7 +206,7 @@ void MyCenterViewController::viewWillAppear(bool animated) {
     auto bar = navigation->navigationBar();
     navbarMaskView_ = platform::makeView<platform::View>(
         Rect::make(0, bar->bounds().height() - 1, platform::screenBounds().width(), 3));
-    navbarMaskView_->setBackgroundColor(kBrandOrange);
+    navbarMaskView_->setBackgroundColor(palette::orange());
     bar->addSubview(navbarMaskView_);
   }
   noticeRedDotImageView_->setHidden(LocationManager::sharedInstance().centerCityModel().unReadMsgNum().get() < 1);

@@ -3,7 +3,7 @@
 #include "core/PageClassRegistry.h"
 #include "core/SettingManager.h"
 #include "app/SplashViewController.h"
-#include "core/session/LoginViewController.h"
+#include "core/login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
 #include "platform/dispatch/Dispatch.h"

@@ -13,12 +13,14 @@
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "cardetail/CarDetailMySoldCell.h"
 #include "cardetail/ShowPicGuideViewController.h"
-#include "discovery/requests/KDMPayAttentionAPI.h"
+#include "core/FullScreenTable.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "core/Application.h"
 #include "core/BackButtonHandling.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
+#include "core/util/Palette.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
@@ -61,14 +63,7 @@ AuctionViewController::~AuctionViewController() {
 void AuctionViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
     platform::LayoutObjects objects;
-    const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-    view->addSubview(table);
+    auto [view, table] = FullScreenTable::make({.tableColor = palette::pageGrey(), .separators = false});
     objects.outlets["view"] = view;
     objects.outlets["mainTableView"] = table;
     objects.topLevel = {view};
@@ -309,7 +304,7 @@ void AuctionViewController::attachAttentionButton() {
   attentionButton_->titleLabel()->setFont(platform::Font::system(14));
   attentionButton_->setTitle("加关注", platform::ControlState::Normal);
   attentionButton_->setTitle("已关注", platform::ControlState::Selected);
-  attentionButton_->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Normal);
+  attentionButton_->setTitleColor(palette::orange(), platform::ControlState::Normal);
   attentionButton_->setTitleColor(platform::Color::rgb(255, 255, 255), platform::ControlState::Selected);
   const platform::EdgeInsets caps{4, 4, 4, 4};
   attentionButton_->setBackgroundImage(platform::Image::named("bg_attention_button").resizableImage(caps),

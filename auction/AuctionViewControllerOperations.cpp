@@ -18,6 +18,7 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
+#include "core/util/Palette.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -240,7 +241,7 @@ void AuctionViewController::showDepositNotEnoughAlert() {
   auto alert = KDMAlertView::initWithTitle("", "您当前可用保证金不足，\n无法对本车出价！", {}, "取消", "立即充值");
   if (auto label = alert->messageLabel()) label->setTextAlignment(platform::TextAlignment::Center);
   if (auto confirm = alert->buttonAtIndex(1))
-    confirm->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Normal);
+    confirm->setTitleColor(palette::orange(), platform::ControlState::Normal);
   alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
     if (index != 1) return;
     auto navigation = self.navigationController();

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/util/Palette.h"
 #include "platform/ui/View.h"
 
 namespace app {
@@ -12,7 +13,7 @@ CarPageAreaCell::CarPageAreaCell(std::string identifier)
   setBackgroundColor(platform::Color::white());
   stateLabel_ = platform::makeView<platform::Label>();
   stateLabel_->setFont(platform::Font::boldSystem(18));
-  stateLabel_->setTextColor(platform::Color::rgb(255, 132, 0));
+  stateLabel_->setTextColor(palette::orange());
   stateLabel_->setTextAlignment(platform::TextAlignment::Center);
   detailLabel_ = platform::makeView<platform::Label>();
   detailLabel_->setFont(platform::Font::system(14));

@@ -1,6 +1,7 @@
 #include "auction/FeeBreakdownView.h"
 
 #include "auction/FeeTexts.h"
+#include "core/util/Palette.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ namespace app {
 namespace {
 const platform::Color kCaptionColor = platform::Color::rgb(120, 120, 120);
 const platform::Color kValueColor = platform::Color::rgb(51, 51, 51);
-const platform::Color kTotalColor = platform::Color::rgb(255, 132, 0);
+const platform::Color kTotalColor = palette::orange();
 }  // namespace
 
 FeeBreakdownView::FeeBreakdownView(const std::string& priceCaption) {

@@ -7,13 +7,13 @@
 
 #include "auction/FeeTexts.h"
 #include "core/ViewExtensions.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 
 namespace app {
 
 namespace {
 
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 const platform::Color kText = platform::Color::rgb(51, 51, 51);
 const platform::Color kGreyText = platform::Color::rgb(120, 120, 120);
 
@@ -132,7 +132,7 @@ void FinishBidHighPriceCell::layoutSubviews() {
 FinishBidIsHighPriceWaitDealCell::FinishBidIsHighPriceWaitDealCell() : FinishBidHighPriceCell(kLayoutName) {
   statusImageView()->setImage(platform::Image::named("bg_orange_label"));
   statusLabel()->setText("等待成交");
-  congratulationLabel_ = addLabel(15, kOrange, true);
+  congratulationLabel_ = addLabel(15, palette::orange(), true);
   congratulationLabel_->setText("恭喜您！您是拍卖最高价！");
 }
 
@@ -166,7 +166,7 @@ void FinishBidIsHighPriceUnSoldCell::setMyPriceDetailWithPrice(const std::string
   const std::string p = FeeTexts::price(price);
   const std::string text = "您是拍卖最高价: " + type + p + "万元 (" + source + ")";
   const platform::TextRange priceRange{platform::utf16Length(type) + 9, platform::utf16Length(p)};
-  myPriceDetailLabel_->setAttributedText(convertStrToAttributedString(text, priceRange, kOrange, std::nullopt));
+  myPriceDetailLabel_->setAttributedText(convertStrToAttributedString(text, priceRange, palette::orange(), std::nullopt));
 }
 
 void FinishBidIsHighPriceUnSoldCell::layoutSubviews() {

@@ -1,5 +1,6 @@
 #include "auction/HallListTableViewCell.h"
 
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "ui/SharedViews.h"
 
@@ -8,7 +9,6 @@ namespace app {
 namespace {
 
 const platform::Color kDark = platform::Color::rgb(38, 43, 47);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 const platform::Color kGrey = platform::Color::rgb(153, 153, 153);
 constexpr double kRowHeight = 65;
 constexpr double kContentLeft = 91;
@@ -68,8 +68,8 @@ void HallListTableViewCell::setTimeLabelText(const std::string& text, int status
   platform::AttributedString attributed(text);
   switch (status) {
     case kRunning:
-      attributed.addAttributes(attributes(kOrange, 14), {0, split});
-      attributed.addAttributes(attributes(kOrange, 12), {split, length - split});
+      attributed.addAttributes(attributes(palette::orange(), 14), {0, split});
+      attributed.addAttributes(attributes(palette::orange(), 12), {split, length - split});
       break;
     case kAboutToStart:
       attributed.addAttributes(attributes(kDark, 14), {0, split});
@@ -101,14 +101,14 @@ void HallListTableViewCell::setAuctionSiteLabelText(const std::string& site, con
   if (platform::integerValue(attentionCarNumber) != 0) {
     platform::AttributedString attributed(site + "\n" + "本场有您关注的" + attentionCarNumber + "辆车");
     const std::size_t length = attributed.length();
-    attributed.addAttributes(attributes(isInAuction ? kOrange : kDark, 16), {0, siteLength});
-    attributed.addAttributes(attributes(isInAuction ? kOrange : kGrey, 13), {siteLength, length - siteLength});
+    attributed.addAttributes(attributes(isInAuction ? palette::orange() : kDark, 16), {0, siteLength});
+    attributed.addAttributes(attributes(isInAuction ? palette::orange() : kGrey, 13), {siteLength, length - siteLength});
     attributed.addAttributes(lineSpacing(), {0, length});
     contentLabel_->setAttributedText(attributed);
     return;
   }
   platform::AttributedString attributed(site);
-  attributed.addAttributes(attributes(isInAuction ? kOrange : kDark, 16), {0, siteLength});
+  attributed.addAttributes(attributes(isInAuction ? palette::orange() : kDark, 16), {0, siteLength});
   attributed.addAttributes(lineSpacing(), {0, siteLength});
   contentLabel_->setAttributedText(attributed);
 }

@@ -5,13 +5,14 @@
 #include <memory>
 #include <string>
 
+#include "core/util/Palette.h"
 #include "platform/ui/Label.h"
 
 namespace app::carpage {
 
-inline platform::Color orange() { return platform::Color::rgb(255, 132, 0); }
-inline platform::Color selectedRowGrey() { return platform::Color::rgb(239, 239, 239); }
-inline platform::Color plainText() { return platform::Color::rgb(93, 93, 93); }
+inline platform::Color orange() { return palette::orange(); }
+inline platform::Color selectedRowGrey() { return palette::selectedRowGrey(); }
+inline platform::Color plainText() { return palette::plainText(); }
 inline platform::Color disabledText() { return platform::Color::rgb(180, 180, 180); }
 
 std::shared_ptr<platform::Label> makeLabel(double fontSize, platform::Color color, int lines = 1);

@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "core/util/Palette.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -29,7 +30,7 @@ constexpr std::array<TabLook, CustomTabBar::kTabCount> kTabs{{
     {"更多", "tabbar_icon_more", "tabbar_icon_more_pressed"},
 }};
 
-Color selectedLabelColor() { return Color::rgb(255, 132, 0); }
+Color selectedLabelColor() { return palette::orange(); }
 Color plainLabelColor() { return Color::rgb(102, 102, 102); }
 
 }  // namespace

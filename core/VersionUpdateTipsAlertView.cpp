@@ -1,5 +1,6 @@
 #include "core/VersionUpdateTipsAlertView.h"
 
+#include "core/util/Palette.h"
 #include "platform/ui/ViewController.h"
 #include "platform/ui/Window.h"
 
@@ -14,7 +15,7 @@ std::shared_ptr<platform::Button> makePromptButton(const std::string& title, pla
   auto button = platform::Button::make();
   button->setFrame(frame);
   button->setTitle(title, platform::ControlState::Normal);
-  button->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Normal);
+  button->setTitleColor(palette::orange(), platform::ControlState::Normal);
   button->setBackgroundColor(platform::Color::clear());
   return button;
 }

@@ -7,6 +7,7 @@
 #include <map>
 
 #include "core/PresentTransitioningDelegate.h"
+#include "core/util/Palette.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/ui/Control.h"
 #include "core/util/AppContext.h"
@@ -85,7 +86,7 @@ void markPresented(ViewController& page) {
 
 // ---- bar style ----------------------------------------------------------------------------------
 
-Color navigationBarTintColor() { return Color::rgb(255, 132, 0); }
+Color navigationBarTintColor() { return palette::orange(); }
 
 void setupNavigationBarStyle() { navigationBarStyleSet() = true; }
 

@@ -4,6 +4,7 @@
 
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "core/util/Palette.h"
 #include "discovery/BrandTableViewCell.h"
 #include "discovery/CenterCityModel.h"
 #include "discovery/ChooseCarHelper.h"
@@ -23,7 +24,6 @@ using MaskType = TaviProgressHUD::MaskType;
 
 constexpr char kAllBrandsCellId[] = "allBrandTableViewCell";
 constexpr double kHeightInset = 110;  // the navigation bar and the list's bar
-const Color kOrange = Color::rgb(255, 132, 0);
 
 double screenWidth() { return platform::screenBounds().size.width; }
 double closedX() { return screenWidth() + SeriesTableView::kCoverWidth; }

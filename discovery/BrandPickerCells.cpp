@@ -1,4 +1,5 @@
 // The rows and views of the brand picker and its series panel.
+#include "core/util/Palette.h"
 #include "discovery/BrandTableViewCell.h"
 #include "discovery/SeriesTableViewCell.h"
 #include "discovery/SeriseTopTableViewCell.h"
@@ -17,7 +18,6 @@ namespace {
 using platform::Color;
 using platform::Rect;
 
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kGrey = Color::rgb(93, 93, 93);
 constexpr char kPlaceholder[] = "carModelLogo";
 
@@ -59,7 +59,7 @@ void BrandTableViewCell::setbrandIconLogoImage(const std::optional<std::string>&
 void BrandTableViewCell::setCarBrandNameLabelText(const std::string& name) { carBrandNameLabel_->setText(name); }
 
 void BrandTableViewCell::carBrandNameLabelTextColor(bool highlighted) {
-  carBrandNameLabel_->setTextColor(highlighted ? kOrange : kGrey);
+  carBrandNameLabel_->setTextColor(highlighted ? palette::orange() : kGrey);
 }
 
 // ---- SeriseTopTableViewCell ----
@@ -93,7 +93,7 @@ void SeriesTableViewCell::seriesCarCount(const std::string& count) {
   seriesCarCountLabel_->setText(platform::integerValue(count) > 0 ? "共" + count + "辆" : "");
 }
 
-void SeriesTableViewCell::cellIsSelected(bool selected) { seriesNameLabel_->setTextColor(selected ? kOrange : kGrey); }
+void SeriesTableViewCell::cellIsSelected(bool selected) { seriesNameLabel_->setTextColor(selected ? palette::orange() : kGrey); }
 
 // ---- TopBrandView ----
 

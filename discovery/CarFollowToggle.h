@@ -17,7 +17,7 @@
 
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/CarListDataItem.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "platform/foundation/NotificationCenter.h"
 
 namespace app {

@@ -1,6 +1,6 @@
 #include "discovery/CarListDataItem.h"
 #include "discovery/KDMCarListAPI.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "platform/foundation/Text.h"
 
 namespace app {

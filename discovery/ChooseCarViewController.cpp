@@ -6,6 +6,7 @@
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "core/util/Palette.h"
 #include "discovery/BranchViewController.h"
 #include "discovery/CarListRows.h"
 #include "discovery/CarPageEntry.h"
@@ -226,7 +227,7 @@ void ChooseCarViewController::addTabButton() {
     button->setTitle(title, platform::ControlState::Normal);
     button->titleLabel()->setFont(platform::Font::system(17));
     button->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
-    button->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Selected);
+    button->setTitleColor(palette::orange(), platform::ControlState::Selected);
     button->setTag(tag);
     button->addTarget(this, platform::ControlEventTouchUpInside,
                       platform::weakBind(this, [](ChooseCarViewController& self, platform::Control& sender) {
@@ -375,7 +376,7 @@ void ChooseCarViewController::addNumberLabel(int64_t count) {
     numberLabel_->setFont(platform::Font::system(10));
     numberLabel_->setTextColor(platform::Color::white());
     numberLabel_->setTextAlignment(platform::TextAlignment::Center);
-    numberLabel_->setBackgroundColor(platform::Color::rgb(255, 132, 0));
+    numberLabel_->setBackgroundColor(palette::orange());
     barView_->addSubview(numberLabel_);
   }
   numberLabel_->setHidden(count < 1);

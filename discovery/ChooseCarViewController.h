@@ -25,7 +25,7 @@
 #include "discovery/KDMChooseCarBarButtonView.h"
 #include "discovery/KDMCarListAPI.h"
 #include "discovery/CarFollowToggle.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Observable.h"
 #include "platform/ui/Control.h"

@@ -1,5 +1,6 @@
 #include "discovery/ClassifyViewController.h"
 
+#include "core/util/Palette.h"
 #include "discovery/ChooseCarHelper.h"
 #include "discovery/FilterCircleTableViewCell.h"
 #include "platform/foundation/Text.h"
@@ -20,7 +21,6 @@ constexpr char kEndCellId[] = "ClassifyEndCell";
 constexpr double kHeightInset = 110;  // the navigation bar and the list's bar
 constexpr double kButtonStrip = 56;   // the reset and confirm buttons over the blank end row
 const Color kBackground = Color::rgb(246, 246, 246);
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kLightGrey = Color::rgb(175, 175, 175);
 
 platform::Image capped(const char* name) { return platform::Image::named(name).resizableImage({4, 4, 4, 4}); }
@@ -119,7 +119,7 @@ void ClassifyViewController::toUpgradeButtonStyle() {
   const auto background = capped(any ? "commonButtonOrangeLine" : "commonButtonGaryLine");
   reset->setBackgroundImage(background, ControlState::Normal);
   reset->setBackgroundImage(background, ControlState::Highlighted);
-  reset->setTitleColor(any ? kOrange : kLightGrey, ControlState::Normal);
+  reset->setTitleColor(any ? palette::orange() : kLightGrey, ControlState::Normal);
   reset->setEnabled(true);
 }
 

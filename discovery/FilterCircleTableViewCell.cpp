@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
@@ -53,7 +54,7 @@ void FilterCircleTableViewCell::configCell(const std::vector<std::string>& title
     button->setImage(platform::Image::named("common_button_circle"), ControlState::Normal);
     button->setImage(platform::Image::named("common_button_circle_selected"), ControlState::Selected);
     button->setTitleColor(Color::rgb(38, 43, 47), ControlState::Normal);
-    button->setTitleColor(Color::rgb(255, 132, 0), ControlState::Selected);
+    button->setTitleColor(palette::orange(), ControlState::Selected);
     button->setTag(kButtonTagBase + static_cast<int>(i));
     button->addTarget(this, platform::ControlEventTouchUpInside,
                       platform::weakBind(this, [](FilterCircleTableViewCell& self, platform::Control& sender) {

@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdio>
 
+#include "core/util/Palette.h"
 #include "discovery/HomeBannerCell.h"
 #include "discovery/HomeButtonContainer.h"
 #include "discovery/HomeButtonsCell.h"
@@ -11,7 +12,6 @@ namespace app {
 namespace {
 
 const platform::Color kDarkText = platform::Color::rgb(51, 51, 51);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 std::string carCountText(double value) {
   char text[64];
@@ -113,7 +113,7 @@ HomeButtonsCell::HomeButtonsCell(const char* layoutName)
     contentView()->addSubview(containers_[i]);
   }
   carCountLabel_->setFont(platform::Font::system(11));
-  carCountLabel_->setTextColor(kOrange);
+  carCountLabel_->setTextColor(palette::orange());
   carCountLabel_->setTextAlignment(platform::TextAlignment::Center);
   carCountLabel_->setFormatBlock(carCountText);
   carCountLabel_->setHidden(true);

@@ -1,5 +1,6 @@
 #include "discovery/HomeGuessLikeView.h"
 
+#include "core/util/Palette.h"
 #include "discovery/GuessLikePopManager.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
@@ -10,7 +11,6 @@ namespace {
 
 const platform::Color kDark = platform::Color::rgb(51, 51, 51);
 const platform::Color kGrey = platform::Color::rgb(153, 153, 153);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 constexpr double kBoxWidth = 280;
 constexpr double kBoxHeight = 250;
 
@@ -45,7 +45,7 @@ HomeGuessLikeView::HomeGuessLikeView()
   checkButton_->setTitle("☐ 不再提醒", platform::ControlState::Normal);
   closeButton_ = makeButton("关闭");
   confirmButton_ = makeButton("去看看");
-  confirmButton_->setTitleColor(kOrange, platform::ControlState::Normal);
+  confirmButton_->setTitleColor(palette::orange(), platform::ControlState::Normal);
   auto add = [this](auto action, const std::shared_ptr<platform::Button>& button) {
     button->addTarget(this, platform::ControlEventTouchUpInside,
                       platform::weakBind(this, [action](HomeGuessLikeView& view, platform::Control&) { (view.*action)(); }));

@@ -6,6 +6,7 @@
 #include "core/PushLikePresentation.h"
 #include "core/RootNavigation.h"
 #include "core/session/UserManager.h"
+#include "core/util/Palette.h"
 #include "discovery/CenterCityModel.h"
 #include "discovery/ChooseCarViewController.h"
 #include "discovery/LocationManager.h"
@@ -25,7 +26,6 @@ namespace {
 
 constexpr char kRunCarCountAnimation[] = "runCarCountAnimation";
 constexpr double kStatusBarHeight = 20;
-constexpr double kTabBarHeight = 49;
 
 // A page of another subsystem that is not there (yet): its title over an empty page.
 class HomeStandInPage : public BaseViewController {
@@ -94,7 +94,7 @@ void HomeViewController::viewDidLoad() {
     inset.bottom = 62;
     tableView_->setContentInset(inset);
   }
-  view()->setBackgroundColor(platform::Color::rgb(255, 132, 0));
+  view()->setBackgroundColor(palette::orange());
   view()->addSubview(tableView_);
 
   auto self = std::static_pointer_cast<HomeViewController>(shared_from_this());

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/util/Palette.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
@@ -15,7 +16,6 @@ using platform::Button;
 using platform::Color;
 using platform::Rect;
 
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kGrey = Color::rgb(90, 90, 90);
 
 }  // namespace
@@ -111,7 +111,7 @@ void KDMChooseCarBarButtonView::setBarViewTitle(const std::string& title, long i
 
 void KDMChooseCarBarButtonView::setTitleColorInButton(const Button& button, long index) {
   const bool on = button.isSelected();
-  if (auto label = labelAtIndex(index)) label->setTextColor(on ? kOrange : kGrey);
+  if (auto label = labelAtIndex(index)) label->setTextColor(on ? palette::orange() : kGrey);
   if (auto arrow = arrowAtIndex(index)) arrow->setImage(platform::Image::named(on ? "chooseCar_icon" : "chooseCar_icon_gray"));
 }
 

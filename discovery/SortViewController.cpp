@@ -1,5 +1,6 @@
 #include "discovery/SortViewController.h"
 
+#include "core/util/Palette.h"
 #include "discovery/ChooseCarHelper.h"
 #include "platform/ui/Window.h"
 
@@ -12,7 +13,6 @@ using platform::Rect;
 
 constexpr char kCellId[] = "cell";
 const Color kRowText = Color::rgb(93, 93, 93);
-const Color kOrange = Color::rgb(255, 132, 0);
 
 }  // namespace
 
@@ -77,7 +77,7 @@ std::shared_ptr<platform::View> SortViewController::viewForFooterInSection(platf
 
 void SortViewController::didHighlightRowAtIndexPath(platform::TableView& table, platform::IndexPath path) {
   if (auto cell = table.cellForRowAtIndexPath(path)) {
-    cell->textLabel()->setTextColor(kOrange);
+    cell->textLabel()->setTextColor(palette::orange());
     cell->setBackgroundColor(Color::rgb(239, 239, 239));
   }
 }

@@ -5,6 +5,7 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "core/util/AppContext.h"
+#include "core/util/Palette.h"
 #include "discovery/ChooseCarHelper.h"
 #include "discovery/FilterCircleTableViewCell.h"
 #include "platform/foundation/Text.h"
@@ -80,7 +81,7 @@ void YouLikeFilterViewController::viewDidLoad() {
   conformButton_->setFrame({15, 12, width - 30, 41});
   conformButton_->setTitle("确定", platform::ControlState::Normal);
   conformButton_->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
-  conformButton_->setBackgroundColor(platform::Color::rgb(255, 132, 0));
+  conformButton_->setBackgroundColor(palette::orange());
   conformButton_->layer().setCornerRadius(4);
   const platform::EdgeInsets caps{4, 4, 4, 4};
   conformButton_->setBackgroundImage(platform::Image::named("conformButtonOrange").resizableImage(caps),
@@ -102,7 +103,7 @@ void YouLikeFilterViewController::viewDidLoad() {
   choose->setTextColor(platform::Color::rgb(51, 51, 51));
   brandLabel_ = platform::makeView<platform::Label>(platform::Rect{100, 0, width - 130, 45});
   brandLabel_->setFont(platform::Font::system(15));
-  brandLabel_->setTextColor(platform::Color::rgb(255, 132, 0));
+  brandLabel_->setTextColor(palette::orange());
   brandLabel_->setTextAlignment(platform::TextAlignment::Right);
   brandCell_->contentView()->addSubview(choose);
   brandCell_->contentView()->addSubview(brandLabel_);

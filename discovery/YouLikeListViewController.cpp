@@ -2,9 +2,11 @@
 
 #include "auction/AuctionViewController.h"
 #include "core/BackButtonHandling.h"
+#include "core/FullScreenTable.h"
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
+#include "core/util/Palette.h"
 #include "discovery/CarFollowToggle.h"
 #include "discovery/YouLikeFilterSingleton.h"
 #include "discovery/YouLikeFilterViewController.h"
@@ -46,13 +48,8 @@ YouLikeListViewController::~YouLikeListViewController() {
 
 std::shared_ptr<platform::TableView> YouLikeListViewController::makeTable(platform::Rect frame,
                                                                           const std::string& identifier) {
-  auto table = platform::makeView<platform::TableView>(frame);
-  table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  table->setSeparatorColor(platform::Color::rgb(217, 217, 217));
+  auto table = FullScreenTable::makeTable(frame, {.flushSeparators = platform::Color::rgb(217, 217, 217)});
   table->registerNib(AttentionCarTableViewCell::kLayoutName, identifier);
-  table->setSeparatorInset({0, 0, 0, 0});
-  table->setLayoutMargins({0, 0, 0, 0});
-  table->setTableFooterView(platform::makeView<platform::View>(platform::Rect{0, 0, frame.size.width, 0}));
   auto self = std::static_pointer_cast<YouLikeListViewController>(shared_from_this());
   table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
@@ -75,7 +72,7 @@ void YouLikeListViewController::viewDidLoad() {
   auto strip = platform::makeView<platform::Label>(platform::Rect{15, 0, area.size.width - 30, kStripHeight});
   strip->setText("设置订阅条件，新车上拍及时知道 >");
   strip->setFont(platform::Font::system(14));
-  strip->setTextColor(platform::Color::rgb(255, 132, 0));
+  strip->setTextColor(palette::orange());
   indicaterView_->addSubview(strip);
   // A tap anywhere on the strip opens the editor (a plain button over it, so it takes the tap).
   auto open = platform::Button::make();
@@ -129,7 +126,7 @@ void YouLikeListViewController::addTabButton() {
     button->setTag(kRecommendedTag + i);
     button->setTitle(titles[i], platform::ControlState::Normal);
     button->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
-    button->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Selected);
+    button->setTitleColor(palette::orange(), platform::ControlState::Selected);
     button->addTarget(this, platform::ControlEventTouchUpInside,
                       platform::weakBind(this, [tag = kRecommendedTag + i](YouLikeListViewController& page, platform::Control&) {
                         page.topButtonClicked(tag);

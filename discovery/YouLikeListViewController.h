@@ -15,7 +15,7 @@
 #include "discovery/AttentionCarTableViewCell.h"
 #include "discovery/CarListDataItem.h"
 #include "discovery/KDMGuessLikeCarsAPI.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "discovery/KDMYouLikeMenualTakeAPI.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"

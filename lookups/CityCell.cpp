@@ -1,5 +1,7 @@
 #include "lookups/CityCell.h"
 
+#include "core/util/Palette.h"
+
 namespace app {
 
 using platform::Color;
@@ -30,7 +32,7 @@ void CityCell::layoutSubviews() {
 
 void CityCell::updateLook() {
   const bool marked = isSelected() || isHighlighted();
-  nameLabel_->setTextColor(marked ? Color::rgb(255, 132, 0) : Color::rgb(38, 43, 47));
+  nameLabel_->setTextColor(marked ? palette::orange() : Color::rgb(38, 43, 47));
   contentView()->setBackgroundColor(isHighlighted() ? Color::rgb(239, 239, 239) : Color::white());
 }
 

@@ -1,5 +1,6 @@
 #include "lookups/EmissionForAllAreaViewController.h"
 
+#include "core/util/Palette.h"
 #include "lookups/EmissionResultCityCell.h"
 #include "lookups/LookupPageView.h"
 #include "lookups/LookupSupport.h"
@@ -33,7 +34,7 @@ void EmissionForAllAreaViewController::loadView() {
     b->setFrame(Rect::make(w * column, 0, w, kButtonBarHeight - 2));
     b->setTitle(title, ControlState::Normal);
     b->setTitleColor(Color::rgb(93, 93, 93), ControlState::Normal);
-    b->setTitleColor(Color::rgb(255, 132, 0), ControlState::Selected);
+    b->setTitleColor(palette::orange(), ControlState::Selected);
     b->titleLabel()->setFont(platform::Font::system(15));
     bar->addSubview(b);
     return b;
@@ -43,7 +44,7 @@ void EmissionForAllAreaViewController::loadView() {
   emission3Button_ = make("国三", 2);
   emission2Button_ = make("国二", 3);
   marker_ = platform::makeView<platform::View>(Rect::make(0, kButtonBarHeight - 2, w * 0.6, 2));
-  marker_->setBackgroundColor(Color::rgb(255, 132, 0));
+  marker_->setBackgroundColor(palette::orange());
   bar->addSubview(marker_);
   auto line = platform::makeView<platform::View>(Rect::make(0, kButtonBarHeight - 0.5, screen.width(), 0.5));
   line->setBackgroundColor(Color::rgb(222, 222, 222));

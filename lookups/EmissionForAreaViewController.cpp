@@ -1,5 +1,6 @@
 #include "lookups/EmissionForAreaViewController.h"
 
+#include "core/util/Palette.h"
 #include "lookups/CitySelectViewController.h"
 #include "lookups/EmissionCitySelectViewModel.h"
 #include "lookups/LookupPageView.h"
@@ -67,7 +68,7 @@ void EmissionForAreaViewController::loadView() {
   areaLabel_->setTextColor(Color::rgb(38, 43, 47));
   emissionStandardLabel_ = platform::makeView<platform::Label>(Rect::make(106, 58, width - 122, 24));
   emissionStandardLabel_->setFont(platform::Font::boldSystem(16));
-  emissionStandardLabel_->setTextColor(Color::rgb(255, 132, 0));
+  emissionStandardLabel_->setTextColor(palette::orange());
   emissionStandardLabel_->setText("--");
   headCell_->contentView()->addSubview(areaLabel_);
   headCell_->contentView()->addSubview(emissionStandardLabel_);

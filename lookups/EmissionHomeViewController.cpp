@@ -2,6 +2,7 @@
 
 #include "core/NavigationBarStyle.h"
 #include "core/RootNavigation.h"
+#include "core/util/Palette.h"
 #include "lookups/EmissionForAllAreaViewController.h"
 #include "lookups/EmissionForAreaViewController.h"
 #include "lookups/EmissionHistoryViewController.h"
@@ -66,10 +67,10 @@ void EmissionHomeViewController::buildCell(double width) {
   caption->setTextColor(Color::rgb(38, 43, 47));
   carModelTextField_ = platform::makeView<platform::TextField>(Rect::make(96, 12, width - 140, 32));
   carModelTextField_->setFont(platform::Font::system(16));
-  askButton_ = titled("?", Color::rgb(255, 132, 0), 15);
+  askButton_ = titled("?", palette::orange(), 15);
   askButton_->setFrame(Rect::make(width - 38, 17, 22, 22));
   askButton_->layer().setBorderWidth(1);
-  askButton_->layer().setBorderColor(Color::rgb(255, 132, 0));
+  askButton_->layer().setBorderColor(palette::orange());
   askButton_->layer().setCornerRadius(11);
   form->addSubview(caption);
   form->addSubview(carModelTextField_);
@@ -114,7 +115,7 @@ void EmissionHomeViewController::buildTips() {
   tipsLabel_->setNumberOfLines(0);
   tipsLabel_->setText("品牌型号即机动车行驶证上“品牌型号”一栏的内容，例如“大众汽车牌SVW7167LSD”。"
                       "可只输入型号部分，查询结果列出与之匹配的车型及其排放标准。");
-  closeTipsButton_ = titled("我知道了", Color::rgb(255, 132, 0), 16);
+  closeTipsButton_ = titled("我知道了", palette::orange(), 16);
   closeTipsButton_->setFrame(Rect::make(0, 210, screen.width() - 48, 50));
   panel->addSubview(tipsLabel_);
   panel->addSubview(closeTipsButton_);

@@ -1,5 +1,6 @@
 #include "lookups/EmissionResultCell.h"
 
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -32,7 +33,7 @@ EmissionResultCell::EmissionResultCell()
   carNameLabel = label(nullptr, 14, Color::rgb(38, 43, 47));
   carNameLabel->setNumberOfLines(2);
   factoryDateLabel = label(nullptr, 14, Color::rgb(38, 43, 47));
-  emissionStandardLabel = label(nullptr, 14, Color::rgb(255, 132, 0));
+  emissionStandardLabel = label(nullptr, 14, palette::orange());
   carBrandLabel = label(nullptr, 14, Color::rgb(38, 43, 47));
   for (const auto& l : {nameCaption_, dateCaption_, standardCaption_, brandCaption_, carNameLabel, factoryDateLabel,
                         emissionStandardLabel, carBrandLabel}) {

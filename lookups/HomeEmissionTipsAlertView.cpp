@@ -1,5 +1,6 @@
 #include "lookups/HomeEmissionTipsAlertView.h"
 
+#include "core/util/Palette.h"
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
 
@@ -52,7 +53,7 @@ HomeEmissionTipsAlertView::HomeEmissionTipsAlertView() : platform::View(platform
     return b;
   };
   cancelButton_ = button("取消", Color::rgb(132, 132, 132));
-  confirmButton_ = button("同意并继续", Color::rgb(255, 132, 0));
+  confirmButton_ = button("同意并继续", palette::orange());
   cancelButton_->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { clickCancelButton(); });
   confirmButton_->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { clickConfirmButton(); });
   containerView_->addSubview(titleLabel_);

@@ -1,4 +1,5 @@
 #include "lookups/IllegalHomeViewController.h"
+#include "core/util/Palette.h"
 #include "lookups/LookupSupport.h"
 
 #include "core/NavigationBarStyle.h"
@@ -23,7 +24,6 @@ using platform::Rect;
 
 namespace {
 
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kPlaceholderGrey = Color::rgb(183, 183, 183);
 constexpr double kRowHeight = 56;
 
@@ -56,9 +56,9 @@ std::shared_ptr<platform::View> separator(double y, double width) {
 std::shared_ptr<platform::Button> askButton() {
   auto b = platform::Button::make();
   b->setTitle("?", ControlState::Normal);
-  b->setTitleColor(kOrange, ControlState::Normal);
+  b->setTitleColor(palette::orange(), ControlState::Normal);
   b->layer().setBorderWidth(1);
-  b->layer().setBorderColor(kOrange);
+  b->layer().setBorderColor(palette::orange());
   b->layer().setCornerRadius(11);
   return b;
 }
@@ -88,7 +88,7 @@ void IllegalHomeViewController::buildInputCell(double width) {
   content->addSubview(caption("车牌号码", Rect::make(16, 0, 80, kRowHeight)));
   areaButton_ = platform::Button::make();
   areaButton_->setFrame(Rect::make(100, 12, 44, 32));
-  areaButton_->setBackgroundColor(kOrange);
+  areaButton_->setBackgroundColor(palette::orange());
   areaButton_->setTitleColor(Color::white(), ControlState::Normal);
   areaButton_->layer().setCornerRadius(3);
   content->addSubview(areaButton_);
@@ -169,7 +169,7 @@ void IllegalHomeViewController::buildHelpTips() {
   closeHelpButton_ = platform::Button::make();
   closeHelpButton_->setFrame(Rect::make(0, 200, screen.width() - 40, 50));
   closeHelpButton_->setTitle("我知道了", ControlState::Normal);
-  closeHelpButton_->setTitleColor(kOrange, ControlState::Normal);
+  closeHelpButton_->setTitleColor(palette::orange(), ControlState::Normal);
   panel->addSubview(title);
   panel->addSubview(text);
   panel->addSubview(closeHelpButton_);
@@ -323,12 +323,12 @@ void IllegalHomeViewController::regionButtonClicked() {
     page.tableView_->reloadData();
   }));
   panel->showView();
-  areaButton_->setBackgroundColor(kOrange);
+  areaButton_->setBackgroundColor(palette::orange());
 }
 
 void IllegalHomeViewController::touchDownRegionButton() { areaButton_->setBackgroundColor(Color::rgb(230, 119, 0)); }
 
-void IllegalHomeViewController::touchExitRegionButton() { areaButton_->setBackgroundColor(kOrange); }
+void IllegalHomeViewController::touchExitRegionButton() { areaButton_->setBackgroundColor(palette::orange()); }
 
 void IllegalHomeViewController::cityButtonClicked() {
   resignKeyboard();

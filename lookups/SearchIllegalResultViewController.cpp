@@ -1,4 +1,5 @@
 #include "lookups/LookupPageView.h"
+#include "core/util/Palette.h"
 #include "lookups/SearchIllegalResultViewController.h"
 
 #include "core/NavigationBarStyle.h"
@@ -25,7 +26,6 @@ using platform::Rect;
 namespace {
 
 constexpr double kBottomHeight = 74;
-const Color kOrange = Color::rgb(255, 132, 0);
 
 std::shared_ptr<platform::Label> label(Rect frame, double size, Color color) {
   auto l = platform::makeView<platform::Label>(frame);
@@ -39,7 +39,7 @@ AttributedString total(const char* prefix, const std::string& number, const char
   AttributedString text(platform::format("%@%@%@", prefix, number, unit));
   const std::string head(prefix);
   if (auto range = LookupSupport::rangeOf(text.string(), number + unit, head.size())) {
-    text.addAttributes({.color = kOrange}, *range);
+    text.addAttributes({.color = palette::orange()}, *range);
   }
   return text;
 }
@@ -160,8 +160,8 @@ AttributedString SearchIllegalResultViewController::congratulationString() const
   const std::string plate = plateText();
   const std::string city = model_ && model_->cityRecords ? model_->cityRecords->city.value_or("") : std::string();
   AttributedString text(platform::format("恭喜您！\n车牌%@在%@行驶记录良好，\n无违章记录，要继续保持哦！", plate, city));
-  LookupSupport::colour(text, plate, kOrange);
-  LookupSupport::colour(text, city, kOrange);
+  LookupSupport::colour(text, plate, palette::orange());
+  LookupSupport::colour(text, city, palette::orange());
   platform::ParagraphStyle style;
   style.lineSpacing = 5;
   style.alignment = platform::TextAlignment::Center;

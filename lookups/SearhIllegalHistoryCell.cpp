@@ -1,5 +1,6 @@
 #include "lookups/SearhIllegalHistoryCell.h"
 
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -22,8 +23,8 @@ SearhIllegalHistoryCell::SearhIllegalHistoryCell() : LookupHistoryCell(kSearhIll
   carPlateLabel = label(18, Color::rgb(38, 43, 47));
   cityLabel = label(13, Color::rgb(132, 132, 132));
   dateLabel = label(12, Color::rgb(163, 163, 163));
-  cutPointLabel = label(13, Color::rgb(255, 132, 0));
-  fineLabel = label(13, Color::rgb(255, 132, 0));
+  cutPointLabel = label(13, palette::orange());
+  fineLabel = label(13, palette::orange());
   unHandledCountLabel = label(13, Color::rgb(242, 105, 105));
   for (const auto& l : {carPlateLabel, cityLabel, dateLabel, cutPointLabel, fineLabel, unHandledCountLabel}) {
     contentView()->addSubview(l);

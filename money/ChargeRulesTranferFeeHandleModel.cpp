@@ -1,5 +1,6 @@
 #include "money/ChargeRulesTranferFeeHandleModel.h"
 
+#include "core/util/Palette.h"
 #include "money/BlankModel.h"
 #include "money/LineModel.h"
 #include "platform/foundation/Text.h"
@@ -11,7 +12,6 @@ namespace {
 const platform::Color kDarkGrey = platform::Color::rgb(51, 51, 51);
 const platform::Color kMidGrey = platform::Color::rgb(102, 102, 102);
 const platform::Color kTipGrey = platform::Color::rgb(110, 110, 110);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 constexpr char kHangzhou[] = "杭州";
 constexpr char kTianjin[] = "天津";
 
@@ -43,7 +43,7 @@ std::shared_ptr<SheetModel> headerRow(const std::string& left, const std::string
 // "<fee>元" with the fee orange.
 void feeCell(StringModel& cell, const std::string& fee) {
   cell.setContent(fee + "元");
-  cell.setColor(kOrange, std::nullopt, 0, units(fee));
+  cell.setColor(palette::orange(), std::nullopt, 0, units(fee));
 }
 
 void leftCell(StringModel& cell, const std::string& text) {
@@ -150,7 +150,7 @@ ChargeRulesTranferFeeHandleModel::Rows ChargeRulesTranferFeeHandleModel::sortAuc
     rows.push_back(title(cityName + "地区交付服务费"));
     const std::string selfFee = selfPayFee.value_or("");
     auto sentence = paragraph("买家自行过户的车：收取交付服务费" + selfFee + "元。", 4);
-    sentence->setColor(kOrange, platform::Font::system(16), 16, units(selfFee));
+    sentence->setColor(palette::orange(), platform::Font::system(16), 16, units(selfFee));
     rows.push_back(sentence);
   } else if (!delivery.empty()) {
     rows.push_back(title(cityName + "地区交付服务费"));
@@ -172,9 +172,9 @@ ChargeRulesTranferFeeHandleModel::Rows ChargeRulesTranferFeeHandleModel::sortCom
     auto sentence = paragraph("多凡特收取交易佣金" + amount + "元。", 3);
     if (rules.size() == 1) {
       sentence->setColorOverWhole(std::nullopt, platform::Font::system(16));
-      sentence->setColor(kOrange, std::nullopt, 9, units(amount));
+      sentence->setColor(palette::orange(), std::nullopt, 9, units(amount));
     } else {
-      sentence->setColor(kOrange, platform::Font::system(16), 9, units(amount));
+      sentence->setColor(palette::orange(), platform::Font::system(16), 9, units(amount));
     }
     return {sentence};
   }
@@ -193,7 +193,7 @@ ChargeRulesTranferFeeHandleModel::Rows ChargeRulesTranferFeeHandleModel::sortDea
       const std::string amount = fee(rules.front());
       auto sentence = paragraph("多凡特收取交付服务费" + amount + "元。", 4);
       sentence->setColorOverWhole(std::nullopt, platform::Font::system(16));
-      sentence->setColor(kOrange, std::nullopt, 10, units(amount));
+      sentence->setColor(palette::orange(), std::nullopt, 10, units(amount));
       return {sentence};
     }
     return getPublicAndPrivateDealFeeSheet(rules);
@@ -214,8 +214,8 @@ ChargeRulesTranferFeeHandleModel::Rows ChargeRulesTranferFeeHandleModel::sortDea
         leftCell(*row->leftSheetContent, "公户");
         const std::string rate = (rule->rateValue() * 100).fixedText(1);
         row->rightSheetContent->setContent(amount + "+车款*" + rate + "%元");
-        row->rightSheetContent->setColor(kOrange, std::nullopt, 0, units(amount));
-        row->rightSheetContent->setColor(kOrange, std::nullopt, units(amount) + 4, units(rate) + 1);
+        row->rightSheetContent->setColor(palette::orange(), std::nullopt, 0, units(amount));
+        row->rightSheetContent->setColor(palette::orange(), std::nullopt, units(amount) + 4, units(rate) + 1);
       } else {
         leftCell(*row->leftSheetContent, "私户");
         feeCell(*row->rightSheetContent, amount);
@@ -275,7 +275,7 @@ ChargeRulesTranferFeeHandleModel::Rows ChargeRulesTranferFeeHandleModel::getTran
     model = paragraph(instruction, 6);
   } else {
     model = paragraph(pieces[0] + money + pieces[1], 6);
-    model->setColor(kOrange, std::nullopt, units(pieces[0]), units(money));
+    model->setColor(palette::orange(), std::nullopt, units(pieces[0]), units(money));
   }
   return {model};
 }

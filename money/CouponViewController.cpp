@@ -8,6 +8,7 @@
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "core/util/AppContext.h"
+#include "core/util/Palette.h"
 #include "money/LoginGetCoupon.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -23,7 +24,6 @@ namespace {
 
 constexpr double kTallScreenHeight = 736;
 const platform::Color kCouponPageGrey = platform::Color::rgb(246, 246, 246);
-const platform::Color kCouponPageOrange = platform::Color::rgb(255, 132, 0);
 
 bool tallScreen() { return platform::screenBounds().size.height == kTallScreenHeight; }
 
@@ -64,12 +64,12 @@ void CouponViewController::registerLayout() {
     box->setBackgroundColor(platform::Color::white(0.92));
     const double buttonWidth = 80;
     auto days = boxLabel({15, height / 2 - 20, width - buttonWidth - 30, 18}, 14, platform::Color::rgb(51, 51, 51));
-    auto money = boxLabel({15, height / 2 + 2, width - buttonWidth - 30, 18}, 13, kCouponPageOrange);
+    auto money = boxLabel({15, height / 2 + 2, width - buttonWidth - 30, 18}, 13, palette::orange());
     auto again = boxLabel({15, 0, width - 30, height}, 14, platform::Color::rgb(51, 51, 51));
     auto take = platform::Button::make();
     take->setFrame({width - buttonWidth - 15, (height - 30) / 2, buttonWidth, 30});
     take->setTitle("立即领取", platform::ControlState::Normal);
-    take->setTitleColor(kCouponPageOrange, platform::ControlState::Normal);
+    take->setTitleColor(palette::orange(), platform::ControlState::Normal);
     take->titleLabel()->setFont(platform::Font::system(14));
     for (auto& part : std::vector<std::shared_ptr<platform::View>>{days, money, again, take}) box->addSubview(part);
     objects.outlets["view"] = view;
@@ -205,7 +205,7 @@ void CouponViewController::addGetCOuponView() {
   box->setHidden(true);
   headerView_->addSubview(box);
   if (!take) return;
-  take->layer().setBorderColor(kCouponPageOrange);
+  take->layer().setBorderColor(palette::orange());
   take->layer().setBorderWidth(0.5);
   take->layer().setCornerRadius(2);
   take->addTarget(this, platform::ControlEventTouchUpInside,

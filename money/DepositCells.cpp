@@ -1,4 +1,5 @@
 #include "money/DepositCurrentMoneyCell.h"
+#include "core/util/Palette.h"
 #include "money/DepositMessageCell.h"
 
 namespace app {
@@ -15,7 +16,7 @@ DepositCurrentMoneyCell::DepositCurrentMoneyCell()
   depositeItemTitleLable_->setFont(platform::Font::system(15));
   depositeItemTitleLable_->setTextColor(platform::Color::rgb(51, 51, 51));
   depositeMoneyItemLable_->setFont(platform::Font::system(15));
-  depositeMoneyItemLable_->setTextColor(platform::Color::rgb(255, 132, 0));
+  depositeMoneyItemLable_->setTextColor(palette::orange());
   depositeMoneyItemLable_->setTextAlignment(platform::TextAlignment::Right);
   contentView()->addSubview(depositeItemTitleLable_);
   contentView()->addSubview(depositeMoneyItemLable_);

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -57,7 +58,7 @@ DepositRecordListCell::DepositRecordListCell()
       useDetailLable_(platform::makeView<platform::Label>()) {
   styled(*useTimeLable_, 13, platform::Color::rgb(153, 153, 153));
   styled(*categoryLable_, 15, platform::Color::rgb(51, 51, 51));
-  styled(*moneyLable_, 15, platform::Color::rgb(255, 132, 0)).setTextAlignment(platform::TextAlignment::Right);
+  styled(*moneyLable_, 15, palette::orange()).setTextAlignment(platform::TextAlignment::Right);
   styled(*detailTitleLable_, 13, platform::Color::rgb(153, 153, 153)).setText("详情：");
   styled(*useDetailLable_, 13, platform::Color::rgb(102, 102, 102)).setNumberOfLines(0);
   useDetailLable_->setPreferredMaxLayoutWidth(platform::screenBounds().size.width - kDetailWidthInset);

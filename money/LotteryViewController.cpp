@@ -6,6 +6,7 @@
 #include "core/PushLikePresentation.h"
 #include "core/net/ServerAuthority.h"
 #include "core/util/AppContext.h"
+#include "core/util/Palette.h"
 #include "platform/ui/NavigationController.h"
 
 namespace app {
@@ -45,7 +46,7 @@ void LotteryViewController::viewWillAppear(bool animated) {
   const platform::Rect frame = bar->bounds();
   orangeStrip_ = platform::makeView<platform::View>(
       platform::Rect{0, frame.size.height - kStripHeight, frame.size.width, kStripHeight});
-  orangeStrip_->setBackgroundColor(platform::Color::rgb(255, 132, 0));
+  orangeStrip_->setBackgroundColor(palette::orange());
   bar->addSubview(orangeStrip_);
 }
 

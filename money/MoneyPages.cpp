@@ -1,4 +1,5 @@
 #include "core/PageClassRegistry.h"
+#include "core/FullScreenTable.h"
 #include "money/ChargeRuleBlankCell.h"
 #include "money/ChargeRuleLineCell.h"
 #include "money/ChargeRuleSheetCell.h"
@@ -20,11 +21,9 @@ namespace app {
 
 platform::LayoutObjects tablePageLayout(const std::string& tableOutlet, std::shared_ptr<platform::TableView>& table) {
   platform::LayoutObjects objects;
-  const platform::Rect screen = platform::screenBounds();
-  auto view = platform::makeView<platform::View>(screen);
-  table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-  table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  view->addSubview(table);
+  auto page = FullScreenTable::make({.pageColor = std::nullopt});
+  auto view = page.view;
+  table = page.table;
   objects.outlets["view"] = view;
   objects.outlets[tableOutlet] = table;
   objects.topLevel = {view};

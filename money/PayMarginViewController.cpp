@@ -6,7 +6,9 @@
 #include <string_view>
 
 #include "core/BackButtonHandling.h"
+#include "core/FullScreenTable.h"
 #include "core/util/Decimal.h"
+#include "core/util/Palette.h"
 #include "money/KDMPay.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
@@ -56,13 +58,7 @@ void PayMarginViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
     platform::LayoutObjects objects;
     const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    table->setBackgroundColor(platform::Color::clear());
-    table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
-    view->addSubview(table);
+    auto [view, table] = FullScreenTable::make({.tableColor = platform::Color::clear(), .separators = false});
 
     auto cell = std::make_shared<platform::TableViewCell>();
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -82,7 +78,7 @@ void PayMarginViewController::registerLayout() {
       auto button = platform::Button::make();
       button->setFrame({kButtonLeading + i * (60 + kButtonInterval), kButtonsTop, 60, kButtonHeight});
       button->setTitleColor(platform::Color::rgb(51, 51, 51), platform::ControlState::Normal);
-      button->setTitleColor(platform::Color::rgb(255, 132, 0), platform::ControlState::Selected);
+      button->setTitleColor(palette::orange(), platform::ControlState::Selected);
       button->titleLabel()->setFont(platform::Font::system(16));
       content->addSubview(button);
       objects.outlets["moneyButton" + std::to_string(i)] = button;

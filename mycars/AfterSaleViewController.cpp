@@ -1,6 +1,7 @@
 #include "mycars/AfterSaleViewController.h"
 
 #include "core/BackButtonHandling.h"
+#include "core/FullScreenTable.h"
 #include "mycars/DeliveryScheduleSlideViewController.h"
 #include "mycars/MyCarsPages.h"
 #include "platform/ui/NavigationController.h"
@@ -52,13 +53,7 @@ AfterSaleViewController::AfterSaleViewController() : BaseViewController(kLayoutN
 void AfterSaleViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
     platform::LayoutObjects objects;
-    const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-    view->addSubview(table);
+    auto [view, table] = FullScreenTable::make({.tableColor = palette::pageGrey()});
     objects.outlets = {{"view", view}, {"tableView", table}};
     objects.topLevel = {view};
     return objects;

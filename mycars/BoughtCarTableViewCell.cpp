@@ -1,5 +1,6 @@
 #include "mycars/BoughtCarTableViewCell.h"
 
+#include "core/util/Palette.h"
 #include "mycars/CarListPost_BoughtCarItem.h"
 #include "platform/foundation/Text.h"
 #include "ui/ImageViewCache.h"
@@ -9,7 +10,6 @@ namespace app {
 namespace {
 
 const platform::Color kBoughtRowGrey = platform::Color::rgb(104, 104, 104);
-const platform::Color kBoughtRowOrange = platform::Color::rgb(255, 132, 0);
 constexpr platform::EdgeInsets kButtonCaps{4, 4, 4, 4};
 
 std::shared_ptr<platform::Label> boughtRowLabel(double size, platform::Color color) {
@@ -31,7 +31,7 @@ BoughtCarTableViewCell::BoughtCarTableViewCell()
       licensePlateImage_(platform::makeView<platform::ImageView>()),
       noLicenseLabel_(boughtRowLabel(10, platform::Color::white())),
       noLicenseImage_(platform::makeView<platform::ImageView>()),
-      auctionStatusLabel_(boughtRowLabel(12, kBoughtRowOrange)),
+      auctionStatusLabel_(boughtRowLabel(12, palette::orange())),
       deliveryScheduleButtonDown_(platform::Button::make()),
       deliveryScheduleButton_(platform::Button::make()),
       lotteryImage_(platform::makeView<platform::ImageView>()),
@@ -167,7 +167,7 @@ void BoughtCarTableViewCell::setButtonStatus() {
   deliveryScheduleButtonDown_->setBackgroundImage(
       platform::Image::named("carlist_button_orange_pressed").resizableImage(kButtonCaps),
       platform::ControlState::Highlighted);
-  deliveryScheduleButtonDown_->setTitleColor(kBoughtRowOrange, platform::ControlState::Normal);
+  deliveryScheduleButtonDown_->setTitleColor(palette::orange(), platform::ControlState::Normal);
 }
 
 void BoughtCarTableViewCell::deliveryScheduleButtonHidden(bool hidden) {
@@ -210,7 +210,7 @@ void BoughtCarTableViewCell::auctionStatus(const std::string& status) {
   } else if (status == "交易失败") {
     auctionStatusLabel_->setTextColor(platform::Color::rgb(247, 98, 73));
   } else {
-    auctionStatusLabel_->setTextColor(kBoughtRowOrange);
+    auctionStatusLabel_->setTextColor(palette::orange());
   }
 }
 

@@ -1,6 +1,7 @@
 #include "mycars/BoughtCarsViewController.h"
 
 #include "auction/AuctionViewController.h"
+#include "core/FullScreenTable.h"
 #include "core/NavigationBarStyle.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
@@ -52,16 +53,10 @@ void BoughtCarsViewController::viewDidLoad() {
   isPullDown_ = true;
   isFirstIn_ = true;
   const platform::Rect bounds = view()->bounds();
-  tableView_ = platform::makeView<platform::TableView>(platform::Rect{0, 0, bounds.size.width, bounds.size.height});
-  tableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
+  tableView_ = FullScreenTable::makeTable(platform::Rect{0, 0, bounds.size.width, bounds.size.height},
+                                         {.tableColor = palette::pageGrey(), .flushSeparators = platform::Color::rgb(217, 217, 217)});
   tableView_->setRowHeight(BoughtCarTableViewCell::kRowHeight);
-  tableView_->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-  tableView_->setSeparatorColor(platform::Color::rgb(217, 217, 217));
-  tableView_->setSeparatorInset({0, 0, 0, 0});
-  tableView_->setLayoutMargins({0, 0, 0, 0});
   tableView_->registerNib(BoughtCarTableViewCell::kLayoutName, BoughtCarTableViewCell::kLayoutName);
-  // No separator lines under the last row.
-  tableView_->setTableFooterView(platform::makeView<platform::View>(platform::Rect{0, 0, bounds.size.width, 0}));
   auto self = std::static_pointer_cast<BoughtCarsViewController>(shared_from_this());
   tableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   tableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));

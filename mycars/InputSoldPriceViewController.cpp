@@ -1,5 +1,6 @@
 #include "mycars/InputSoldPriceViewController.h"
 
+#include "core/util/Palette.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
@@ -56,7 +57,7 @@ platform::LayoutObjects buildDialog() {
     return button;
   };
   auto cancel = makeButton("取消", platform::Color::rgb(102, 102, 102), 0);
-  auto confirm = makeButton("确定", platform::Color::rgb(255, 132, 0), boxWidth / 2);
+  auto confirm = makeButton("确定", palette::orange(), boxWidth / 2);
   auto divider = platform::makeView<platform::View>(platform::Rect{boxWidth / 2 - 0.25, buttonTop, 0.5, 50});
   divider->setBackgroundColor(platform::Color::rgb(221, 221, 221));
   box->addSubview(divider);

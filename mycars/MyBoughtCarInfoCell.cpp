@@ -1,6 +1,7 @@
 #include "mycars/MyBoughtCarInfoCell.h"
 
 #include "core/util/Decimal.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"
 
@@ -22,7 +23,6 @@ std::shared_ptr<platform::Label> label(double size, platform::Color color,
 
 const platform::Color kCaptionColor = platform::Color::rgb(102, 102, 102);
 const platform::Color kFigureColor = platform::Color::rgb(51, 51, 51);
-const platform::Color kOrange = platform::Color::rgb(255, 132, 0);
 
 std::string text(const MyBoughtCarInfoCell::Figure& figure) { return figure.value_or(""); }
 
@@ -39,7 +39,7 @@ MyBoughtCarInfoCell::MyBoughtCarInfoCell(std::string className, bool arbitration
       carPriceLabel_(label(14, kFigureColor, platform::TextAlignment::Right)),
       tradeFeeLabel_(label(14, kFigureColor, platform::TextAlignment::Right)),
       serviceFeeLabel_(label(14, kFigureColor, platform::TextAlignment::Right)),
-      totalPriceLabel_(label(15, kOrange, platform::TextAlignment::Right)),
+      totalPriceLabel_(label(15, palette::orange(), platform::TextAlignment::Right)),
       descriptionLabel_(label(12, platform::Color::rgb(153, 153, 153))),
       disputeButton_(platform::Button::make(platform::Button::Type::Custom)),
       lotteryButton_(platform::Button::make(platform::Button::Type::Custom)) {
@@ -69,7 +69,7 @@ MyBoughtCarInfoCell::MyBoughtCarInfoCell(std::string className, bool arbitration
   }
   row("应付总计(元)", totalPriceLabel_);
   if (complete) {
-    actualPayPriceLabel_ = label(15, kOrange, platform::TextAlignment::Right);
+    actualPayPriceLabel_ = label(15, palette::orange(), platform::TextAlignment::Right);
     row("实付总计(万元)", actualPayPriceLabel_);
   }
 

@@ -3,6 +3,7 @@
 #include "auction/AuctionViewController.h"
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/BackButtonHandling.h"
+#include "core/FullScreenTable.h"
 #include "core/NavigationBarStyle.h"
 #include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
@@ -77,10 +78,7 @@ void MyCarViewController::registerLayout() {
   platform::LayoutRegistry::registerLayout(kLayoutName, [] {
     platform::LayoutObjects objects;
     const platform::Rect screen = platform::screenBounds();
-    auto view = platform::makeView<platform::View>(screen);
-    auto table = platform::makeView<platform::TableView>(platform::Rect{0, 0, screen.size.width, screen.size.height});
-    table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-    view->addSubview(table);
+    auto [view, table] = FullScreenTable::make({.pageColor = std::nullopt});
     // The bought list's notice row.
     auto caution = std::make_shared<platform::TableViewCell>();
     caution->setFrame({0, 0, screen.size.width, 60});

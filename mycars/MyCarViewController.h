@@ -22,7 +22,7 @@
 #include "core/BaseViewController.h"
 #include "core/net/ModelBase.h"
 #include "discovery/AttentionCarTableViewCell.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "mycars/KDMAttentionCarsListAPI.h"
 #include "mycars/KDMBidCarListAPI.h"
 #include "mycars/KDMBoughtCarListAPI.h"

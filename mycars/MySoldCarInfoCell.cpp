@@ -1,5 +1,6 @@
 #include "mycars/MySoldCarInfoCell.h"
 
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 
 namespace app {
@@ -28,7 +29,7 @@ void MySoldCarInfoCell::setInfoWithPayTotal(const std::string& payTotal, const s
   payTotalLabel_->setText("实付总计: " + payTotal + "万元");
   platform::AttributedString price("卖出价格: " + sellPrice + "万元");
   platform::TextAttributes orange;
-  orange.color = platform::Color::rgb(255, 132, 0);
+  orange.color = palette::orange();
   price.addAttributes(orange, {6, platform::utf16Length(sellPrice)});
   sellPriceLabel_->setAttributedText(price);
   sellTime_->setText("卖出时间: " + sellTime);

@@ -1,4 +1,5 @@
 #include "ui/KDMAlertView.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/WeakBind.h"
 
 namespace app {
@@ -157,7 +158,7 @@ platform::LayoutObjects buildExceptionalAlertLayout() {
   };
   auto cancel = makeButton(0);
   auto confirm = makeButton(w / 2);
-  confirm->setTitleColor(Color::rgb(255, 132, 0), ControlState::Normal);
+  confirm->setTitleColor(palette::orange(), ControlState::Normal);
   auto divider = makeView<platform::View>(Rect::make(w / 2, h - 48, 0.5, 48));
   divider->setBackgroundColor(Color::rgb(228, 228, 228));
   panel->addSubview(divider);

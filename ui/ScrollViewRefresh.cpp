@@ -1,5 +1,6 @@
 #include "ui/ScrollViewRefresh.h"
 
+#include "core/util/Palette.h"
 #include "platform/dispatch/RunLoop.h"
 
 namespace app {
@@ -12,7 +13,7 @@ namespace {
 
 constexpr const char* kEndPullDownSelector = "endPullDownRefreshing";
 
-Color customHeaderOrange() { return Color::rgb(255, 132, 0); }
+Color customHeaderOrange() { return palette::orange(); }
 Color customHeaderGreen() { return Color::rgb(0, 255, 0); }
 
 platform::ProgressView* customProgress(platform::View& header) {

@@ -1,4 +1,5 @@
 #include "ui/SharedViews.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/WeakBind.h"
 
 namespace app {
@@ -10,7 +11,6 @@ using platform::Rect;
 
 namespace {
 
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kPlainText = Color::rgb(93, 93, 93);
 
 }  // namespace
@@ -56,7 +56,7 @@ void KDMBarButtonView::layoutSubviews() {
     b->setFrame(Rect::make(static_cast<double>(i) * segment, 0, segment, h - 2.5));
     b->setTitle(titleArr_[i], ControlState::Normal);
     b->setTitleColor(kPlainText, ControlState::Normal);
-    b->setTitleColor(kOrange, ControlState::Selected);
+    b->setTitleColor(palette::orange(), ControlState::Selected);
     b->titleLabel()->setFont(platform::Font::system(16));
     b->setTag(kSegmentTagBase + static_cast<int>(i));
     b->addTarget(this, platform::ControlEventTouchUpInside,
@@ -68,13 +68,13 @@ void KDMBarButtonView::layoutSubviews() {
     if (i + 1 < n) addSubview(std::make_shared<LineImageView>(Rect::make(b->frame().maxX() - 0.5, 10, 0.5, h - 20), "line-V"));
   }
   auto bottom = platform::makeView<View>(Rect::make(0, h - 0.5, w, 0.5));
-  bottom->setBackgroundColor(kOrange);
+  bottom->setBackgroundColor(palette::orange());
   addSubview(bottom);
 
   animationLineView_ = platform::makeView<View>(Rect::make(0, h - 2.5, segment, 2));
   animationLineView_->setBackgroundColor(Color::clear());
   auto underline = platform::makeView<View>(Rect::make(segment * 0.5 * (1 - percent_), 0, segment * percent_, 2));
-  underline->setBackgroundColor(kOrange);
+  underline->setBackgroundColor(palette::orange());
   animationLineView_->addSubview(underline);
   addSubview(animationLineView_);
 }

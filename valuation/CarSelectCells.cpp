@@ -1,4 +1,5 @@
 // The rows of the car choice page.
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 #include "ui/ImageViewCache.h"
 #include "valuation/CarSelectModelCell.h"
@@ -10,7 +11,6 @@ using platform::Color;
 using platform::Rect;
 
 namespace {
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kDark = Color::rgb(38, 43, 47);
 constexpr double kTextTop = 15;
 }  // namespace
@@ -34,7 +34,7 @@ void CarSelectModelCell::fillCarModelCellWithCarModelMessage(const KDMCarValuati
   setTextIsSelect(isSelect);
 }
 
-void CarSelectModelCell::setTextIsSelect(bool isSelect) { carModelNameLable->setTextColor(isSelect ? kOrange : kDark); }
+void CarSelectModelCell::setTextIsSelect(bool isSelect) { carModelNameLable->setTextColor(isSelect ? palette::orange() : kDark); }
 
 CarSelectSerialAndTrimCell::CarSelectSerialAndTrimCell()
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kCarSelectSerialAndTrimCellIdentifier) {
@@ -59,7 +59,7 @@ void CarSelectSerialAndTrimCell::fillCarSerialAndTrimCellWithCarMessage(const st
 }
 
 void CarSelectSerialAndTrimCell::setTextIsHighlighted(bool highlighted) {
-  carSeialNameLable->setTextColor(highlighted ? kOrange : kDark);
+  carSeialNameLable->setTextColor(highlighted ? palette::orange() : kDark);
 }
 
 double CarSelectSerialAndTrimCell::fittedHeight() const {

@@ -8,6 +8,7 @@
 #include "core/session/UserManager.h"
 #include "core/util/AppContext.h"
 #include "core/util/Function.h"
+#include "core/util/Palette.h"
 #include "lookups/CitySelectViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
@@ -120,7 +121,7 @@ void CarValuationController::loadView() {
   sheet->setBackgroundColor(Color::white());
   auto cancel = footButton(Rect::make(0, 0, 70, kToolbarHeight), "取消");
   auto confirm = footButton(Rect::make(width - 70, 0, 70, kToolbarHeight), "确定");
-  confirm->setTitleColor(Color::rgb(255, 132, 0), platform::ControlState::Normal);
+  confirm->setTitleColor(palette::orange(), platform::ControlState::Normal);
   pickerView_ = platform::makeView<platform::PickerView>();
   pickerView_->setFrame(Rect::make(0, kToolbarHeight, width, kWheelHeight));
   sheet->addSubview(cancel);

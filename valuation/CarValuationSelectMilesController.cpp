@@ -1,6 +1,7 @@
 #include "valuation/CarValuationSelectMilesController.h"
 
 #include "core/NavigationBarStyle.h"
+#include "core/util/Palette.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -9,7 +10,6 @@ using platform::Color;
 using platform::Rect;
 
 namespace {
-const Color kOrange = Color::rgb(255, 132, 0);
 const Color kDark = Color::rgb(38, 43, 47);
 }  // namespace
 
@@ -56,7 +56,7 @@ std::shared_ptr<platform::TableViewCell> CarValuationSelectMilesController::cell
   auto label = cell->textLabel();
   label->setText(mileageBands()[path.row]);
   label->setTextAlignment(platform::TextAlignment::Center);
-  label->setTextColor(path.row == selectRow_ ? kOrange : kDark);
+  label->setTextColor(path.row == selectRow_ ? palette::orange() : kDark);
   auto background = platform::makeView<platform::View>(cell->frame());
   background->setBackgroundColor(Color::rgb(239, 239, 239));
   cell->setSelectedBackgroundView(background);
@@ -64,7 +64,7 @@ std::shared_ptr<platform::TableViewCell> CarValuationSelectMilesController::cell
 }
 
 void CarValuationSelectMilesController::didHighlightRowAtIndexPath(platform::TableView& t, platform::IndexPath path) {
-  if (auto cell = t.cellForRowAtIndexPath(path)) cell->textLabel()->setTextColor(kOrange);
+  if (auto cell = t.cellForRowAtIndexPath(path)) cell->textLabel()->setTextColor(palette::orange());
 }
 
 void CarValuationSelectMilesController::didUnhighlightRowAtIndexPath(platform::TableView& t, platform::IndexPath path) {

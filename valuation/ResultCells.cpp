@@ -1,6 +1,7 @@
 // The two kinds of price row of the result page.
 #include <cstdio>
 
+#include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Window.h"
 #include "ui/ImageViewCache.h"
@@ -19,7 +20,7 @@ const platform::EdgeInsets kSideInsets{0, 12, 0, 12};
 std::shared_ptr<platform::Label> priceLabel() {
   auto label = platform::makeView<platform::Label>(Rect::make(0, 0, 60, 80));
   label->setFont(platform::Font::system(15));
-  label->setTextColor(Color::rgb(255, 132, 0));
+  label->setTextColor(palette::orange());
   label->setTextAlignment(platform::TextAlignment::Center);
   return label;
 }

@@ -1,6 +1,7 @@
 #include "auction/channel/BidFinishDealModel.h"
 
 #include "core/util/Decimal.h"
+#include "core/util/Palette.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
 
@@ -32,7 +33,7 @@ platform::AttributedString priceText(const char* lead, const std::optional<std::
   const std::string digits = convertStringToDecimal(price).fixedText(2);
   platform::AttributedString text(std::string(lead) + digits + "万元 (" + source.value_or("") + ")");
   platform::TextAttributes orange;
-  orange.color = platform::Color::rgb(255, 132, 0);
+  orange.color = palette::orange();
   text.addAttributes(orange, {platform::utf16Length(lead), platform::utf16Length(digits)});
   return text;
 }

@@ -77,7 +77,7 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    error = 0xe000, helpOutline = 0xe8fd, settings = 0xe8b8, logout = 0xe9ba,
                    qrCodeScanner = 0xf206, volumeUp = 0xe050, vibration = 0xe62d, deleteSweep = 0xe16c,
                    lock = 0xe897, thumbUp = 0xe8dc, feedback = 0xe87f, phoneInTalk = 0xe61d,
-                   systemUpdate = 0xe62a, emojiEvents = 0xea23, build = 0xe869, description = 0xe873,
+                   systemUpdate = 0xe62a, emojiEvents = 0xea23,
                    carRepair = 0xea56, redeem = 0xe8b1, search = 0xe8b6, schedule = 0xe8b5, block = 0xe14b,
                    star = 0xe838, checkCircle = 0xe86c, chevronLeft = 0xe5cb, touchApp = 0xe913,
                    zoomIn = 0xe8ff;

@@ -6,7 +6,7 @@
 #include "discovery/ChooseCarHelper.h"
 #include "discovery/ChooseCarSelectionsModel.h"
 #include "discovery/KDMCarListAPI.h"
-#include "discovery/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 #include "discovery/LocationManager.h"
 #include "tests/support/AppTestBase.h"
 

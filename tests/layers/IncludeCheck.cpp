@@ -46,28 +46,31 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"core/util", kPlatformBase},
       {"core/net", join({kPlatformBase, {"core/util"}})},
       {"core/store", join({kPlatformBase, {"core/util", "core/net"}})},
-      {"core", join({kPlatformBase, {"core/util", "core/net", "core/store", "ui"}})},
-      // The login page is a base page of core.
-      {"core/session", join({kPlatformBase, {"core/util", "core/net", "core/store", "core", "ui"}})},
+      // The app core stays below the common components: none of its folders uses ui.
+      {"core", join({kPlatformBase, {"core/util", "core/net", "core/store"}})},
+      {"core/session", join({kPlatformBase, {"core/util", "core/net", "core/store", "core"}})},
+      // The login page is a base page of core that shows the common progress overlay, so it sits
+      // above both.
+      {"core/login", join({kPlatformBase, kCoreAll, {"ui"}})},
       {"cardetail", kSubsystemBase},
       {"auction/channel", kSubsystemBase},
-      // The requests the car lists and the car page share (the follow toggle), on the core alone.
-      {"discovery/requests", join({kPlatformBase, kCoreAll})},
-      {"auction", join({kSubsystemBase, {"auction/channel", "cardetail", "discovery/requests"}})},
+      // The follow request that the car lists and the car page both send lives in core/net.
+      {"auction", join({kSubsystemBase, {"auction/channel", "cardetail"}})},
       // The car list looks the channel address up as it loads.
-      {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel", "discovery/requests"}})},
+      {"discovery", join({kSubsystemBase, kCarPages, {"auction/channel"}})},
       // The my-cars lists show the car lists' row, send their follow toggle and, like the car
       // list, look the channel address up before a live car page opens.
       {"mycars", join({kSubsystemBase, kCarPages, {"discovery", "auction/channel"}})},
       {"money", join({kSubsystemBase, kCarPages})},
       // The personal centre reads the cities and opens the deposit pages and the my-cars lists.
-      {"account", join({kSubsystemBase, kCarPages, {"discovery", "money", "mycars"}})},
+      // The sign-up page comes back to the login page it was opened from.
+      {"account", join({kSubsystemBase, kCarPages, {"core/login", "discovery", "money", "mycars"}})},
       {"valuation", join({kSubsystemBase, kCarPages, {"lookups"}})},
       {"lookups", join({kSubsystemBase, kCarPages})},
       // The demo marketplace signs and checks what the servers do, with the client's own helpers.
       {"demo", join({kPlatformBase, {"core/util", "core/net"}})},
       {"app", join({kPlatformBase, {"platform/render", "platform/shell"}, kCoreAll,
-                    {"ui", "cardetail", "auction/channel", "auction", "discovery/requests", "discovery", "mycars", "money", "account",
+                    {"ui", "core/login", "cardetail", "auction/channel", "auction", "discovery", "mycars", "money", "account",
                      "valuation", "lookups"}})},
   };
   return rules;

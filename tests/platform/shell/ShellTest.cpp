@@ -276,7 +276,9 @@ TEST_F(ShellTest, RowsAreListedTopToBottomWhicheverWayTheTableScrolled) {
     ASSERT_FALSE(rows.empty()) << out;
     for (std::size_t i = 0; i < rows.size(); ++i) {
       EXPECT_EQ(rows[i].first, static_cast<int>(i) + 1) << screenAt(out, n);
-      if (i > 0) EXPECT_EQ(rows[i].second, rows[i - 1].second + 1) << screenAt(out, n);
+      if (i > 0) {
+        EXPECT_EQ(rows[i].second, rows[i - 1].second + 1) << screenAt(out, n);
+      }
     }
     if (n == 3) topAfterUp = rows.front().second;
   }
@@ -454,7 +456,9 @@ TEST_F(ShellTest, TypeReplacesTheFieldsText) {
     const std::string out = drive(c.command + "\n");
     const std::string text = c.command.rfind("type f3", 0) == 0 ? note->text() : page_->phone->text();
     EXPECT_EQ(text, c.after) << out;
-    if (*c.message) EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    if (*c.message) {
+      EXPECT_NE(out.find(c.message), std::string::npos) << out;
+    }
     else EXPECT_EQ(out.find("(the field"), std::string::npos) << out;
   }
 }

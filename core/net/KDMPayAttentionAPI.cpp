@@ -1,4 +1,4 @@
-#include "discovery/requests/KDMPayAttentionAPI.h"
+#include "core/net/KDMPayAttentionAPI.h"
 
 namespace app {
 

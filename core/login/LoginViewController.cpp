@@ -1,4 +1,4 @@
-#include "core/session/LoginViewController.h"
+#include "core/login/LoginViewController.h"
 
 #include <cmath>
 
