@@ -77,21 +77,13 @@ std::variant<TenderAsk, Response> readTender(const Request& request, CoreMarket&
   return ask;
 }
 
-json feesOf(const std::string& price) {
-  const auto fees = tenderFeesFor(price);
+json feesOf(const CatalogueCar& car, const std::string& price) {
+  const auto fees = tenderFeesFor(car, price);
   if (!fees) return json::object();
   return {{"tenderPrice", price}, {"buyerTotalFee", fees->totalFee}, {"buyerAgentFee", fees->agentFee},
           {"buyerTradeFee", fees->tradeFee}};
 }
 
-// The promotion, in yuan, the car page shows while the dealer confirms a tender: the promotion the
-// fee quote of the tender price offers when it offers one, else the car's own. The page takes the
-// reply's figure in place of its own, so the reply repeats it rather than a figure of its own.
-std::string promotionOnTender(const CatalogueCar& car, const std::string& price) {
-  const auto fees = tenderFeesFor(price);
-  const int quoted = fees ? CarCatalogue::hundreds(fees->promotionFee) : 0;
-  return quoted > 0 ? std::to_string(quoted * 100) : car.promotionFee;
-}
 
 }  // namespace
 
@@ -118,7 +110,8 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
   server.route("POST", "/AuctionBid/CheckTender.ashx", [market, catalogue](const Request& request) {
     auto ask = readTender(request, *market, *catalogue);
     if (auto* refusal = std::get_if<Response>(&ask)) return *refusal;
-    return feature("0", feesOf(std::get<TenderAsk>(ask).price));
+    const auto& asked = std::get<TenderAsk>(ask);
+    return feature("0", feesOf(asked.car, asked.price));
   });
 
   server.route("POST", "/AuctionBid/AuctionTender.ashx", [market, catalogue, engine](const Request& request) {
@@ -137,12 +130,13 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     });
     // A car of a live sale carries the tender into its bidding and its deal.
     if (engine) engine->takeTender(ask.car.publishId, ask.vendorId, ask.hundreds);
-    json data = feesOf(ask.price);
+    json data = feesOf(ask.car, ask.price);
     data["tenderPrice"] = CarCatalogue::priceText(ask.hundreds);
     data["tenderCount"] = std::to_string(tenders);
     data["isHighestPrice"] = highest ? "1" : "0";
     data["publishType"] = "1";
-    data["promotionFee"] = promotionOnTender(ask.car, data["tenderPrice"].get<std::string>());
+    // The page takes the reply's promotion in place of its own: it is the car's, as the quote says.
+    data["promotionFee"] = ask.car.promotionFee;
     return feature("0", data);
   });
 

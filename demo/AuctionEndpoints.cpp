@@ -2,7 +2,6 @@
 
 #include <cctype>
 #include <cstdint>
-#include <ctime>
 
 #include "platform/foundation/Crypto.h"
 
@@ -36,16 +35,6 @@ std::optional<int64_t> yuanOf(const std::string& price) {
 }
 
 // Whole yuan as ten-thousand yuan, without trailing zeros ("8.585", "0.05", "12").
-// The marketplace's local time of a sale, "2026-12-12 20:05:41".
-std::string saleTimeNow() {
-  const std::time_t now = std::time(nullptr);
-  std::tm local{};
-  localtime_r(&now, &local);
-  char text[32];
-  std::strftime(text, sizeof text, "%Y-%m-%d %H:%M:%S", &local);
-  return text;
-}
-
 std::string tenThousandsOf(int64_t yuan) {
   std::string text = std::to_string(yuan / 10000);
   std::string fraction = std::to_string(10000 + yuan % 10000).substr(1);
@@ -57,14 +46,12 @@ Response calcRefusal(const std::string& message) { return Response::json({{"resu
 
 }  // namespace
 
-std::optional<TenderFees> tenderFeesFor(const std::string& price) {
+std::optional<TenderFees> tenderFeesFor(const CatalogueCar& car, const std::string& price) {
   const auto yuan = yuanOf(price);
   if (!yuan || *yuan <= 0) return std::nullopt;
-  const int64_t agent = *yuan < 100000 ? 500 : 800;
-  const int64_t trade = *yuan < 50000 ? 200 : *yuan < 200000 ? 350 : 600;
-  const int64_t promotion = *yuan >= 100000 ? 200 : 0;
-  return TenderFees{tenThousandsOf(agent), tenThousandsOf(trade), tenThousandsOf(*yuan + agent + trade),
-                    tenThousandsOf(promotion)};
+  const BuyerFees fees = CarCatalogue::buyerFees(car, *yuan);
+  return TenderFees{tenThousandsOf(fees.agentYuan), tenThousandsOf(fees.tradeYuan), fees.total,
+                    tenThousandsOf(fees.promotionYuan)};
 }
 
 void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
@@ -75,8 +62,9 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
         !req["myPrice"].is_string()) {
       return calcRefusal("请求参数错误");
     }
-    if (!catalogue->byPublishId(req["publishId"])) return calcRefusal("车辆信息不存在");
-    const auto fees = tenderFeesFor(req["myPrice"]);
+    const auto car = catalogue->byPublishId(req["publishId"]);
+    if (!car) return calcRefusal("车辆信息不存在");
+    const auto fees = tenderFeesFor(*car, req["myPrice"]);
     if (!fees) return calcRefusal("出价格式错误");
     return Response::json({{"result", "0"},
                            {"message", ""},
@@ -105,7 +93,7 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
       car.order->sellPrice = tenThousandsOf(*yuan);
       // A car marked sold is one of the dealer's sales from now on.
       car.sale = CarSale{userId, car.order->payTotal, car.order->sellPrice,
-                         saleTimeNow(), "3"};
+                         localTimeText(), "3"};
       kept = true;
     });
     if (!kept) return no("车辆信息不存在");

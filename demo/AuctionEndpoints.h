@@ -10,16 +10,16 @@
 
 namespace demo {
 
-// The fees of a tender price (ten-thousand yuan, exact): the agency fee 0.05 below 10, else 0.08;
-// the trade fee 0.02 below 5, 0.035 below 20, else 0.06; the total the price plus both; a
-// promotion of 0.02 from 10 upwards.
+// The car's fees at a price the dealer typed (ten-thousand yuan, up to four decimals), as the fee
+// quote and the tender replies send them: the buyer's fees of the car (CarCatalogue::buyerFees) in
+// ten-thousand yuan, the total with two decimals. None for a price that is not such a number.
 struct TenderFees {
   std::string agentFee;
   std::string tradeFee;
   std::string totalFee;
   std::string promotionFee;
 };
-std::optional<TenderFees> tenderFeesFor(const std::string& price);
+std::optional<TenderFees> tenderFeesFor(const CatalogueCar& car, const std::string& price);
 
 // Registers:
 //   POST "/AuctionBid/AuctionBidCalcPrice.ashx"       the fees of "req" {"publishId", "myPrice"}

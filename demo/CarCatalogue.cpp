@@ -114,12 +114,7 @@ std::string price(int hundreds) {
 bool marked(const Row& row, char mark) { return std::string(row.marks).find(mark) != std::string::npos; }
 
 // A buyer's trade commission in yuan for a price in units of 100 yuan.
-int tradeFee(int hundreds) {
-  if (hundreds < 500) return 800;
-  if (hundreds < 1000) return 1200;
-  if (hundreds < 2000) return 1500;
-  return 2000;
-}
+int tradeFee(int hundreds) { return CarCatalogue::tradeFeeYuan(hundreds * 100LL); }
 
 // Parses "12.34" into units of 100 yuan; 0 for anything else.
 int hundredsOf(const std::string& text) {
@@ -264,12 +259,8 @@ CatalogueCar carFromRow(const Row& row, int index) {
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD20261203" + digits(seed + 5, 5);
-    order.carPrice = car.highPrice;
-    order.tradeServiceFee = car.buyerTradeFee;
-    order.serviceDeliveryFee = "300";
+    CarCatalogue::priceOrder(order, car, high);
     order.voucherFee = index % 2 ? "200" : "0";
-    const int fees = tradeFee(high) + 300;
-    order.copePayTotal = price(high + fees / 100);
     order.dealTime = "2026-12-0" + std::to_string(3 + index % 6) + " 16:2" + std::to_string(index % 10) + ":08";
     order.isTradeServiceFee = index % 2 ? "1" : "0";
     order.isAbrStatus = "0";
@@ -288,7 +279,9 @@ CatalogueCar carFromRow(const Row& row, int index) {
       order.tstBuyerResult = "1";
       // The orders are in each stage: waiting for payment, waiting for collection, done.
       order.publishStatus = std::to_string(1 + index % 3);
-      order.payTotal = order.publishStatus == "1" ? "0" : price(high + fees / 100 - std::stoi(order.voucherFee) / 100);
+      order.payTotal = order.publishStatus == "1"
+                           ? "0"
+                           : price(hundredsOf(order.copePayTotal) - std::stoi(order.voucherFee) / 100);
       if (marked(row, 'l')) {
         order.canLottery = "2";
         order.lotteryAmount = "288";
@@ -302,7 +295,7 @@ CatalogueCar carFromRow(const Row& row, int index) {
     CarSale sale;
     sale.sellerUserId = kDemoDealerUserId;
     sale.sellPrice = car.highPrice;
-    sale.payTotal = price(high + (tradeFee(high) + 300) / 100);
+    sale.payTotal = CarCatalogue::buyerFees(car, high * 100LL).total;
     sale.sellTime = "2026-11-2" + std::to_string(index % 10) + " 16:05:41";
     sale.publishStatus = "3";
     car.sale = sale;
@@ -320,6 +313,15 @@ int currentYear() {
   std::tm parts{};
   gmtime_r(&now, &parts);
   return parts.tm_year + 1900;
+}
+
+std::string localTimeText(const char* format) {
+  const std::time_t now = std::time(nullptr);
+  std::tm local{};
+  localtime_r(&now, &local);
+  char text[64];
+  std::strftime(text, sizeof text, format, &local);
+  return text;
 }
 
 std::vector<CatalogueCar> CarCatalogue::seededCars() {
@@ -398,12 +400,61 @@ std::vector<std::string> CarCatalogue::photoUrls(const CatalogueCar& car) const 
   return urls;
 }
 
-std::string CarCatalogue::buyerTotalFee(const CatalogueCar& car) {
-  int fees = 0;
-  for (const std::string* fee : {&car.buyerAgentFee, &car.buyerTradeFee}) {
-    if (!fee->empty()) fees += std::atoi(fee->c_str());
-  }
-  return price(hundredsOf(car.highPrice) + fees / 100);
+int CarCatalogue::tradeFeeYuan(long long priceYuan) {
+  if (priceYuan < 50000) return 800;
+  if (priceYuan < 100000) return 1200;
+  if (priceYuan < 200000) return 1500;
+  return 2000;
+}
+
+BuyerFees CarCatalogue::buyerFees(long long priceYuan, int agentYuan, int promotionYuan) {
+  BuyerFees fees;
+  fees.tradeYuan = tradeFeeYuan(priceYuan);
+  fees.agentYuan = agentYuan;
+  fees.promotionYuan = promotionYuan;
+  // Two decimals of ten thousand yuan are hundreds of yuan: a total between them rounds half up.
+  const long long total = priceYuan + fees.tradeYuan + fees.agentYuan;
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%02lld", (total + 50) / 10000, (total + 50) / 100 % 100);
+  fees.total = text;
+  return fees;
+}
+
+BuyerFees CarCatalogue::buyerFees(const CatalogueCar& car, long long priceYuan) {
+  return buyerFees(priceYuan, std::atoi(car.buyerAgentFee.c_str()), std::atoi(car.promotionFee.c_str()));
+}
+
+BuyerFees CarCatalogue::buyerFees(const CatalogueCar& car) { return buyerFees(car, hundredsOf(car.highPrice) * 100LL); }
+
+std::string CarCatalogue::buyerTotalFee(const CatalogueCar& car) { return buyerFees(car).total; }
+
+void CarCatalogue::priceOrder(CarOrder& order, const CatalogueCar& car, int priceHundreds) {
+  const BuyerFees fees = buyerFees(car, priceHundreds * 100LL);
+  order.carPrice = price(priceHundreds);
+  order.tradeServiceFee = std::to_string(fees.tradeYuan);
+  order.serviceDeliveryFee = std::to_string(fees.agentYuan);
+  order.copePayTotal = fees.total;
+}
+
+CarOrder CarCatalogue::newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,
+                                const std::string& dealTime, int priceHundreds) {
+  CarOrder order;
+  order.buyerUserId = buyerUserId;
+  order.orderSerial = orderSerial;
+  priceOrder(order, car, priceHundreds);
+  order.payTotal = "0";
+  order.dealTime = dealTime;
+  order.voucherFee = "0";
+  order.lotteryAmount = "0";
+  order.canLottery = "0";
+  order.publishStatus = "1";
+  order.tstBuyerResult = "1";
+  order.isTradeServiceFee = "1";
+  order.isAbrStatus = "0";
+  order.isArbCar = "0";
+  order.arbitrationBargainAmount = "0";
+  order.isOldData = "0";
+  return order;
 }
 
 int CarCatalogue::hundreds(const std::string& text) { return hundredsOf(text); }

@@ -152,10 +152,23 @@ struct CatalogueCar {
   std::optional<BidOutcome> bidOutcome;
 };
 
+// What a buyer pays for a car at a price. Every endpoint and push of the demo quotes these, so one
+// car at one price costs the same on every page: the trade fee by the price's tier, the car's own
+// agent fee (none where the marketplace does not transfer for the buyer) and its promotion. The
+// total is the price plus both fees, before the promotion, in ten-thousand yuan with two decimals.
+struct BuyerFees {
+  int tradeYuan = 0;
+  int agentYuan = 0;
+  int promotionYuan = 0;
+  std::string total;
+};
+
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 // The calendar year now, in UTC; car ages count from it.
 int currentYear();
+// The marketplace's local time now, as strftime writes it with `format`; records are dated by it.
+std::string localTimeText(const char* format = "%Y-%m-%d %H:%M:%S");
 
 class CarCatalogue {
  public:
@@ -181,13 +194,26 @@ class CarCatalogue {
   std::string photoUrl(const CatalogueCar& car, int n) const;
   std::vector<std::string> photoUrls(const CatalogueCar& car) const;
 
+  // The buyer's fees of a price in whole yuan (a tender price may carry four decimals), with the
+  // agent fee and promotion of the car.
+  static BuyerFees buyerFees(long long priceYuan, int agentYuan, int promotionYuan);
+  static BuyerFees buyerFees(const CatalogueCar& car, long long priceYuan);
+  // The fees at the car's current high price.
+  static BuyerFees buyerFees(const CatalogueCar& car);
   // What a buyer pays at the car's current high price with its fees, in ten-thousand yuan.
   static std::string buyerTotalFee(const CatalogueCar& car);
+  // Sets the order's car price, fees and payable total from the car's fees at `priceHundreds`.
+  static void priceOrder(CarOrder& order, const CatalogueCar& car, int priceHundreds);
+  // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, no
+  // voucher, lottery or dispute.
+  static CarOrder newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,
+                           const std::string& dealTime, int priceHundreds);
   // Prices as units of 100 yuan and back: "9.80" <-> 980; a text that is not such a price is 0.
   static int hundreds(const std::string& price);
   static std::string priceText(int hundreds);
   // The buyer's trade commission in yuan at a price in ten-thousand yuan.
   static std::string tradeFeeForPrice(const std::string& price);
+  static int tradeFeeYuan(long long priceYuan);
 
  private:
   const std::string baseUrl_;

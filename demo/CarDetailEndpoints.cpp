@@ -70,6 +70,7 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
   const DealerStake stake = stakeOf(car, userId);
   const int high = CarCatalogue::hundreds(car.highPrice);
   const bool bids = car.auctionCount > 0;
+  const BuyerFees fees = CarCatalogue::buyerFees(car);
   json specialItems = json::array();
   for (const auto& item : car.specialItems) specialItems.push_back(item);
   return {
@@ -104,7 +105,7 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
       {"canAuction", flag(!car.isPartner || userId == kDemoDealerUserId)},
       // "0" marks a new car on this key.
       {"isNewCar", car.newCar ? "0" : "1"},
-      {"myAgentFee", car.buyerAgentFee},
+      {"myAgentFee", std::to_string(fees.agentYuan)},
       {"placeAddress", car.placeAddress},
       {"specialItems", specialItems},
       {"isLottery", flag(car.isLottery)},
@@ -148,9 +149,9 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
       {"isVirtual", "0"},
       {"vendorCityName", car.cityName},
       {"isVuvizoLiveAuction", flag(car.isRelocation == "3")},
-      {"buyerAgentFee", car.buyerAgentFee},
-      {"buyerTradeFee", car.buyerTradeFee},
-      {"buyerTotalFee", CarCatalogue::buyerTotalFee(car)},
+      {"buyerAgentFee", std::to_string(fees.agentYuan)},
+      {"buyerTradeFee", std::to_string(fees.tradeYuan)},
+      {"buyerTotalFee", fees.total},
       {"marketName", car.marketName},
       {"lng", car.lng},
       {"lat", car.lat},
@@ -432,7 +433,8 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                 data["returnType"] = car.state == "2" ? "1" : "0";
                 if (car.state == "2") {
                   // The outcome of the ended auction for this dealer.
-                  const BidOutcome outcome = bidOutcomeFor(car, stake);
+                  const BidOutcome outcome = bidOutcomeFor(car, stake, userId);
+                  const BuyerFees fees = CarCatalogue::buyerFees(car);
                   data.update({{"isHighPrice", outcome.isHighPrice},
                                {"returnType", outcome.returnType},
                                {"highPrice", car.highPrice},
@@ -440,8 +442,8 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                {"myHighPrice", stake.myPrice.empty() ? stake.myTenderPrice : stake.myPrice},
                                {"myHighPriceType", outcome.myHighPriceType},
                                {"myHighPriceSource", outcome.myHighPriceSource},
-                               {"tradeServiceFee", CarCatalogue::tradeFeeForPrice(car.highPrice)},
-                               {"serviceDeliveryFee", "300"},
+                               {"tradeServiceFee", std::to_string(fees.tradeYuan)},
+                               {"serviceDeliveryFee", std::to_string(fees.agentYuan)},
                                {"promotionFee", car.promotionFee}});
                 }
                 return success(data);

@@ -17,26 +17,8 @@ const CatalogueCar* templateCar(const std::vector<CatalogueCar>& cars, int repor
 }
 
 CarOrder baseOrder(const CatalogueCar& car, int n) {
-  CarOrder order;
-  order.buyerUserId = kDemoDealerUserId;
-  order.orderSerial = "DD202612050" + std::to_string(100 + n);
-  order.carPrice = car.highPrice;
-  order.tradeServiceFee = "1500";
-  order.serviceDeliveryFee = "300";
-  order.copePayTotal = car.highPrice;  // overwritten below with the fees added
-  order.payTotal = "0";
-  order.dealTime = "2026-12-05 16:" + std::to_string(10 + n) + ":08";
-  order.voucherFee = "0";
-  order.lotteryAmount = "0";
-  order.canLottery = "0";
-  order.publishStatus = "1";
-  order.tstBuyerResult = "1";
-  order.isTradeServiceFee = "1";
-  order.isAbrStatus = "0";
-  order.isArbCar = "0";
-  order.arbitrationBargainAmount = "0";
-  order.isOldData = "0";
-  return order;
+  return CarCatalogue::newOrder(car, kDemoDealerUserId, "DD202612050" + std::to_string(100 + n),
+                                "2026-12-05 16:" + std::to_string(10 + n) + ":08", CarCatalogue::hundreds(car.highPrice));
 }
 
 // Ten-thousand yuan plus whole yuan, as "%.2f" of ten-thousand yuan (yuan are whole hundreds here).
@@ -51,6 +33,9 @@ struct CarSpec {
   std::function<void(CatalogueCar&, CarOrder&)> order;  // empty: a car bid on only
   std::optional<BidOutcome> outcome;
 };
+
+// A deal: the server's "returnType" of a deal, for its buyer ("3") or for the others ("4").
+bool dealt(const BidOutcome& outcome) { return outcome.returnType == "3" || outcome.returnType == "4"; }
 
 }  // namespace
 
@@ -131,7 +116,8 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
       // Bid on, every outcome the server tells.
       {"现代索纳塔 2013款 2.0L 自动豪华版", 3, {}, BidOutcome{"1", "1", "2", "1", "2"}},
       {"马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "1", "2", "1"}},
-      {"雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, {}, BidOutcome{"1", "4", "2", "1", "2"}},
+      // Won: the deal made the order, waiting for payment.
+      {"雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, [](CatalogueCar&, CarOrder&) {}, BidOutcome{"1", "3", "2", "1", "2"}},
       {"起亚K5 2012款 2.0L 自动Premium", 2, {}, BidOutcome{"0", "1", "2", "1", "2"}},
       {"标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "1", "0", "1"}},
       {"大众CC 2013款 1.8TSI 豪华型", 2, {}, BidOutcome{"0", "4", "2", "1", "2"}},
@@ -151,15 +137,20 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
     car.channelCount = "1";
     car.priPublishID = "0";
     car.nextPublishID = "0";
-    car.highPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.resPrice) + 30 + n * 10);
+    // A deal is made at the reserve price or above; a car waiting for its seller or unsold stayed
+    // below it (and above the start price).
+    const int reserve = CarCatalogue::hundreds(car.resPrice);
+    const bool deal = !spec.outcome || dealt(*spec.outcome);
+    car.highPrice = CarCatalogue::priceText(deal ? reserve + 30 + n * 10 : reserve - 5 - 5 * (n % 4));
+    car.buyerTradeFee = CarCatalogue::tradeFeeForPrice(car.highPrice);
     DealerStake stake;
     stake.myPrice = car.highPrice;
     if (spec.order) {
       CarOrder order = baseOrder(car, n);
-      order.copePayTotal = plusYuan(car.highPrice, 1500 + 300);
       spec.order(car, order);
       car.order = order;
-    } else {
+    }
+    if (spec.outcome) {
       car.bidOutcome = spec.outcome;
       if (spec.outcome->isHighPrice != "1") stake.myPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) - 20);
     }
@@ -169,17 +160,20 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
   }
 }
 
-BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake) {
+BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId) {
   if (car.bidOutcome) return *car.bidOutcome;
   BidOutcome outcome{"0", "4", "2", "1", "2"};
-  const bool highest = !stake.myPrice.empty() && stake.myPrice == car.highPrice;
+  const bool bought = car.order && car.order->buyerUserId == userId;
+  const bool highest = bought || (!car.order && !stake.myPrice.empty() && stake.myPrice == car.highPrice);
   outcome.isHighPrice = highest ? "1" : "0";
-  if (car.order) {
+  // The wire's kinds: "3" a deal for its buyer, "4" a deal seen by the others, "2" unsold. A price
+  // that reached the reserve is a deal; whoever held it has the order.
+  if (bought) {
+    outcome.returnType = "3";
+  } else if (car.order || CarCatalogue::hundreds(car.highPrice) >= CarCatalogue::hundreds(car.resPrice)) {
     outcome.returnType = "4";
-  } else if (CarCatalogue::hundreds(car.highPrice) < CarCatalogue::hundreds(car.resPrice)) {
-    outcome.returnType = "2";
   } else {
-    outcome.returnType = highest ? "1" : "4";
+    outcome.returnType = "2";
   }
   if (stake.myPrice.empty() && !stake.myTenderPrice.empty()) outcome.myHighPriceSource = "1";
   return outcome;

@@ -23,10 +23,10 @@ inline constexpr char kDrawLotteryPath[] = "/demo/lottery";
 // Appends the cars (publish ids from 31901), made from the seed's own ended cars.
 void addCarPageCars(std::vector<CatalogueCar>& cars);
 
-// The outcome the my-bid detail tells the dealer: the car's own, else worked out from the prices
-// (highest when the dealer's price is the high price; dealt when there is an order, unsold under
-// the reserve, else waiting for the seller).
-BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake);
+// The outcome the my-bid detail tells the dealer `userId`: the car's own, else worked out from the
+// order and the prices (a deal for the dealer who holds the order, a deal seen by the others when
+// the reserve was reached, else unsold).
+BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId);
 
 // Draws the lottery of the car's order as the lottery page does: "canLottery" 1 becomes 2 with a
 // prize. False when the car has no order that may draw.

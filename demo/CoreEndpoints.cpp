@@ -119,6 +119,17 @@ void CoreMarket::addDealer(Dealer dealer) {
   dealers_[login] = std::move(dealer);
 }
 
+std::optional<Dealer> CoreMarket::dealerForVendorId(const std::string& vendorId) const {
+  std::lock_guard lock(mutex_);
+  for (const auto& [login, dealer] : dealers_) {
+    const auto found = dealer.profile.find("vendorId");
+    if (found == dealer.profile.end() || vendorId.empty()) continue;
+    const std::string id = found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+    if (id == vendorId) return dealer;
+  }
+  return std::nullopt;
+}
+
 std::optional<Dealer> CoreMarket::dealerForLogin(const std::string& login) const {
   std::lock_guard lock(mutex_);
   auto found = dealers_.find(login);

@@ -49,6 +49,8 @@ class CoreMarket {
 
   void addDealer(Dealer dealer);
   std::optional<Dealer> dealerForLogin(const std::string& login) const;
+  // The dealer whose profile's "vendorId" (a text or a number) is this one.
+  std::optional<Dealer> dealerForVendorId(const std::string& vendorId) const;
 
   // A new session for the dealer; the dealer's earlier session ends.
   std::string openSession(const std::string& login);

@@ -12,7 +12,6 @@ namespace {
 using nlohmann::json;
 
 constexpr int kStepHundreds = 5;           // one bid: 500 yuan, 0.05 in ten-thousand yuan
-constexpr int kDeliveryFeeYuan = 300;      // the delivery service fee of a deal
 constexpr char kNotJsonFrame[] = "<html><body>502 Bad Gateway</body></html>";
 
 // "12.35" from 1235 hundreds of yuan.
@@ -30,8 +29,10 @@ std::string yuanAsTenThousands(long long yuan) {
   return std::to_string(yuan / 10000) + "." + digits;
 }
 
-// The buyer's trade commission at a price: 1 %, at least 300 and at most 3000 yuan.
-int tradeFeeYuan(int priceHundreds) { return std::clamp(priceHundreds, 300, 3000); }
+// The buyer's fees of a lot at a price in hundreds of yuan.
+BuyerFees feesAt(const LiveLotSeed& seed, int priceHundreds) {
+  return CarCatalogue::buyerFees(priceHundreds * 100LL, seed.agentFeeYuan, seed.promotionFeeYuan);
+}
 
 bool startsWith(const std::string& text, const char* prefix, std::string& rest) {
   const std::string p(prefix);
@@ -91,6 +92,7 @@ struct LiveAuctionEngine::Lot {
   std::string finalVendorId;
   std::map<std::string, int> bestByVendor;
   std::optional<DealOutcome> outcome;  // of the round that ended last
+  bool sold = false;                   // a dealer bought it: no more rounds of its own
   bool tenderOpen = false;             // waiting, and taking sealed tenders
   std::map<std::string, int> tenders;  // taken this round, by vendor id
   double nextRivalAt = 0;
@@ -242,18 +244,43 @@ void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
-    car.buyerTradeFee = std::to_string(tradeFeeYuan(lot.priceHundreds));
+    car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
     if (auto mine = lot.bestByVendor.find(kDemoDealerVendorId); mine != lot.bestByVendor.end())
       car.stakes[kDemoDealerUserId].myPrice = priceText(mine->second);
   });
 }
 
+void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
+  if (!catalogue_) return;
+  const Standing standing = standingOf(lot);
+  // The demo dealer's car page of the bid tells what the deal push told that dealer.
+  Connection demoDealer;
+  demoDealer.vendorId = kDemoDealerVendorId;
+  const json told = json::parse(dealText(lot, demoDealer, outcome));
+  auto text = [&](const char* key) { return told.value(key, std::string()); };
+  const BidOutcome seen{text("isHighPrice"), text("returnType"), text("highPriceSource"), text("myHighPriceType"),
+                        text("myHighPriceSource")};
+  std::optional<Dealer> buyer;
+  if (outcome == DealOutcome::Deal && market_) buyer = market_->dealerForVendorId(standing.vendorId);
+  catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
+    car.bidOutcome = seen;
+    if (!buyer) return;
+    // The deal makes the buyer's order, waiting for payment, at the price that stood.
+    car.highPrice = priceText(standing.highHundreds);
+    const CarOrder order = CarCatalogue::newOrder(car, userIdOf(*buyer),
+                                                  "DD" + localTimeText("%Y%m%d") + lot.seed.publishId,
+                                                  localTimeText(), standing.highHundreds);
+    car.order = order;
+    car.stakes[order.buyerUserId].attention = true;
+    lot.sold = true;
+  });
+}
+
 std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, double now) const {
   const int price = lot.priceHundreds;
   const int tender = highestTender(lot).first;
-  const int tradeFee = tradeFeeYuan(price);
-  const long long total = price * 100LL + lot.seed.agentFeeYuan + tradeFee - lot.seed.promotionFeeYuan;
+  const BuyerFees fees = feesAt(lot.seed, price);
   return json{
       {"result", "0"},
       {"uType", kind},
@@ -269,9 +296,9 @@ std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, doub
       {"totalBidCount", std::to_string(lot.bidCount)},
       {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
       {"finalTvaId", lot.finalVendorId},
-      {"buyerAgentFee", yuanAsTenThousands(lot.seed.agentFeeYuan)},
-      {"buyerTradeFee", yuanAsTenThousands(tradeFee)},
-      {"buyerTotalFee", yuanAsTenThousands(total)},
+      {"buyerAgentFee", yuanAsTenThousands(fees.agentYuan)},
+      {"buyerTradeFee", yuanAsTenThousands(fees.tradeYuan)},
+      {"buyerTotalFee", fees.total},
   }
       .dump();
 }
@@ -320,8 +347,8 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
       {"highPrice", priceText(standing.highHundreds)},
       {"highPriceType", "1"},
       {"highPriceSource", standing.byTender ? "1" : "2"},
-      {"tradeServiceFee", std::to_string(tradeFeeYuan(standing.highHundreds))},
-      {"serviceDeliveryFee", std::to_string(kDeliveryFeeYuan)},
+      {"tradeServiceFee", std::to_string(feesAt(lot.seed, standing.highHundreds).tradeYuan)},
+      {"serviceDeliveryFee", std::to_string(feesAt(lot.seed, standing.highHundreds).agentYuan)},
       {"isHighPrice", isHighest ? "1" : "0"},
       {"promotionFee", std::to_string(lot.seed.promotionFeeYuan)},
       {"returnType", returnType},
@@ -372,6 +399,7 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   lot.outcome = result;
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
   mirrorLocked(lot, now);
+  settleLocked(lot, result);
   const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
   double next = lot.startsAt + period;
   if (next < now + 30) next = now + 30;
@@ -395,7 +423,7 @@ void LiveAuctionEngine::checkSessionsLocked() {
 void LiveAuctionEngine::tickLocked(double now) {
   for (auto& lot : lots_) {
     if (lot.phase != Lot::Phase::Bidding) {
-      if (now >= lot.startsAt) startLocked(lot, now);
+      if (now >= lot.startsAt && !lot.sold) startLocked(lot, now);
       continue;
     }
     if (now >= lot.endsAt) {

@@ -4,8 +4,9 @@
 // in repeating rounds, so a dealer who comes late still meets a live car. While a car is bidding,
 // rival dealers bid on a seeded schedule; at the end of its countdown the car is settled (a deal
 // when the reserve price was reached, waiting for the seller when it was bid on below it, unsold
-// without bids) and every subscriber gets its own "deal" push. Then the car waits for its next
-// round.
+// without bids) and every subscriber gets its own "deal" push. A deal a dealer of the marketplace
+// holds becomes that dealer's order, and the car is not sold again; any other car waits for its
+// next round.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
@@ -152,6 +153,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void startLocked(Lot& lot, double now);
   void bidLocked(Lot& lot, const std::string& vendorId, double now);
   void endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now);
+  // Writes the ended round into the catalogue: the outcome the demo dealer was told and, for a
+  // deal a dealer of the marketplace holds, that dealer's order.
+  void settleLocked(Lot& lot, DealOutcome outcome);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
   void mirrorLocked(const Lot& lot, double now);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdio>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,9 +123,10 @@ std::vector<json> violationsOf(const LookupPlate& plate, const LookupCity& city)
   for (int i = 0; i < count; ++i) {
     const Offence& o = kOffences[(seed / 7 + i * 5) % std::size(kOffences)];
     const int day = 1 + (seed / 13 + i * 9) % 27;
+    char date[32];
+    std::snprintf(date, sizeof date, "2026-%s-%02d %02d:%02d:00", i % 2 ? "10" : "11", day, (8 + i) % 24, (30 + i) % 60);
     rows.push_back({{"area", std::string(city.name) + (i % 2 ? "市东三环中路与光华路交叉口" : "市滨河大道华强路口西向东")},
-                    {"date", "2026-" + std::string(i % 2 ? "10-" : "11-") + (day < 10 ? "0" : "") + std::to_string(day) +
-                                 " 0" + std::to_string(8 + i) + ":3" + std::to_string(i) + ":00"},
+                    {"date", date},
                     {"act", o.act},
                     {"fen", std::to_string(o.points)},
                     {"money", std::to_string(o.fine)},

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <iterator>
 
 #include "demo/Parsing.h"
 #include "demo/Replies.h"
@@ -82,46 +83,79 @@ json feeRule(int bargin, int charge, int mainCity, double lower, double high, co
           {"premiumRate", rate}};
 }
 
-std::optional<json> costRule(const std::string& publishId) {
+// The charge rules of a city's market, for the fixed cars: the rows of the table the charge rules
+// page sorts.
+json cityFeeRules(const std::string& city) {
+  if (city == "北京") {
+    return {feeRule(1, 2, 1, 0, 9990000, "500"), feeRule(2, 2, 1, 0, 9990000, "300"), feeRule(2, 3, 1, 0, 9990000, "300.0")};
+  }
+  if (city == "上海") {
+    return {feeRule(1, 2, 1, 0, 50000, "300"), feeRule(1, 2, 1, 50000, 100000, "500"),
+            feeRule(1, 2, 1, 100000, 9990000, "800"), feeRule(2, 2, 1, 0, 9990000, "500"),
+            feeRule(2, 3, 1, 0, 9990000, "300")};
+  }
+  if (city == "天津") {
+    return {feeRule(1, 2, 1, 0, 9990000, "400"), feeRule(1, 3, 1, 0, 9990000, "400"),
+            feeRule(2, 2, 1, 0, 100000, "200"), feeRule(2, 2, 1, 100000, 500000, "400"),
+            feeRule(2, 2, 1, 500000, 9990000, "600")};
+  }
+  if (city == "杭州") {
+    return {feeRule(1, 2, 1, 0, 9990000, "600"), feeRule(2, 2, 9, 0, 9990000, "300", 0.015),
+            feeRule(2, 3, 9, 0, 9990000, "200"), feeRule(2, 2, 1, 0, 9990000, "900")};
+  }
+  return {feeRule(1, 2, 1, 0, 9990000, "450"), feeRule(2, 2, 1, 0, 9990000, "350")};
+}
+
+// The rules of the fixed charge-rule cars: their seller city ("" none), in the table's order.
+struct FixedRuleCar {
+  const char* publishId;
+  const char* cityName;
+  const char* cityId;
+};
+constexpr FixedRuleCar kFixedRuleCars[] = {
+    {kCostRuleCarBeijing, "北京", "110100"}, {kCostRuleCarShanghai, "上海", "310100"},
+    {kCostRuleCarTianjin, "天津", "120100"}, {kCostRuleCarHangzhou, "杭州", "330100"},
+    {kCostRuleCarXian, "西安", "610100"},    {kCostRuleCarNoRule, "北京", "110100"},
+};
+
+// The charge rules of a catalogue car: the buyer's fees the marketplace takes for it
+// (CarCatalogue::buyerFees), so the rules page tells what the deal then charges. The trade
+// commission by the tiers of the price, the same for every car; the delivery service fee the car's
+// own, for a company and a private account alike (Hangzhou lists its delivery fees as its own city's).
+json catalogueFeeRules(const CatalogueCar& car) {
+  constexpr long long kTiers[] = {0, 50000, 100000, 200000, 9990000};
+  json rules = json::array();
+  for (std::size_t i = 0; i + 1 < std::size(kTiers); ++i) {
+    rules.push_back(feeRule(1, 2, 1, static_cast<double>(kTiers[i]), static_cast<double>(kTiers[i + 1]),
+                            std::to_string(CarCatalogue::tradeFeeYuan(kTiers[i]))));
+  }
+  const std::string delivery = std::to_string(CarCatalogue::buyerFees(car, 0).agentYuan);
+  const int mainCity = car.cityName == "杭州" ? 9 : 1;
+  rules.push_back(feeRule(2, 2, mainCity, 0, 9990000, delivery));
+  rules.push_back(feeRule(2, 3, mainCity, 0, 9990000, delivery));
+  return rules;
+}
+
+// A car's charge rules: the fixed cars', else the catalogue car's.
+std::optional<json> costRule(const std::string& publishId, const CarCatalogue* catalogue) {
   const std::string attention = "注意：以上费用在车辆成交后收取，成交后因买方原因取消交易的，所收费用不予退还。";
   json rule = {{"feeRuleAttention", attention}, {"transferInstr", "买家需在成交后|个工作日内完成过户，押金"},
                {"transferMoney", "3000"},       {"tvaid", "T" + publishId},
                {"deliveryType", "1"},           {"transferDeposit", "3000"},
                {"tradeType", "1"},              {"isIntroSeller", "0"}};
-  json list = json::array();
-  if (publishId == kCostRuleCarBeijing) {
-    rule["sellerCityName"] = "北京";
-    rule["sellerCityID"] = "110100";
-    list = {feeRule(1, 2, 1, 0, 9990000, "500"), feeRule(2, 2, 1, 0, 9990000, "300"),
-            feeRule(2, 3, 1, 0, 9990000, "300.0")};
-  } else if (publishId == kCostRuleCarShanghai) {
-    rule["sellerCityName"] = "上海";
-    rule["sellerCityID"] = "310100";
-    list = {feeRule(1, 2, 1, 0, 50000, "300"), feeRule(1, 2, 1, 50000, 100000, "500"),
-            feeRule(1, 2, 1, 100000, 9990000, "800"), feeRule(2, 2, 1, 0, 9990000, "500"),
-            feeRule(2, 3, 1, 0, 9990000, "300")};
-  } else if (publishId == kCostRuleCarTianjin) {
-    rule["sellerCityName"] = "天津";
-    rule["sellerCityID"] = "120100";
-    list = {feeRule(1, 2, 1, 0, 9990000, "400"), feeRule(1, 3, 1, 0, 9990000, "400"),
-            feeRule(2, 2, 1, 0, 100000, "200"), feeRule(2, 2, 1, 100000, 500000, "400"),
-            feeRule(2, 2, 1, 500000, 9990000, "600")};
-  } else if (publishId == kCostRuleCarHangzhou) {
-    rule["sellerCityName"] = "杭州";
-    rule["sellerCityID"] = "330100";
-    list = {feeRule(1, 2, 1, 0, 9990000, "600"), feeRule(2, 2, 9, 0, 9990000, "300", 0.015),
-            feeRule(2, 3, 9, 0, 9990000, "200"), feeRule(2, 2, 1, 0, 9990000, "900")};
-  } else if (publishId == kCostRuleCarXian) {
-    rule["sellerCityName"] = "西安";
-    rule["sellerCityID"] = "610100";
-    list = {feeRule(1, 2, 1, 0, 9990000, "450"), feeRule(2, 2, 1, 0, 9990000, "350")};
-  } else if (publishId == kCostRuleCarNoRule) {
-    rule["sellerCityName"] = "北京";
-    rule["sellerCityID"] = "110100";
-  } else {
-    return std::nullopt;
+  for (const auto& fixed : kFixedRuleCars) {
+    if (publishId != fixed.publishId) continue;
+    rule["sellerCityName"] = fixed.cityName;
+    rule["sellerCityID"] = fixed.cityId;
+    rule["auctionFeeRuleList"] = publishId == kCostRuleCarNoRule ? json::array() : cityFeeRules(fixed.cityName);
+    return rule;
   }
-  rule["auctionFeeRuleList"] = list;
+  const auto car = catalogue ? catalogue->byPublishId(publishId) : std::nullopt;
+  if (!car) return std::nullopt;
+  rule["tvaid"] = car->tvaid;
+  rule["sellerCityName"] = car->cityName;
+  rule["sellerCityID"] = car->cityId;
+  rule["auctionFeeRuleList"] = catalogueFeeRules(*car);
   return rule;
 }
 
@@ -166,13 +200,13 @@ Response usedRecords(MoneyMarket& market, const Request& request) {
   return accepted({{"count", std::to_string(records.size())}, {"splitPoint", next}, {"record", page_}});
 }
 
-Response costRules(MoneyMarket& market, const Request& request) {
+Response costRules(MoneyMarket& market, const CarCatalogue* catalogue, const Request& request) {
   if (!market.core().sessionDealer(request)) return CoreMarket::sessionInvalidReply();
   auto req = jsonObject(request.field("req"));
   if (!req) return moneyRefusal("请求参数错误");
   auto publishId = textMember(*req, "publishid");
   if (!publishId || !textMember(*req, "tvaid")) return moneyRefusal("请求参数错误");
-  auto rule = costRule(*publishId);
+  auto rule = costRule(*publishId, catalogue);
   if (!rule) return moneyRefusal("未找到该车辆的收费规则");
   return accepted(*rule);
 }
@@ -265,7 +299,7 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     entry.records.insert(entry.records.begin(), json{{"id", std::to_string(++recordCounter_)},
                                                      {"billAmount", yuanText(order.amountFen)},
                                                      {"billDetail", "银联在线充值，流水号" + tn},
-                                                     {"createTime", "2016-12-12 14:00:00"},
+                                                     {"createTime", localTimeText()},
                                                      {"currActiveBalance", yuanText(entry.availableFen)},
                                                      {"guaFundBillType", 1},
                                                      {"rechargeType", 1},
@@ -297,11 +331,13 @@ std::string MoneyMarket::yuanText(int64_t fen) {
   return negative ? "-" + text : text;
 }
 
-std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
+std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
+                                                   std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<MoneyMarket>(std::move(core));
   server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); });
   server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); });
-  server.route("POST", "/ChannelData/GetCostRule.ashx", [market](const Request& r) { return costRules(*market, r); });
+  server.route("POST", "/ChannelData/GetCostRule.ashx",
+               [market, catalogue](const Request& r) { return costRules(*market, catalogue.get(), r); });
   server.route("POST", "/pay/UnionPay/AppConsume.ashx", [market](const Request& r) { return appConsume(*market, r); });
   server.route("POST", "/pay/UnionPay/MobileFrontQuery.ashx",
                [market](const Request& r) { return frontQuery(*market, r); });

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
@@ -72,14 +73,17 @@ class MoneyMarket {
 // Registers:
 //   POST "/Deposit/Detail.ashx"                    the deposit and the top-up amounts
 //   POST "/Deposit/UsedRecord.ashx"                the records, 20 a page after a cursor
-//   POST "/ChannelData/GetCostRule.ashx"           a car's charge rules
+//   POST "/ChannelData/GetCostRule.ashx"           a car's charge rules: those of its city's market
+//                                                  for every car of `catalogue`, and the fixed cars
 //   POST "/pay/UnionPay/AppConsume.ashx"           an order and its transaction number
 //   POST "/pay/UnionPay/MobileFrontQuery.ashx"     whether an order was paid ("result" "9")
 //   POST "/pay/demo/cardnetwork/pay"               demo only: the card network pays order "tn"
 //   GET  "/m/HtmlPage/CommonProblemsMargin.html"   the deposit's common questions
-std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core);
+std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
+                                                   std::shared_ptr<CarCatalogue> catalogue = nullptr);
 
-// The charge-rule cars: publish id -> seller city ("" none). Ids outside the table have no rule.
+// Cars outside the catalogue with fixed charge rules, one for each kind of rule table; the last one
+// has no rule at all.
 inline constexpr char kCostRuleCarBeijing[] = "30001";
 inline constexpr char kCostRuleCarShanghai[] = "30002";
 inline constexpr char kCostRuleCarTianjin[] = "30003";

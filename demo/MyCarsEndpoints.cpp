@@ -209,11 +209,8 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD2026110" + std::to_string(1000 + at);
-    order.carPrice = car.highPrice;
-    order.copePayTotal = CarCatalogue::buyerTotalFee(bought);
+    CarCatalogue::priceOrder(order, bought, CarCatalogue::hundreds(car.highPrice));
     order.payTotal = order.copePayTotal;
-    order.tradeServiceFee = CarCatalogue::tradeFeeForPrice(car.highPrice);
-    order.serviceDeliveryFee = "300";
     order.dealTime = "2026-11-" + std::to_string(10 + at % 18) + " 15:30";
     order.voucherFee = "0";
     order.lotteryAmount = "0";

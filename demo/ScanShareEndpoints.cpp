@@ -15,10 +15,12 @@ namespace {
 
 constexpr double kSlowIconSeconds = 8;
 
-// Which seeded car a code describes: one the demo dealer bid on, one on sale now, or any.
-enum class ScanCarPick { BidOn, OnSale, Any };
+// Which seeded car a code describes: one the demo dealer bought (its order's delivery progress),
+// one the demo dealer bid on, one on sale now, or any.
+enum class ScanCarPick { Bought, BidOn, OnSale, Any };
 
 ScanCarPick pickFor(const SeededScanCode& code) {
+  if (code.status == "4" && code.hasBidRecord == "1") return ScanCarPick::Bought;
   if (code.hasBidRecord == "1" && (code.status == "5" || code.status == "6" || code.status == "7" || code.status == "8")) {
     return ScanCarPick::BidOn;
   }
@@ -33,6 +35,9 @@ std::optional<CatalogueCar> scanCarFor(const CarCatalogue& cars, const SeededSca
     const auto stake = car.stakes.find(kDemoDealerUserId);
     const bool bidOn = stake != car.stakes.end() && !stake->second.myPrice.empty();
     switch (pickFor(code)) {
+      case ScanCarPick::Bought:
+        if (car.order && car.order->buyerUserId == kDemoDealerUserId) fitting.push_back(&car);
+        break;
       case ScanCarPick::BidOn:
         if (bidOn) fitting.push_back(&car);
         break;
@@ -54,7 +59,8 @@ json scanDescription(const CarCatalogue& cars, const SeededScanCode& code, std::
   const auto car = scanCarFor(cars, code, index);
   if (!car) return data;
   data["auctionId"] = car->publishId;
-  data["orderSerial"] = "DD2026" + code.code.substr(6);
+  // A bought car's code names its order, so the order's delivery progress opens.
+  data["orderSerial"] = pickFor(code) == ScanCarPick::Bought ? car->order->orderSerial : "DD2026" + code.code.substr(6);
   data["auctionTitle"] = car->auctionName;
   data["carOwner"] = std::to_string(index % 2);
   data["carUseType"] = std::to_string(index % 5);

@@ -33,8 +33,8 @@ bool applySeed(Server& server, const std::string& name) {
   auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
   installLiveAuction(server, live);
   installAuctionBidEndpoints(server, market, cars, live);
-  installMoneyEndpoints(server, market);
-  installValuationEndpoints(server, market);
+  installMoneyEndpoints(server, market, cars);
+  installValuationEndpoints(server, market, cars);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
   installHallEndpoints(server, market, cars);

@@ -257,10 +257,12 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
 
   void reply(Response response, const std::optional<Fault>& fault) {
     if (fault && fault->kind == Fault::Kind::Drop) return closeConnection();
+    // A fault that replaces or reshapes the reply does so to a streamed one too (which then goes
+    // out whole); cutting short a streamed reply stops it after some of its pieces.
+    if (fault) response = applyFault(*fault, std::move(response));
     if (!response.pieces.empty()) {
       return sendStreamed(std::move(response), fault && fault->kind == Fault::Kind::CutShort);
     }
-    if (fault) response = applyFault(*fault, std::move(response));
     if (fault && fault->kind == Fault::Kind::CutShort) return sendCutShort(response);
 
     auto message = std::make_shared<http::response<http::string_body>>();
@@ -447,8 +449,14 @@ Response applyFault(const Fault& fault, Response response) {
     case Kind::JsonArray:
     case Kind::MissingKey:
     case Kind::MistypedKey: {
-      auto value = nlohmann::json::parse(response.body, nullptr, false);
+      std::string whole = response.body;
+      if (!response.pieces.empty()) {
+        whole.clear();
+        for (const auto& piece : response.pieces) whole += piece.text;
+      }
+      auto value = nlohmann::json::parse(whole, nullptr, false);
       if (value.is_discarded()) return response;
+      response.pieces.clear();
       if (fault.kind == Kind::JsonArray) {
         value = nlohmann::json::array({value});
       } else if (auto [holder, key] = locate(value, fault.key); holder) {

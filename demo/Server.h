@@ -95,7 +95,8 @@ struct Fault {
 };
 
 // Applies a fault's change to a JSON body (the part of the faults that needs no connection).
-// Bodies that are not JSON pass unchanged through the key faults.
+// Bodies that are not JSON pass unchanged through the key faults; a streamed reply whose pieces
+// make JSON together is reshaped and goes out whole.
 Response applyFault(const Fault& fault, Response response);
 
 class SocketSession {

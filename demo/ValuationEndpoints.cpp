@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/MyCarsEndpoints.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -278,15 +279,21 @@ json cityList(bool withNeeds) {
   return provinces;
 }
 
-// The counts of the seeded dealers by vendor id; other dealers have none yet.
-json carCounts(const std::string& dealerId) {
-  if (dealerId == "2001") {
-    return {{"attention_cnt", 12}, {"bid_cnt", 7}, {"selled_cnt", 2}, {"selling_cnt", 1}, {"bought_cnt", 5}};
+// A dealer's car counts, each the size of the list it opens (the my-cars lists of the catalogue, as
+// the personal centre counts them): followed, bid on, bought, and the cars sold on with a price and
+// without one. A dealer the marketplace does not know, or a marketplace without cars, has none.
+json carCounts(const CoreMarket& market, const CarCatalogue* catalogue, const std::string& vendorId) {
+  std::size_t followed = 0, bids = 0, bought = 0, priced = 0, unpriced = 0;
+  const auto dealer = market.dealerForVendorId(vendorId);
+  if (dealer && catalogue) {
+    const std::string userId = userIdOf(*dealer);
+    followed = followedCarRows(*catalogue, userId, "").size();
+    bids = bidCarRows(*catalogue, userId, "").size();
+    bought = boughtCarRows(*catalogue, userId).size();
+    for (const auto& row : soldCarRows(*catalogue, vendorId)) ++(row.value("sell_price", "0") == "0" ? unpriced : priced);
   }
-  if (dealerId == "2002") {
-    return {{"attention_cnt", "3"}, {"bid_cnt", "1"}, {"selled_cnt", "0"}, {"selling_cnt", "0"}, {"bought_cnt", "0"}};
-  }
-  return {{"attention_cnt", 0}, {"bid_cnt", 0}, {"selled_cnt", 0}, {"selling_cnt", 0}, {"bought_cnt", 0}};
+  return {{"attention_cnt", followed}, {"bid_cnt", bids}, {"selled_cnt", priced}, {"selling_cnt", unpriced},
+          {"bought_cnt", bought}};
 }
 
 struct Source {
@@ -408,7 +415,8 @@ std::optional<DemoTrim> demoTrim(const std::string& trimId) {
   return demoTrimOf(found->second);
 }
 
-void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market) {
+void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market,
+                               std::shared_ptr<CarCatalogue> cars) {
   const std::string baseUrl = market->baseUrl();
   server.route("POST", "/increment/getmodels.ashx", [baseUrl](const Request& r) { return brands(baseUrl, r); });
   server.route("POST", "/increment/getmodelserials.ashx", [](const Request& r) { return seriesOf(r); });
@@ -421,12 +429,12 @@ void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>
     if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
     return Response::json({{"code", "1"}, {"cityList", cityList(true)}});
   });
-  server.route("POST", "/increment/GetCarCount.ashx", [](const Request& r) {
+  server.route("POST", "/increment/GetCarCount.ashx", [market, cars](const Request& r) {
     const std::string dealer = r.field("dealer_id");
     if (dealer.empty() || r.field("token") != token(dealer)) {
       return Response::json({{"code", "0"}, {"message", "token错误"}});
     }
-    return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(dealer)}});
+    return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(*market, cars.get(), dealer)}});
   });
   server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl](const Request& r) { return priceList(baseUrl, r); });
   server.route("GET", "/Images/brands/logo.png", [](const Request&) { return picture(); });

@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
@@ -42,6 +43,8 @@ std::optional<DemoTrim> demoTrim(const std::string& trimId);
 std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId);
 std::optional<std::string> demoSeriesNameOfCarModelId(const std::string& carModelId);
 
-void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market);
+// `cars`: the catalogue whose my-cars lists the dealer's car counts count (none: no counts).
+void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market,
+                               std::shared_ptr<CarCatalogue> cars = nullptr);
 
 }  // namespace demo

@@ -120,27 +120,31 @@ TEST_F(CarPageFeesTest, TheRequestsSendTheirFieldsAndTheMarkIsSignedOverWhatIsSe
 TEST_F(CarPageFeesTest, TheMarketplaceChargesByItsTiers) {
   struct Case {
     const char* price;
+    const char* agentOfCar;  // yuan
     const char* agent;
     const char* trade;
     const char* total;
-    const char* promotion;
   };
   const Case cases[] = {
-      {"4.99", "0.05", "0.02", "5.06", "0"},      {"8.50", "0.05", "0.035", "8.585", "0"},
-      {"10", "0.08", "0.035", "10.115", "0.02"},  {"20.0001", "0.08", "0.06", "20.1401", "0.02"},
+      {"4.99", "300", "0.03", "0.08", "5.10"},      {"8.50", "300", "0.03", "0.12", "8.65"},
+      {"10", "0", "0", "0.15", "10.15"},           {"20.0001", "300", "0.03", "0.2", "20.23"},
+      {"7.6149", "300", "0.03", "0.12", "7.76"},   {"7.6151", "300", "0.03", "0.12", "7.77"},
   };
+  demo::CatalogueCar car;
+  car.promotionFee = "500";
   for (const auto& c : cases) {
     SCOPED_TRACE(c.price);
-    const auto fees = demo::tenderFeesFor(c.price);
+    car.buyerAgentFee = c.agentOfCar;
+    const auto fees = demo::tenderFeesFor(car, c.price);
     ASSERT_TRUE(fees);
     EXPECT_EQ(fees->agentFee, c.agent);
     EXPECT_EQ(fees->tradeFee, c.trade);
     EXPECT_EQ(fees->totalFee, c.total);
-    EXPECT_EQ(fees->promotionFee, c.promotion);
+    EXPECT_EQ(fees->promotionFee, "0.05") << "the car's own at every price";
   }
   for (const char* junk : {"", "0", "-1", "abc", "1.23456", "8.5万", "１２"}) {
     SCOPED_TRACE(junk);
-    EXPECT_FALSE(demo::tenderFeesFor(junk));
+    EXPECT_FALSE(demo::tenderFeesFor(car, junk));
   }
 }
 

@@ -3,6 +3,7 @@
 // marketplace does not offer says so and goes back.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 
@@ -446,35 +447,43 @@ TEST_F(CarPageTest, TheFloatingPriceButtonSitsAtTheBottomRightAndBringsBackTheTo
 namespace app::test {
 namespace {
 
+// The marketplace's quote of a car's fees at a price, in the units of the page's detail: whole yuan
+// for the fees, the total as sent.
+struct QuotedFees {
+  std::string agent, trade, total;
+};
+QuotedFees quotedFees(const demo::CatalogueCar& car, const std::string& price) {
+  const auto fees = demo::tenderFeesFor(car, price);
+  if (!fees) return {};
+  auto yuan = [](const std::string& tenThousands) { return std::to_string(std::llround(std::stod(tenThousands) * 10000)); };
+  return {yuan(fees->agentFee), yuan(fees->tradeFee), fees->totalFee};
+}
+
 TEST_F(CarPageTest, ATenderPriceGetsTheMarketplacesFees) {
   const auto car = openCar(2);
   auto shown = open(car.publishId);
   ASSERT_TRUE(shown);
   auto& detail = *shown->carDetailModel();
   detail.promotionFee = "150";
-  struct Case {
-    const char* price;
-    const char* agent;
-    const char* trade;
-    const char* total;
-    const char* promotion;
-  };
-  const Case cases[] = {{"8.50", "500", "350", "8.585", "150"},
-                        {"12.00", "800", "350", "12.115", "200"},
-                        // Refused by the marketplace: what the row had stays.
-                        {"abc", "800", "350", "12.115", "200"}};
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.price);
-    const bool refused = std::string(c.price) == "abc";
-    detail.myInputPrice = c.price;
+  // A quote that offers a promotion (the car's own) puts it in place of the page's.
+  const std::string promotion = std::atoi(car.promotionFee.c_str()) > 0 ? car.promotionFee : "150";
+  QuotedFees last;
+  for (const char* price : {"8.50", "12.00", "abc"}) {
+    SCOPED_TRACE(price);
+    // Refused by the marketplace: what the row had stays.
+    const bool refused = std::string(price) == "abc";
+    const QuotedFees expected = refused ? last : quotedFees(car, price);
+    ASSERT_FALSE(expected.total.empty());
+    detail.myInputPrice = price;
     if (!refused) detail.buyerTotalFee = "...";
     shown->requestFeesForInputPrice();
     if (refused) runMainFor(1.0);
-    EXPECT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == c.total; })) << detail.buyerTotalFee;
-    EXPECT_EQ(detail.buyerAgentFee, c.agent);
-    EXPECT_EQ(detail.buyerTradeFee, c.trade);
-    EXPECT_EQ(detail.promotionFee, c.promotion);
+    EXPECT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == expected.total; })) << detail.buyerTotalFee;
+    EXPECT_EQ(detail.buyerAgentFee, expected.agent);
+    EXPECT_EQ(detail.buyerTradeFee, expected.trade);
+    EXPECT_EQ(detail.promotionFee, promotion);
     EXPECT_FALSE(TaviProgressHUD::isVisible()) << "no message for fees";
+    last = expected;
   }
 }
 
@@ -502,19 +511,20 @@ TEST_F(CarPageTest, ADealerStepsAndTypesATenderPriceInTheTenderPeriodAndGoesBack
   ASSERT_TRUE(runMainUntil([&] { return row->heshouPriceLabel()->text() != "..."; })) << "the fees came";
   EXPECT_NE(detail.myInputPrice, floor);
   EXPECT_EQ(row->heshouPriceLabel()->text(), detail.buyerTotalFee);
-  EXPECT_TRUE(detail.buyerAgentFee == "500" || detail.buyerAgentFee == "800") << detail.buyerAgentFee;
+  EXPECT_EQ(detail.buyerAgentFee, quotedFees(*car, detail.myInputPrice).agent);
 
   auto field = row->priceField();
   field->setText("");
   platform::TestDriver driver(window_);
   ASSERT_TRUE(driver.type(*field, "12.5"));
-  ASSERT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == "12.615"; })) << detail.buyerTotalFee;
+  const QuotedFees typed = quotedFees(*car, "12.5");
+  ASSERT_TRUE(runMainUntil([&] { return detail.buyerTotalFee == typed.total; })) << detail.buyerTotalFee;
   EXPECT_EQ(detail.myInputPrice, "12.5");
-  EXPECT_EQ(detail.buyerAgentFee, "800");
-  EXPECT_EQ(detail.buyerTradeFee, "350");
-  EXPECT_EQ(detail.promotionFee, "200");
+  EXPECT_EQ(detail.buyerAgentFee, typed.agent);
+  EXPECT_EQ(detail.buyerTradeFee, typed.trade);
+  EXPECT_EQ(detail.promotionFee, car->promotionFee);
   runMainFor(0.3);
-  EXPECT_EQ(row->heshouPriceLabel()->text(), "12.615");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), typed.total);
   render("car-page-tender-typed");
 
   navigation_->popViewControllerAnimated(false);

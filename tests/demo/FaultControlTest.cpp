@@ -81,6 +81,49 @@ TEST_F(FaultControlTest, SlowRepliesWaitAndClearAllEndsEveryFault) {
   EXPECT_EQ(listed(), (json{{"faults", json::array()}}));
 }
 
+// A reply written in pieces, as the valuation's price stream is, takes every fault a whole reply
+// takes: the ones that replace the reply, the ones that reshape its JSON, and the ones that break
+// the connection.
+TEST_F(FaultControlTest, StreamedRepliesTakeEveryFault) {
+  const json whole = {{"result", "0"}, {"data", {{"price", "12.30"}}}};
+  server_.route("*", "/stream", [whole](const demo::Request&) {
+    demo::Response reply;
+    const std::string text = whole.dump();
+    reply.pieces = {{0, text.substr(0, 10)}, {0.05, text.substr(10)}};
+    return reply;
+  });
+  auto stream = [&] { return call(server_.port(), http::verb::post, "/stream"); };
+  const auto normal = stream();
+  ASSERT_EQ(normal.status, 200);
+  ASSERT_EQ(json::parse(normal.body, nullptr, false), whole);
+  struct Case {
+    const char* form;
+    int status;  // 0: the connection was dropped or cut short
+    json body;   // null: not JSON (or nothing)
+  } cases[] = {
+      {"kind=500", 500, nullptr},
+      {"kind=notjson", 200, nullptr},
+      {"kind=session&message=gone", 200, {{"result", "2"}, {"message", "gone"}}},
+      {"kind=array", 200, json::array({whole})},
+      {"kind=missing&key=data.price", 200, {{"result", "0"}, {"data", json::object()}}},
+      {"kind=drop", 0, nullptr},
+      {"kind=cutshort", 0, nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.form);
+    ASSERT_EQ(control(std::string("path=/stream&") + c.form).status, 200);
+    const auto got = stream();
+    EXPECT_EQ(got.status, c.status);
+    const json body = json::parse(got.body, nullptr, false);
+    if (c.body.is_null()) {
+      EXPECT_TRUE(body.is_discarded()) << got.body;
+    } else {
+      EXPECT_EQ(body, c.body);
+    }
+    ASSERT_EQ(control("action=clear&path=/stream").status, 200);
+  }
+}
+
 TEST_F(FaultControlTest, BadControlRequestsAreRefusedWithTheReason) {
   struct Case {
     const char* form;

@@ -30,6 +30,7 @@
 #include "mycars/MyCarViewController.h"
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/demo/DemoCall.h"
 #include "tests/support/LiveAppTest.h"
 #include "ui/TaviProgressHUD.h"
 
@@ -194,8 +195,21 @@ TEST_F(LookupsEndToEndTest, TheEmissionLookupAfterItsDisclaimer) {
   auto emission = waitForTop<EmissionHomeViewController>();
   ASSERT_TRUE(emission);
   EXPECT_TRUE(UserManager::sharedInstance().hasReadEmissionTips());
+  // The count is the size of the followed list it opens, as the marketplace answers it.
+  const auto user = UserManager::sharedInstance().currentUser();
+  ASSERT_TRUE(user && user->sessionId && user->vendorId);
+  const auto followed = nlohmann::json::parse(
+      call(server().port(), http::verb::post, "/MyBookmarked/MyAttention.ashx",
+           formEncode({{"sessionId", *user->sessionId},
+                       {"action", "filterCount"},
+                       {"req", nlohmann::json{{"vendorId", *user->vendorId}}.dump()}}))
+          .body,
+      nullptr, false);
+  const int count = followed.is_object() ? followed.value("data", nlohmann::json::object()).value("count", 0) : 0;
+  ASSERT_GT(count, 0) << followed.dump();
   ASSERT_TRUE(runMainUntil([&] {
-    return emission->attentionCarButton()->titleForState(platform::ControlState::Normal) == "从关注车辆查询（12）";
+    return emission->attentionCarButton()->titleForState(platform::ControlState::Normal) ==
+           "从关注车辆查询（" + std::to_string(count) + "）";
   }));
   picture("emission-home");
   emission->clickAskButton();

@@ -21,7 +21,9 @@
 #include "core/VersionService.h"
 #include "core/session/UserManager.h"
 #include "core/store/KeyValueStoreManager.h"
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/MyCarsEndpoints.h"
 #include "demo/ValuationEndpoints.h"
 #include "discovery/LocationManager.h"
 #include "lookups/CarPlateAreaPanelViewController.h"
@@ -54,7 +56,8 @@ class ValuationEndToEndTest : public LiveAppTest {
   void SetUp() override {
     LiveAppTest::SetUp();
     auto market = demo::installCoreEndpoints(server());
-    demo::installValuationEndpoints(server(), market);
+    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
+    demo::installValuationEndpoints(server(), market, cars_);
     pictures_ = std::filesystem::current_path() / "valuation-pictures";
     std::filesystem::create_directories(pictures_);
   }
@@ -78,6 +81,7 @@ class ValuationEndToEndTest : public LiveAppTest {
 
   std::filesystem::path pictures_;
   platform::ServiceStandIns services_;
+  std::shared_ptr<demo::CarCatalogue> cars_;
 };
 
 TEST_F(ValuationEndToEndTest, ValuesACarAndReopensItFromTheHistory) {
@@ -90,8 +94,11 @@ TEST_F(ValuationEndToEndTest, ValuesACarAndReopensItFromTheHistory) {
   presentAsPushAndPopAnimation(*home, platform::NavigationController::make(formPage));
   auto form = waitForTop<CarValuationController>();
   ASSERT_TRUE(form);
+  // The count is the size of the list the button opens.
+  const std::string bought = std::to_string(demo::boughtCarRows(*cars_, demo::kDemoDealerUserId).size());
+  ASSERT_NE(bought, "0");
   ASSERT_TRUE(runMainUntil([&] {
-    return form->boughtCarButton()->titleForState(platform::ControlState::Normal) == "从拍到车辆查询（5）";
+    return form->boughtCarButton()->titleForState(platform::ControlState::Normal) == "从拍到车辆查询（" + bought + "）";
   }));
   picture("valuation-form");
 

@@ -186,21 +186,21 @@ TEST_F(LiveDemoEndpointsTest, TenderCheckThenTenderInTheTenderPeriod) {
   }
 }
 
-// A taken tender's reply tells the promotion the page showed while the dealer confirmed it (the
-// page puts the reply's figure in place of its own): the fee quote's for the price when it offers
-// one, else the car's own; never a "0" of the reply's own.
+// A taken tender's reply carries the promotion the car page shows while the dealer confirms (the
+// page puts the reply's figure in place of its own): the car's own at every price, as the fee quote
+// of the price tells it; never a "0" of the reply's own.
 TEST_F(LiveDemoEndpointsTest, ATakenTenderKeepsThePromotionThePageShows) {
   struct Case {
     const char* name;
     const char* carPromotion;  // yuan
-    const char* price;         // the quote offers 200 yuan from 10 upwards
+    const char* price;
     const char* shown;
   };
   const Case cases[] = {
-      {"no promotion, no quoted one", "0", "6.00", "0"},
-      {"no promotion of the car's, a quoted one", "0", "12.00", "200"},
-      {"the car's promotion, none quoted", "500", "6.00", "500"},
-      {"the car's promotion and a quoted one", "500", "12.00", "200"},
+      {"no promotion", "0", "6.00", "0"},
+      {"no promotion, a higher price", "0", "12.00", "0"},
+      {"the car's promotion", "500", "6.00", "500"},
+      {"the car's promotion, a higher price", "500", "12.00", "500"},
   };
   const auto car = tenderCar();
   for (const auto& c : cases) {

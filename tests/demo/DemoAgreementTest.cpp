@@ -1,0 +1,469 @@
+// The whole demo marketplace, as the console starts it, tells one story: every seeded dealer's
+// counts are the sizes of the lists they open, a car at a price costs the same at every endpoint
+// and in every push, a deal the dealer wins is an order the bought pages show with the same total,
+// and every page the client opens from a list or a code has data behind it.
+#include <gtest/gtest.h>
+
+#include <boost/beast/websocket.hpp>
+
+#include <chrono>
+#include <ctime>
+#include <map>
+#include <regex>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/MoneyEndpoints.h"
+#include "demo/ScanShareEndpoints.h"
+#include "demo/Server.h"
+#include "platform/foundation/Crypto.h"
+#include "tests/demo/DemoCall.h"
+
+namespace demo::agreement_test {
+namespace {
+
+using nlohmann::json;
+namespace websocket = boost::beast::websocket;
+
+// A decimal text ("12.3", "0.035", 1500) as ten-thousandths of its unit, exactly; -1 when it is not
+// such a number.
+long long tenThousandths(const json& value) {
+  const std::string text = value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
+  static const std::regex number(R"((\d{1,9})(?:\.(\d{1,4}))?)");
+  std::smatch parts;
+  if (!std::regex_match(text, parts, number)) return -1;
+  std::string fraction = parts[2].str();
+  fraction.append(4 - fraction.size(), '0');
+  return std::stoll(parts[1].str()) * 10000 + std::stoll(fraction);
+}
+
+// Whole yuan of a fee text, as ten-thousand yuan counted in ten-thousandths: the same figure.
+long long yuanFee(const json& value) { return tenThousandths(value) / 10000; }
+
+bool twoDecimals(const json& value) {
+  return value.is_string() && std::regex_match(value.get<std::string>(), std::regex(R"(\d+\.\d\d)"));
+}
+
+std::string textOf(const json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key)) return "";
+  const json& value = object[key];
+  return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
+}
+
+struct SeededDealer {
+  const char* login;
+  const char* password;
+};
+constexpr SeededDealer kDealers[] = {{kDemoDealerLogin, kDemoDealerPassword}, {"lowfund", "lowfund2016"}};
+
+struct SignedIn {
+  std::string session, userId, vendorId;
+};
+
+// The auction channel as the client's connection uses it.
+class Channel {
+ public:
+  explicit Channel(unsigned short port) : socket_(io_) {
+    boost::beast::get_lowest_layer(socket_).expires_after(std::chrono::seconds(10));
+    boost::beast::get_lowest_layer(socket_).connect(
+        app::test::tcp::endpoint(app::test::net::ip::make_address_v4("127.0.0.1"), port));
+    socket_.handshake("127.0.0.1", "/socket");
+  }
+  void send(const std::string& text) {
+    boost::beast::get_lowest_layer(socket_).expires_after(std::chrono::seconds(10));
+    socket_.write(app::test::net::buffer(text));
+  }
+  // True once the heartbeat's echo arrives.
+  bool echoed() {
+    for (int i = 0; i < 50; ++i) {
+      boost::beast::flat_buffer buffer;
+      boost::beast::error_code ec;
+      socket_.read(buffer, ec);
+      if (ec) return false;
+      if (boost::beast::buffers_to_string(buffer.data()) == "iOS") return true;
+    }
+    return false;
+  }
+  // The next message of this kind ("uType"), skipping others; null when none comes.
+  json next(const std::string& kind) {
+    for (int i = 0; i < 500; ++i) {
+      boost::beast::flat_buffer buffer;
+      boost::beast::error_code ec;
+      boost::beast::get_lowest_layer(socket_).expires_after(std::chrono::seconds(10));
+      socket_.read(buffer, ec);
+      if (ec) return nullptr;
+      json message = json::parse(boost::beast::buffers_to_string(buffer.data()), nullptr, false);
+      if (message.is_object() && textOf(message, "uType") == kind) return message;
+    }
+    return nullptr;
+  }
+
+ private:
+  app::test::net::io_context io_;
+  websocket::stream<boost::beast::tcp_stream> socket_;
+};
+
+class DemoAgreement : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(applySeed(server_, "default")); }
+
+  json post(const std::string& path, const std::map<std::string, std::string>& fields) {
+    const auto reply = app::test::call(server_.port(), app::test::http::verb::post, path, app::test::formEncode(fields));
+    return json::parse(reply.body, nullptr, false);
+  }
+  int getStatus(const std::string& target) {
+    return app::test::call(server_.port(), app::test::http::verb::get, target).status;
+  }
+
+  SignedIn signIn(const SeededDealer& dealer) {
+    const std::string random = "123456";
+    const json req = {{"userName", dealer.login},
+                      {"password", platform::md5Lower(std::string(dealer.password) + random)},
+                      {"randomNum", random},
+                      {"networkingMode", "1"},
+                      {"mobileType", "2"}};
+    const json reply = post("/AuctionBid/Login.ashx", {{"req", req.dump()}});
+    EXPECT_EQ(textOf(reply, "result"), "0") << reply.dump();
+    const json data = reply.value("data", json::object());
+    return {textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId")};
+  }
+
+  // One of the my-cars lists, every row.
+  json list(const SignedIn& who, const std::string& path, json req, const std::string& action = "") {
+    req["vendorId"] = who.vendorId;
+    req["pageSize"] = "100";
+    req["splitPoint"] = "";
+    std::map<std::string, std::string> fields{{"sessionId", who.session}, {"req", req.dump()}};
+    if (!action.empty()) fields["action"] = action;
+    const json reply = post(path, fields);
+    EXPECT_EQ(textOf(reply, "result"), "0") << path << " " << reply.dump();
+    return reply.value("data", json::object());
+  }
+  json items(const SignedIn& who, const std::string& path, json req) {
+    return list(who, path, std::move(req)).value("items", json::array());
+  }
+  json soldList(const SignedIn& who) {
+    const json reply = post("/increment/GetSelledCarList.ashx",
+                            {{"dealer_id", who.vendorId},
+                             {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)},
+                             {"page", "1"},
+                             {"per_page_num", "1000"}});
+    return reply.value("data", json::array());
+  }
+  json detail(const SignedIn& who, const std::string& path, const std::string& publishId) {
+    return post(path, {{"sessionId", who.session}, {"req", publishId}});
+  }
+  // The fee quote of a price for a car.
+  json quote(const SignedIn& who, const std::string& publishId, const std::string& price) {
+    const json reply = post("/AuctionBid/AuctionBidCalcPrice.ashx",
+                            {{"sessionId", who.session}, {"req", json{{"publishId", publishId}, {"myPrice", price}}.dump()}});
+    EXPECT_EQ(textOf(reply, "result"), "0") << publishId << " " << price << " " << reply.dump();
+    return reply.value("data", json::object());
+  }
+  json control(const std::map<std::string, std::string>& fields) { return post("/demo/live-auction", fields); }
+
+  // A car's fees at `price` as the quote tells them: trade and agent fee in yuan, the total.
+  struct Fees {
+    long long trade = -1, agent = -1, total = -1;
+  };
+  Fees quoted(const SignedIn& who, const std::string& publishId, const std::string& price) {
+    const json q = quote(who, publishId, price);
+    EXPECT_TRUE(twoDecimals(q.value("buyerTotalFee", json()))) << publishId << " " << q.dump();
+    return {tenThousandths(q.value("buyerTradeFee", json())), tenThousandths(q.value("buyerAgentFee", json())),
+            tenThousandths(q.value("buyerTotalFee", json()))};
+  }
+  // Checks fees given in whole yuan, and a total (null: none given), against the quote of the
+  // same car at the same price.
+  void expectQuoted(const SignedIn& who, const std::string& what, const std::string& publishId, const json& price,
+                    const json& tradeYuan, const json& agentYuan, const json& total) {
+    SCOPED_TRACE(what + " of " + publishId + " at " + price.dump());
+    const Fees fees = quoted(who, publishId, textOf(json{{"p", price}}, "p"));
+    EXPECT_EQ(yuanFee(tradeYuan), fees.trade) << tradeYuan.dump();
+    EXPECT_EQ(yuanFee(agentYuan), fees.agent) << agentYuan.dump();
+    EXPECT_EQ(fees.total, tenThousandths(price) + fees.trade + fees.agent) << "the total is the price and its fees";
+    if (total.is_null()) return;
+    EXPECT_TRUE(twoDecimals(total)) << total.dump();
+    EXPECT_EQ(tenThousandths(total), fees.total) << total.dump();
+  }
+
+  Server server_;
+};
+
+// The counts of the personal centre, the valuation and the lookups are the sizes of their lists.
+TEST_F(DemoAgreement, EveryCountIsTheSizeOfTheListItOpens) {
+  for (const auto& dealer : kDealers) {
+    SCOPED_TRACE(dealer.login);
+    const SignedIn who = signIn(dealer);
+    const int followed = list(who, "/MyBookmarked/MyAttention.ashx", json::object(), "filterCount").value("count", -1);
+    const int followedRows = static_cast<int>(items(who, "/MyBookmarked/MyAttention.ashx", json::object()).size());
+    const int bids = list(who, "/MyBookmarked/MyCarBid.ashx", json::object()).value("count", -1);
+    const int bought = list(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}).value("count", -1);
+    const json sold = soldList(who);
+    int priced = 0;
+    for (const auto& row : sold) priced += textOf(row, "sell_price") != "0" ? 1 : 0;
+    EXPECT_EQ(followed, followedRows);
+
+    const json centre = post("/Activity/GetVendorInfo.ashx", {{"sessionId", who.session}}).value("data", json::object());
+    EXPECT_EQ(centre.value("attentionNum", -1), followed);
+    EXPECT_EQ(centre.value("bidNum", -1), bids);
+    EXPECT_EQ(centre.value("buyNum", -1), bought);
+    EXPECT_EQ(centre.value("saleNum", -1), static_cast<int>(sold.size()));
+
+    const json counts =
+        post("/increment/GetCarCount.ashx",
+             {{"dealer_id", who.vendorId}, {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)}})
+            .value("data", json::object());
+    EXPECT_EQ(textOf(counts, "attention_cnt"), std::to_string(followed));
+    EXPECT_EQ(textOf(counts, "bid_cnt"), std::to_string(bids));
+    EXPECT_EQ(textOf(counts, "bought_cnt"), std::to_string(bought));
+    EXPECT_EQ(textOf(counts, "selled_cnt"), std::to_string(priced));
+    EXPECT_EQ(textOf(counts, "selling_cnt"), std::to_string(static_cast<int>(sold.size()) - priced));
+  }
+}
+
+// Every car on sale costs at its price what the quote of that price says, and a
+// tender check of a price says what the quote of the price says.
+TEST_F(DemoAgreement, ACarAtAPriceCostsTheSameAtEveryEndpoint) {
+  const SignedIn who = signIn(kDealers[0]);
+  int checked = 0, tenders = 0;
+  for (const auto& car : CarCatalogue::seededCars()) {
+    if (!onSale(car)) continue;
+    const json reply = detail(who, "/ChannelData/GetAuctionDetail.ashx", car.publishId);
+    ASSERT_EQ(textOf(reply, "result"), "0") << car.publishId << " " << reply.dump();
+    const json& d = reply["data"];
+    expectQuoted(who, "the detail", car.publishId, d["highPrice"], d["buyerTradeFee"], d["buyerAgentFee"],
+                 d["buyerTotalFee"]);
+    EXPECT_EQ(yuanFee(d["promotionFee"]),
+              tenThousandths(quote(who, car.publishId, textOf(d, "highPrice")).value("mobilePromotionFee", json())))
+        << car.publishId << ": the promotion";
+    ++checked;
+    if (textOf(d, "state") != "0" || textOf(d, "myTenderPrice") != "") continue;
+    // A tender price one step up from the start, as the tender row's "+" makes it.
+    const std::string price = CarCatalogue::priceText(CarCatalogue::hundreds(car.startPrice) + 1);
+    const json check = post("/AuctionBid/CheckTender.ashx",
+                            {{"sessionId", who.session},
+                             {"req", json{{"userId", who.userId}, {"auctionId", car.publishId}, {"tenderPrice", price},
+                                          {"op", "tender"}, {"currTvaId", who.vendorId}}
+                                         .dump()}});
+    const json& figures = check["data"];
+    ASSERT_EQ(textOf(figures, "result"), "0") << check.dump();
+    const Fees fees = quoted(who, car.publishId, price);
+    EXPECT_EQ(tenThousandths(figures["buyerTradeFee"]), fees.trade) << car.publishId;
+    EXPECT_EQ(tenThousandths(figures["buyerAgentFee"]), fees.agent) << car.publishId;
+    EXPECT_EQ(tenThousandths(figures["buyerTotalFee"]), fees.total) << car.publishId;
+    ++tenders;
+  }
+  EXPECT_GT(checked, 20);
+  EXPECT_GT(tenders, 3);
+}
+
+// Every ended car the dealer bid on tells an outcome that fits its prices,
+// a won car is among the cars bought, and the bought car's order repeats the fees of its price.
+TEST_F(DemoAgreement, WonCarsAreBoughtCarsWithTheSameFigures) {
+  for (const auto& dealer : kDealers) {
+    SCOPED_TRACE(dealer.login);
+    const SignedIn who = signIn(dealer);
+    std::set<std::string> boughtIds;
+    for (const auto& row : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}})) {
+      const std::string id = textOf(row, "auctionId");
+      boughtIds.insert(id);
+      const json reply = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", id);
+      ASSERT_EQ(textOf(reply, "result"), "0") << id << " " << reply.dump();
+      const json& order = reply["data"];
+      EXPECT_EQ(textOf(order, "carPrice"), textOf(row, "buyPrice")) << id;
+      expectQuoted(who, "the order", id, order["carPrice"], order["tradeServiceFee"], order["serviceDeliveryFee"],
+                   order["copePayTotal"]);
+      EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200) << id;
+      EXPECT_EQ(textOf(order, "orderSerial"), textOf(row, "orderSerial")) << id;
+    }
+    int won = 0;
+    for (const auto& row : items(who, "/MyBookmarked/MyCarBid.ashx", json::object())) {
+      const std::string id = textOf(row, "auctionId");
+      const json reply = detail(who, "/ChannelData/GetMyBidCarDetail.ashx", id);
+      if (textOf(reply, "result") != "0" || textOf(reply["data"], "state") != "2") continue;
+      const json& d = reply["data"];
+      const bool reserveReached = tenThousandths(d["highPrice"]) >= tenThousandths(d["resPrice"]);
+      const std::string kind = textOf(d, "returnType");
+      if (textOf(d, "isHighPrice") == "1") {
+        // The wire's "1" is waiting for the seller, "2" unsold, "3" a deal for this dealer.
+        EXPECT_EQ(kind == "3", reserveReached) << id << " returnType " << kind;
+        EXPECT_NE(kind, "4") << id << ": a deal seen by another dealer, told to its highest bidder";
+        EXPECT_EQ(boughtIds.count(id) == 1, kind == "3") << id << " returnType " << kind;
+        won += kind == "3" ? 1 : 0;
+      } else {
+        EXPECT_EQ(boughtIds.count(id), 0u) << id;
+      }
+      expectQuoted(who, "the my-bid detail", id, d["highPrice"], d["tradeServiceFee"], d["serviceDeliveryFee"], nullptr);
+    }
+    if (std::string(dealer.login) == kDemoDealerLogin) EXPECT_GT(won, 0);
+  }
+}
+
+// The road of a bid: the dealer follows a live car, bids it past the reserve and wins it; the
+// pushes, the deal, the car page of the bid and the bought pages then show one total.
+TEST_F(DemoAgreement, TheRoadOfABidEndsWithTheCarBoughtAtOneTotal) {
+  const SignedIn who = signIn(kDealers[0]);
+  const json lots = json::parse(
+      app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
+  std::string car;
+  for (const auto& lot : lots["cars"])
+    if (textOf(lot, "phase") == "waiting") car = textOf(lot, "publishId");
+  ASSERT_FALSE(car.empty());
+  const std::string reserve = textOf(detail(who, "/ChannelData/GetAuctionDetail.ashx", car)["data"], "resPrice");
+
+  Channel channel(server_.port());
+  channel.send("Login&" + who.session);
+  channel.send("AuctionDetail&" + car + "|" + who.vendorId);
+  // The channel reads its messages in order: the heartbeat's echo shows the subscription was taken.
+  channel.send("SynchroData&iOS");
+  ASSERT_TRUE(channel.echoed());
+  ASSERT_EQ(textOf(control({{"action", "start"}, {"publishId", car}}), "result"), "0");
+  json push = channel.next("add");
+  ASSERT_TRUE(push.is_object());
+  ASSERT_EQ(textOf(control({{"action", "seconds"}, {"publishId", car}, {"seconds", "120"}}), "result"), "0");
+  push = channel.next("update");
+  // Rivals take the price to one step below the reserve; the dealer's bid reaches it.
+  while (tenThousandths(push["currPrice"]) + 500 < tenThousandths(reserve)) {
+    ASSERT_EQ(textOf(control({{"action", "bid"}, {"publishId", car}}), "result"), "0");
+    push = channel.next("update");
+    ASSERT_TRUE(push.is_object());
+  }
+  const json bid = post("/AuctionBid/AuctionBidPrice.ashx",
+                        {{"sessionId", who.session},
+                         {"req", json{{"auctionId", car}, {"currentPrice", textOf(push, "currPrice")}, {"op", "auc1"}, {"pd", 500}}
+                                     .dump()}});
+  ASSERT_EQ(textOf(bid["data"], "result"), "0") << bid.dump();
+  push = channel.next("update");
+  ASSERT_EQ(textOf(push, "finalTvaId"), who.vendorId);
+  const std::string price = textOf(push, "currPrice");
+  // The push's fees are in ten-thousand yuan.
+  expectQuoted(who, "the price push", car, push["currPrice"], json(std::to_string(tenThousandths(push["buyerTradeFee"]))),
+               json(std::to_string(tenThousandths(push["buyerAgentFee"]))), push["buyerTotalFee"]);
+  const std::string total = textOf(push, "buyerTotalFee");
+
+  ASSERT_EQ(textOf(control({{"action", "end"}, {"publishId", car}}), "result"), "0");
+  const json deal = channel.next("deal");
+  ASSERT_TRUE(deal.is_object());
+  EXPECT_EQ(textOf(deal, "isHighPrice"), "1");
+  EXPECT_EQ(textOf(deal, "returnType"), "3");
+  EXPECT_EQ(textOf(deal, "highPrice"), price);
+  expectQuoted(who, "the deal", car, deal["highPrice"], deal["tradeServiceFee"], deal["serviceDeliveryFee"], json(total));
+
+  const json status = post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", who.session}, {"req", car}});
+  EXPECT_EQ(textOf(status, "returnType"), "3");
+  EXPECT_EQ(textOf(status, "tradeServiceFee"), textOf(deal, "tradeServiceFee"));
+  EXPECT_EQ(textOf(status, "serviceDeliveryFee"), textOf(deal, "serviceDeliveryFee"));
+
+  const json mine = detail(who, "/ChannelData/GetMyBidCarDetail.ashx", car)["data"];
+  EXPECT_EQ(textOf(mine, "isHighPrice"), "1");
+  EXPECT_EQ(textOf(mine, "returnType"), "3");
+  EXPECT_EQ(textOf(mine, "highPrice"), price);
+  EXPECT_EQ(textOf(mine, "tradeServiceFee"), textOf(deal, "tradeServiceFee"));
+  EXPECT_EQ(textOf(mine, "serviceDeliveryFee"), textOf(deal, "serviceDeliveryFee"));
+
+  json row;
+  for (const auto& each : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}))
+    if (textOf(each, "auctionId") == car) row = each;
+  ASSERT_TRUE(row.is_object()) << "the won car is among the cars bought";
+  EXPECT_EQ(textOf(row, "buyPrice"), price);
+  const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", car)["data"];
+  EXPECT_EQ(textOf(order, "copePayTotal"), total);
+  EXPECT_EQ(textOf(order, "carPrice"), price);
+  EXPECT_EQ(textOf(order, "tradeServiceFee"), textOf(deal, "tradeServiceFee"));
+  EXPECT_EQ(textOf(order, "serviceDeliveryFee"), textOf(deal, "serviceDeliveryFee"));
+  EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200);
+  const json centre = post("/Activity/GetVendorInfo.ashx", {{"sessionId", who.session}}).value("data", json::object());
+  EXPECT_EQ(centre.value("buyNum", -1), list(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}).value("count", -2));
+}
+
+// Every car has charge rules, every scan code's order and
+// car are known.
+TEST_F(DemoAgreement, EveryPageOpenedFromACarOrACodeHasItsData) {
+  const SignedIn who = signIn(kDealers[0]);
+  // Each car with a price of its own: the rules are the fees its quote at that price charges.
+  std::vector<std::pair<std::string, std::string>> cars;
+  for (const auto& car : CarCatalogue::seededCars()) cars.emplace_back(car.publishId, car.highPrice);
+  for (const auto& row : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}))
+    cars.emplace_back(textOf(row, "auctionId"), textOf(row, "buyPrice"));
+  for (const auto& [id, price] : cars) {
+    SCOPED_TRACE(id + " at " + price);
+    const json rules = post("/ChannelData/GetCostRule.ashx",
+                            {{"sessionId", who.session}, {"req", json{{"tvaid", "T1"}, {"publishid", id}}.dump()}});
+    EXPECT_EQ(textOf(rules, "result"), "0") << rules.dump();
+    const json data = rules.value("data", json::object());
+    EXPECT_FALSE(textOf(data, "sellerCityName").empty());
+    const Fees fees = quoted(who, id, price);
+    const long long yuan = tenThousandths(json(price));
+    int trade = 0, delivery = 0;
+    for (const auto& rule : data.value("auctionFeeRuleList", json::array())) {
+      const long long fee = yuanFee(rule["transferFee"]);
+      if (rule.value("barginFeeType", 0) == 2) {
+        EXPECT_EQ(fee, fees.agent) << rule.dump();
+        ++delivery;
+      } else if (rule.value("lowerNumber", -1.0) <= static_cast<double>(yuan) &&
+                 static_cast<double>(yuan) < rule.value("highNumber", -1.0)) {
+        EXPECT_EQ(fee, fees.trade) << rule.dump();
+        ++trade;
+      }
+    }
+    EXPECT_EQ(trade, 1);
+    EXPECT_GT(delivery, 0);
+  }
+
+  for (const auto& code : seededScanCodes()) {
+    SCOPED_TRACE(code.code + " " + code.what);
+    const json reply = post("/AuctionBid/Scanning.ashx", {{"sessionId", who.session}, {"uniqueId", code.code}});
+    const json& data = reply["data"];
+    if (code.status == "4") {
+      EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(data, "orderSerial")), 200);
+    }
+    if (code.status == "3") {
+      EXPECT_EQ(textOf(detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(data, "auctionId")), "result"), "0");
+    }
+    if (code.hasBidRecord == "1" && code.isGt48Hour == "0" && code.status >= "5" && code.status <= "8" &&
+        code.status.size() == 1) {
+      EXPECT_EQ(textOf(detail(who, "/ChannelData/GetMyBidCarDetail.ashx", textOf(data, "auctionId")), "result"), "0");
+    }
+  }
+}
+
+// A violation's time has two-digit fields.
+TEST_F(DemoAgreement, ViolationTimesAreWrittenWithTwoDigitFields) {
+  const SignedIn who = signIn(kDealers[0]);
+  const std::regex time(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
+  int seen = 0;
+  for (int i = 0; i < 40; ++i) {
+    const json req = {{"hpzl", "02"}, {"city", "320200"}, {"hphm", "苏B" + std::to_string(10000 + i * 37)}};
+    const json reply = post("/queryservices/trafficviolation.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+    for (const auto& row : reply["data"].value("list", json::array())) {
+      EXPECT_TRUE(std::regex_match(textOf(row, "date"), time)) << textOf(row, "date");
+      ++seen;
+    }
+  }
+  EXPECT_GT(seen, 20);
+}
+
+// A top-up's record is dated when the card network pays it, by the marketplace's clock.
+TEST(DemoRecords, ANewTopUpIsDatedNow) {
+  Server server;
+  auto core = installCoreEndpoints(server);
+  MoneyMarket money(core);
+  const std::string tn = money.openOrder(kDemoDealerLogin, 50000);
+  const std::time_t before = std::time(nullptr);
+  ASSERT_TRUE(money.payOrder(tn));
+  const std::time_t after = std::time(nullptr);
+  const json record = money.records(kDemoDealerLogin).front();
+  EXPECT_NE(textOf(record, "billDetail").find(tn), std::string::npos);
+  std::tm parts{};
+  ASSERT_NE(strptime(textOf(record, "createTime").c_str(), "%Y-%m-%d %H:%M:%S", &parts), nullptr) << record.dump();
+  parts.tm_isdst = -1;
+  const std::time_t dated = std::mktime(&parts);
+  EXPECT_GE(dated, before - 1) << textOf(record, "createTime");
+  EXPECT_LE(dated, after + 1) << textOf(record, "createTime");
+}
+
+}  // namespace
+}  // namespace demo::agreement_test
