@@ -70,13 +70,6 @@ std::shared_ptr<platform::Button> AccountFormBuilder::agreement(const std::strin
   agree->setFrame({{15, y_}, {24, 24}});
   agree->setImage(platform::Image::named("register_agree_normal"), platform::ControlState::Normal);
   agree->setImage(platform::Image::named("register_agree_selected"), platform::ControlState::Selected);
-  // The box shows also where the pictures are missing; a tick marks the agreement.
-  agree->setFrame({{15, y_ + 3}, {18, 18}});
-  agree->layer().setBorderWidth(1);
-  agree->layer().setBorderColor(platform::Color::rgb(183, 183, 183));
-  agree->layer().setCornerRadius(2);
-  agree->setTitle("✓", platform::ControlState::Selected);
-  agree->setTitleColor(platform::Color::rgb(251, 132, 0), platform::ControlState::Selected);
   label = platform::makeView<platform::Label>(platform::Rect{{40, y_}, {width_ - 55, 24}});
   label->setText(text);
   label->setFont(platform::Font::system(13));

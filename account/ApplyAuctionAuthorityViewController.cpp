@@ -234,7 +234,8 @@ void ApplyAuctionAuthorityViewController::updateMarker() {
 }
 
 void ApplyAuctionAuthorityViewController::clickPersonButton() {
-  if (viewModel_->authorityType == 0) return;
+  // The running submission applies for the kind it started with; the tabs wait for its end.
+  if (viewModel_->authorityType == 0 || viewModel_->isSubmitting()) return;
   viewModel_->authorityType = 0;
   if (auto b = personButton()) b->setSelected(true);
   if (auto b = merchantButton()) b->setSelected(false);
@@ -243,7 +244,7 @@ void ApplyAuctionAuthorityViewController::clickPersonButton() {
 }
 
 void ApplyAuctionAuthorityViewController::clickMerchantButton() {
-  if (viewModel_->authorityType != 0) return;
+  if (viewModel_->authorityType != 0 || viewModel_->isSubmitting()) return;
   viewModel_->authorityType = 1;
   if (auto b = personButton()) b->setSelected(false);
   if (auto b = merchantButton()) b->setSelected(true);

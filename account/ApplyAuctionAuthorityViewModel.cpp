@@ -17,11 +17,6 @@ constexpr char kIdentityText[] = "请输入18位有效身份证号。";
 constexpr char kLicenseText[] = "请输入15位有效营业执照注册号。";
 constexpr char kAgreementText[] = "请阅读《多凡特买家代理协议》后，点选同意。";
 
-struct PhotoSlot {
-  std::optional<platform::Image>* image;
-  std::optional<std::string>* uri;
-};
-
 }  // namespace
 
 std::string ApplyAuctionAuthorityViewModel::firstProblem() const {
@@ -88,36 +83,53 @@ void ApplyAuctionAuthorityViewModel::uploadImage(const platform::Image& image, U
 
 bool ApplyAuctionAuthorityViewModel::submitApplyInfosWithSuccess(Done success, Done failure) {
   if (submitting_) return false;
+  Submission submission;
+  submission.person = authorityType == 0;
+  const std::array<const std::optional<platform::Image>*, 3> photos =
+      submission.person
+          ? std::array<const std::optional<platform::Image>*, 3>{&personModel.identityFrontImage,
+                                                                 &personModel.identityBackImage,
+                                                                 &personModel.identityGroupImage}
+          : std::array<const std::optional<platform::Image>*, 3>{&merchantModel.licenseImage,
+                                                                 &merchantModel.organizationImage,
+                                                                 &merchantModel.taxRegisterationImage};
+  for (std::size_t i = 0; i < photos.size(); ++i) {
+    // Checked input has every photo; without one there is nothing to apply with.
+    if (!*photos[i]) {
+      if (failure) failure();
+      return true;
+    }
+    submission.photos[i] = **photos[i];
+  }
+  submission.identity = submission.person ? personModel.identity : merchantModel.identity;
+  if (!submission.person) submission.license = merchantModel.license;
   submitting_ = true;
+  submission_ = std::move(submission);
   success_ = std::move(success);
   failure_ = std::move(failure);
   uploadStep(0, shared_from_this());
   return true;
 }
 
-void ApplyAuctionAuthorityViewModel::uploadStep(int step, std::shared_ptr<ApplyAuctionAuthorityViewModel> keep) {
-  const std::array<PhotoSlot, 3> slots =
-      authorityType == 0
-          ? std::array<PhotoSlot, 3>{PhotoSlot{&personModel.identityFrontImage, &personModel.identityFrontImageURI},
-                                     PhotoSlot{&personModel.identityBackImage, &personModel.identityBackImageURI},
-                                     PhotoSlot{&personModel.identityGroupImage, &personModel.identityGroupImageURI}}
-          : std::array<PhotoSlot, 3>{
-                PhotoSlot{&merchantModel.licenseImage, &merchantModel.licenseImageURI},
-                PhotoSlot{&merchantModel.organizationImage, &merchantModel.organizationImageURI},
-                PhotoSlot{&merchantModel.taxRegisterationImage, &merchantModel.taxRegisterationImageURI}};
-  if (step >= 3) {
+std::optional<std::string>& ApplyAuctionAuthorityViewModel::nameSlot(std::size_t step) {
+  if (submission_.person) {
+    return step == 0 ? personModel.identityFrontImageURI
+                     : step == 1 ? personModel.identityBackImageURI : personModel.identityGroupImageURI;
+  }
+  return step == 0 ? merchantModel.licenseImageURI
+                   : step == 1 ? merchantModel.organizationImageURI : merchantModel.taxRegisterationImageURI;
+}
+
+void ApplyAuctionAuthorityViewModel::uploadStep(std::size_t step, std::shared_ptr<ApplyAuctionAuthorityViewModel> keep) {
+  if (step >= submission_.photos.size()) {
     apply(std::move(keep));
     return;
   }
-  const PhotoSlot slot = slots[static_cast<std::size_t>(step)];
-  if (!*slot.image) {
-    finish(false);
-    return;
-  }
   uploadImage(
-      **slot.image,
-      [keep, slot, step](const std::string& uri) {
-        *slot.uri = uri;
+      submission_.photos[step],
+      [keep, step](const std::string& uri) {
+        keep->submission_.names[step] = uri;
+        keep->nameSlot(step) = uri;
         keep->uploadStep(step + 1, keep);
       },
       [keep] { keep->finish(false); });
@@ -126,14 +138,10 @@ void ApplyAuctionAuthorityViewModel::uploadStep(int step, std::shared_ptr<ApplyA
 void ApplyAuctionAuthorityViewModel::apply(std::shared_ptr<ApplyAuctionAuthorityViewModel> keep) {
   auto user = UserManager::sharedInstance().currentUser();
   const std::optional<std::string> phone = user ? user->phoneNumber : std::nullopt;
-  auto api = authorityType == 0
-                 ? KDMApplyAuctionAuthorityAPI::person(personModel.identity, phone, personModel.identityFrontImageURI,
-                                                       personModel.identityBackImageURI,
-                                                       personModel.identityGroupImageURI)
-                 : KDMApplyAuctionAuthorityAPI::merchant(merchantModel.identity, phone, merchantModel.license,
-                                                         merchantModel.licenseImageURI,
-                                                         merchantModel.organizationImageURI,
-                                                         merchantModel.taxRegisterationImageURI);
+  const Submission& s = submission_;
+  auto api = s.person ? KDMApplyAuctionAuthorityAPI::person(s.identity, phone, s.names[0], s.names[1], s.names[2])
+                      : KDMApplyAuctionAuthorityAPI::merchant(s.identity, phone, s.license, s.names[0], s.names[1],
+                                                              s.names[2]);
   api->setSuccessBlock([keep](const std::shared_ptr<KDMNetworkResponseBase>& r) { keep->finish(r && r->phpResult() == 0); });
   api->setFailBlock([keep](const auto&) { keep->finish(false); });
   api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Crm));

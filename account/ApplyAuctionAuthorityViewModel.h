@@ -6,8 +6,13 @@
 // (an application without its document photo would be refused later or, worse, accepted), the
 // application failing or refused. One submission runs at a time; a second one asked for while the
 // first runs is ignored. A running submission keeps the view model alive until it ends.
+//
+// A submission takes the kind, its numbers and its three photos once, when it starts: a kind
+// switched or a photo replaced while it runs changes neither what it uploads nor what it applies
+// for (the names it gets back still land in the models).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -45,11 +50,22 @@ class ApplyAuctionAuthorityViewModel : public std::enable_shared_from_this<Apply
   bool isSubmitting() const { return submitting_; }
 
  private:
-  void uploadStep(int step, std::shared_ptr<ApplyAuctionAuthorityViewModel> keep);
+  // What the running submission sends, fixed when it started.
+  struct Submission {
+    bool person = true;
+    std::optional<std::string> identity, license;
+    std::array<platform::Image, 3> photos;
+    std::array<std::optional<std::string>, 3> names;
+  };
+
+  void uploadStep(std::size_t step, std::shared_ptr<ApplyAuctionAuthorityViewModel> keep);
   void apply(std::shared_ptr<ApplyAuctionAuthorityViewModel> keep);
   void finish(bool accepted);
+  // The name member of the model of the submission's kind for photo `step`.
+  std::optional<std::string>& nameSlot(std::size_t step);
 
   bool submitting_ = false;
+  Submission submission_;
   Done success_, failure_;
 };
 

@@ -1,5 +1,7 @@
 #include "account/ForgetPwdController.h"
 
+#include "KdmConfig.h"
+
 #include "core/PushLikePresentation.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "platform/foundation/Text.h"
@@ -91,7 +93,7 @@ void ForgetPwdController::verifyCodeButtonAction() {
           case 2:
           case 99:
             TaviProgressHUD::showInfoWithStatus(platform::format("发送失败,%@,请联系客服", reply->getMesaage()) +
-                                                kAccountServiceNumber);
+                                                kdm_config::kCustomerServicePhone);
             break;
           default:
             // 3, and 1 or a result the server does not list: the server's refusal, and the

@@ -12,9 +12,6 @@
 
 namespace app {
 
-// The customer-service line named in the code failures.
-inline constexpr char kAccountServiceNumber[] = "4008889999";
-
 class ForgetPwdController : public AccountFormPage {
  public:
   static constexpr std::size_t kUserNameLimit = 11, kCodeLimit = 6, kPasswordLimit = 6;

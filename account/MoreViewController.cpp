@@ -68,7 +68,7 @@ std::vector<MenuSection> menu() {
         "aboutUsIcon"},
        {"pushSetting", "changePwd", "pushRecommendTofriends", "pushFeedBack", "pushPhoneCall", "pushVersionMsg",
         "pushAboutUs"},
-       {"声音和振动", "", "", "", kCustomerServiceTelephone, kVersionRowLatest, ""}},
+       {"声音和振动", "", "", "", kdm_config::kCustomerServicePhone, kVersionRowLatest, ""}},
       {{"退出登录"}, {"exitIcon"}, {"signout"}, {""}},
   };
 }
@@ -227,7 +227,7 @@ void MoreViewController::pushFeedBack() { customPushController(makePageOfClass("
 void MoreViewController::pushVersionMsg() { customPushController(std::make_shared<VersionMessageController>()); }
 
 void MoreViewController::pushPhoneCall() {
-  auto link = telephoneLink(kCustomerServiceTelephone);
+  auto link = telephoneLink(kdm_config::kCustomerServicePhone);
   if (!link) return;
   // The platform offers the call for a "tel:" link loaded in a web view on the page.
   if (phoneCallWebView_) phoneCallWebView_->removeFromSuperview();

@@ -27,8 +27,6 @@ inline constexpr char kScanNetworkErrorText[] = "网络不给力呀";
 inline constexpr char kScanCarCodeInvalidText[] = "车辆唯一码失效";
 inline constexpr char kDeliveryProgressTitle[] = "交付进度";
 
-// The customer-service number shown on its row and dialled.
-inline constexpr char kCustomerServiceTelephone[] = "400-810-0000";
 inline constexpr char kVersionRowLatest[] = "当前是最新版本";
 inline constexpr char kVersionRowNewer[] = "有新版本需要更新!";
 inline constexpr char kSignOutMessage[] = "退出后不会删除您在本机的任何历史数据，下次登录依然有效。";

@@ -123,16 +123,22 @@ void VerifyCodeCountdown::tickDeadline() {
     if (button) {
       button->setEnabled(false);
       button->setTitle(platform::format("%ld秒", shared.secondsLeft), platform::ControlState::Disabled);
+      showsCount_ = true;
     }
     return;
   }
   shared.secondsLeft = 0;
   shared.deadline = 0;
   stop();
-  if (button) {
-    button->setEnabled(true);
-    button->setTitle(kResendTitle, platform::ControlState::Normal);
-  }
+  showResendReady();
+}
+
+void VerifyCodeCountdown::showResendReady() {
+  showsCount_ = false;
+  auto button = button_.lock();
+  if (!button) return;
+  button->setEnabled(true);
+  button->setTitle(kResendTitle, platform::ControlState::Normal);
 }
 
 void VerifyCodeCountdown::resume() {
@@ -142,6 +148,10 @@ void VerifyCodeCountdown::resume() {
   if (left < 1) {
     shared.deadline = 0;
     shared.secondsLeft = 0;
+    // The deadline passed while no tick ran (the page was away, the app in the background): a
+    // button this countdown left counting is ready again. One it never touched keeps its state.
+    stop();
+    if (showsCount_) showResendReady();
     return;
   }
   shared.secondsLeft = static_cast<int64_t>(left);

@@ -9,7 +9,8 @@
 //                    every page of the process; a one-second run-loop timer in the common modes
 //                    ticks at once, titles "N秒" while the seconds left stay >= 0, then enables the
 //                    button titled "重发验证码". resume() recomputes the seconds from the
-//                    deadline, as the page does on appearing and on the app becoming active.
+//                    deadline, as the page does on appearing and on the app becoming active;
+//                    past the deadline a button left counting becomes ready ("重发验证码").
 //
 // Main queue only; the button is held weakly.
 #pragma once
@@ -58,10 +59,12 @@ class VerifyCodeCountdown : public std::enable_shared_from_this<VerifyCodeCountd
   void tickResend(std::uint64_t generation);
   void tickDeadline();
   void startDeadlineTimer();
+  void showResendReady();
 
   const Rules rules_;
   std::weak_ptr<platform::Button> button_;
   int count_ = 0;
+  bool showsCount_ = false;  // ProcessDeadline: the button shows a count this countdown wrote
   std::uint64_t generation_ = 0;  // counts starts and stops; a tick of another generation is stale
   std::shared_ptr<platform::Queue> queue_;
   std::shared_ptr<platform::TimerSource> source_;

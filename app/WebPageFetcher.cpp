@@ -4,6 +4,7 @@
 #include <array>
 #include <cctype>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <utility>
 
@@ -29,10 +30,34 @@ bool endsLine(const std::string& tag) {
   return std::find(blocks.begin(), blocks.end(), tag) != blocks.end();
 }
 
+// A numeric reference at `at` ("&#65;", "&#x41;", "&#X41;", leading zeros allowed) naming a
+// character of the ASCII range other than NUL: that character and the reference's length.
+std::optional<std::pair<char, std::size_t>> asciiReference(const std::string& text, std::size_t at) {
+  std::size_t i = at + 2;
+  if (text.compare(at, 2, "&#") != 0) return std::nullopt;
+  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
+  if (hex) ++i;
+  const std::size_t digitsStart = i;
+  unsigned value = 0;
+  for (; i < text.size(); ++i) {
+    const char c = text[i];
+    int digit = -1;
+    if (c >= '0' && c <= '9') digit = c - '0';
+    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
+    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
+    if (digit < 0) break;
+    // Past the ASCII range the value no longer matters; stop it growing.
+    value = std::min(value * (hex ? 16u : 10u) + static_cast<unsigned>(digit), 0x10000u);
+  }
+  if (i == digitsStart || i >= text.size() || text[i] != ';') return std::nullopt;
+  if (value == 0 || value > 0x7F) return std::nullopt;
+  return std::pair{static_cast<char>(value), i + 1 - at};
+}
+
 // "&amp;" and friends, and numeric references in the ASCII range; anything else stays as written.
 std::string decodeEntities(const std::string& text) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 6> named = {
-      {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&#39;", "'"}, {"&nbsp;", " "}}};
+  static const std::array<std::pair<std::string_view, std::string_view>, 5> named = {
+      {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}}};
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
@@ -47,6 +72,11 @@ std::string decodeEntities(const std::string& text) {
         }
       }
       if (replaced) continue;
+      if (const auto reference = asciiReference(text, i)) {
+        out += reference->first;
+        i += reference->second;
+        continue;
+      }
     }
     out += text[i++];
   }

@@ -731,7 +731,8 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::configBodyAndPai
 
 std::string AuctionViewController::specialNoteText() const {
   const auto& note = carReportModel_->specialNote;
-  return note.empty() ? " " : "特别说明: " + note;
+  // A report without a note keeps the row's caption, with a blank where the note would be.
+  return "特别说明: " + (note.empty() ? std::string(" ") : note);
 }
 
 std::shared_ptr<platform::TableViewCell> AuctionViewController::configLevelDamageCellAtIndexPath(

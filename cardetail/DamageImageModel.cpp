@@ -66,8 +66,10 @@ std::optional<DamageImageModel::Position> DamageImageModel::pointAt(std::size_t 
   return Position{*x, *y};
 }
 
+bool DamageImageModel::isImportantColour(const std::string& colour) { return platform::integerValue(colour) == 1; }
+
 bool DamageImageModel::isImportantPointAt(std::size_t i) const {
-  return i < pointColorArray.size() && pointColorArray[i] == "1";
+  return i < pointColorArray.size() && isImportantColour(pointColorArray[i]);
 }
 
 std::string DamageImageModel::pointDetailAt(std::size_t i) const {

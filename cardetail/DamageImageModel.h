@@ -35,7 +35,10 @@ class DamageImageModel {
     double y = 0;
   };
   std::optional<Position> pointAt(std::size_t i) const;
-  // Important damage (colour "1"); a missing colour counts as general damage.
+  // A colour code is important damage when its integer value is 1 (" 1", "01" and "+1" too);
+  // every other value is general damage. The photo strip and the browser both ask here.
+  static bool isImportantColour(const std::string& colour);
+  // Important damage by its colour code; a missing colour counts as general damage.
   bool isImportantPointAt(std::size_t i) const;
   // The damage text of point i; "后台异常空数据" when the list has none for it.
   std::string pointDetailAt(std::size_t i) const;

@@ -7,6 +7,7 @@
 #include "cardetail/CarPagePictures.h"
 #include "cardetail/CarPhotoCell.h"
 #include "cardetail/CarPhotoCellV3.h"
+#include "cardetail/DamageImageModel.h"
 #include "cardetail/DamagePointAndDetailView.h"
 #include "cardetail/ImageCollectionViewCell.h"
 #include "cardetail/ImageCollectionViewCellV3.h"
@@ -143,7 +144,7 @@ void DamagePointAndDetailView::awakeFromNib() { beginAnimation(); }
 
 void DamagePointAndDetailView::setCircleImageWithColor(const std::string& colour, const std::string& text,
                                                        const std::string& direction) {
-  const bool important = std::atoi(colour.c_str()) == 1;
+  const bool important = DamageImageModel::isImportantColour(colour);
   damagePointImageView_->setImage(platform::Image::named(important ? "bg_red_damage_circle" : "bg_yellow_damage_circle"));
   damagePointImageView_->setBackgroundColor(important ? platform::Color::rgb(249, 0, 0, 0.8)
                                                       : platform::Color::rgb(255, 196, 0, 0.8));

@@ -170,9 +170,9 @@ namespace {
 std::string fiveImageAt(const std::vector<std::string>& images, std::size_t i) {
   return i < images.size() ? images[i] : std::string();
 }
+// A list shorter than five, the empty one included, lacks the photos it does not hold.
 bool repairRowShows(long reportType, const std::vector<std::string>& images) {
   if (reportType == 1 || reportType == 3) return false;
-  if (images.empty()) return true;
   return !fiveImageAt(images, 0).empty() && !fiveImageAt(images, 4).empty();
 }
 }  // namespace

@@ -11,6 +11,8 @@ set(KDM_MOBILE_WEB_HOST "http://127.0.0.1:8100/m/" CACHE STRING "mobile web page
 set(KDM_UPDATE_HOST     "http://127.0.0.1:8100/" CACHE STRING "update host")
 # The channel host: its address lookup is "http://<host>:8100/GetSocketPort.ashx" and the
 # channel's default address "ws://<host>:8001/socket"; only the host's name is configuration.
+# The customer-service telephone number, shown and dialled wherever the app offers to call it.
+set(KDM_CUSTOMER_SERVICE_PHONE "400-810-0000" CACHE STRING "customer-service telephone number")
 set(KDM_CHANNEL_HOST    "127.0.0.1" CACHE STRING "auction channel host name")
 set(KDM_CARD_NETWORK_URL "http://127.0.0.1:8100/pay/demo/cardnetwork/pay" CACHE STRING
     "where the card-payment plugin stand-in has an order paid (the demo marketplace plays the card network)")

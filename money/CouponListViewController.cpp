@@ -20,6 +20,7 @@ constexpr int kFailedLoadType = 12;
 constexpr char kNoMoreData[] = "没有更多数据";
 constexpr char kLoading[] = "努力加载中...";
 constexpr char kNetworkWeak[] = "网络不给力呀";
+constexpr char kServerFailureText[] = "服务器返回异常";
 const platform::Color kBackground = platform::Color::rgb(246, 246, 246);
 
 // The empty state of each kind: 8 unused, 9 used, 10 expired.
@@ -133,7 +134,9 @@ void CouponListViewController::handleReply(const KDMCouponListResponse& reply) {
   showsLoadingOverlay_ = false;
   if (reply.phpResult() != 0) {
     endLoading();
-    TaviProgressHUD::showErrorWithStatus(reply.message().value_or(""));
+    // A refusal without its own words says what the other lists say.
+    const std::string message = reply.message().value_or("");
+    TaviProgressHUD::showErrorWithStatus(message.empty() ? kServerFailureText : message);
     return;
   }
   if (isPullDown_) dataArr_.clear();

@@ -13,6 +13,8 @@ namespace app {
 
 namespace {
 
+constexpr char kServerFailureText[] = "服务器返回异常";
+
 // A notice of the check: empty title, one button (index 0), closed only by that button.
 void showCouponNotice(const std::string& message, const std::string& button, std::function<void()> onButton) {
   platform::mainQueue().async([message, button, onButton = std::move(onButton)] {
@@ -110,7 +112,8 @@ void LoginGetCoupon::handleGetCouponReponse(const KDMLoginGetCouponResponse& rep
     return;
   }
   loginGetCouponInfoFinished();
-  TaviProgressHUD::showInfoWithStatus(reply.message().value_or(""));
+  const std::string message = reply.message().value_or("");
+  TaviProgressHUD::showInfoWithStatus(message.empty() ? kServerFailureText : message);
 }
 
 void LoginGetCoupon::setLoginGetCouponLabelCanGet(bool canGet, const std::string& loginDays, int64_t needed,

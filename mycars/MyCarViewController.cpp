@@ -25,6 +25,9 @@ namespace {
 constexpr char kNoMoreData[] = "没有更多数据";
 constexpr char kLoading[] = "努力加载中...";
 constexpr char kNetworkDown[] = "网络不给力呀";
+// The notice of the bought list keeps this much room on each side: it wraps at the screen width
+// minus 44 points.
+constexpr double kCautionSideMargin = 22;
 using MaskType = TaviProgressHUD::MaskType;
 
 std::optional<std::string> sessionId() {
@@ -81,7 +84,8 @@ void MyCarViewController::registerLayout() {
     // The bought list's notice row.
     auto caution = std::make_shared<platform::TableViewCell>();
     caution->setFrame({0, 0, screen.size.width, 60});
-    auto cautionLabel = platform::makeView<platform::Label>(platform::Rect{12, 10, screen.size.width - 24, 40});
+    auto cautionLabel = platform::makeView<platform::Label>(
+        platform::Rect{kCautionSideMargin, 10, screen.size.width - 2 * kCautionSideMargin, 40});
     cautionLabel->setNumberOfLines(0);
     cautionLabel->setFont(platform::Font::system(13));
     cautionLabel->setTextColor(platform::Color::rgb(102, 102, 102));
@@ -122,6 +126,7 @@ void MyCarViewController::viewDidLoad() {
     caution->setSeparatorInset({0, 0, 0, 0});
     caution->setLayoutMargins({0, 0, 0, 0});
     if (auto label = outlet<platform::Label>("cautionLabel")) {
+      cautionLabel_ = label;
       platform::ParagraphStyle paragraph;
       paragraph.lineSpacing = 9;
       platform::AttributedString text(cautionText(), {std::nullopt, std::nullopt, paragraph});
@@ -148,6 +153,12 @@ void MyCarViewController::viewDidLoad() {
 
 void MyCarViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
+  // The notice wraps at the screen width minus 44 points, the width it is measured and drawn at.
+  if (auto label = cautionLabel_.lock()) {
+    const double wrap = platform::screenBounds().size.width - 2 * kCautionSideMargin;
+    label->setPreferredMaxLayoutWidth(wrap);
+    label->setFrame({kCautionSideMargin, label->frame().origin.y, wrap, label->frame().size.height});
+  }
   auto table = tableView_.lock();
   if (dataArr_.empty() && (!table || table->contentOffset().y >= 0)) {
     TaviProgressHUD::showWithStatus(kLoading, MaskType::None);

@@ -28,6 +28,7 @@
 #include "mycars/KDMBoughtCarListAPI.h"
 #include "mycars/KDMSoldCarAPI.h"
 #include "mycars/SoldTableViewCell.h"
+#include "platform/ui/Label.h"
 #include "platform/ui/TableView.h"
 
 namespace app {
@@ -98,6 +99,7 @@ class MyCarViewController : public BaseViewController,
   const std::shared_ptr<KDMBidCarListAPI>& bidCarApi() const { return bidCarApi_; }
   const std::shared_ptr<KDMBoughtCarListAPI>& boughtCarApi() const { return boughtCarApi_; }
   std::shared_ptr<platform::TableViewCell> cautionView() const { return cautionView_.lock(); }
+  std::shared_ptr<platform::Label> cautionLabel() const { return cautionLabel_.lock(); }
   const std::shared_ptr<KDMSoldCarAPI>& soldCarApi() const { return soldCarApi_; }
   const std::shared_ptr<KDMPayAttentionAPI>& payAttenionApi() const { return payAttenionApi_; }
 
@@ -149,6 +151,7 @@ class MyCarViewController : public BaseViewController,
   std::shared_ptr<KDMBidCarListAPI> bidCarApi_;
   std::shared_ptr<KDMBoughtCarListAPI> boughtCarApi_;
   std::weak_ptr<platform::TableViewCell> cautionView_;
+  std::weak_ptr<platform::Label> cautionLabel_;
   std::shared_ptr<KDMSoldCarAPI> soldCarApi_;
   // The sold list's loaded-page count, sent with every request; always 0.
   int64_t loadedPageNum_ = 0;

@@ -2,6 +2,8 @@
 
 #include <map>
 
+#include "KdmConfig.h"
+
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
@@ -39,7 +41,7 @@ NoInfoContent noInfoContentOfType(int type) {
       {10, {"noCouponIcon", "您还没有已过期的代金券"}},
       {11,
        {"noManagerIcon",
-        std::string("暂无客户经理为您服务，如有问题请直接\n联系客服人员。客服电话") + kNoInfoCustomerServiceTelephone}},
+        std::string("暂无客户经理为您服务，如有问题请直接\n联系客服人员。客服电话") + kdm_config::kCustomerServicePhone}},
       {12, {"noWifiIcon", "加载失败，请点击屏幕重新加载"}},
       {13, {"chooseCarAcutionEndIcon", "暂无拍卖场次"}},
       {14, {"noDepositUsingReportIcon", "暂无保证金使用记录"}},

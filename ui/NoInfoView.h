@@ -15,9 +15,6 @@ inline constexpr int kNoInfoIconTag = 9100;
 inline constexpr int kNoInfoTextTag = 9102;
 inline constexpr int kNoInfoButtonTag = 9103;
 
-// The customer-service number that ends the no-customer-manager text.
-inline constexpr const char* kNoInfoCustomerServiceTelephone = "400-810-0000";
-
 struct NoInfoContent {
   std::string iconName;  // empty: no picture
   std::string message;

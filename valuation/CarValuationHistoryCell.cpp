@@ -23,6 +23,8 @@ CarValuationHistoryCell::CarValuationHistoryCell()
   checkDateLable = platform::makeView<platform::Label>(Rect::make(20, 76, width - 40, 14));
   checkDateLable->setFont(platform::Font::system(11));
   checkDateLable->setTextColor(Color::rgb(163, 163, 163));
+  // The layout's own text: filling a row leaves it as it is.
+  checkDateLable->setText(kCheckDateCaption);
   selectButton = platform::Button::make();
   selectButton->setFrame(Rect::make(20, 32, 32, 32));
   selectButton->setImage(platform::Image::named("common_check_off"), platform::ControlState::Normal);
@@ -57,7 +59,6 @@ void CarValuationHistoryCell::fillCarValuationHistoryCellWithRow(int row, bool i
   carMsgLable->setText(platform::format("%@ ", carMsg.fld_trim.value_or("")));
   carOtherMsgLable->setText(platform::format("%@   %@   %@", registrationText(carMsg.loginTime),
                                              carMsg.mileage.value_or(""), carMsg.cityname.value_or("")));
-  checkDateLable->setText(platform::format("估价日期 %@", carMsg.checkDate.value_or("")));
 }
 
 void CarValuationHistoryCell::selectIndexClick() {

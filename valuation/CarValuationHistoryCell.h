@@ -1,5 +1,5 @@
-// A row of the valuation history: the trim, then registration, mileage band and city; in edit
-// mode a check button at the left that ticks the row.
+// A row of the valuation history: the trim, then registration, mileage band and city, and a fixed
+// caption line; in edit mode a check button at the left that ticks the row.
 #pragma once
 
 #include <functional>
@@ -33,6 +33,9 @@ class CarValuationHistoryCell : public platform::TableViewCell {
 
   // "未上牌" when the date has no "-", else "<year>年<month>月上牌".
   static std::string registrationText(const std::optional<std::string>& loginTime);
+  // The text of the bottom line of every row; a row's record does not change it. Opening a
+  // row values the car again, and this says so.
+  static constexpr char kCheckDateCaption[] = "点击查看最新估价";
 
   std::shared_ptr<platform::Label> carMsgLable, carOtherMsgLable, checkDateLable;
   std::shared_ptr<platform::Button> selectButton;

@@ -2,6 +2,8 @@
 
 #include <cmath>
 
+#include "KdmConfig.h"
+
 #include "core/RootNavigation.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
@@ -9,6 +11,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/Telephone.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "ui/TaviProgressHUD.h"
@@ -19,7 +22,6 @@ namespace app {
 namespace {
 
 // The customer-service line the call button dials.
-constexpr char kCustomerServiceNumber[] = "4008889999";
 
 std::shared_ptr<platform::Button> formButton(const std::string& title, platform::Rect frame, const char* normal,
                                              const char* pressed, platform::EdgeInsets caps) {
@@ -227,7 +229,7 @@ void LoginViewController::clickRegisterButton() {
 void LoginViewController::clickFindPasswordButton() { openPage(makePageOfClass("ForgetPwdController")); }
 
 void LoginViewController::clickCallButton() {
-  platform::environment().openURL(std::string("tel://") + kCustomerServiceNumber);
+  platform::callTelephone(kdm_config::kCustomerServicePhone);
 }
 
 void LoginViewController::clickPasswordToggleButton() {

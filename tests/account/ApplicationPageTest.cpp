@@ -1,6 +1,8 @@
 // The auction-authority application page: tabs, photo places, scaling and submission.
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "account/AccountRootPages.h"
 #include "account/ApplyAuctionAuthorityViewController.h"
 #include "account/KDMUploadImageAPI.h"
@@ -140,6 +142,75 @@ TEST_F(ApplicationPageTest, AnAcceptedApplicationShowsTheCompletionPageAndAFailu
   run();
   EXPECT_EQ(completions_, 1);
   EXPECT_EQ(requestsTo("api_mobile/apply"), 2u) << "the second tap came while the first ran";
+}
+
+TEST_F(ApplicationPageTest, WhatTheDealerDoesWhileASubmissionRunsChangesNeitherItsKindNorItsPhotos) {
+  struct Case {
+    const char* name;
+    std::function<void()> meanwhile;
+  };
+  const Case cases[] = {
+      {"nothing", [] {}},
+      {"the merchant tab", [this] { EXPECT_TRUE(driver_->tapText("商户")); }},
+      {"the merchant tab, then back",
+       [this] {
+         page_->clickMerchantButton();
+         page_->clickPersonButton();
+       }},
+      {"the back photo deleted", [this] { page_->clickDeletePhoto(Page::PersonBack); }},
+      {"the group photo replaced", [this] { pick(Page::PersonGroup, photo(300, 200, 40)); }},
+      {"another ID number typed",
+       [this] { setText(page_->personIdentityTextField(), "310101198001011234"); }},
+  };
+  // The photos the first case, where the dealer waits, uploads.
+  std::vector<std::string> uploaded;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    page_ = std::make_shared<Page>();
+    show(page_);
+    client_->clearRules();
+    const std::size_t uploadsBefore = requestsTo("/upload/");
+    completions_ = 0;
+    fillPerson();
+    reply("api_mobile/apply", {{"code", "1"}});
+    page_->clickSubmitButton();
+    run();
+    ASSERT_EQ(client_->pending().size(), 1u) << "the first upload runs";
+    c.meanwhile();
+    run();
+    EXPECT_EQ(page_->viewModel()->authorityType, 0);
+    EXPECT_TRUE(page_->personButton()->isSelected());
+    EXPECT_FALSE(page_->merchantButton()->isSelected());
+    for (const char* name : {"f.jpg", "b.jpg", "g.jpg"}) {
+      auto pending = client_->pending();
+      ASSERT_EQ(pending.size(), 1u) << "uploads run one at a time, all three of them";
+      client_->answer(pending.front(), platform::ScriptedReply::withBody(nlohmann::json{{"pic", name}}.dump()));
+      run();
+    }
+    EXPECT_TRUE(client_->pending().empty());
+    EXPECT_EQ(requestsTo("/upload/") - uploadsBefore, 3u);
+    std::vector<std::string> photos;
+    for (const auto& r : client_->requests()) {
+      if (r.absoluteUrl.find("/upload/") != std::string::npos && !r.request.files.empty()) {
+        photos.push_back(r.request.files.front().bytes);
+      }
+    }
+    photos.erase(photos.begin(), photos.end() - 3);
+    if (uploaded.empty()) uploaded = photos;
+    EXPECT_TRUE(photos == uploaded) << "the photos of the tap went up";
+    auto apply = lastRequestTo("api_mobile/apply");
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(field(*apply, "type"), "1");
+    EXPECT_EQ(field(*apply, "number"), "11010119900307123X");
+    EXPECT_EQ(field(*apply, "pic_1_1"), "f.jpg");
+    EXPECT_EQ(field(*apply, "pic_1_2"), "b.jpg");
+    EXPECT_EQ(field(*apply, "pic_3_1"), "g.jpg");
+    EXPECT_EQ(field(*apply, "pic_2_1"), "");
+    EXPECT_EQ(completions_, 1);
+  }
+  // Once it has ended the tabs switch again.
+  page_->clickMerchantButton();
+  EXPECT_EQ(page_->viewModel()->authorityType, 1);
 }
 
 }  // namespace

@@ -177,5 +177,36 @@ TEST_F(ApplicationTest, OneSubmissionAtATimeAndAPictureThatCannotBeEncodedSendsN
   EXPECT_EQ(client_->requests().size() - before, 1u) << "the front went; the back could not be encoded";
 }
 
+TEST_F(ApplicationTest, ASubmissionKeepsTheKindItStartedWith) {
+  // The kind switched after the first and after the second upload: the application still goes
+  // out as the kind of the start, with the three names it uploaded.
+  for (const int64_t start : {0, 1}) {
+    SCOPED_TRACE(start);
+    client_->clearRules();
+    const auto before = client_->requests().size();
+    reply("api_mobile/apply", {{"code", "1"}});
+    model_->authorityType = start;
+    std::string outcome;
+    model_->submitApplyInfosWithSuccess([&] { outcome = "ok"; }, [&] { outcome = "failed"; });
+    run();
+    for (const char* name : {"n1", "n2", "n3"}) {
+      auto pending = client_->pending();
+      ASSERT_EQ(pending.size(), 1u);
+      client_->answer(pending.front(), platform::ScriptedReply::withBody(nlohmann::json{{"pic", name}}.dump()));
+      model_->authorityType = start == 0 ? 1 : 0;
+      run();
+    }
+    EXPECT_EQ(outcome, "ok");
+    EXPECT_EQ(client_->requests().size() - before, 4u);
+    const auto apply = lastRequestTo("api_mobile/apply");
+    ASSERT_TRUE(apply);
+    EXPECT_EQ(field(*apply, "type"), start == 0 ? "1" : "2");
+    EXPECT_EQ(field(*apply, start == 0 ? "pic_1_1" : "pic_2_1"), "n1");
+    EXPECT_EQ(field(*apply, start == 0 ? "pic_1_2" : "pic_2_2"), "n2");
+    EXPECT_EQ(field(*apply, start == 0 ? "pic_3_1" : "pic_2_3"), "n3");
+    EXPECT_EQ(field(*apply, "license_no"), start == 0 ? "" : "AB12345678901CD");
+  }
+}
+
 }  // namespace
 }  // namespace app::test

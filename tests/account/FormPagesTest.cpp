@@ -2,6 +2,8 @@
 // their code buttons.
 #include <gtest/gtest.h>
 
+#include "KdmConfig.h"
+
 #include "account/ChangePwdController.h"
 #include "account/ForgetPwdController.h"
 #include "account/NewRegisterViewController.h"
@@ -211,6 +213,24 @@ TEST_F(SignUpTest, Picture) {
 
 // ---- find password ----
 
+TEST_F(SignUpTest, TheAgreementBoxIsDrawnOnceTickedOrNot) {
+  open();
+  auto agree = page_->agreeButton();
+  ASSERT_TRUE(agree);
+  for (const bool ticked : {false, true}) {
+    SCOPED_TRACE(ticked ? "ticked" : "not ticked");
+    if (agree->isSelected() != ticked) page_->clickAgreebutton();
+    ASSERT_EQ(agree->isSelected(), ticked);
+    // A box picture, a drawn border and a tick title would each draw the box.
+    const auto image = agree->currentImage();
+    const int drawings = (image ? 1 : 0) + (agree->layer().borderWidth() > 0 ? 1 : 0) + (agree->currentTitle().empty() ? 0 : 1);
+    EXPECT_EQ(drawings, 1);
+    ASSERT_TRUE(image);
+    EXPECT_EQ(image->name(), ticked ? "register_agree_selected" : "register_agree_normal");
+    EXPECT_TRUE(picture(ticked ? "sign-up-agreement-ticked" : "sign-up-agreement"));
+  }
+}
+
 class ForgetPwdTest : public AccountTest {
  protected:
   std::shared_ptr<ForgetPwdController> open() {
@@ -265,6 +285,11 @@ TEST_F(ForgetPwdTest, FieldsAreCutToTheirLengthsWhileTyping) {
 }
 
 TEST_F(ForgetPwdTest, CodeRepliesTellWhereTheCodeWentOrWhyNot) {
+  // The customer-service number is the one configured for every page.
+  const std::string unbound = std::string("发送失败,账户未绑定手机,请联系客服") + kdm_config::kCustomerServicePhone;
+  const std::string busy = std::string("发送失败,通道忙,请联系客服") + kdm_config::kCustomerServicePhone;
+  const char* kUnboundText = unbound.c_str();
+  const char* kBusyText = busy.c_str();
   struct Case {
     nlohmann::json reply;
     const char* text;
@@ -274,8 +299,8 @@ TEST_F(ForgetPwdTest, CodeRepliesTellWhereTheCodeWentOrWhyNot) {
       {{{"result", "0"}, {"data", {{"mobile", "13800138000"}}}}, "验证码已成功发送到您138****8000的手机上。", true},
       {{{"result", "0"}, {"data", {{"mobile", "138"}}}}, "验证码已成功发送到您的手机上。", true},
       {{{"result", "0"}, {"data", nlohmann::json::object()}}, "验证码已成功发送到您的手机上。", true},
-      {{{"result", "2"}, {"mesaage", "账户未绑定手机"}}, "发送失败,账户未绑定手机,请联系客服4008889999", false},
-      {{{"result", "99"}, {"mesaage", "通道忙"}}, "发送失败,通道忙,请联系客服4008889999", false},
+      {{{"result", "2"}, {"mesaage", "账户未绑定手机"}}, kUnboundText, false},
+      {{{"result", "99"}, {"mesaage", "通道忙"}}, kBusyText, false},
       {{{"result", "3"}, {"mesaage", "用户名不存在"}}, "用户名不存在", false},
       {{{"result", "7"}, {"mesaage", "未知错误"}}, "未知错误", false},
       {{{"result", "-1"}}, "服务器返回异常", false},

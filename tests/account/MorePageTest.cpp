@@ -2,6 +2,13 @@
 // feedback red dot, the customer-service call and sign-out.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
+
+#include "KdmConfig.h"
+#include "core/session/LoginViewController.h"
+#include "ui/NoInfoView.h"
+
 #include "account/ChangePwdController.h"
 #include "account/AdivceFeedBackViewController.h"
 #include "account/MoreViewController.h"
@@ -83,7 +90,7 @@ TEST_F(MorePageTest, TheMenuHasElevenRowsInFourSections) {
                         {"退出登录"}}));
   EXPECT_EQ(cell(0, 0)->expandMessageLabel()->text(), "扫码看车况并关注");
   EXPECT_EQ(cell(2, 0)->expandMessageLabel()->text(), "声音和振动");
-  EXPECT_EQ(cell(2, 4)->expandMessageLabel()->text(), kCustomerServiceTelephone);
+  EXPECT_EQ(cell(2, 4)->expandMessageLabel()->text(), kdm_config::kCustomerServicePhone);
   EXPECT_EQ(page_->mainTableView()->numberOfSections(), 4);
 }
 
@@ -171,6 +178,55 @@ TEST_F(MorePageTest, TheFeedbackDotGoesAfterOneTapAndStaysGone) {
   closeShown();
   open();
   EXPECT_TRUE(cell(2, 3)->redDotView()->isHidden());
+}
+
+TEST_F(MorePageTest, EveryPageShowsAndDialsTheOneConfiguredCustomerServiceNumber) {
+  const std::string number = kdm_config::kCustomerServicePhone;
+  auto digits = [](const std::string& text) {
+    std::string out;
+    for (char c : text) {
+      if (c >= '0' && c <= '9') out += c;
+    }
+    return out;
+  };
+  ASSERT_FALSE(digits(number).empty());
+  struct Place {
+    const char* name;
+    std::function<std::string()> shown;   // the text naming the number, "" where none shows
+    std::function<std::string()> dialled;  // the link opened to call
+  };
+  const Place places[] = {
+      {"login page", [] { return std::string(); },
+       [] {
+         auto login = std::make_shared<LoginViewController>();
+         login->clickCallButton();
+         const auto urls = platform::environment().openedURLs();
+         return urls.empty() ? std::string() : urls.back();
+       }},
+      {"more tab",
+       [this] {
+         open();
+         return cell(2, 4)->expandMessageLabel()->text();
+       },
+       [this] {
+         open();
+         if (!tapRow(2, 4) || !page_->phoneCallWebView() || !page_->phoneCallWebView()->request()) return std::string();
+         return page_->phoneCallWebView()->request()->url;
+       }},
+      {"no customer manager", [] { return noInfoContentOfType(11).message; }, nullptr},
+  };
+  for (const auto& place : places) {
+    SCOPED_TRACE(place.name);
+    const std::string shown = place.shown();
+    if (!shown.empty()) {
+      EXPECT_EQ(shown.substr(shown.size() - std::min(shown.size(), number.size())), number);
+    }
+    if (place.dialled) {
+      const std::string link = place.dialled();
+      EXPECT_EQ(link.rfind("tel:", 0), 0u) << link;
+      EXPECT_EQ(digits(link), digits(number)) << link;
+    }
+  }
 }
 
 TEST_F(MorePageTest, TheCallDialsOnlyDialableCharacters) {

@@ -123,6 +123,50 @@ TEST_F(RegisterPageTest, ARefusedCodeReenablesTheButtonAndBecomingActiveRecomput
   EXPECT_TRUE(picture("earlier-registration"));
 }
 
+TEST_F(RegisterPageTest, ComingBackAfterTheDeadlineShowsTheButtonReady) {
+  struct Case {
+    const char* way;
+    bool background;  // else another page covers this one
+    double away;
+    const char* title;
+    bool enabled;
+  };
+  const Case cases[] = {
+      {"a page over it", false, 20, "39秒", false},
+      {"a page over it", false, 60, "重发验证码", true},
+      {"a page over it", false, 200, "重发验证码", true},
+      {"the background", true, 20, "39秒", false},
+      {"the background", true, 60, "重发验证码", true},
+      {"the background", true, 200, "重发验证码", true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string(c.way) + ", " + std::to_string(c.away) + " s");
+    client_->clearRules();
+    reply("verification_code", {{"code", "1"}, {"data", {{"verification_code_m", "x"}}}});
+    open();
+    auto nav = page_->navigationController();
+    ASSERT_TRUE(nav);
+    setText(page_->phoneTextField(), "13912345678");
+    page_->clickVerifyCodeButton();
+    run();
+    EXPECT_EQ(page_->verifyCodeButton()->currentTitle(), "59秒");
+    if (c.background) {
+      page_->countdown()->stop();  // no tick runs in the background
+      advance(c.away);
+      platform::NotificationCenter::defaultCenter().post(kApplicationDidBecomeActiveNotification);
+    } else {
+      nav->pushViewController(std::make_shared<platform::ViewController>(), false);
+      run();
+      advance(c.away);
+      nav->popViewControllerAnimated(false);
+      run();
+    }
+    EXPECT_EQ(page_->verifyCodeButton()->currentTitle(), c.title);
+    EXPECT_EQ(page_->verifyCodeButton()->isEnabled(), c.enabled);
+    advance(100);  // the shared deadline runs out before the next case
+  }
+}
+
 TEST_F(RegisterPageTest, TheSuccessAndCompletionPagesOfferTheirWaysOn) {
   auto success = std::make_shared<RegisterSuccessViewController>();
   show(success);

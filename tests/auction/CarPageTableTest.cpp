@@ -18,6 +18,7 @@
 #include "cardetail/PayRulesEntryCell.h"
 #include "cardetail/ReportInfoItemCell.h"
 #include "cardetail/SectionTitleView.h"
+#include "cardetail/DamageSectionNoteCell.h"
 #include "platform/ui/Control.h"
 #include "tests/support/PageTestBase.h"
 
@@ -247,6 +248,45 @@ TEST_F(CarPageTableTest, ReportRowsAreAtLeast55AndGrowWithTheirValue) {
   auto missing = page->heightForRowAtIndexPath(table, {11, 0});
   report.specialNote = std::string(400, 'y');
   EXPECT_GT(page->heightForRowAtIndexPath(table, {11, 0}), missing);
+}
+
+TEST_F(CarPageTableTest, AReportWithoutANoteOrRepairPhotosShowsTheirEmptyForms) {
+  auto page = show(2, 0, 0);
+  auto& table = *page->mainTableView();
+  auto& report = *page->carReportModel();
+  struct NoteCase {
+    std::string note;
+    std::string text;
+  };
+  for (const NoteCase& c : {NoteCase{"", "特别说明:  "}, NoteCase{"右后门做过漆", "特别说明: 右后门做过漆"}}) {
+    SCOPED_TRACE(c.note);
+    report.specialNote = c.note;
+    auto cell = std::dynamic_pointer_cast<SpecialNoteCell>(page->cellForRowAtIndexPath(table, {11, 0}));
+    ASSERT_TRUE(cell);
+    EXPECT_EQ(cell->noteLabel()->text(), c.text);
+  }
+
+  // A list of the five pictures lacking the first or the fifth, as an empty list does, hides
+  // the repair row and its header.
+  struct RepairCase {
+    const char* name;
+    std::vector<std::string> five;
+    int rows;
+  };
+  const RepairCase repairs[] = {
+      {"all five", {"l.jpg", "s.jpg", "o.jpg", "i.jpg", "r.jpg"}, 1},
+      {"no list", {}, 0},
+      {"the first only", {"l.jpg"}, 0},
+      {"four", {"l.jpg", "s.jpg", "o.jpg", "i.jpg"}, 0},
+      {"an empty fifth", {"l.jpg", "s.jpg", "o.jpg", "i.jpg", ""}, 0},
+  };
+  for (const auto& c : repairs) {
+    SCOPED_TRACE(c.name);
+    report.fiveImageArray = c.five;
+    EXPECT_EQ(page->numberOfRowsInSection(table, 10), c.rows);
+    EXPECT_EQ(page->heightForHeaderInSection(table, 10), c.rows ? 45 : 0);
+    EXPECT_EQ(page->numberOfRowsInSection(table, 12), 1) << "the diagram rows show, without their pictures";
+  }
 }
 
 TEST_F(CarPageTableTest, RowNamesFollowTheReportTypeAndTheCarsDocuments) {

@@ -215,7 +215,7 @@ TEST(ReportRows, ClassLevelHeightsAndRowCountsByReportType) {
       {3, five, 0, 0, 0, true},
       {0, {"l.jpg", "s.jpg", "o.jpg", "i.jpg", ""}, 0, 1, 4, false},
       {2, {"", "s.jpg", "o.jpg", "i.jpg", "r.jpg"}, 0, 1, 4, false},
-      {2, {}, 1, 1, 4, false},                   // no list at all: the row shows empty pictures
+      {2, {}, 0, 1, 4, false},                   // no list at all lacks both repair photos
       {0, {"l.jpg", "s.jpg"}, 0, 1, 4, false},   // a short list lacks the right photo
   };
   for (const auto& c : cases) {

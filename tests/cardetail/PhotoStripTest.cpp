@@ -5,6 +5,7 @@
 
 #include "cardetail/CarPhotoCell.h"
 #include "cardetail/CarPhotoCellV3.h"
+#include "cardetail/DamageImageModel.h"
 #include "cardetail/ImageCollectionViewCell.h"
 #include "cardetail/ImageCollectionViewCellV3.h"
 #include "tests/support/PageTestBase.h"
@@ -235,6 +236,28 @@ TEST_F(PhotoStripTest, MarkersArePlacedAtTheirPointsAtMostFive) {
   for (const auto& marker : markers) EXPECT_TRUE(marker->isHidden());
   page.showDamagePoint("close");
   for (const auto& marker : markers) EXPECT_FALSE(marker->isHidden());
+}
+
+TEST_F(PhotoStripTest, TheStripAndTheBrowserReadASeverityByItsIntegerValue) {
+  struct Case {
+    const char* colour;
+    bool important;
+  };
+  const Case cases[] = {{"1", true},   {" 1", true},  {"01", true}, {"+1", true}, {"1 ", true},
+                        {"2", false},  {"0", false},  {"", false},  {"x", false}, {"11", false},
+                        {"-1", false}, {"1x", true}, {"4294967297", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(std::string("\"") + c.colour + "\"");
+    // A colour text of two points splits at ",", so its pieces keep their spaces.
+    DamageImageModel model(platform::Json{{"FileName", "C1"}, {"color", std::string(c.colour) + ",2"}, {"Point", "0.5,0.5"}});
+    ASSERT_EQ(model.pointColorArray.front(), c.colour);
+    EXPECT_EQ(model.isImportantPointAt(0), c.important) << "the browser";
+    ImageCollectionViewCellV3 page;
+    page.setCircleImageWithColorArray(model.pointColorArray, {"划痕"}, {"R"}, model.pointPositionArray);
+    EXPECT_EQ(page.damagePointArray()[0]->damagePointImageView()->image()->name(),
+              c.important ? "bg_red_damage_circle" : "bg_yellow_damage_circle")
+        << "the strip";
+  }
 }
 
 TEST_F(PhotoStripTest, PointsWithoutAPlaceAreNotDrawn) {

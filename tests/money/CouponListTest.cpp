@@ -175,13 +175,28 @@ TEST_F(CouponListTest, OnlyTheUnusedListShowsTheLoadingOverlay) {
 }
 
 TEST_F(CouponListTest, ARefusalShowsTheMessageAndKeepsTheCoupons) {
-  reply(kCouponListPath, page(0, 20));
-  open(0);
-  reply(kCouponListPath, json{{"code", "-1"}, {"message", "签名错误"}, {"data", json::array()}});
-  pullUp();
-  EXPECT_EQ(hudText(), "签名错误");
-  EXPECT_EQ(page_->dataArr().size(), 20u);
-  EXPECT_EQ(page_->currentPage(), 2) << "the refused page is asked for again";
+  struct Case {
+    const char* name;
+    json refusal;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"its message", json{{"code", "-1"}, {"message", "签名错误"}, {"data", json::array()}}, "签名错误"},
+      {"no message", json{{"code", "-1"}, {"data", json::array()}}, "服务器返回异常"},
+      {"an empty message", json{{"code", "0"}, {"message", ""}}, "服务器返回异常"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();
+    reply(kCouponListPath, page(0, 20));
+    open(0);
+    client_->clearRules();
+    reply(kCouponListPath, c.refusal);
+    pullUp();
+    EXPECT_EQ(hudText(), c.text);
+    EXPECT_EQ(page_->dataArr().size(), 20u);
+    EXPECT_EQ(page_->currentPage(), 2) << "the refused page is asked for again";
+  }
 }
 
 TEST_F(CouponListTest, AFailedLoadOfAnEmptyListCanBeTappedToReload) {

@@ -212,6 +212,8 @@ TEST_F(LoginGetCouponTest, EachOutcomeOfATake) {
       {"taken before (-4)", checkRefused("-4", "您已领取过"), "您已领取过", false, "LA7"},
       {"not allowed (-5)", checkRefused("-5", "登录天数不足"), "登录天数不足", false, "LA7"},
       {"refused (3)", checkRefused("3", "系统繁忙"), "系统繁忙", false, "LA7"},
+      {"refused without a message", json{{"result", "3"}}, "服务器返回异常", false, "LA7"},
+      {"refused with an empty message", checkRefused("-5", ""), "服务器返回异常", false, "LA7"},
       {"accepted without coupons", checkAccepted({{"vouchergainlist", json::array()}, {"total_money", "0"}}), "", false, "LA7"},
   };
   for (const auto& c : cases) {

@@ -3,6 +3,7 @@
 // (a tab tap reloads, a swipe does not), and the after-sale menu.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
 
 #include "auction/AuctionViewController.h"
@@ -133,6 +134,27 @@ class BoughtListPageTest : public PageTestBase {
 
   std::shared_ptr<platform::NavigationController> nav_;
 };
+
+TEST_F(BoughtListPageTest, TheNoticeWrapsAtTheScreenWidthLess44Points) {
+  for (const double width : {320.0, 375.0, 414.0}) {
+    SCOPED_TRACE(width);
+    platform::environment().setScreen(platform::ScreenMetrics{width, 667, 2});
+    auto list = openBoughtList(boughtPage(8001, 2));
+    auto label = list->cautionLabel();
+    ASSERT_TRUE(label);
+    EXPECT_EQ(label->preferredMaxLayoutWidth(), width - 44);
+    EXPECT_EQ(label->frame().width(), width - 44);
+    const auto drawn = label->layoutInWidth(label->frame().width());
+    EXPECT_LE(drawn.size.width, width - 44);
+    EXPECT_EQ(drawn.lines.size(), label->layoutInWidth(width - 44).lines.size());
+    // The row is as tall as the notice laid out so, with its margins.
+    const double height = list->heightForRowAtIndexPath(*list->tableView(), platform::IndexPath::forRow(0, 0));
+    EXPECT_EQ(height, std::ceil(drawn.size.height - 1e-9) + 2 * label->frame().y() + 0.5);
+    nav_->dismissViewControllerAnimated(false);
+    runUntilIdle();
+  }
+  platform::environment().setScreen(platform::ScreenMetrics{375, 667, 2});
+}
 
 TEST_F(BoughtListPageTest, BoughtListShowsTheNoticeRowAndPagesTheCars) {
   auto list = openBoughtList(boughtPage(8001, 20));

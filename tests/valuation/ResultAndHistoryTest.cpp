@@ -209,6 +209,16 @@ TEST_F(HistoryPageTest, ListsTheTenNewestFirstAndAnEmptyStoreShowsTheEmptyState)
   auto cell = std::dynamic_pointer_cast<CarValuationHistoryCell>(page->mainTableView()->cellForRowAtIndexPath({0, 0}));
   ASSERT_TRUE(cell);
   EXPECT_EQ(cell->carOtherMsgLable->text(), "2014年5月上牌   1-3万公里   北京");
+  // The bottom line keeps the layout's text whatever the record's valuation day.
+  for (const auto& checkDate : {std::optional<std::string>("2026-12-12"), std::optional<std::string>(""),
+                                std::optional<std::string>()}) {
+    CarValuationStoreModel record;
+    record.fld_trim = "车";
+    record.loginTime = "2014-5-1";
+    record.checkDate = checkDate;
+    cell->fillCarValuationHistoryCellWithRow(0, false, false, record, nullptr);
+    EXPECT_EQ(cell->checkDateLable->text(), CarValuationHistoryCell::kCheckDateCaption) << checkDate.value_or("<absent>");
+  }
   EXPECT_EQ(CarValuationHistoryCell::registrationText("2015-06-9"), "2015年06月上牌");
   EXPECT_EQ(CarValuationHistoryCell::registrationText("未上牌"), "未上牌");
 }
