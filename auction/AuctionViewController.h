@@ -89,9 +89,10 @@ class AuctionViewController : public BaseViewController,
   const std::shared_ptr<BidFinishDealModel>& dealModel() const { return dealModel_; }
   void setDealModel(std::shared_ptr<BidFinishDealModel> dealModel) { dealModel_ = std::move(dealModel); }
 
-  // The live mode's channel, the queue its pushes are applied on, the one-second countdown timer
-  // and its counters (seconds of bidding left, grace seconds after that, seconds before the next
-  // car). The counters are read and written from the timer's queue and the channel's queue alike.
+  // The live mode's channel, the page's serial channel queue (made with the page's view; the
+  // pushes no longer pass through it), the one-second countdown timer and its counters (seconds
+  // of bidding left, grace seconds after that, seconds before the next car). The counters are
+  // read and written from the timer's queue and the main queue alike.
   const std::shared_ptr<KDMSocketConnection>& socketConnection() const { return socketConnection_; }
   const platform::SerialQueue& socketQueque() const { return socketQueque_; }
   const std::shared_ptr<platform::TimerSource>& globalTimer() const { return globalTimer_; }
@@ -392,11 +393,12 @@ class AuctionViewController : public BaseViewController,
   // ---- Live session (detail loads, channel, countdowns, bid, tender) ----
   //
   // Threads: the car detail model and the deal model are only read and written on the main queue.
-  // The channel's pushes are judged on socketQueque() against livePriceState (a copy of the
-  // price fields that only that queue touches, seeded after each detail load) and handed to the
-  // model through CarDetailModel::postPriceUpdate, which applies them on the main queue in the
-  // order they arrived. The timer's handlers count the atomic counters on the global queue and
-  // do everything else on the main queue. Requests are made and started on the main queue only.
+  // The channel's pushes reach the page on the main queue in the order they arrived (the channel
+  // reads each where it arrives and hands it over once); each is judged there against
+  // livePriceState (the price fields the pushes work on, seeded after each detail load), applied
+  // to the model and drawn before the next one. The timer's handlers count the atomic counters on
+  // the global queue and do everything else on the main queue. Requests are made and started on
+  // the main queue only.
 
   // Loads the car's detail, then acts by operation type: 0 (an "add" push) reloads the header,
   // bidding area and statement rows; 1 (the next car) and 2 (a full load, with a new channel)
@@ -410,8 +412,7 @@ class AuctionViewController : public BaseViewController,
   // Subscribes with `message` ("AuctionDetail&<publish id>|<vendor id>") and routes every later
   // push. From any thread (it moves to the main queue).
   void sendSocketRequestWithMessage(const std::string& message);
-  // The three pushes, from the channel's delivery queue: judged and computed on socketQueque(),
-  // applied on the main queue.
+  // The three pushes, on the main queue: judged, applied to the model and drawn.
   void addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
   void addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model);
   void addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model);
@@ -442,14 +443,14 @@ class AuctionViewController : public BaseViewController,
   void tenderWithPrice(const std::string& price);
   static std::string differentDescriptionWithBidResult(int32_t code);
   static std::string differentDescriptionWithTenderResult(int32_t code);
-  // The random digit source of the price bar's creep (tests script it); called on socketQueque().
+  // The random digit source of the price bar's creep (tests script it); main queue.
   void setBarRandomSource(std::function<uint32_t()> source);
   bool isTenderBusy() const;
 
  private:
   // Where a detail load's step ends; main queue.
   void didLoadDetail(int operationType);
-  // Routes one channel record; from the delivery queue.
+  // Routes one channel record; main queue.
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
   void enableBidButton();
@@ -458,7 +459,7 @@ class AuctionViewController : public BaseViewController,
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
 
-  // socketQueque() only.
+  // Main queue only.
   LivePriceState livePriceState_;
   double liveScreenWidth_ = 375;
   std::function<uint32_t()> barRandom_;

@@ -37,12 +37,7 @@ Decimal yuanAsTenThousands(const std::string& yuan) {
 
 }  // namespace
 
-void AuctionViewController::setBarRandomSource(std::function<uint32_t()> source) {
-  if (!socketQueque_) return;
-  socketQueque_->async(platform::weakBind(this, [source = std::move(source)](AuctionViewController& self) {
-    self.barRandom_ = source;
-  }));
-}
+void AuctionViewController::setBarRandomSource(std::function<uint32_t()> source) { barRandom_ = std::move(source); }
 
 // ---- detail loads ----
 
@@ -77,15 +72,9 @@ void AuctionViewController::didLoadDetail(int operationType) {
   // A deal belongs to its car: the next car starts without one.
   if (detail.publishID != livePublishId_) dealModel_.reset();
   livePublishId_ = detail.publishID;
-  // The channel's queue judges the coming pushes against this car's figures.
-  if (socketQueque_) {
-    auto seed = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));
-    const double width = platform::environment().screen().width;
-    socketQueque_->async(platform::weakBind(this, [seed, width](AuctionViewController& self) {
-      self.livePriceState_ = seed;
-      self.liveScreenWidth_ = width;
-    }));
-  }
+  // The coming pushes are judged against this car's figures.
+  livePriceState_ = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));
+  liveScreenWidth_ = platform::environment().screen().width;
   judgeShowPicGuide();
   if (operationType == 0) {
     if (auto table = mainTableView(); table && table->numberOfSections() > 5)
@@ -174,6 +163,7 @@ void AuctionViewController::routePush(const std::shared_ptr<const KDMSocketRespo
   if (!record) return;
   switch (record->responseStatus()) {
     case 0:
+      // Posted after the push: its observers close this channel.
       platform::mainQueue().async(
           [] { platform::NotificationCenter::defaultCenter().post(KDMNetworkSessionInvalidNotification); });
       break;
@@ -193,84 +183,67 @@ void AuctionViewController::routePush(const std::shared_ptr<const KDMSocketRespo
 // ---- pushes ----
 
 void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
-  if (!socketQueque_ || !model) return;
-  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
-    self.bidLeftSecond_ = model->restTime() ? platform::intValue(*model->restTime()) : 0;
-    CarDetailPriceUpdate update;
-    update.state = 2u;
-    update.promotionFee = model->promotionFee().value_or("");
-    // Bidding has begun: the handler of the new state once it is in the model, and the car's
-    // rows from a fresh detail.
-    CarDetailModel::postPriceUpdate(self.carDetailModel_, update, platform::weakBind(&self, [](AuctionViewController& page, bool) {
-                                      page.operationWithGlobalTimer();
-                                      page.requestWithPublishId(page.carDetailModel_->publishID, 0);
-                                    }));
-  }));
+  if (!model) return;
+  bidLeftSecond_ = model->restTime() ? platform::intValue(*model->restTime()) : 0;
+  CarDetailPriceUpdate update;
+  update.state = 2u;
+  update.promotionFee = model->promotionFee().value_or("");
+  // Bidding has begun: the handler of the new state once it is in the model, and the car's
+  // rows from a fresh detail.
+  carDetailModel_->applyPriceUpdate(update);
+  operationWithGlobalTimer();
+  requestWithPublishId(carDetailModel_->publishID, 0);
 }
 
 void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
-  if (!socketQueque_ || !model) return;
-  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
-    const PushVerdict verdict = checkSocketDataIsInvalidWithModel(self.livePriceState_, *model);
-    if (verdict == PushVerdict::TooFarAhead) {
-      platform::mainQueue().async(
-          [] { TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None); });
-    }
-    if (verdict != PushVerdict::Apply) return;
-    // A new price: sound and vibration by the dealer's settings.
-    PlaySoundAndVibrate::begin();
-    std::function<uint32_t()> random = self.barRandom_;
-    if (!random) random = [] { return platform::environment().random32(); };
-    const LiveUpdateStep step = applySocketUpdate(self.livePriceState_, *model, self.liveScreenWidth_, random);
-    if (step.restSeconds) self.bidLeftSecond_ = *step.restSeconds;
-    // A price restarts the grace period.
-    self.bidBufferSecond_ = 5;
-    CarDetailModel::postPriceUpdate(
-        self.carDetailModel_, step.update,
-        platform::weakBind(&self, [step](AuctionViewController& page, bool applied) {
-          if (!applied) return;
-          const auto& detail = *page.carDetailModel_;
-          if (step.promotionChanged) {
-            if (auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(page.visibleCellAt({1, 0})))
-              header->setPromotionFeeWithFee(detail.promotionFee, detail.isLottery);
-          }
-          const bool isHighest = detail.isHighest;
-          if (page.biddingCell_) page.biddingCell_->updateBidButtonImageWithIsHigh(isHighest);
-          page.updateBiddingCellAndHoverButton();
-          if (page.biddingCell_) {
-            page.biddingCell_->configCarAnimationWithIsOut(detail.isOut, detail.isOverResPrice,
-                                                           detail.isOverHighTenderPrice, detail.startPrice,
-                                                           detail.highPrice, static_cast<double>(detail.barConstant),
-                                                           static_cast<double>(detail.carConstant), true, step.crossing);
-          }
-        }));
-  }));
+  if (!model) return;
+  const PushVerdict verdict = checkSocketDataIsInvalidWithModel(livePriceState_, *model);
+  if (verdict == PushVerdict::TooFarAhead)
+    TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None);
+  if (verdict != PushVerdict::Apply) return;
+  // A new price: sound and vibration by the dealer's settings.
+  PlaySoundAndVibrate::begin();
+  std::function<uint32_t()> random = barRandom_;
+  if (!random) random = [] { return platform::environment().random32(); };
+  const LiveUpdateStep step = applySocketUpdate(livePriceState_, *model, liveScreenWidth_, random);
+  if (step.restSeconds) bidLeftSecond_ = *step.restSeconds;
+  // A price restarts the grace period.
+  bidBufferSecond_ = 5;
+  if (!carDetailModel_->applyPriceUpdate(step.update)) return;
+  const auto& detail = *carDetailModel_;
+  if (step.promotionChanged) {
+    if (auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(visibleCellAt({1, 0})))
+      header->setPromotionFeeWithFee(detail.promotionFee, detail.isLottery);
+  }
+  const bool isHighest = detail.isHighest;
+  if (biddingCell_) biddingCell_->updateBidButtonImageWithIsHigh(isHighest);
+  updateBiddingCellAndHoverButton();
+  if (biddingCell_) {
+    biddingCell_->configCarAnimationWithIsOut(detail.isOut, detail.isOverResPrice, detail.isOverHighTenderPrice,
+                                              detail.startPrice, detail.highPrice, static_cast<double>(detail.barConstant),
+                                              static_cast<double>(detail.carConstant), true, step.crossing);
+  }
 }
 
 void AuctionViewController::addSocketDealToQuequeWithModel(const std::shared_ptr<const BidFinishDealModel>& model) {
-  if (!socketQueque_ || !model) return;
-  socketQueque_->async(platform::weakBind(this, [model](AuctionViewController& self) {
-    // The channel carries every car of the sale: another car's deal ends nothing here.
-    if (!model->publishId() || *model->publishId() != self.livePriceState_.publishID) return;
-    CarDetailPriceUpdate update;
-    update.state = 3u;
-    update.myPrice = model->myHighPrice().value_or("");
-    CarDetailModel::postPriceUpdate(
-        self.carDetailModel_, update, platform::weakBind(&self, [model](AuctionViewController& page, bool) {
-          page.dealModel_ = std::make_shared<BidFinishDealModel>(*model);
-          if (page.hoverButtonView_) page.hoverButtonView_->setNoPrice();
-          if (auto table = page.mainTableView(); table && table->numberOfSections() > 2)
-            table->reloadSections({2}, platform::TableViewRowAnimation::None);
-          if (page.judgeAuctionCurrentState() == 8) {
-            // The car's price with both service fees, in ten-thousand yuan.
-            const Decimal price = convertStringToDecimal(model->highPrice()) +
-                                  yuanAsTenThousands(model->serviceDeliveryFee()) +
-                                  yuanAsTenThousands(model->tradeServiceFee());
-            page.presentCongratulationControllerWithPrice(price.fixedText(2));
-          }
-          page.operationWithGlobalTimer();
-        }));
-  }));
+  if (!model) return;
+  // The channel carries every car of the sale: another car's deal ends nothing here.
+  if (!model->publishId() || *model->publishId() != livePriceState_.publishID) return;
+  CarDetailPriceUpdate update;
+  update.state = 3u;
+  update.myPrice = model->myHighPrice().value_or("");
+  carDetailModel_->applyPriceUpdate(update);
+  dealModel_ = std::make_shared<BidFinishDealModel>(*model);
+  if (hoverButtonView_) hoverButtonView_->setNoPrice();
+  if (auto table = mainTableView(); table && table->numberOfSections() > 2)
+    table->reloadSections({2}, platform::TableViewRowAnimation::None);
+  if (judgeAuctionCurrentState() == 8) {
+    // The car's price with both service fees, in ten-thousand yuan.
+    const Decimal price = convertStringToDecimal(model->highPrice()) + yuanAsTenThousands(model->serviceDeliveryFee()) +
+                          yuanAsTenThousands(model->tradeServiceFee());
+    presentCongratulationControllerWithPrice(price.fixedText(2));
+  }
+  operationWithGlobalTimer();
 }
 
 }  // namespace app

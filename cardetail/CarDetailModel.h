@@ -3,8 +3,8 @@
 // requests of the car page's modes.
 //
 // The model lives on the main queue: its requests start and answer there, the page reads it
-// there, and writes that come from elsewhere (the auction channel's queue) go through
-// postPriceUpdate(), which applies them on the main queue in the order they were posted.
+// there (the channel's pushes too, which reach the page there), and writes that come from elsewhere
+// go through postPriceUpdate(), which applies them on the main queue in the order they were posted.
 #pragma once
 
 #include <cstdint>

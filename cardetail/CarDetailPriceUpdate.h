@@ -1,7 +1,7 @@
 // What the live car page writes into a CarDetailModel from a bid or tender reply or a channel push.
-// A value left none is not written. The channel decides on its own queue and hands an update to
-// CarDetailModel::postPriceUpdate, which applies it on the main queue, where every reader is, in
-// the order the updates were posted.
+// A value left none is not written. It is applied on the main queue, where every reader is: a
+// channel push's at once (pushes reach the page there in arrival order), one made elsewhere through
+// CarDetailModel::postPriceUpdate, in the order the updates were posted.
 #pragma once
 
 #include <optional>

@@ -64,7 +64,8 @@ void KDMCarListResponse::initWithDictionary(const std::optional<platform::Json>&
   if (!dictionary || !dictionary->is_object()) return;
   pageIndex_ = platform::integerForKey(*dictionary, "pageIndex");
   lastPublishID_ = platform::stringForKey(*dictionary, "lastPublishID");
-  if (auto cars = platform::arrayForKey(*dictionary, "auctionListEntity")) {
+  // The cars are read in place: copying the list first would cost about as much as parsing it.
+  if (const auto cars = dictionary->find("auctionListEntity"); cars != dictionary->end() && cars->is_array()) {
     auctionListEntity_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListDataItem>(*cars);
   }
 }

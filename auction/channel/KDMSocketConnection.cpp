@@ -21,14 +21,12 @@ std::optional<nlohmann::json> frameJson(const std::string& text) {
 std::shared_ptr<KDMSocketConnection> KDMSocketConnection::initWithHost(const std::string& url) {
   std::shared_ptr<KDMSocketConnection> connection(new KDMSocketConnection(url));
   connection->srWebSocket_->setDelegate(connection);
-  connection->srWebSocket_->setMessageQueue(connection->deliveryQueue_);
+  connection->srWebSocket_->setMessagesOnArrival(true);
   return connection;
 }
 
 KDMSocketConnection::KDMSocketConnection(std::string url)
-    : url_(std::move(url)),
-      srWebSocket_(platform::makeWebSocketClient(url_)),
-      deliveryQueue_(platform::makeSerialQueue("com.dorvantel.socketconnection")) {}
+    : url_(std::move(url)), srWebSocket_(platform::makeWebSocketClient(url_)) {}
 
 KDMSocketConnection::~KDMSocketConnection() {
   // The timer holds the connection only weakly; it must not tick for a connection that is gone.
@@ -138,7 +136,7 @@ void KDMSocketConnection::didOpen(platform::WebSocketClient&) {
     std::lock_guard lock(mutex_);
     callback = didSocketOpen_;
   }
-  if (callback) deliveryQueue_->async(std::move(callback));
+  if (callback) platform::mainQueue().async(std::move(callback));
 }
 
 std::shared_ptr<const KDMSocketResponseBase> KDMSocketConnection::recordForText(const std::string& text,
@@ -181,12 +179,14 @@ void KDMSocketConnection::didReceiveMessage(platform::WebSocketClient&, const st
     callback = didSocketReceiveData_;
   }
   if (!callback) return;
+  // Read and checked where it arrived; the record crosses to the main queue once, behind the
+  // ones read before it.
   auto record = recordForText(text, type);
   if (!record) return;
-  if (deliveryQueue_->isCurrent()) {
+  if (platform::mainQueue().isCurrent()) {
     callback(record);
   } else {
-    deliveryQueue_->async([callback = std::move(callback), record = std::move(record)] { callback(record); });
+    platform::mainQueue().async([callback = std::move(callback), record = std::move(record)] { callback(record); });
   }
 }
 

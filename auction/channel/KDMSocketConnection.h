@@ -12,12 +12,12 @@
 // close callbacks run on the main queue. Opening, sending and closing are handed to the main
 // queue too, where the WebSocket client is driven; main is serial, so they take effect in the
 // order they were issued (a leave frame always goes before the close that follows it, a login
-// before the subscription). The open callback and every record are delivered off the main queue
-// on the connection's own serial queue, so records reach their receiver in the order the texts
-// arrived; the texts are asked for on that queue straight from the network (a price push then
-// never waits for the main queue on its way to the page, which applies it there at the end), and
-// a client that still brings them on the main queue has them handed over. `sendType` and the
-// receive callback are set together under one lock and read together when a text arrives.
+// before the subscription). The open callback and every record are delivered on the main queue.
+// A text is read into its record where it arrives, on the client's network thread, and the record
+// crosses to the main queue once, so records reach their receiver in the order the texts arrived
+// and a price push waits for one thread to wake on its way to the page; a client that brings the
+// texts on the main queue has them read and delivered there. `sendType` and the receive callback
+// are set together under one lock and read together when a text arrives.
 #pragma once
 
 #include <atomic>
@@ -82,8 +82,8 @@ class KDMSocketConnection : public platform::WebSocketDelegate,
   // One tick of the heartbeat (the timer calls it every second while the connection is open).
   void checkSocketHeartBeat();
 
-  // platform::WebSocketDelegate, on the main queue (a text on the connection's serial queue
-  // when the client brings it there).
+  // platform::WebSocketDelegate, on the main queue (a text on the client's network thread when
+  // the client brings it there).
   void didOpen(platform::WebSocketClient& socket) override;
   void didReceiveMessage(platform::WebSocketClient& socket, const std::string& text) override;
   void didFail(platform::WebSocketClient& socket, const std::string& error) override;
@@ -102,7 +102,6 @@ class KDMSocketConnection : public platform::WebSocketDelegate,
 
   const std::string url_;
   std::shared_ptr<platform::WebSocketClient> srWebSocket_;
-  platform::SerialQueue deliveryQueue_;
 
   // Main queue only.
   int timeOut_ = 3;

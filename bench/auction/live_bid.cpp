@@ -2,13 +2,14 @@
 // the page itself uses:
 //   BM_PricePushToBiddingRow  an "update" push, 1,000 a second, from the server's write to the
 //                             bidding row redrawn on the main queue: the channel client's record,
-//                             the validity rule and the update's steps on the channel queue, the
-//                             model's ordered apply on the main queue and the row's setters
-//                             (p50, p99 in microseconds). Each push is stamped on its way (the
-//                             engine's send, the server's write, the client's read on its network
-//                             thread, the text reaching the channel client, its record handed
-//                             over, the channel queue's judgement, the main queue's apply, the row
-//                             redrawn), so the figures say where the time goes, and for the
+//                             read on the network thread and handed to the main queue once, then
+//                             there, as on the page, the validity rule, the update's steps, the
+//                             model's apply and the row's setters (p50, p99 in microseconds).
+//                             Each push is stamped on its way (the engine's send, the server's
+//                             write, the client's read on its network thread, the text reaching
+//                             the channel client there, its record on the main queue, the
+//                             judgement, the apply, the row redrawn), so the figures say where
+//                             the time goes, and for the
 //                             slowest hundredth of the pushes which leg took it; with the time the
 //                             threads spent runnable but waiting for a CPU;
 //   BM_ThreadWakeAt1000PerSecond  the floor under all of that on this machine at this moment: one
@@ -74,9 +75,9 @@ enum Stage : std::size_t {
   kBuilt,     // the engine made the push ("sentAt")
   kWritten,   // the server's thread writes it to the connection
   kRead,      // the client's network thread has read it
-  kText,      // the channel client has the text (on its own queue, as it asks the client)
-  kRecord,    // the channel client delivers the record on its own queue
-  kJudged,    // the channel queue has judged it and computed the model's writes
+  kText,      // the channel client has the text (on the network thread, as it asks the client)
+  kRecord,    // the channel client delivers the record on the main queue
+  kJudged,    // the main queue has judged it and computed the model's writes
   kApplying,  // the main queue applies the writes
   kRedrawn,   // the bidding row has been redrawn
   kStages
@@ -155,6 +156,7 @@ class StampedSocket : public platform::WebSocketClient, public platform::WebSock
   void send(const std::string& text) override { inner_->send(text); }
   void close() override { inner_->close(); }
   void setMessageQueue(std::shared_ptr<platform::Queue> queue) override { inner_->setMessageQueue(std::move(queue)); }
+  void setMessagesOnArrival(bool onArrival) override { inner_->setMessagesOnArrival(onArrival); }
 
   void didOpen(platform::WebSocketClient&) override {
     if (auto d = delegate_.lock()) d->didOpen(*this);
@@ -234,7 +236,6 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
         row = std::make_shared<app::BiddingCell>();
         row->setFrame({0, 0, 375, 270});
       });
-      auto queue = platform::makeSerialQueue("com.dorvantel.socketqueque");
       auto priceState = std::make_shared<app::LivePriceState>(app::LivePriceState::of(*detail, "2002"));
       auto stamps = std::make_shared<PushStamps>(static_cast<std::size_t>(count));
       gStamps.store(stamps.get(), std::memory_order_release);
@@ -243,29 +244,25 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
       auto connection = app::KDMSocketConnection::initWithHost(market.server.socketUrl());
       std::weak_ptr<app::KDMSocketConnection> weak = connection;
       const std::string session = market.core->openSession("lowfund");
-      std::weak_ptr<app::CarDetailModel> weakDetail = detail;
-      auto onPush = [queue, priceState, weakDetail, row, stamps, &redrawn](const std::shared_ptr<const app::KDMSocketResponseBase>& record) {
+      auto onPush = [priceState, detail, row, stamps, &redrawn](const std::shared_ptr<const app::KDMSocketResponseBase>& record) {
         auto push = std::dynamic_pointer_cast<const app::BidReturnModel>(record);
         if (!push || record->responseStatus() != 2) return;
         const long long bids = platform::integerValue(push->totalBidCount().value_or(""));
         stamps->stamp(bids, kRecord, nowMicros());
-        queue->async([priceState, weakDetail, row, push, bids, stamps, &redrawn] {
-          if (app::checkSocketDataIsInvalidWithModel(*priceState, *push) != app::PushVerdict::Apply) return;
-          const auto step = app::applySocketUpdate(*priceState, *push, 375, [] { return 4u; });
-          stamps->stamp(bids, kJudged, nowMicros());
-          app::CarDetailModel::postPriceUpdate(weakDetail, step.update, [weakDetail, row, step, bids, stamps, &redrawn](bool applied) {
-            stamps->stamp(bids, kApplying, nowMicros());
-            auto d = weakDetail.lock();
-            if (!applied || !d) return;
-            row->updateBidButtonImageWithIsHigh(d->isHighest);
-            row->updateBiddingCellWithCurrentPrice(d->highPrice, d->buyerTotalFee, d->buyerTradeFee, d->buyerAgentFee,
-                                                   d->promotionFee);
-            row->configCarAnimationWithIsOut(d->isOut, d->isOverResPrice, d->isOverHighTenderPrice, d->startPrice,
-                                             d->highPrice, d->barConstant, d->carConstant, true, step.crossing);
-            stamps->stamp(bids, kRedrawn, nowMicros());
-            redrawn.fetch_add(1, std::memory_order_release);
-          });
-        });
+        if (app::checkSocketDataIsInvalidWithModel(*priceState, *push) != app::PushVerdict::Apply) return;
+        const auto step = app::applySocketUpdate(*priceState, *push, 375, [] { return 4u; });
+        stamps->stamp(bids, kJudged, nowMicros());
+        const bool applied = detail->applyPriceUpdate(step.update);
+        stamps->stamp(bids, kApplying, nowMicros());
+        if (!applied) return;
+        row->updateBidButtonImageWithIsHigh(detail->isHighest);
+        row->updateBiddingCellWithCurrentPrice(detail->highPrice, detail->buyerTotalFee, detail->buyerTradeFee,
+                                               detail->buyerAgentFee, detail->promotionFee);
+        row->configCarAnimationWithIsOut(detail->isOut, detail->isOverResPrice, detail->isOverHighTenderPrice,
+                                         detail->startPrice, detail->highPrice, detail->barConstant,
+                                         detail->carConstant, true, step.crossing);
+        stamps->stamp(bids, kRedrawn, nowMicros());
+        redrawn.fetch_add(1, std::memory_order_release);
       };
       connection->open([weak, session, onPush] {
         auto self = weak.lock();
@@ -356,7 +353,7 @@ void BM_PricePushToBiddingRow(benchmark::State& state) {
 BENCHMARK(BM_PricePushToBiddingRow)->Arg(3000)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // One thread waking another through a condition variable, 1,000 times a second: the price of
-// one hop between threads on this machine now (every push makes several).
+// one hop between threads on this machine now (every push makes one).
 void BM_ThreadWakeAt1000PerSecond(benchmark::State& state) {
   const int count = static_cast<int>(state.range(0));
   for (auto _ : state) {
@@ -394,7 +391,8 @@ void BM_ThreadWakeAt1000PerSecond(benchmark::State& state) {
     waiter.join();
     state.counters["wake_p50_us"] = percentile(latency, 0.5);
     state.counters["wake_p99_us"] = percentile(latency, 0.99);
-    // A push makes about four such hops, so its 99th percentile meets roughly this one's 99.75th.
+    // A push makes one such hop (network thread to main queue); the page's goal is a push p99 of
+    // at most twice this p99.
     state.counters["wake_p99_75_us"] = percentile(latency, 0.9975);
   }
 }

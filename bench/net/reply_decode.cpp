@@ -47,8 +47,9 @@ class KDMBenchCarListResponse : public app::KDMNetworkResponseBase {
     static const Json none;
     const Json& dict = dictionary ? *dictionary : none;
     lastPublishID = platform::stringForKey(dict, "lastPublishID");
-    cars = app::KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<BenchCarModel>(
-        platform::arrayForKey(dict, "list").value_or(Json()));
+    // Read in place, as the car lists read theirs.
+    if (const auto list = dict.find("list"); list != dict.end())
+      cars = app::KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<BenchCarModel>(*list);
   }
   std::optional<std::string> lastPublishID;
   std::vector<std::shared_ptr<BenchCarModel>> cars;

@@ -4,12 +4,15 @@
 
 namespace app {
 
+// The table is kept in the order of the names, which is the order of a JSON object's members, so
+// a model is filled in one walk along both.
 void ModelFields::add(Field field) {
-  const auto same = std::find_if(fields_.begin(), fields_.end(), [&](const Field& f) { return f.name == field.name; });
-  if (same != fields_.end()) {
-    *same = std::move(field);
+  const auto at = std::lower_bound(fields_.begin(), fields_.end(), field.name,
+                                   [](const Field& f, const std::string& name) { return f.name < name; });
+  if (at != fields_.end() && at->name == field.name) {
+    *at = std::move(field);
   } else {
-    fields_.push_back(std::move(field));
+    fields_.insert(at, std::move(field));
   }
 }
 
@@ -29,10 +32,22 @@ const ModelFields& KDMNetworkModelBase::fields() const {
 
 void KDMNetworkModelBase::reflectDataFromJsonObject(const platform::Json& source) {
   if (!source.is_object()) return;
-  for (const auto& field : fields().fields_) {
-    const auto it = source.find(field.name);
-    if (it == source.end() || it->is_null()) continue;  // missing or null: keep the value
-    field.fill(*this, *it);
+  const auto& table = fields().fields_;
+  const auto& members = source.get_ref<const platform::Json::object_t&>();
+  // A missing or null member keeps the field's value. Both are in name order: one walk along the
+  // two, unless the object is much larger than the table, where looking each name up is less.
+  if (members.size() > 8 * table.size()) {
+    for (const auto& field : table) {
+      const auto it = members.find(field.name);
+      if (it != members.end() && !it->second.is_null()) field.fill(*this, it->second);
+    }
+    return;
+  }
+  auto member = members.begin();
+  for (const auto& field : table) {
+    while (member != members.end() && member->first < field.name) ++member;
+    if (member == members.end()) return;
+    if (member->first == field.name && !member->second.is_null()) field.fill(*this, member->second);
   }
 }
 

@@ -175,7 +175,7 @@ std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(platform::J
   const auto result = platform::stringForKey(reply, "result");
   if (!result || result->empty()) {
     // The PHP and CRM back ends: no result code, judged by "code" alone.
-    response->initWithDictionary(reply);
+    response->initWithOwnedDictionary(std::move(reply));
     return response;
   }
 
@@ -186,7 +186,7 @@ std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(platform::J
       if (auto plain = platform::decryptWithKey(*data, desKey().value_or(""))) payload = decodeReplyObject(*plain);
     }
     unreadable = !payload;
-    response->initWithDictionary(payload);
+    response->initWithOwnedDictionary(std::move(payload));
   } else if (*result == "0") {
     std::optional<platform::Json> payload;
     if (auto member = reply.find("data"); member != reply.end()) {
@@ -196,9 +196,9 @@ std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(platform::J
         payload = std::move(*member);
       }
     }
-    response->initWithDictionary(payload);
+    response->initWithOwnedDictionary(std::move(payload));
   } else {
-    response->initWithDictionary(reply);
+    response->initWithOwnedDictionary(std::move(reply));
   }
 
   response->setResultCode(result);

@@ -25,10 +25,16 @@ KDM_REGISTER_RESPONSE_CLASS(KDMNetworkResponseBase);
 void KDMNetworkResponseBase::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   const platform::Json none;
   const platform::Json& dict = dictionary ? *dictionary : none;
-  originalDict_ = dictionary;
+  if (&dictionary != &originalDict_) originalDict_ = dictionary;
   message_ = platform::stringForKey(dict, "message");
   phpResultCode_ = platform::stringForKey(dict, "code");
   phpResult_ = convertPhpResultCode(phpResultCode_);
+}
+
+void KDMNetworkResponseBase::initWithOwnedDictionary(std::optional<platform::Json> dictionary) {
+  // A reply's tree costs about as much to copy as to parse.
+  originalDict_ = std::move(dictionary);
+  initWithDictionary(originalDict_);
 }
 
 int64_t KDMNetworkResponseBase::convertResultCode(const std::optional<std::string>& code) const {

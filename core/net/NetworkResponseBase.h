@@ -36,6 +36,9 @@ class KDMNetworkResponseBase {
   // code with convertPhpResultCode(). Reply classes override it, call the parent first, then
   // read their own members. None (or a value that is not a dictionary) reads nothing.
   virtual void initWithDictionary(const std::optional<platform::Json>& dictionary);
+  // The same for a dictionary the caller gives away (a decoded reply): it is kept as
+  // originalDict without a copy, and the reply class reads it there.
+  void initWithOwnedDictionary(std::optional<platform::Json> dictionary);
 
   // "0" and "1" -> 0, "2" -> 1 (session no longer valid), "3" -> 2, "-1" -> 3, "99" -> 4,
   // anything else -> 10. A reply class may add codes and fall back on this.

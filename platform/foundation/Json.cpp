@@ -1,6 +1,7 @@
 #include "platform/foundation/Json.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 
 #include "platform/foundation/Text.h"
@@ -167,24 +168,24 @@ std::string compactJsonText(const Json& value) {
 }
 
 std::size_t jsonNestingDepth(std::string_view text, std::size_t limit) {
+  // Every reply is scanned before it is parsed, and most of a reply is the inside of its texts:
+  // a text is passed over from quote to quote with memchr rather than a byte at a time.
   std::size_t depth = 0;
   std::size_t deepest = 0;
-  bool inString = false;
-  bool escaped = false;
-  for (char c : text) {
-    if (inString) {
-      if (escaped) {
-        escaped = false;
-      } else if (c == '\\') {
-        escaped = true;
-      } else if (c == '"') {
-        inString = false;
-      }
-      continue;
-    }
-    switch (c) {
+  const char* p = text.data();
+  const char* const end = p + text.size();
+  while (p < end) {
+    switch (*p++) {
       case '"':
-        inString = true;
+        // To the closing quote: the next one not escaped by an odd run of backslashes.
+        for (;;) {
+          const char* quote = static_cast<const char*>(std::memchr(p, '"', static_cast<std::size_t>(end - p)));
+          if (quote == nullptr) return deepest;
+          std::size_t slashes = 0;
+          for (const char* b = quote; b > p && b[-1] == '\\'; --b) ++slashes;
+          p = quote + 1;
+          if (slashes % 2 == 0) break;
+        }
         break;
       case '[':
       case '{':

@@ -81,8 +81,10 @@ struct BeastWebSocketClient::Impl {
   using Outgoing = std::variant<std::string, CloseMarker>;
 
   std::weak_ptr<BeastWebSocketClient> owner;
+  BeastWebSocketClient* client = nullptr;  // the owner, for the texts handed over on this thread
   std::shared_ptr<Queue> mainQueue;
   std::shared_ptr<Queue> messageQueue;  // texts go here when set
+  bool messagesOnArrival = false;       // texts go to the delegate right here instead
   std::string url;
 
   net::io_context io;
@@ -113,10 +115,22 @@ struct BeastWebSocketClient::Impl {
     if (event.kind == Event::Kind::Failed || event.kind == Event::Kind::Closed) {
       ended = true;
     }
+    if (event.kind == Event::Kind::Message && messagesOnArrival) {
+      deliverHere(event);
+      return;
+    }
     auto& queue = event.kind == Event::Kind::Message && messageQueue ? messageQueue : mainQueue;
     queue->async([weak = owner, event = std::move(event)] {
       if (auto self = weak.lock()) self->deliver(event);
     });
+  }
+
+  // A text handed to the delegate on this thread. The client is not held for it: its end joins
+  // this thread first, so it outlives the call. The delegate is held for the call and let go on
+  // the main queue, since it may own the client, whose end must not run on this thread.
+  void deliverHere(const Event& event) {
+    if (!client) return;
+    if (auto delegate = client->deliverMessage(event.text)) mainQueue->async([delegate = std::move(delegate)] {});
   }
 
   void fail(const std::string& text) {
@@ -263,6 +277,7 @@ struct BeastWebSocketClient::Impl {
 std::shared_ptr<BeastWebSocketClient> BeastWebSocketClient::make(const std::string& url) {
   std::shared_ptr<BeastWebSocketClient> client(new BeastWebSocketClient(url));
   client->impl_->owner = client;
+  client->impl_->client = client.get();
   return client;
 }
 
@@ -286,6 +301,20 @@ void BeastWebSocketClient::setDelegate(std::weak_ptr<WebSocketDelegate> delegate
 void BeastWebSocketClient::setMessageQueue(std::shared_ptr<Queue> queue) {
   // Set on the network thread, in order with open() and the reads.
   impl_->post([impl = impl_.get(), queue = std::move(queue)] { impl->messageQueue = queue; });
+}
+
+void BeastWebSocketClient::setMessagesOnArrival(bool onArrival) {
+  impl_->post([impl = impl_.get(), onArrival] { impl->messagesOnArrival = onArrival; });
+}
+
+std::shared_ptr<WebSocketDelegate> BeastWebSocketClient::deliverMessage(const std::string& text) {
+  std::shared_ptr<WebSocketDelegate> delegate;
+  {
+    std::lock_guard lock(delegateMutex_);
+    delegate = delegate_.lock();
+  }
+  if (delegate) delegate->didReceiveMessage(*this, text);
+  return delegate;
 }
 
 WebSocketClient::ReadyState BeastWebSocketClient::readyState() const { return state_; }

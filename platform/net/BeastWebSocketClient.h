@@ -24,6 +24,7 @@ class BeastWebSocketClient : public WebSocketClient,
   void send(const std::string& text) override;
   void close() override;
   void setMessageQueue(std::shared_ptr<Queue> queue) override;
+  void setMessagesOnArrival(bool onArrival) override;
 
   // For measurements: called on the network thread with each text as soon as it is read, before
   // it is handed to the main queue (none by default). A plain function, so that reading a frame
@@ -37,10 +38,12 @@ class BeastWebSocketClient : public WebSocketClient,
  private:
   explicit BeastWebSocketClient(const std::string& url);
   void deliver(const Event& event);
+  // A text to the delegate on the network thread; returns the delegate held for the call.
+  std::shared_ptr<WebSocketDelegate> deliverMessage(const std::string& text);
 
   std::string url_;
   std::shared_ptr<Queue> mainQueue_;
-  mutable std::mutex delegateMutex_;  // the delegate is read on the message queue too
+  mutable std::mutex delegateMutex_;  // the delegate is read on the message queue or the network thread too
   std::weak_ptr<WebSocketDelegate> delegate_;
   ReadyState state_ = ReadyState::Connecting;
   bool opened_ = false;  // open() was called

@@ -1,6 +1,7 @@
 // A WebSocket text channel: made with a URL and a delegate, opened asynchronously, sends text
 // frames, closes. Every event reaches the delegate on the main queue, unless the delegate asks for
-// the messages on a serial queue of its own (setMessageQueue). Sends and the close take effect in
+// the messages on a serial queue of its own (setMessageQueue) or on the client's own thread as
+// they are read (setMessagesOnArrival). Sends and the close take effect in
 // the order they were issued; a send issued before the connection is open waits for it. A
 // connection ends with exactly one failed or closed event; nothing is reported after that, nor
 // after the client is destroyed.
@@ -47,6 +48,13 @@ class WebSocketClient {
   // before open(); null brings the texts back to the main queue. A client that cannot do this
   // keeps delivering on the main queue, so such a delegate must take texts on either.
   virtual void setMessageQueue(std::shared_ptr<Queue> queue) { (void)queue; }
+  // Has the received texts reach the delegate on the client's own network thread, each as soon
+  // as it is read and in the order read, for a delegate that reads a text there and hands what it
+  // made to the main queue itself: the text then crosses between threads once. The other events
+  // stay on the main queue. The delegate's call must be short and must not drive the client.
+  // Call it before open(); false goes back to the message queue (or the main queue). A client
+  // without a thread of its own keeps delivering as before.
+  virtual void setMessagesOnArrival(bool onArrival) { (void)onArrival; }
 };
 
 using WebSocketFactory = std::function<std::shared_ptr<WebSocketClient>(const std::string& url)>;

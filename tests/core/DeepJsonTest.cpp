@@ -64,6 +64,8 @@ TEST(DeepJson, EveryReaderRefusesTextNestedPastTheLimit) {
       {"100,000 unclosed", std::string(100000, '['), false},
       {"brackets inside a text", "[\"" + std::string(100000, '[') + "\"]", true},
       {"escaped quote keeps the text open", "[\"\\\"" + std::string(100000, '{') + "\"]", true},
+      {"an escaped backslash closes the text", "[\"\\\\\"," + nestedArrays(limit + 1) + "]", false},
+      {"a quote after three backslashes keeps it open", "[\"\\\\\\\"" + std::string(100000, '[') + "\"]", true},
   };
   for (const auto& reader : readers) {
     for (const auto& c : cases) {

@@ -1,7 +1,7 @@
 // The channel client with the real WebSocket client against the demo marketplace's live auctions:
 // login, subscription, the pushes of a car from its start to its deal, and each channel fault.
-// Also run under ThreadSanitizer (the texts come straight to the delivery queue; the heartbeat's
-// echo crosses from there to the main queue).
+// Also run under ThreadSanitizer (the texts are read on the client's network thread; the records
+// and the heartbeat's echo cross from there to the main queue).
 #include <gtest/gtest.h>
 
 #include <boost/asio/io_context.hpp>
@@ -27,20 +27,20 @@ constexpr char kCar[] = "770001";
 constexpr char kOtherCar[] = "770002";
 constexpr char kVendor[] = "2001";  // the demo dealer's
 
-// What one connection's owner received, written on the delivery queue, read on the test's.
+// What one connection's owner received, written on the main queue, read on the test's.
 struct Inbox {
   mutable std::mutex mutex;
   std::vector<std::shared_ptr<const KDMSocketResponseBase>> records;
   int loginStatus = -1;
   int closes = 0;
   int errors = 0;
-  int onMain = 0;  // records that came on the main queue, which the page needs free
+  int offMain = 0;  // records that came elsewhere than the main queue, where the page draws them
 
   void add(const std::shared_ptr<const KDMSocketResponseBase>& record) {
     const bool main = platform::isMainThread();
     std::lock_guard lock(mutex);
     records.push_back(record);
-    onMain += main ? 1 : 0;
+    offMain += main ? 0 : 1;
   }
   std::size_t size() const {
     std::lock_guard lock(mutex);
@@ -173,7 +173,7 @@ TEST_F(ChannelLiveTest, ACarFollowedFromItsStartThroughRivalBidsToTheDealInOrder
   EXPECT_EQ(deal->myHighPriceSource(), "竞价");
   EXPECT_NE(deal->tradeServiceFee(), "0");
   std::lock_guard lock(inbox.mutex);
-  EXPECT_EQ(inbox.onMain, 0);
+  EXPECT_EQ(inbox.offMain, 0);
 }
 
 TEST_F(ChannelLiveTest, EachEndingGivesItsOwnResultKind) {

@@ -146,12 +146,12 @@ TEST_F(KDMSocketConnectionTest, ClosingWithoutCallbackAfterClearingIsSilent) {
   EXPECT_EQ(connection_->state(), KDMSocketConnection::kStateClosed);
 }
 
-TEST_F(KDMSocketConnectionTest, RecordsReachTheReceiverOffTheMainQueueInArrivalOrder) {
+TEST_F(KDMSocketConnectionTest, RecordsReachTheReceiverOnTheMainQueueInArrivalOrder) {
   openAndSubscribe();
   std::vector<std::string> prices;
-  bool offMain = true;
+  bool onMain = true;
   connection_->setDidSocketReceiveData([&](const auto& record) {
-    offMain = offMain && !platform::isMainThread();
+    onMain = onMain && platform::isMainThread();
     auto push = std::dynamic_pointer_cast<const BidReturnModel>(record);
     prices.push_back(push ? push->currPrice().value_or("?") : "deal");
   });
@@ -163,7 +163,7 @@ TEST_F(KDMSocketConnectionTest, RecordsReachTheReceiverOffTheMainQueueInArrivalO
   ASSERT_EQ(prices.size(), 21u);
   for (int i = 0; i < 20; ++i) EXPECT_EQ(prices[static_cast<std::size_t>(i)], std::to_string(10 + i));
   EXPECT_EQ(prices.back(), "deal");
-  EXPECT_TRUE(offMain);
+  EXPECT_TRUE(onMain);
 }
 
 TEST_F(KDMSocketConnectionTest, ATextIsReadWithTheSendTypeOfTheLastTypedSendBeforeIt) {

@@ -72,6 +72,23 @@ TEST(ModelReflection, ValuesBecomeTextsAndNullOrMissingKeepTheOldValue) {
   }
 }
 
+// The fields are found among members the model does not list, however many: names just before
+// and after each field's, other cases, a reply far larger than the model.
+TEST(ModelReflection, ListedKeysAreFoundAmongAnyNumberOfOtherMembers) {
+  for (const int others : {0, 4, 200}) {
+    Json reply = {{"price", 1200}, {"name", "车"}, {"highPrice", "12.35"}, {"photos", Json::array({{{"url", "a"}}})}};
+    const char* near[] = {"Price", "pric", "pricf", "price ", "nam", "namf", "highPric", "highPricf", "", "~"};
+    for (int i = 0; i < others; ++i) reply[std::string(near[i % 10]) + (i < 10 ? "" : std::to_string(i))] = i;
+    AuctionCarModel car;
+    car.reflectDataFromJsonObject(reply);
+    EXPECT_EQ(car.price, "1200") << others;
+    EXPECT_EQ(car.name, "车") << others;
+    EXPECT_EQ(car.highPrice, "12.35") << others;
+    ASSERT_EQ(car.photos.size(), 1u) << others;
+    EXPECT_EQ(car.photos[0]->url, "a");
+  }
+}
+
 TEST(ModelReflection, ArraysAndNestedObjectsBecomeModels) {
   CarModel car;
   car.reflectDataFromJsonObject(Json::parse(R"({

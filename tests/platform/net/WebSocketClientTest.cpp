@@ -170,7 +170,7 @@ TEST_F(BeastWebSocketTest, DestroyingAnOpenClientClosesItAndReportsNothing) {
 }
 
 // Each event with the queue that ran it: "texts" (the delegate's own serial queue), "main" or
-// "elsewhere". Each text also turns the main queue over, so a wait there sees it.
+// "elsewhere" (the client's network thread). Each text also turns the main queue over, so a wait there sees it.
 class QueueCheckingDelegate : public WebSocketDelegate {
  public:
   explicit QueueCheckingDelegate(std::shared_ptr<Queue> texts) : textQueue_(std::move(texts)) {}
@@ -197,7 +197,7 @@ class QueueCheckingDelegate : public WebSocketDelegate {
   std::vector<std::string> events_;
 };
 
-TEST_F(BeastWebSocketTest, TextsComeOnTheQueueAskedForInOrderAndTheOtherEventsOnMain) {
+TEST_F(BeastWebSocketTest, TextsComeOnTheQueueAskedForOrAsReadInOrderAndTheOtherEventsOnMain) {
   auto texts = makeSerialQueue("test.socket.texts");
   auto delegate = std::make_shared<QueueCheckingDelegate>(texts);
   auto socket = BeastWebSocketClient::make(server().socketUrl());
@@ -214,6 +214,16 @@ TEST_F(BeastWebSocketTest, TextsComeOnTheQueueAskedForInOrderAndTheOtherEventsOn
   ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
   EXPECT_EQ(delegate->events(), expected) << "every text on its queue, in the order sent";
   EXPECT_EQ(socket->readyState(), WebSocketClient::ReadyState::Open);
+
+  // Texts on the network thread as each is read, still in order.
+  socket->setMessagesOnArrival(true);
+  for (int i = 0; i < 200; ++i) {
+    socket->send("读 " + std::to_string(i));
+    expected.push_back("message 读 " + std::to_string(i) + " @elsewhere");
+  }
+  ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
+  EXPECT_EQ(delegate->events(), expected) << "every text on the network thread, in the order sent";
+  socket->setMessagesOnArrival(false);
 
   // Texts back on the main queue once asked, then a clean close, also on main.
   socket->setMessageQueue(nullptr);
