@@ -298,7 +298,9 @@ TEST_F(DemoAgreement, WonCarsAreBoughtCarsWithTheSameFigures) {
       }
       expectQuoted(who, "the my-bid detail", id, d["highPrice"], d["tradeServiceFee"], d["serviceDeliveryFee"], nullptr);
     }
-    if (std::string(dealer.login) == kDemoDealerLogin) EXPECT_GT(won, 0);
+    if (std::string(dealer.login) == kDemoDealerLogin) {
+      EXPECT_GT(won, 0);
+    }
   }
 }
 

@@ -128,7 +128,9 @@ TEST(ImageDecoder, APictureWithASideAbove8192IsRefusedFromItsHeader) {
     std::string error;
     const auto image = ImageDecoder::decode(c.bytes, &error);
     EXPECT_EQ(image.has_value(), c.decoded) << error;
-    if (!c.decoded) EXPECT_NE(error.find("picture too large"), std::string::npos) << error;
+    if (!c.decoded) {
+      EXPECT_NE(error.find("picture too large"), std::string::npos) << error;
+    }
   }
 }
 

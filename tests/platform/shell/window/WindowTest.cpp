@@ -574,7 +574,9 @@ TEST(WindowProgramTest, ClosingTheWindowOrQuittingExitsCleanly) {
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the app draws its first frames
     if (shown && closing) requestClose(x, shown);
-    if (shown && !closing) EXPECT_EQ(write(in[1], "quit\n", 5), 5);
+    if (shown && !closing) {
+      EXPECT_EQ(write(in[1], "quit\n", 5), 5);
+    }
     int status = -1;
     bool ended = false;
     for (auto deadline = Clock::now() + std::chrono::seconds(20); !ended && Clock::now() < deadline;) {
