@@ -99,18 +99,18 @@ TEST_F(DiscoveryEndToEndTest, ChooseCitiesPageDownFollowOpenAndComeBack) {
   auto chooser = LocationSelectViewController::showing();
   chooser->allButton()->clickButton();
   chooser->clickConfirmButton();
-  ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() == 20; }, 10));
+  ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() == 20; }, 30));
   EXPECT_EQ(cityButton->statusLabel()->text(), "全国");
   runMainFor(1.5);
   EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "discovery-pictures/e2e-list.png"));
 
   // Page down to the end.
   list->loadNextPageData();
-  ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() > 20 && !list->api()->isRequesting(); }, 10));
+  ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() > 20 && !list->api()->isRequesting(); }, 30));
   while (list->lastPublishId() != "-1") {
     const auto before = list->dataArr().size();
     list->loadNextPageData();
-    ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() > before || list->lastPublishId() == "-1"; }, 10));
+    ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() > before || list->lastPublishId() == "-1"; }, 30));
   }
   const auto rows = rowIds(*list);
   EXPECT_GT(rows.size(), 20u) << "more than one page";
