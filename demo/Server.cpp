@@ -258,7 +258,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   void reply(Response response, const std::optional<Fault>& fault) {
     if (fault && fault->kind == Fault::Kind::Drop) return closeConnection();
     // A fault that replaces or reshapes the reply does so to a streamed one too (which then goes
-    // out whole); cutting short a streamed reply stops it after some of its pieces.
+    // out whole); cutting short a streamed reply stops it after some of its chunks.
     if (fault) response = applyFault(*fault, std::move(response));
     if (!response.pieces.empty()) {
       return sendStreamed(std::move(response), fault && fault->kind == Fault::Kind::CutShort);

@@ -81,7 +81,7 @@ TEST_F(FaultControlTest, SlowRepliesWaitAndClearAllEndsEveryFault) {
   EXPECT_EQ(listed(), (json{{"faults", json::array()}}));
 }
 
-// A reply written in pieces, as the valuation's price stream is, takes every fault a whole reply
+// A reply written in chunks, as the valuation's price stream is, takes every fault a whole reply
 // takes: the ones that replace the reply, the ones that reshape its JSON, and the ones that break
 // the connection.
 TEST_F(FaultControlTest, StreamedRepliesTakeEveryFault) {
