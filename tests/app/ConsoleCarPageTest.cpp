@@ -10,21 +10,13 @@
 #include "app/ConsoleCarPage.h"
 #include "app/MainNavigator.h"
 #include "core/session/UserManager.h"
-#include "tests/core/ShellFixture.h"
+#include "tests/app/SignedInShellTest.h"
 
 namespace app::test {
 namespace {
 
-class ConsoleCarPageTest : public ShellTest {
+class ConsoleCarPageTest : public SignedInShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    auto user = std::make_shared<KDMUser>();
-    user->sessionId = "S-1";
-    user->vendorId = "2001";
-    UserManager::sharedInstance().setUser(user);
-    delegate_ = std::make_shared<AppDelegate>(window_);
-  }
   // Runs `car ARGS` and lets the app run for `seconds`; the answer, when there was one.
   std::optional<std::string> car(const std::string& args, double seconds = 3) {
     std::optional<std::string> answer;
@@ -32,7 +24,6 @@ class ConsoleCarPageTest : public ShellTest {
     advance(seconds);
     return answer;
   }
-  std::shared_ptr<AppDelegate> delegate_;
 };
 
 TEST_F(ConsoleCarPageTest, SaysWhetherThePageOpenedOrClosedAgain) {

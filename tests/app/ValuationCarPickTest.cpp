@@ -11,7 +11,7 @@
 #include "core/session/UserManager.h"
 #include "mycars/MyCarViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "tests/core/ShellFixture.h"
+#include "tests/app/SignedInShellTest.h"
 #include "valuation/CarValuationController.h"
 #include "valuation/CarValuationResultController.h"
 
@@ -39,17 +39,8 @@ std::string pickableCarsPage(int first) {
   return json{{"result", "0"}, {"data", data}}.dump();
 }
 
-class ValuationCarPickTest : public ShellTest {
+class ValuationCarPickTest : public SignedInShellTest {
  protected:
-  void SetUp() override {
-    ShellTest::SetUp();
-    auto user = std::make_shared<KDMUser>();
-    user->sessionId = "S-1";
-    user->vendorId = "2001";
-    UserManager::sharedInstance().setUser(user);
-    delegate_ = std::make_shared<AppDelegate>(window_);  // installs the app's wiring
-  }
-  std::shared_ptr<AppDelegate> delegate_;
 };
 
 TEST_F(ValuationCarPickTest, EachPickingButtonOpensItsListAndThePickedCarIsValued) {
