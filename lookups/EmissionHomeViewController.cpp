@@ -180,8 +180,8 @@ void EmissionHomeViewController::updateCarCount() {
       this, [](EmissionHomeViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto reply = std::dynamic_pointer_cast<KDMGetCarCountResponse>(response);
         if (!reply || reply->result() != 0) return;
-        page.attentionCarButton_->setTitle(platform::format("从关注车辆查询（%@）", reply->attentionCarCount),
-                                           ControlState::Normal);
+        LookupSupport::setFittingTitle(*page.attentionCarButton_,
+                                       platform::format("从关注车辆查询（%@）", reply->attentionCarCount), 15);
       }));
   getCarCountApi_->startInEngine(LookupSupport::mainEngine());
 }

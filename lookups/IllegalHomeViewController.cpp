@@ -235,8 +235,8 @@ void IllegalHomeViewController::viewWillAppear(bool animated) {
   }
   tableView_->reloadData();
   model_->requestAttentionCarCountWithCompletion(platform::weakBind(this, [](IllegalHomeViewController& page) {
-    page.attentionButton_->setTitle(
-        platform::format("从关注车辆查询（%ld）", static_cast<long>(page.model_->attentionCarCount)), ControlState::Normal);
+    LookupSupport::setFittingTitle(
+        *page.attentionButton_, platform::format("从关注车辆查询（%ld）", static_cast<long>(page.model_->attentionCarCount)), 16);
   }));
 }
 

@@ -1,5 +1,6 @@
 #include "lookups/LookupSupport.h"
 
+#include <cmath>
 #include <cstdio>
 
 #include "core/net/KDMNetworkEngines.h"
@@ -54,6 +55,17 @@ void LookupSupport::stretch(platform::Button& button, const char* normal, const 
   const platform::EdgeInsets caps{cap, cap, cap, cap};
   button.setBackgroundImage(platform::Image::named(normal).resizableImage(caps), platform::ControlState::Normal);
   button.setBackgroundImage(platform::Image::named(pressed).resizableImage(caps), platform::ControlState::Highlighted);
+}
+
+void LookupSupport::setFittingTitle(platform::Button& button, const std::string& title, double size) {
+  // A point clear of each edge.
+  const double room = button.bounds().width() - 2;
+  const double needed = platform::text::width(title, platform::Font::system(size));
+  // Whole half points, so the type stays as crisp as the page's own sizes.
+  const double fitted = needed > room && room > 0 ? std::floor(size * room / needed * 2) / 2 : size;
+  button.setTitle(title, platform::ControlState::Normal);
+  button.titleLabel()->setFont(platform::Font::system(fitted));
+  button.setNeedsLayout();
 }
 
 std::shared_ptr<platform::Label> LookupSupport::tipsStrip(const std::string& text) {

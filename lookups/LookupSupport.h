@@ -28,6 +28,9 @@ class LookupSupport {
   static void colour(platform::AttributedString& text, const std::string& piece, platform::Color color);
   // The button's backgrounds: two named pictures stretched with equal caps, normal and pressed.
   static void stretch(platform::Button& button, const char* normal, const char* pressed, double cap = 4);
+  // Sets the button's normal title in the system font of `size`, or smaller when the title would
+  // run past the button's edges (a count on a half-width button of a narrow screen).
+  static void setFittingTitle(platform::Button& button, const std::string& title, double size);
   // The grey-on-cream strip of hints above a list, its height set by the page.
   static std::shared_ptr<platform::Label> tipsStrip(const std::string& text);
   // The page serves the table's rows and hears its taps.

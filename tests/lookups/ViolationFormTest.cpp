@@ -1,13 +1,15 @@
 // The violation query form: what a fresh form shows, the plate field's limit and end of editing,
 // the rows by need flags, the checks in order, a picked city, and the followed-car road with the
-// form cleared on return.
+// form cleared on return; the counted followed-car button of this form and the emission form.
 #include <gtest/gtest.h>
 
 #include "lookups/CarPlateAreaPanelViewController.h"
 #include "lookups/CitySelectViewController.h"
+#include "lookups/EmissionHomeViewController.h"
 #include "lookups/IllegalHomeViewController.h"
 #include "lookups/SearchIllegalHistoryViewController.h"
 #include "lookups/SearchIllegalResultViewController.h"
+#include "platform/foundation/Environment.h"
 #include "tests/lookups/LookupsFixture.h"
 
 namespace app::test {
@@ -205,6 +207,55 @@ TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndG
   EXPECT_EQ(form->helpTipsView()->superview(), form->view());
   form->closeHelpTipsButtonClicked();
   EXPECT_FALSE(form->helpTipsView()->superview());
+}
+
+// The half-width "from a followed car" button of this form and of the emission form: once the
+// count is in its title, all of the title lies on the button (white text past the button's edge is
+// lost on the page's light grey), on the narrow screens and the wide ones.
+class FollowedCarsButtonTest : public LookupsTest {
+ protected:
+  std::shared_ptr<platform::Button> emissionButton(const std::string& count) {
+    reply("GetCarCount.ashx", R"({"code":"1","data":{"attention_cnt":")" + count + R"("}})");
+    auto page = show(std::make_shared<EmissionHomeViewController>());
+    runUntilIdle();
+    return page->attentionCarButton();
+  }
+  std::shared_ptr<platform::Button> violationButton(const std::string& count) {
+    reply("getcitys.ashx", kCityList);
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":)" + count + "}}");
+    auto page = show(std::make_shared<IllegalHomeViewController>());
+    runUntilIdle();
+    return page->attentionButton();
+  }
+};
+
+TEST_F(FollowedCarsButtonTest, TheWholeCountedTitleLiesOnTheButton) {
+  struct Case {
+    double width, height;
+    bool violation;
+    const char* count;
+    bool keepsItsSize;  // the page's own type size fits
+  };
+  const Case cases[] = {{320, 480, false, "12", false}, {320, 480, true, "12", false},  {320, 568, true, "1234", false},
+                        {375, 667, false, "12", true},  {375, 667, true, "12", true},   {414, 736, false, "1234", true}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::to_string(static_cast<int>(c.width)) + " points wide, " + (c.violation ? "violation" : "emission") +
+                 " form, count " + c.count);
+    platform::environment().setScreen({c.width, c.height, 2});
+    auto button = c.violation ? violationButton(c.count) : emissionButton(c.count);
+    ASSERT_TRUE(button);
+    EXPECT_EQ(button->titleForState(platform::ControlState::Normal), std::string("从关注车辆查询（") + c.count + "）");
+    button->layoutIfNeeded();
+    const auto title = button->titleLabel();
+    const auto shown = title->layoutInWidth(title->bounds().width());
+    EXPECT_FALSE(shown.truncated);
+    ASSERT_EQ(shown.lines.size(), 1u);
+    EXPECT_EQ(shown.lines[0].text, button->titleForState(platform::ControlState::Normal));
+    EXPECT_GE(title->frame().minX(), 0) << "the title starts left of the button";
+    EXPECT_LE(title->frame().maxX(), button->bounds().width()) << "the title ends right of the button";
+    EXPECT_EQ(title->font().size == (c.violation ? 16 : 15), c.keepsItsSize) << title->font().size;
+    EXPECT_GE(title->font().size, 11) << "too small to read";
+  }
 }
 
 }  // namespace
