@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -46,7 +47,7 @@ void NoticeListController::loadView() {
   mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
                                                            platform::TableViewStyle::Plain);
   mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
   root->addSubview(mainTableView_);
   footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 0));
@@ -109,7 +110,7 @@ std::shared_ptr<platform::TableViewCell> NoticeListController::cellForRowAtIndex
   if (!cell || path.row < 0 || path.row >= static_cast<int>(list_.size())) return cell;
   cell->fillNoticeMsgCellWithModel(*list_[path.row]);
   auto highlight = platform::makeView<platform::View>(cell->bounds());
-  highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+  highlight->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(highlight);
   return cell;
 }

@@ -7,6 +7,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -47,7 +48,7 @@ void SetViewController::viewDidLoad() {
   mainTableView_->registerClass<SetViewCell>(kSetViewCellIdentifier);
   mainTableView_->setTableHeaderView(headerView_);
   mainTableView_->setTableFooterView(footView_);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
   mainTableView_->setBackgroundView(nullptr);
   mainTableView_->setSeparatorInset(kNoInsets);
@@ -133,7 +134,7 @@ std::shared_ptr<platform::TableViewCell> SetViewController::cellForRowAtIndexPat
       cell->fillSetCellWithImageName("setClearMemoryIcon", "清除缓存", memorySize_.value_or(""), false);
       cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Default);
       auto highlight = platform::makeView<platform::View>(cell->bounds());
-      highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+      highlight->setBackgroundColor(palette::selectedRowGrey());
       cell->setSelectedBackgroundView(highlight);
       break;
     }

@@ -8,6 +8,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 #include "platform/foundation/WeakBind.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -38,7 +39,7 @@ std::shared_ptr<platform::TableViewCell> makeVersionCell(std::shared_ptr<platfor
   versionLabel->setTextColor(Color::rgb(51, 51, 51));
   notesLabel = platform::makeView<platform::Label>(Rect::make(kSideMargin, kNotesTop, labelWidth(), 0));
   notesLabel->setFont(platform::Font::system(13));
-  notesLabel->setTextColor(Color::rgb(93, 93, 93));
+  notesLabel->setTextColor(palette::plainText());
   notesLabel->setNumberOfLines(0);
   cell->contentView()->addSubview(versionLabel);
   cell->contentView()->addSubview(notesLabel);
