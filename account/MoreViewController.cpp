@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "core/FullScreenTable.h"
 #include "KdmConfig.h"
 #include "account/MoreViewSubCell.h"
 #include "account/RecommendToFriendController.h"
@@ -100,12 +101,9 @@ MoreViewController::MoreViewController() {
 
 void MoreViewController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                           platform::TableViewStyle::Grouped);
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  mainTableView_->setBackgroundColor(palette::pageGrey());
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make(
+      {.pageColor = std::nullopt, .tableColor = palette::pageGrey(), .style = platform::TableViewStyle::Grouped});
+  mainTableView_ = table;
   for (int section = 0; section < 4; ++section) {
     headViewsArray_.push_back(
         platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), section == 0 ? 12 : 6)));

@@ -1,5 +1,6 @@
 #include "account/NoticeListController.h"
 
+#include "core/FullScreenTable.h"
 #include "account/NoticeDetailController.h"
 #include "account/ShortNoticeListCell.h"
 #include "core/BackButtonHandling.h"
@@ -43,13 +44,9 @@ bool isWebAddress(const std::string& address) {
 
 void NoticeListController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                           platform::TableViewStyle::Plain);
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  mainTableView_->setBackgroundColor(palette::pageGrey());
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt, .tableColor = palette::pageGrey()});
+  mainTableView_ = table;
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
-  root->addSubview(mainTableView_);
   footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 0));
   setView(root);
 }

@@ -1,5 +1,6 @@
 #include "account/SetViewController.h"
 
+#include "core/FullScreenTable.h"
 #include "account/SetViewCell.h"
 #include "core/BackButtonHandling.h"
 #include "core/SettingManager.h"
@@ -25,10 +26,8 @@ constexpr int kCacheRow = 2;
 
 void SetViewController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()));
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt});
+  mainTableView_ = table;
   headerView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 12));
   footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 1));
   setView(root);

@@ -1,5 +1,6 @@
 #include "core/VersionMessageController.h"
 
+#include "core/FullScreenTable.h"
 #include "core/NavigationBarStyle.h"
 #include "core/VersionService.h"
 #include "platform/dispatch/Dispatch.h"
@@ -61,10 +62,8 @@ VersionMessageController::VersionMessageController() = default;
 
 void VersionMessageController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()));
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt});
+  mainTableView_ = table;
 
   currentCell_ = makeVersionCell(currentVersionLabel_, currentMessageLabel_);
   latestCell_ = makeVersionCell(latestVersionLabel_, latestMessageLabel_);
