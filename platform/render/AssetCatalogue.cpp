@@ -71,7 +71,7 @@ constexpr char32_t home = 0xe88a, person = 0xe7fd, moreHoriz = 0xe5d3, arrowBack
                    radioUnchecked = 0xe836, radioChecked = 0xe837, checkBox = 0xe834, checkBoxBlank = 0xe835,
                    cloudOff = 0xe2c1, visibility = 0xe8f4, visibilityOff = 0xe8f5, expandMore = 0xe5cf,
                    place = 0xe55f, gavel = 0xe90e, brokenImage = 0xe3ad, directionsCar = 0xe531,
-                   localOffer = 0xe54e, confirmationNumber = 0xe638, receipt = 0xe8b0, policy = 0xea17,
+                   localOffer = 0xe54e, receipt = 0xe8b0, policy = 0xea17,
                    supportAgent = 0xf0e2, notificationsNone = 0xe7f5, history = 0xe889, wifiOff = 0xe648,
                    eco = 0xea35, hourglass = 0xe88b, assessment = 0xe85c, info = 0xe88e, done = 0xe876,
                    error = 0xe000, helpOutline = 0xe8fd, settings = 0xe8b8, logout = 0xe9ba,
