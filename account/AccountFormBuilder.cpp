@@ -1,6 +1,7 @@
 #include "account/AccountFormBuilder.h"
 
 #include "platform/ui/Image.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -20,8 +21,8 @@ std::shared_ptr<platform::TextField> makeField(const std::string& placeholder, p
 
 AccountFormBuilder::AccountFormBuilder(double width) : width_(width), cell_(std::make_shared<platform::TableViewCell>()) {
   cell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  cell_->setBackgroundColor(platform::Color::rgb(246, 246, 246));
-  cell_->contentView()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  cell_->setBackgroundColor(palette::pageGrey());
+  cell_->contentView()->setBackgroundColor(palette::pageGrey());
 }
 
 std::shared_ptr<platform::TextField> AccountFormBuilder::field(const std::string& placeholder, bool secure,

@@ -5,6 +5,7 @@
 #include "core/BackButtonHandling.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -12,9 +13,9 @@ void AccountFormPage::loadView() {
   const auto screen = platform::environment().screen();
   const platform::Rect full{{0, 0}, {screen.width, screen.height}};
   auto view = platform::makeView<platform::View>(full);
-  view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  view->setBackgroundColor(palette::pageGrey());
   auto table = platform::makeView<platform::TableView>(full);
-  table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  table->setBackgroundColor(palette::pageGrey());
   table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
   view->addSubview(table);

@@ -9,6 +9,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -18,7 +19,7 @@ constexpr double kTopicsRowHeight = 164;
 constexpr double kInputRowHeight = 405;
 constexpr double kInputRestingHeight = 239;
 constexpr double kInputTypingHeight = 219;
-const platform::Color kGrey246 = platform::Color::rgb(246, 246, 246);
+const platform::Color kGrey246 = palette::pageGrey();
 const platform::Color kFeedbackPlaceholderGrey = platform::Color::rgb(153, 153, 153);  // white 0.6
 
 }  // namespace

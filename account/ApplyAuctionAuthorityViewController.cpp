@@ -13,6 +13,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -86,7 +87,7 @@ std::shared_ptr<platform::TableViewCell> ApplyAuctionAuthorityViewController::ma
     add->setTitle("+ " + std::string(kPlaceTexts[place].caption), platform::ControlState::Normal);
     add->setTitleColor(kGrey, platform::ControlState::Normal);
     add->titleLabel()->setFont(platform::Font::system(13));
-    add->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+    add->setBackgroundColor(palette::pageGrey());
     add->layer().setBorderWidth(0.5);
     add->layer().setBorderColor(platform::Color::rgb(217, 217, 217));
     auto imageView = platform::makeView<platform::ImageView>(frame);
@@ -119,7 +120,7 @@ std::shared_ptr<platform::TableViewCell> ApplyAuctionAuthorityViewController::ma
 void ApplyAuctionAuthorityViewController::loadView() {
   const auto screen = platform::environment().screen();
   auto view = platform::makeView<platform::View>(platform::Rect{{0, 0}, {screen.width, screen.height}});
-  view->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  view->setBackgroundColor(palette::pageGrey());
   // The two kind tabs with the marker under the chosen one.
   auto tabs = platform::makeView<platform::View>(platform::Rect{{0, 0}, {screen.width, kTabHeight}});
   tabs->setBackgroundColor(platform::Color::white());
@@ -141,7 +142,7 @@ void ApplyAuctionAuthorityViewController::loadView() {
   view->addSubview(tabs);
   auto table = platform::makeView<platform::TableView>(
       platform::Rect{{0, kTabHeight + 10}, {screen.width, screen.height - kTabHeight - 10}});
-  table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  table->setBackgroundColor(palette::pageGrey());
   table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   view->addSubview(table);
 
@@ -150,7 +151,7 @@ void ApplyAuctionAuthorityViewController::loadView() {
   confirmCell_ = std::make_shared<platform::TableViewCell>();
   confirmCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   auto content = confirmCell_->contentView();
-  content->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  content->setBackgroundColor(palette::pageGrey());
   auto agree = platform::Button::make();
   agree->setFrame({{15, 23}, {18, 18}});
   agree->layer().setBorderWidth(1);

@@ -33,8 +33,8 @@ void ApplyToChangeManager::loadView() {
 
   cell_ = std::make_shared<platform::TableViewCell>();
   cell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  cell_->setBackgroundColor(Color::rgb(246, 246, 246));
-  cell_->contentView()->setBackgroundColor(Color::rgb(246, 246, 246));
+  cell_->setBackgroundColor(palette::pageGrey());
+  cell_->contentView()->setBackgroundColor(palette::pageGrey());
   const double width = screen.width() - 30;
   textView_ = platform::makeView<platform::TextView>(Rect::make(15, 15, width, 160));
   textView_->setFont(platform::Font::system(14));

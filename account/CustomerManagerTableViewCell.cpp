@@ -47,7 +47,7 @@ CustomerManagerTableViewCell::CustomerManagerTableViewCell()
   arrow_ = platform::makeView<platform::ImageView>(Rect::make(310, kRatingStripTop - 10, 14, 10));
   arrow_->setImage(platform::Image::named("customerManager_arrow"));
   bottom_ = platform::makeView<platform::View>(Rect::make(0, kRatingStripTop, 375, 46));
-  bottom_->setBackgroundColor(Color::rgb(246, 246, 246));
+  bottom_->setBackgroundColor(palette::pageGrey());
   give_ = ratingButton("打赏", &CustomerManagerTableViewCell::giveMoney);
   good_ = ratingButton("好评", &CustomerManagerTableViewCell::goodPraise);
   bad_ = ratingButton("差评", &CustomerManagerTableViewCell::badPraise);

@@ -3,6 +3,7 @@
 #include <functional>
 #include <map>
 
+#include "core/FullScreenTable.h"
 #include "KdmConfig.h"
 #include "account/MoreViewSubCell.h"
 #include "account/RecommendToFriendController.h"
@@ -26,6 +27,7 @@
 #include "platform/ui/Window.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -99,12 +101,9 @@ MoreViewController::MoreViewController() {
 
 void MoreViewController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                           platform::TableViewStyle::Grouped);
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make(
+      {.pageColor = std::nullopt, .tableColor = palette::pageGrey(), .style = platform::TableViewStyle::Grouped});
+  mainTableView_ = table;
   for (int section = 0; section < 4; ++section) {
     headViewsArray_.push_back(
         platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), section == 0 ? 12 : 6)));
@@ -269,7 +268,7 @@ std::shared_ptr<platform::TableViewCell> MoreViewController::cellForRowAtIndexPa
   const bool dot = row.titleKey == "意见反馈" && isShowFeedBck_;
   cell->fillCellMessageWithCellTitle(row.titleKey, row.iconImageKey, row.addMessageKey, dot);
   auto highlight = platform::makeView<platform::View>(cell->bounds());
-  highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+  highlight->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(highlight);
   cell->setBackgroundColor(Color::white());
   cell->setSeparatorInset(kNoInsets);
@@ -285,7 +284,7 @@ double MoreViewController::heightForHeaderInSection(platform::TableView& t, int 
 std::shared_ptr<platform::View> MoreViewController::viewForHeaderInSection(platform::TableView& t, int section) {
   (void)t;
   if (section < 0 || section >= static_cast<int>(headViewsArray_.size())) return nullptr;
-  headViewsArray_[section]->setBackgroundColor(Color::rgb(246, 246, 246));
+  headViewsArray_[section]->setBackgroundColor(palette::pageGrey());
   return headViewsArray_[section];
 }
 

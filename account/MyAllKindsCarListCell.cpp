@@ -1,4 +1,5 @@
 #include "account/MyAllKindsCarListCell.h"
+#include "core/util/Palette.h"
 
 #include <algorithm>
 
@@ -9,7 +10,7 @@ using platform::Rect;
 
 namespace {
 constexpr double kIconSize = 26;
-const Color kPressedGrey = Color::rgb(239, 239, 239);
+const Color kPressedGrey = palette::selectedRowGrey();
 }  // namespace
 
 MyAllKindsCarListCell::MyAllKindsCarListCell()

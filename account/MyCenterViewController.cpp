@@ -36,7 +36,7 @@ constexpr double kMoneyRowHeight = 62;
 constexpr double kCarRowHeight = 60;
 constexpr double kCarSectionHeaderHeight = 12;
 constexpr double kHeadImageSize = 92;
-const Color kPageGrey = Color::rgb(246, 246, 246);
+const Color kPageGrey = palette::pageGrey();
 const Color kShortfallRed = Color::rgb(231, 20, 20);
 const platform::EdgeInsets kRowInsets{0, 12, 0, 12};
 

@@ -11,6 +11,7 @@
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -18,7 +19,7 @@ namespace {
 
 constexpr char kRegisterNetworkFailure[] = "网络不给力";
 constexpr int kCityLabelTag = 1001;
-const platform::Color kCityGrey = platform::Color::rgb(93, 93, 93);
+const platform::Color kCityGrey = palette::plainText();
 const platform::Color kCityOrange = platform::Color::rgb(251, 132, 0);
 
 std::shared_ptr<KDMNetworkAPIEngine> mainEngine() {
@@ -75,7 +76,7 @@ void NewRegisterViewController::buildCityChooser() {
   auto head = std::static_pointer_cast<platform::Label>(headView_);
   head->setText("请选择您想购车的城市");
   head->setTextAlignment(platform::TextAlignment::Center);
-  head->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  head->setBackgroundColor(palette::pageGrey());
   cityTable_->setTableHeaderView(headView_);
   cityTable_->setTableFooterView(platform::makeView<platform::View>());
   cityTable_->registerFactory("cityCell", [] {

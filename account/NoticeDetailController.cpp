@@ -2,6 +2,7 @@
 
 #include "core/BackButtonHandling.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -26,7 +27,7 @@ void NoticeDetailController::viewDidLoad() {
   platform::ParagraphStyle paragraph;
   paragraph.lineSpacing = 13;
   detailNoticeView_->setAttributedText(platform::AttributedString(
-      deatilNoticeString_, {Color::rgb(93, 93, 93), platform::Font::system(16), paragraph}));
+      deatilNoticeString_, {palette::plainText(), platform::Font::system(16), paragraph}));
 }
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "account/NoticeListController.h"
 
+#include "core/FullScreenTable.h"
 #include "account/NoticeDetailController.h"
 #include "account/ShortNoticeListCell.h"
 #include "core/BackButtonHandling.h"
@@ -13,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -42,13 +44,9 @@ bool isWebAddress(const std::string& address) {
 
 void NoticeListController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()),
-                                                           platform::TableViewStyle::Plain);
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt, .tableColor = palette::pageGrey()});
+  mainTableView_ = table;
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
-  root->addSubview(mainTableView_);
   footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 0));
   setView(root);
 }
@@ -109,7 +107,7 @@ std::shared_ptr<platform::TableViewCell> NoticeListController::cellForRowAtIndex
   if (!cell || path.row < 0 || path.row >= static_cast<int>(list_.size())) return cell;
   cell->fillNoticeMsgCellWithModel(*list_[path.row]);
   auto highlight = platform::makeView<platform::View>(cell->bounds());
-  highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+  highlight->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(highlight);
   return cell;
 }

@@ -1,5 +1,6 @@
 #include "account/SetViewController.h"
 
+#include "core/FullScreenTable.h"
 #include "account/SetViewCell.h"
 #include "core/BackButtonHandling.h"
 #include "core/SettingManager.h"
@@ -7,6 +8,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -24,10 +26,8 @@ constexpr int kCacheRow = 2;
 
 void SetViewController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()));
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt});
+  mainTableView_ = table;
   headerView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 12));
   footView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 1));
   setView(root);
@@ -47,7 +47,7 @@ void SetViewController::viewDidLoad() {
   mainTableView_->registerClass<SetViewCell>(kSetViewCellIdentifier);
   mainTableView_->setTableHeaderView(headerView_);
   mainTableView_->setTableFooterView(footView_);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
   mainTableView_->setBackgroundView(nullptr);
   mainTableView_->setSeparatorInset(kNoInsets);
@@ -133,7 +133,7 @@ std::shared_ptr<platform::TableViewCell> SetViewController::cellForRowAtIndexPat
       cell->fillSetCellWithImageName("setClearMemoryIcon", "清除缓存", memorySize_.value_or(""), false);
       cell->setSelectionStyle(platform::TableViewCellSelectionStyle::Default);
       auto highlight = platform::makeView<platform::View>(cell->bounds());
-      highlight->setBackgroundColor(Color::rgb(239, 239, 239));
+      highlight->setBackgroundColor(palette::selectedRowGrey());
       cell->setSelectedBackgroundView(highlight);
       break;
     }

@@ -5,7 +5,9 @@
 #include "app/SplashViewController.h"
 #include "core/login/LoginViewController.h"
 #include "core/session/UserManager.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"
+#include "discovery/LocationSelectViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
@@ -17,15 +19,12 @@ namespace app {
 
 namespace {
 constexpr double kSlideInDuration = 0.3;
-// How often a presentation still under way is looked at again, and for how long at most.
-constexpr double kTransitionCheckInterval = 0.05;
-constexpr int kTransitionChecks = 200;
 
 // Takes off the screen whatever `root` presents: at once, or, when a presentation is still
 // arriving or leaving (the platform dismisses nothing in transition), its views at once and the
 // presentation itself when its transition has ended. Without its views in the window the
 // dismissal puts nothing back there.
-void dismissPresentedBy(const std::shared_ptr<platform::ViewController>& root, int checksLeft) {
+void dismissPresentedBy(const std::shared_ptr<platform::ViewController>& root) {
   auto presented = root->presentedViewController();
   if (!presented) return;
   for (auto page = presented; page; page = page->presentedViewController()) {
@@ -35,9 +34,7 @@ void dismissPresentedBy(const std::shared_ptr<platform::ViewController>& root, i
     root->dismissViewControllerAnimated(false);
     return;
   }
-  if (checksLeft <= 0) return;
-  platform::after(kTransitionCheckInterval, platform::mainQueue(),
-                  [root, checksLeft] { dismissPresentedBy(root, checksLeft - 1); });
+  presented->whenTransitionEnds([root] { dismissPresentedBy(root); });
 }
 }  // namespace
 
@@ -101,6 +98,9 @@ void MainNavigator::showLoginPage(const std::string* notice) {
   // A page of the old root may have left its progress overlay up (a load that a session expiry
   // cut short): it would take every tap on the login page.
   TaviProgressHUD::dismiss();
+  // So may home's pop-ups over the whole window (the city chooser, the day's recommendations).
+  if (LocationSelectViewController::showing()) LocationSelectViewController::dismiss();
+  if (auto tips = GuessLikePopManager::sharedInstance().tipsView(); tips && tips->window()) tips->removeFromSuperview();
   replaceRoot(*win, navigation);
   setCurrentPageType(kMainPageTypeLogin);
 }
@@ -161,7 +161,7 @@ void MainNavigator::endSlideIn() {
 
 void MainNavigator::replaceRoot(platform::Window& win, const std::shared_ptr<platform::ViewController>& root) {
   endSlideIn();
-  if (auto old = win.rootViewController(); old && old != root) dismissPresentedBy(old, kTransitionChecks);
+  if (auto old = win.rootViewController(); old && old != root) dismissPresentedBy(old);
   win.setRootViewController(root);
 }
 

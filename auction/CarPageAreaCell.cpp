@@ -17,7 +17,7 @@ CarPageAreaCell::CarPageAreaCell(std::string identifier)
   stateLabel_->setTextAlignment(platform::TextAlignment::Center);
   detailLabel_ = platform::makeView<platform::Label>();
   detailLabel_->setFont(platform::Font::system(14));
-  detailLabel_->setTextColor(platform::Color::rgb(93, 93, 93));
+  detailLabel_->setTextColor(palette::plainText());
   detailLabel_->setTextAlignment(platform::TextAlignment::Center);
   detailLabel_->setNumberOfLines(0);
   contentView()->addSubview(stateLabel_);

@@ -13,6 +13,7 @@
 #include "ui/ScrollViewRefresh.h"
 #include "ui/SharedViews.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -197,7 +198,7 @@ int HallViewController::numberOfRowsInSection(platform::TableView&, int section)
 std::shared_ptr<platform::View> HallViewController::viewForHeaderInSection(platform::TableView&, int section) {
   const double width = platform::screenBounds().size.width;
   auto header = platform::makeView<platform::View>(platform::Rect{0, 0, width, kHeaderHeight});
-  header->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  header->setBackgroundColor(palette::pageGrey());
   auto title = platform::makeView<platform::Label>(platform::Rect{15, 0, width - 30, kHeaderHeight});
   title->setFont(platform::Font::boldSystem(16));
   title->setTextColor(platform::Color::rgb(90, 90, 90));
@@ -259,7 +260,7 @@ std::string HallViewController::listTitle(const HallDataItem& item, const std::s
 
 void HallViewController::configCell(HallListTableViewCell& cell, const HallDataItem& item, platform::IndexPath path) {
   auto selected = platform::makeView<platform::View>(cell.frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell.setSelectedBackgroundView(selected);
   const std::string& section = headTitleArr_[static_cast<std::size_t>(path.section)];
   const TimeText time = timeText(item, section);

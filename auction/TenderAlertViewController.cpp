@@ -6,6 +6,7 @@
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -44,7 +45,7 @@ platform::LayoutObjects buildLayout() {
   auto title = line(18, 22, 17, Color::rgb(54, 54, 54));
   title->setText("确认投标");
   auto price = line(56, 22, 16, Color::rgb(54, 54, 54));
-  auto total = line(84, 20, 14, Color::rgb(93, 93, 93));
+  auto total = line(84, 20, 14, palette::plainText());
   auto fees = line(108, 36, 12, Color::rgb(153, 153, 153));
   auto divider = makeView<platform::View>(Rect::make(0, h - 48.5, w, 0.5));
   divider->setBackgroundColor(Color::rgb(228, 228, 228));

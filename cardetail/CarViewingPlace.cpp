@@ -10,6 +10,7 @@
 #include "cardetail/MapViewController.h"
 #include "core/BackButtonHandling.h"
 #include "platform/services/UsageAnalytics.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -38,7 +39,7 @@ std::string CarGuideCell::staticMapAddress(const std::string& lat, const std::st
 
 CarGuideCell::CarGuideCell() {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  setBackgroundColor(palette::pageGrey());
   detailView_ = platform::makeView<platform::View>();
   detailView_->setBackgroundColor(platform::Color::white());
   addressLabel_ = carpage::makeLabel(14, carpage::plainText());

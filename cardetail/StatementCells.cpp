@@ -8,6 +8,7 @@
 #include "cardetail/SaleServiceStatementCell.h"
 #include "cardetail/SectionTitleView.h"
 #include "platform/foundation/Text.h"
+#include "core/util/Palette.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -181,7 +182,7 @@ void PayRulesEntryCell::layoutSubviews() {
 // ---- section header ----
 
 SectionTitleView::SectionTitleView() : View(platform::Rect{0, 0, carpage::screenWidth(), 45}) {
-  setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  setBackgroundColor(palette::pageGrey());
   mark_ = platform::makeView<platform::View>();
   mark_->setBackgroundColor(carpage::orange());
   titleLabel_ = carpage::makeLabel(15, platform::Color::rgb(51, 51, 51));

@@ -15,7 +15,7 @@ FullScreenTable FullScreenTable::make(const Options& options) {
 }
 
 std::shared_ptr<platform::TableView> FullScreenTable::makeTable(platform::Rect frame, const Options& options) {
-  auto table = platform::makeView<platform::TableView>(frame);
+  auto table = platform::makeView<platform::TableView>(frame, options.style);
   table->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
   if (options.tableColor) table->setBackgroundColor(*options.tableColor);
   if (!options.separators) table->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);

@@ -26,6 +26,7 @@ class FullScreenTable {
     std::optional<platform::Color> flushSeparators;
     // The table starts this far down the page.
     double top = 0;
+    platform::TableViewStyle style = platform::TableViewStyle::Plain;
   };
 
   // A page view of the screen's bounds holding the table.

@@ -14,6 +14,7 @@
 #include "platform/ui/Window.h"
 #include "platform/foundation/WeakBind.h"
 #include "core/util/AppContext.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -88,7 +89,7 @@ void KDMWebViewController::loadView() {
   auto hint = platform::makeView<platform::Label>(Rect::make(0, 215, screen.width(), 20));
   hint->setText("网络不给力呀");
   hint->setFont(platform::Font::system(15));
-  hint->setTextColor(Color::rgb(93, 93, 93));
+  hint->setTextColor(palette::plainText());
   hint->setTextAlignment(platform::TextAlignment::Center);
   error->addSubview(hint);
   error->setHidden(true);

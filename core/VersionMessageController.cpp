@@ -1,5 +1,6 @@
 #include "core/VersionMessageController.h"
 
+#include "core/FullScreenTable.h"
 #include "core/NavigationBarStyle.h"
 #include "core/VersionService.h"
 #include "platform/dispatch/Dispatch.h"
@@ -8,6 +9,7 @@
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/Window.h"
 #include "platform/foundation/WeakBind.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -38,7 +40,7 @@ std::shared_ptr<platform::TableViewCell> makeVersionCell(std::shared_ptr<platfor
   versionLabel->setTextColor(Color::rgb(51, 51, 51));
   notesLabel = platform::makeView<platform::Label>(Rect::make(kSideMargin, kNotesTop, labelWidth(), 0));
   notesLabel->setFont(platform::Font::system(13));
-  notesLabel->setTextColor(Color::rgb(93, 93, 93));
+  notesLabel->setTextColor(palette::plainText());
   notesLabel->setNumberOfLines(0);
   cell->contentView()->addSubview(versionLabel);
   cell->contentView()->addSubview(notesLabel);
@@ -60,10 +62,8 @@ VersionMessageController::VersionMessageController() = default;
 
 void VersionMessageController::loadView() {
   const Rect screen = platform::screenBounds();
-  auto root = platform::makeView<platform::View>(screen);
-  mainTableView_ = platform::makeView<platform::TableView>(Rect::make(0, 0, screen.width(), screen.height()));
-  mainTableView_->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
-  root->addSubview(mainTableView_);
+  auto [root, table] = FullScreenTable::make({.pageColor = std::nullopt});
+  mainTableView_ = table;
 
   currentCell_ = makeVersionCell(currentVersionLabel_, currentMessageLabel_);
   latestCell_ = makeVersionCell(latestVersionLabel_, latestMessageLabel_);

@@ -57,7 +57,7 @@ void BranchViewController::createBranchTableView() {
   brandTableView_->setIndexSource(std::shared_ptr<IndexedTableView::IndexSource>(self, this));
   brandTableView_->indexBar()->setBackgroundColor(Color::clear());
   auto table = brandTableView_->tableView();
-  table->setBackgroundColor(Color::rgb(246, 246, 246));
+  table->setBackgroundColor(palette::pageGrey());
   table->setSeparatorColor(Color::rgb(222, 222, 222));
   table->setSeparatorInset({0, screenWidth() / 4, 0, 34});
   table->setLayoutMargins({0, screenWidth() / 4, 0, 34});
@@ -252,7 +252,7 @@ std::shared_ptr<platform::TableViewCell> BranchViewController::cellForRowAtIndex
     auto cell = table.dequeueReusableCellWithIdentifier(kAllBrandsCellId, path);
     cell->textLabel()->setText("全部品牌");
     cell->textLabel()->setFont(platform::Font::system(15));
-    cell->textLabel()->setTextColor(Color::rgb(93, 93, 93));
+    cell->textLabel()->setTextColor(palette::plainText());
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
     return cell;
   }
@@ -268,7 +268,7 @@ std::shared_ptr<platform::TableViewCell> BranchViewController::cellForRowAtIndex
   auto cell = std::dynamic_pointer_cast<BrandTableViewCell>(
       table.dequeueReusableCellWithIdentifier(BrandTableViewCell::kReuseIdentifier, path));
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   cell->carBrandNameLabelTextColor(false);
   if (const auto* brand = brandAt(static_cast<std::size_t>(path.section - sectionOfGroup(0)), static_cast<std::size_t>(path.row))) {

@@ -18,7 +18,7 @@ namespace {
 using platform::Color;
 using platform::Rect;
 
-const Color kGrey = Color::rgb(93, 93, 93);
+const Color kGrey = palette::plainText();
 constexpr char kPlaceholder[] = "carModelLogo";
 
 std::shared_ptr<platform::Label> rowLabel(Rect frame, double size, Color colour) {

@@ -1,6 +1,7 @@
 #include "discovery/CarListRows.h"
 
 #include "ui/ScrollViewRefresh.h"
+#include "core/util/Palette.h"
 
 namespace app::carlist {
 
@@ -22,7 +23,7 @@ std::shared_ptr<AttentionCarTableViewCell> dequeueRow(platform::TableView& table
       table.dequeueReusableCellWithIdentifier(AttentionCarTableViewCell::kLayoutName, path));
   if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   cell->setTag(AttentionCarTableViewCell::kRowTagBase + path.row);
   cell->setPayAttention(std::move(payAttention));

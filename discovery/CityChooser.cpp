@@ -9,6 +9,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -40,7 +41,7 @@ LocationCityCheckView::LocationCityCheckView(platform::Rect frame)
   checkButton_->addTarget(this, platform::ControlEventTouchUpInside, [this](platform::Control&) { clickButton(); });
   titleLabel_->setBackgroundColor(platform::Color::clear());
   titleLabel_->setFont(platform::Font::system(16));
-  titleLabel_->setTextColor(platform::Color::rgb(93, 93, 93));
+  titleLabel_->setTextColor(palette::plainText());
   addSubview(checkButton_);
   addSubview(titleLabel_);
 }

@@ -20,7 +20,7 @@ using platform::Rect;
 constexpr char kEndCellId[] = "ClassifyEndCell";
 constexpr double kHeightInset = 110;  // the navigation bar and the list's bar
 constexpr double kButtonStrip = 56;   // the reset and confirm buttons over the blank end row
-const Color kBackground = Color::rgb(246, 246, 246);
+const Color kBackground = palette::pageGrey();
 const Color kLightGrey = Color::rgb(175, 175, 175);
 
 platform::Image capped(const char* name) { return platform::Image::named(name).resizableImage({4, 4, 4, 4}); }

@@ -9,6 +9,7 @@
 #include "platform/ui/Window.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -58,7 +59,7 @@ void LikeCarsSettingListViewController::viewDidLoad() {
   attachBackButton(*this);
   setTitle("车源偏好");
   const platform::Rect area = view()->bounds();
-  view()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  view()->setBackgroundColor(palette::pageGrey());
 
   reminderLabel_ = platform::makeView<platform::Label>(platform::Rect{15, 0, area.size.width - 30, kReminderHeight});
   reminderLabel_->setNumberOfLines(0);
@@ -164,7 +165,7 @@ std::shared_ptr<platform::TableViewCell> LikeCarsSettingListViewController::cell
       table.dequeueReusableCellWithIdentifier(PreferanceListTableViewCell::kReuseIdentifier, path));
   if (!cell) cell = std::make_shared<PreferanceListTableViewCell>();
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataArr_.size()) {
     const auto& condition = *dataArr_[path.row];

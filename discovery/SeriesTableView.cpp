@@ -5,6 +5,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "ui/SharedViews.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -15,8 +16,8 @@ using platform::IndexPath;
 using platform::Rect;
 
 constexpr double kHeaderHeight = 35;
-const Color kBackground = Color::rgb(246, 246, 246);
-const Color kSelected = Color::rgb(239, 239, 239);
+const Color kBackground = palette::pageGrey();
+const Color kSelected = palette::selectedRowGrey();
 
 std::shared_ptr<platform::View> selectedBackground(const platform::TableViewCell& cell, Color colour) {
   auto view = platform::makeView<platform::View>(cell.frame());

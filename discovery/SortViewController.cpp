@@ -12,7 +12,7 @@ using platform::Color;
 using platform::Rect;
 
 constexpr char kCellId[] = "cell";
-const Color kRowText = Color::rgb(93, 93, 93);
+const Color kRowText = palette::plainText();
 
 }  // namespace
 
@@ -78,7 +78,7 @@ std::shared_ptr<platform::View> SortViewController::viewForFooterInSection(platf
 void SortViewController::didHighlightRowAtIndexPath(platform::TableView& table, platform::IndexPath path) {
   if (auto cell = table.cellForRowAtIndexPath(path)) {
     cell->textLabel()->setTextColor(palette::orange());
-    cell->setBackgroundColor(Color::rgb(239, 239, 239));
+    cell->setBackgroundColor(palette::selectedRowGrey());
   }
 }
 

@@ -95,7 +95,7 @@ void YouLikeFilterViewController::viewDidLoad() {
 
   brandCell_ = std::make_shared<platform::TableViewCell>();
   auto selected = platform::makeView<platform::View>(brandCell_->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   brandCell_->setSelectedBackgroundView(selected);
   auto choose = platform::makeView<platform::Label>(platform::Rect{15, 0, 80, 45});
   choose->setText("选择品牌");
@@ -162,7 +162,7 @@ std::shared_ptr<platform::View> YouLikeFilterViewController::viewForHeaderInSect
   if (section >= kConfirm) return nullptr;
   const double width = platform::screenBounds().size.width;
   auto header = platform::makeView<platform::View>(platform::Rect{-1, 0, width + 2, 35});
-  header->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  header->setBackgroundColor(palette::pageGrey());
   auto title = platform::makeView<platform::Label>(platform::Rect{15, 0, width - 30, 35});
   title->setBackgroundColor(platform::Color::clear());
   title->setFont(platform::Font::boldSystem(15));
@@ -190,7 +190,7 @@ std::shared_ptr<platform::TableViewCell> YouLikeFilterViewController::cellForRow
   if (path.section == kConfirm) {
     auto cell = std::make_shared<platform::TableViewCell>();
     cell->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-    cell->contentView()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+    cell->contentView()->setBackgroundColor(palette::pageGrey());
     cell->contentView()->addSubview(conformButton_);
     return cell;
   }

@@ -68,7 +68,7 @@ void YouLikeListViewController::viewDidLoad() {
   menualTable_ = makeTable({0, kStripHeight, area.size.width, area.size.height - kStripHeight}, kMenualCell);
 
   indicaterView_ = platform::makeView<platform::View>(platform::Rect{0, 0, area.size.width, kStripHeight});
-  indicaterView_->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  indicaterView_->setBackgroundColor(palette::pageGrey());
   auto strip = platform::makeView<platform::Label>(platform::Rect{15, 0, area.size.width - 30, kStripHeight});
   strip->setText("设置订阅条件，新车上拍及时知道 >");
   strip->setFont(platform::Font::system(14));
@@ -345,7 +345,7 @@ std::shared_ptr<platform::TableViewCell> YouLikeListViewController::cellForRowAt
   auto cell = std::dynamic_pointer_cast<AttentionCarTableViewCell>(table.dequeueReusableCellWithIdentifier(identifier, path));
   if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   cell->setTag(AttentionCarTableViewCell::kRowTagBase + path.row);
   cell->setPayAttention(platform::weakBind(this, [](YouLikeListViewController& page, int64_t row) { page.payAttentionToACar(row); }));

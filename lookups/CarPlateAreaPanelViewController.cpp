@@ -4,6 +4,7 @@
 #include "lookups/CarPlateAreaManager.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -43,7 +44,7 @@ void CarPlateAreaPanelViewController::loadView() {
   root->setBackgroundColor(Color::black(0.4));
   auto panel = platform::makeView<platform::View>(
       Rect::make(0, screen.height() - kPanelHeight, screen.width(), kPanelHeight));
-  panel->setBackgroundColor(Color::rgb(246, 246, 246));
+  panel->setBackgroundColor(palette::pageGrey());
   auto cancel = platform::Button::make();
   cancel->setFrame(Rect::make(kBeginX, kPanelHeight - 54, screen.width() - 2 * kBeginX, 44));
   cancel->setTitle("取消", platform::ControlState::Normal);

@@ -33,7 +33,7 @@ void CityCell::layoutSubviews() {
 void CityCell::updateLook() {
   const bool marked = isSelected() || isHighlighted();
   nameLabel_->setTextColor(marked ? palette::orange() : Color::rgb(38, 43, 47));
-  contentView()->setBackgroundColor(isHighlighted() ? Color::rgb(239, 239, 239) : Color::white());
+  contentView()->setBackgroundColor(isHighlighted() ? palette::selectedRowGrey() : Color::white());
 }
 
 }  // namespace app

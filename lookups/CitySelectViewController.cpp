@@ -6,6 +6,7 @@
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -24,7 +25,7 @@ void CitySelectViewController::loadView() {
   root->setBackgroundColor(Color::white());
   tipsLabel_ = platform::makeView<platform::Label>(Rect::make(0, 0, screen.width(), 0));
   tipsLabel_->setFont(platform::Font::system(14));
-  tipsLabel_->setTextColor(Color::rgb(93, 93, 93));
+  tipsLabel_->setTextColor(palette::plainText());
   tipsLabel_->setBackgroundColor(Color::rgb(255, 246, 232));
   tipsLabel_->setTextAlignment(platform::TextAlignment::Center);
   tipsLabel_->setNumberOfLines(0);

@@ -33,7 +33,7 @@ void EmissionForAllAreaViewController::loadView() {
     auto b = platform::Button::make();
     b->setFrame(Rect::make(w * column, 0, w, kButtonBarHeight - 2));
     b->setTitle(title, ControlState::Normal);
-    b->setTitleColor(Color::rgb(93, 93, 93), ControlState::Normal);
+    b->setTitleColor(palette::plainText(), ControlState::Normal);
     b->setTitleColor(palette::orange(), ControlState::Selected);
     b->titleLabel()->setFont(platform::Font::system(15));
     bar->addSubview(b);

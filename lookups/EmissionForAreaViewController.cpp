@@ -48,9 +48,9 @@ void EmissionForAreaViewController::loadView() {
   const Rect screen = platform::screenBounds();
   const double width = screen.width();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tableView_ = platform::makeView<platform::TableView>(screen);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_->setBackgroundColor(palette::pageGrey());
   root->addSubview(tableView_);
   headCell_ = std::make_shared<platform::TableViewCell>();
   headCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
@@ -73,11 +73,11 @@ void EmissionForAreaViewController::loadView() {
   headCell_->contentView()->addSubview(areaLabel_);
   headCell_->contentView()->addSubview(emissionStandardLabel_);
   headerView_ = platform::makeView<platform::View>(Rect::make(0, 0, width, kOfficeHeaderHeight));
-  headerView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  headerView_->setBackgroundColor(palette::pageGrey());
   auto title = platform::makeView<platform::Label>(Rect::make(16, 14, width - 32, 24));
   title->setText("当地车管所");
   title->setFont(platform::Font::system(15));
-  title->setTextColor(Color::rgb(93, 93, 93));
+  title->setTextColor(palette::plainText());
   headerView_->addSubview(title);
   setView(root);
 }

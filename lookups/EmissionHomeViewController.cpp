@@ -44,9 +44,9 @@ void highlightOnTouch(platform::Button& button) {
 void EmissionHomeViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tableView_ = platform::makeView<platform::TableView>(screen);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_->setBackgroundColor(palette::pageGrey());
   tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   root->addSubview(tableView_);
   buildCell(screen.width());
@@ -58,7 +58,7 @@ void EmissionHomeViewController::buildCell(double width) {
   cell_ = std::make_shared<platform::TableViewCell>();
   cell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   auto content = cell_->contentView();
-  content->setBackgroundColor(Color::rgb(246, 246, 246));
+  content->setBackgroundColor(palette::pageGrey());
   auto form = platform::makeView<platform::View>(Rect::make(0, 12, width, 56));
   form->setBackgroundColor(Color::white());
   auto caption = platform::makeView<platform::Label>(Rect::make(16, 0, 80, 56));
@@ -111,7 +111,7 @@ void EmissionHomeViewController::buildTips() {
   panel->layer().setCornerRadius(6);
   tipsLabel_ = platform::makeView<platform::Label>(Rect::make(16, 16, screen.width() - 80, 180));
   tipsLabel_->setFont(platform::Font::system(14));
-  tipsLabel_->setTextColor(Color::rgb(93, 93, 93));
+  tipsLabel_->setTextColor(palette::plainText());
   tipsLabel_->setNumberOfLines(0);
   tipsLabel_->setText("品牌型号即机动车行驶证上“品牌型号”一栏的内容，例如“大众汽车牌SVW7167LSD”。"
                       "可只输入型号部分，查询结果列出与之匹配的车型及其排放标准。");

@@ -7,6 +7,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -17,7 +18,7 @@ using platform::Rect;
 void EmissionRestrictionViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<platform::View>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   auto make = [&](const char* title, double y) {
     auto b = platform::Button::make();
     b->setFrame(Rect::make(16, y, screen.width() - 32, 50));

@@ -2,6 +2,7 @@
 
 #include "platform/ui/TextMetrics.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -88,7 +89,7 @@ void EmissionResultCityCell::setProvince(const std::string& province, const std:
     auto label = platform::makeView<platform::Label>(Rect::make(0, 0, size.width, size.height));
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setBackgroundColor(Color::clear());
-    label->setTextColor(Color::rgb(93, 93, 93));
+    label->setTextColor(palette::plainText());
     label->setFont(font);
     label->setText(city);
     cityLabels.push_back(label);

@@ -11,6 +11,7 @@
 #include "ui/NoInfoView.h"
 
 #include "platform/ui/NavigationController.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -27,7 +28,7 @@ constexpr double kBottomHeight = 74;
 void EmissionResultViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tipsLabel_ = LookupSupport::tipsStrip("以下为与该品牌型号匹配的车型，结果仅供参考");
   tableView_ = platform::makeView<platform::TableView>(screen);
   searchButton_ = platform::Button::make();

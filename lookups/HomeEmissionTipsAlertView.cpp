@@ -35,7 +35,7 @@ HomeEmissionTipsAlertView::HomeEmissionTipsAlertView() : platform::View(platform
   titleLabel_->setTextAlignment(platform::TextAlignment::Center);
   contentLabel = platform::makeView<platform::Label>(Rect::make(18, 50, kPanelWidth - 36, 100));
   contentLabel->setFont(platform::Font::system(14));
-  contentLabel->setTextColor(Color::rgb(93, 93, 93));
+  contentLabel->setTextColor(palette::plainText());
   contentLabel->setNumberOfLines(0);
   platform::ParagraphStyle style;
   style.lineSpacing = 2;

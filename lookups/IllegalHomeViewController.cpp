@@ -69,9 +69,9 @@ std::shared_ptr<platform::Button> askButton() {
 void IllegalHomeViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tableView_ = platform::makeView<platform::TableView>(screen);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_->setBackgroundColor(palette::pageGrey());
   tableView_->setSeparatorStyle(platform::TableViewCellSeparatorStyle::None);
   root->addSubview(tableView_);
   buildInputCell(screen.width());
@@ -134,7 +134,7 @@ void IllegalHomeViewController::layoutInputRows() {
 void IllegalHomeViewController::buildButtonCell(double width) {
   bottomButtonCell_ = std::make_shared<platform::TableViewCell>();
   bottomButtonCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  bottomButtonCell_->contentView()->setBackgroundColor(Color::rgb(246, 246, 246));
+  bottomButtonCell_->contentView()->setBackgroundColor(palette::pageGrey());
   auto make = [](const char* title) {
     auto b = platform::Button::make();
     b->setTitle(title, ControlState::Normal);
@@ -162,7 +162,7 @@ void IllegalHomeViewController::buildHelpTips() {
   title->setTextAlignment(platform::TextAlignment::Center);
   auto text = platform::makeView<platform::Label>(Rect::make(16, 44, screen.width() - 72, 140));
   text->setFont(platform::Font::system(14));
-  text->setTextColor(Color::rgb(93, 93, 93));
+  text->setTextColor(palette::plainText());
   text->setNumberOfLines(0);
   text->setText("车架号（车辆识别代号）和发动机号印在机动车行驶证的正本上：车架号为“车辆识别代号”一栏的17位字母和数字，"
                 "发动机号为“发动机号码”一栏。部分城市只需填写后几位，请按页面提示填写。");

@@ -1,6 +1,7 @@
 #include "lookups/LookupHistoryCell.h"
 
 #include "platform/foundation/WeakBind.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -64,7 +65,7 @@ void LookupHistoryCell::setEditing(bool editing, bool animated) {
 
 void LookupHistoryCell::setHighlighted(bool highlighted, bool animated) {
   platform::TableViewCell::setHighlighted(highlighted, animated);
-  contentView()->setBackgroundColor(highlighted ? Color::rgb(239, 239, 239) : Color::white());
+  contentView()->setBackgroundColor(highlighted ? palette::selectedRowGrey() : Color::white());
 }
 
 void LookupHistoryCell::layoutSubviews() {

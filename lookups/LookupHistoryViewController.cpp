@@ -13,6 +13,7 @@
 #include "ui/NoInfoView.h"
 
 #include "platform/ui/NavigationController.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -23,7 +24,7 @@ using platform::Rect;
 void LookupHistoryViewController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tipsLabel_ = LookupSupport::tipsStrip("");
   tableView_ = platform::makeView<platform::TableView>(screen);
   bottomBar_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), kBottomBarHeight));
@@ -56,7 +57,7 @@ void LookupHistoryViewController::viewDidLoad() {
   tipsLabel_->setText(tipsText());
   registerCell(*tableView_);
   tableView_->setTableFooterView(platform::makeView<platform::View>(Rect::make(0, 0, 0, 0)));
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_->setBackgroundColor(palette::pageGrey());
   tableView_->setSeparatorInset({0, 0, 0, 0});
   tableView_->setLayoutMargins({0, 0, 0, 0});
   LookupSupport::serve(*tableView_, *this);

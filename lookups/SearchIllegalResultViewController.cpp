@@ -50,9 +50,9 @@ void SearchIllegalResultViewController::loadView() {
   const Rect screen = platform::screenBounds();
   const double width = screen.width();
   auto root = platform::makeView<LookupPageView>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   tableView_ = platform::makeView<platform::TableView>(screen);
-  tableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  tableView_->setBackgroundColor(palette::pageGrey());
   summaryCell_ = std::make_shared<platform::TableViewCell>();
   summaryCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   auto content = summaryCell_->contentView();
@@ -66,7 +66,7 @@ void SearchIllegalResultViewController::loadView() {
   congratulationImageView_->setImage(platform::Image::named("illegal_congratulation"));
   congratulationImageView_->setBackgroundColor(Color::rgb(255, 220, 170));
   congratulationImageView_->setHidden(true);
-  congratulationLabel_ = label(Rect::make(20, 170, width - 40, 90), 16, Color::rgb(93, 93, 93));
+  congratulationLabel_ = label(Rect::make(20, 170, width - 40, 90), 16, palette::plainText());
   congratulationLabel_->setNumberOfLines(0);
   congratulationLabel_->setHidden(true);
   searchButton_ = platform::Button::make();

@@ -15,6 +15,7 @@
 #include "money/MoneyCells.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -54,7 +55,7 @@ void ChargeRulesAndTranferInstructionController::viewDidLoad() {
     table->registerNib(ChargeRuleLineCell::kLayoutName, "line");
     table->registerNib(ChargeRuleBlankCell::kLayoutName, "blank");
     table->registerNib(ChargeRuleTipCell::kLayoutName, "tip");
-    table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+    table->setBackgroundColor(palette::pageGrey());
     table->setTableFooterView(footView_);
     table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
     table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));

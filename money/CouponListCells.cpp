@@ -2,6 +2,7 @@
 #include "money/CouponListCell.h"
 
 #include "core/ViewExtensions.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -33,7 +34,7 @@ CouponListCell::CouponListCell(Metrics metrics)
       valueLabel_(makeLabel(metrics.valueFont, platform::Color::white())) {
   setSeparatorInset({0, 0, 0, 0});
   setLayoutMargins({0, 0, 0, 0});
-  setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  setBackgroundColor(palette::pageGrey());
   card_->setBackgroundColor(platform::Color::white());
   // The default picture of used and expired coupons: a grey coupon.
   iconView_->setImage(platform::Image::named("iconCouponGrey"));

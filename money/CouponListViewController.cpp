@@ -11,6 +11,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -21,7 +22,7 @@ constexpr char kNoMoreData[] = "没有更多数据";
 constexpr char kLoading[] = "努力加载中...";
 constexpr char kNetworkWeak[] = "网络不给力呀";
 constexpr char kServerFailureText[] = "服务器返回异常";
-const platform::Color kBackground = platform::Color::rgb(246, 246, 246);
+const platform::Color kBackground = palette::pageGrey();
 
 // The empty state of each kind: 8 unused, 9 used, 10 expired.
 int emptyStateOfType(int64_t type) { return type == 1 ? 9 : type == 2 ? 10 : 8; }

@@ -23,7 +23,7 @@ namespace app {
 namespace {
 
 constexpr double kTallScreenHeight = 736;
-const platform::Color kCouponPageGrey = platform::Color::rgb(246, 246, 246);
+const platform::Color kCouponPageGrey = palette::pageGrey();
 
 bool tallScreen() { return platform::screenBounds().size.height == kTallScreenHeight; }
 

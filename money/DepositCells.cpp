@@ -34,7 +34,7 @@ DepositMessageCell::DepositMessageCell()
       arrow_(platform::makeView<platform::ImageView>(platform::Image::named("common_arrow_right"))) {
   setSeparatorInset(kSeparatorInsets);
   auto selected = platform::makeView<platform::View>();
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(selected);
   depositeItemNameLable_->setFont(platform::Font::system(15));
   depositeItemNameLable_->setTextColor(platform::Color::rgb(51, 51, 51));

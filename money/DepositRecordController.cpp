@@ -12,6 +12,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -55,11 +56,11 @@ void DepositRecordController::viewDidLoad() {
   auto user = UserManager::sharedInstance().currentUser();
   api_ = std::make_shared<KDMDepositUsedRecordAPI>(user ? user->sessionId : std::nullopt, "1",
                                                    std::to_string(kPageSize), "");
-  view()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  view()->setBackgroundColor(palette::pageGrey());
   if (!table) return;
   table->setTableFooterView(footView_);
   table->setBackgroundView(nullptr);
-  table->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  table->setBackgroundColor(palette::pageGrey());
   // The grid form first, then the list form under the same identifier: the list form is shown.
   table->registerNib(DepositRecordGridsCell::kLayoutName, kCellIdentifier);
   table->registerNib(DepositRecordListCell::kLayoutName, kCellIdentifier);

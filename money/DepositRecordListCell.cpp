@@ -63,7 +63,7 @@ DepositRecordListCell::DepositRecordListCell()
   styled(*useDetailLable_, 13, platform::Color::rgb(102, 102, 102)).setNumberOfLines(0);
   useDetailLable_->setPreferredMaxLayoutWidth(platform::screenBounds().size.width - kDetailWidthInset);
   auto selected = platform::makeView<platform::View>();
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(selected);
   for (auto* label : {&useTimeLable_, &categoryLable_, &moneyLable_, &detailTitleLable_, &useDetailLable_}) {
     contentView()->addSubview(*label);

@@ -16,6 +16,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -61,7 +62,7 @@ void DepositViewController::viewDidLoad() {
   setTitle("保证金");
   attachBackButton(*this);
   extendViewBehindNavBar(*this, false);
-  view()->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  view()->setBackgroundColor(palette::pageGrey());
   chargMoneyList_.clear();
   dataArray_ = {{"可用金额", "冻结金额"}, {"保证金使用记录", "常见问题"}};
   auto table = outlet<platform::TableView>("mainTableView");

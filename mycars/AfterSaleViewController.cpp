@@ -7,6 +7,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
 #include "ui/SharedViews.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -92,7 +93,7 @@ std::shared_ptr<platform::TableViewCell> AfterSaleViewController::cellForRowAtIn
   if (section < titleArr_.size()) cell->setNameText(titleArr_[section]);
   if (section < iconArr_.size()) cell->setIconImageView(iconArr_[section]);
   auto selected = platform::makeView<platform::View>(cell->bounds());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   return cell;
 }
@@ -108,7 +109,7 @@ double AfterSaleViewController::heightForFooterInSection(platform::TableView&, i
 std::shared_ptr<platform::View> AfterSaleViewController::viewForHeaderInSection(platform::TableView&, int section) {
   const double width = platform::screenBounds().size.width;
   auto header = platform::makeView<platform::View>(platform::Rect{0, 0, width, section == 0 ? kAfterSaleHeaderHeight : 0});
-  header->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  header->setBackgroundColor(palette::pageGrey());
   header->addSubview(platform::makeView<LineImageView>(
       platform::Rect{0, kAfterSaleHeaderHeight - kAfterSaleHairline, width, kAfterSaleHairline}, "line-H"));
   return header;

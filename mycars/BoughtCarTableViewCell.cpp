@@ -112,7 +112,7 @@ void BoughtCarTableViewCell::setSelected(bool selected, bool animated) {
 
 void BoughtCarTableViewCell::fillWithBoughtCar(const CarListPost_BoughtCarItem& item) {
   auto selected = platform::makeView<platform::View>(frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(selected);
   carImageView(item.picture);
   const std::string title = item.auctionTitle.value_or("");

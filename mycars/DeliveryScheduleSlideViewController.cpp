@@ -4,6 +4,7 @@
 #include "core/NavigationBarStyle.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -39,7 +40,7 @@ void DeliveryScheduleSlideViewController::createTables() {
   height_ = screen.size.height - kSlideTabBarHeight - kSlideBarsAbove;
   scrollView_ = platform::makeView<platform::ScrollView>(platform::Rect{0, kSlideTabBarHeight, width, height_});
   scrollView_->setContentSize({width * 3, height_});
-  scrollView_->setBackgroundColor(platform::Color::rgb(246, 246, 246));
+  scrollView_->setBackgroundColor(palette::pageGrey());
   scrollView_->setPagingEnabled(true);
   scrollView_->setShowsHorizontalScrollIndicator(false);
   scrollView_->setShowsVerticalScrollIndicator(false);

@@ -18,6 +18,7 @@
 #include "ui/NoInfoView.h"
 #include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -484,7 +485,7 @@ std::shared_ptr<platform::TableViewCell> MyCarViewController::cellForRowAtIndexP
       table.dequeueReusableCellWithIdentifier(AttentionCarTableViewCell::kLayoutName, path));
   if (!cell) cell = std::make_shared<AttentionCarTableViewCell>();
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   if (path.row >= 0 && static_cast<std::size_t>(path.row) < dataArr_.size()) fillRow(*cell, static_cast<std::size_t>(path.row));
   return cell;
@@ -496,7 +497,7 @@ std::shared_ptr<platform::TableViewCell> MyCarViewController::soldCell(platform:
       table.dequeueReusableCellWithIdentifier(SoldTableViewCell::kLayoutName, path));
   if (!cell) cell = std::make_shared<SoldTableViewCell>();
   auto selected = platform::makeView<platform::View>(cell->frame());
-  selected->setBackgroundColor(platform::Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(selected);
   const auto row = static_cast<std::size_t>(std::max(0, path.row));
   auto item = row < dataArr_.size() ? std::dynamic_pointer_cast<SoldoutCarItem>(dataArr_[row]) : nullptr;

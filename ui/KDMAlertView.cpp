@@ -63,8 +63,8 @@ void KDMAlertView::applyAppLook(const std::string& cancelTitle, const std::strin
   AlertTheme t = AlertTheme::defaultTheme();
   t.minimumContentWidth = 260;
   t.backgroundColor = Color::white();
-  t.titleColor = Color::rgb(93, 93, 93);
-  t.messageColor = Color::rgb(93, 93, 93);
+  t.titleColor = palette::plainText();
+  t.messageColor = palette::plainText();
   t.titleFont = Font::system(17);
   if (!title().empty() && message().empty()) {
     t.titleMargins.top = 35;
@@ -100,8 +100,8 @@ void KDMAlertView::applySameWordsSizeLook(double fontSize, const std::string& ca
   AlertTheme t = AlertTheme::defaultTheme();
   t.minimumContentWidth = 260;
   t.backgroundColor = Color::white();
-  t.titleColor = Color::rgb(93, 93, 93);
-  t.messageColor = Color::rgb(93, 93, 93);
+  t.titleColor = palette::plainText();
+  t.messageColor = palette::plainText();
   t.titleFont = Font::boldSystem(17);
   if (!title().empty() && message().empty()) {
     t.titleMargins.top = 17.5;

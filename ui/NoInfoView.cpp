@@ -7,6 +7,7 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -87,7 +88,7 @@ void showNoInfoViewWithMessage(platform::TableView& table, const std::string& me
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setNumberOfLines(0);
   label->setFont(platform::Font::system(17));
-  label->setTextColor(platform::Color::rgb(93, 93, 93));
+  label->setTextColor(palette::plainText());
   label->setBackgroundColor(platform::Color::clear());
   platform::ParagraphStyle paragraph;
   paragraph.lineSpacing = 5;

@@ -11,7 +11,7 @@ using platform::Rect;
 
 namespace {
 
-const Color kPlainText = Color::rgb(93, 93, 93);
+const Color kPlainText = palette::plainText();
 
 }  // namespace
 

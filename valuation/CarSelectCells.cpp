@@ -24,7 +24,7 @@ CarSelectModelCell::CarSelectModelCell()
   contentView()->addSubview(carModelNameLable);
   setSeparatorInset({0, 90, 0, 12});
   auto background = platform::makeView<platform::View>(Rect::make(0, 0, 0, 0));
-  background->setBackgroundColor(Color::rgb(239, 239, 239));
+  background->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(background);
 }
 
@@ -46,7 +46,7 @@ CarSelectSerialAndTrimCell::CarSelectSerialAndTrimCell()
   contentView()->addSubview(carSeialNameLable);
   setSeparatorInset({0, 12, 0, 12});
   auto background = platform::makeView<platform::View>(Rect::make(0, 0, 0, 0));
-  background->setBackgroundColor(Color::rgb(239, 239, 239));
+  background->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(background);
 }
 

@@ -175,7 +175,7 @@ void CarValuationController::viewDidLoad() {
       }));
 
   mainTableView_->setBackgroundView(nullptr);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->registerClass<CarValuationCell>(kCarValuationCellIdentifier);
   mainTableView_->registerClass<CarValuationCheckCell>(kCarValuationCheckCellIdentifier);
   mainTableView_->setTableFooterView(footView_);

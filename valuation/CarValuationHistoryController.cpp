@@ -13,6 +13,7 @@
 #include "valuation/CarValuationHistoryCell.h"
 #include "valuation/CarValuationResultController.h"
 #include "valuation/CarValuationStoreModel.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -37,7 +38,7 @@ CarValuationStoreModel recordOf(const KDMKeyValueItem& item) {
 void CarValuationHistoryController::loadView() {
   const Rect screen = platform::screenBounds();
   auto root = platform::makeView<platform::View>(screen);
-  root->setBackgroundColor(Color::rgb(246, 246, 246));
+  root->setBackgroundColor(palette::pageGrey());
   editBar_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), kEditBarHeight));
   editBar_->setBackgroundColor(Color::white());
   selectAllItemButton_ = platform::Button::make();
@@ -68,7 +69,7 @@ void CarValuationHistoryController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle("查询历史");
   mainTableView_->setBackgroundView(nullptr);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   attachBackButton(*this);
   extendViewBehindNavBar(*this, false);
   mainTableView_->registerClass<CarValuationHistoryCell>(kCarValuationHistoryCellIdentifier);
@@ -226,7 +227,7 @@ std::shared_ptr<platform::TableViewCell> CarValuationHistoryController::cellForR
         page.updataSelectedDataArrayWithRow(row, isSelect);
       }));
   auto background = platform::makeView<platform::View>(cell->frame());
-  background->setBackgroundColor(Color::rgb(239, 239, 239));
+  background->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(background);
   return cell;
 }

@@ -12,6 +12,7 @@
 #include "valuation/AsynCheckPriceHandle.h"
 #include "valuation/CarValuationResultCell.h"
 #include "valuation/CarValuationWaitingCell.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -47,8 +48,8 @@ void CarValuationResultController::loadView() {
   carMessageCell_->contentView()->addSubview(carAddressAndDateLable_);
 
   headView_ = platform::makeView<platform::View>(Rect::make(0, 0, screen.width(), 45));
-  headView_->setBackgroundColor(Color::rgb(246, 246, 246));
-  auto headTitle = makeLabel(Rect::make(12, 15, screen.width() - 24, 20), 14, Color::rgb(93, 93, 93));
+  headView_->setBackgroundColor(palette::pageGrey());
+  auto headTitle = makeLabel(Rect::make(12, 15, screen.width() - 24, 20), 14, palette::plainText());
   headTitle->setText("各平台估价（万元）");
   headView_->addSubview(headTitle);
 
@@ -56,11 +57,11 @@ void CarValuationResultController::loadView() {
   headCell_->setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   const double column = (screen.width() - 80 - 20) / 3;
   const char* titles[] = {"零售价", "批发价", "收购价"};
-  auto source = makeLabel(Rect::make(12, 10, 60, 20), 13, Color::rgb(93, 93, 93));
+  auto source = makeLabel(Rect::make(12, 10, 60, 20), 13, palette::plainText());
   source->setText("估价来源");
   headCell_->contentView()->addSubview(source);
   for (int i = 0; i < 3; ++i) {
-    auto label = makeLabel(Rect::make(80 + i * column, 10, column, 20), 13, Color::rgb(93, 93, 93));
+    auto label = makeLabel(Rect::make(80 + i * column, 10, column, 20), 13, palette::plainText());
     label->setTextAlignment(platform::TextAlignment::Center);
     label->setText(titles[i]);
     headCell_->contentView()->addSubview(label);
@@ -87,7 +88,7 @@ void CarValuationResultController::viewDidLoad() {
 
   mainTableView_->registerClass<CarValuationResultCell>(kCarValuationResultCellIdentifier);
   mainTableView_->registerClass<CarValuationWaitingCell>(kCarValuationWaitingCellIdentifier);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->setBackgroundView(nullptr);
   mainTableView_->setSeparatorInset(kSideInsets);
   mainTableView_->setLayoutMargins(kSideInsets);

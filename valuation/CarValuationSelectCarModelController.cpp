@@ -6,6 +6,7 @@
 #include "ui/NoInfoView.h"
 #include "valuation/CarSelectModelCell.h"
 #include "valuation/CarSelectSerialAndTrimCell.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -65,10 +66,10 @@ class CarIndexCell : public platform::TableViewCell {
 std::shared_ptr<platform::View> headerBand(const std::string& text, bool first) {
   const double width = platform::screenBounds().width();
   auto band = platform::makeView<platform::View>(Rect::make(0, 0, width, kHeaderHeight));
-  band->setBackgroundColor(Color::rgb(246, 246, 246));
+  band->setBackgroundColor(palette::pageGrey());
   auto label = platform::makeView<platform::Label>(Rect::make(20, 0, width - 40, kHeaderHeight));
   label->setFont(platform::Font::system(15));
-  label->setTextColor(Color::rgb(93, 93, 93));
+  label->setTextColor(palette::plainText());
   label->setText(text);
   band->addSubview(label);
   auto bottom = platform::makeView<platform::ImageView>(Rect::make(0, kHeaderHeight - 0.5, width, 0.5));

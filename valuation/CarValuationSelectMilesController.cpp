@@ -37,7 +37,7 @@ void CarValuationSelectMilesController::viewDidLoad() {
   selectRow_ = -1;
   mainTableView_->registerClass<platform::TableViewCell>("cellDef");
   mainTableView_->setTableFooterView(footView_);
-  mainTableView_->setBackgroundColor(Color::rgb(246, 246, 246));
+  mainTableView_->setBackgroundColor(palette::pageGrey());
   mainTableView_->setSeparatorColor(Color::rgb(222, 222, 222));
   auto self = shared_from_this();
   mainTableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
@@ -58,7 +58,7 @@ std::shared_ptr<platform::TableViewCell> CarValuationSelectMilesController::cell
   label->setTextAlignment(platform::TextAlignment::Center);
   label->setTextColor(path.row == selectRow_ ? palette::orange() : kDark);
   auto background = platform::makeView<platform::View>(cell->frame());
-  background->setBackgroundColor(Color::rgb(239, 239, 239));
+  background->setBackgroundColor(palette::selectedRowGrey());
   cell->setSelectedBackgroundView(background);
   return cell;
 }

@@ -2,6 +2,7 @@
 #include "platform/ui/Window.h"
 #include "valuation/CarValuationCell.h"
 #include "valuation/CarValuationCheckCell.h"
+#include "core/util/Palette.h"
 
 namespace app {
 
@@ -41,8 +42,8 @@ void CarValuationCell::layoutSubviews() {
 CarValuationCheckCell::CarValuationCheckCell()
     : platform::TableViewCell(platform::TableViewCellStyle::Default, kCarValuationCheckCellIdentifier) {
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
-  setBackgroundColor(Color::rgb(246, 246, 246));
-  contentView()->setBackgroundColor(Color::rgb(246, 246, 246));
+  setBackgroundColor(palette::pageGrey());
+  contentView()->setBackgroundColor(palette::pageGrey());
   checkButton = platform::Button::make();
   checkButton->setTitle("开始估价", platform::ControlState::Normal);
   checkButton->setTitleColor(Color::white(), platform::ControlState::Normal);

@@ -44,7 +44,7 @@ CarValuationResultCell::CarValuationResultCell()
   }
   setSelectionStyle(platform::TableViewCellSelectionStyle::None);
   auto selected = platform::makeView<platform::View>(Rect::make(0, 0, 0, 0));
-  selected->setBackgroundColor(Color::rgb(239, 239, 239));
+  selected->setBackgroundColor(palette::selectedRowGrey());
   setSelectedBackgroundView(selected);
   setSeparatorInset(kSideInsets);
   setLayoutMargins(kSideInsets);

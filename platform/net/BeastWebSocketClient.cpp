@@ -231,6 +231,7 @@ struct BeastWebSocketClient::Impl {
       ws.async_close(websocket::close_code::normal, [this](beast::error_code ec) {
         writing = false;
         open = false;
+        if (ended) return finish();  // the client went while its close was under way
         if (ec) return fail(ec.message());
         const auto& reason = ws.reason();
         emit({Event::Kind::Closed, std::string(reason.reason.c_str()),
@@ -254,17 +255,28 @@ struct BeastWebSocketClient::Impl {
   void politeClose() {
     if (closeSent || !open) return;
     closeSent = true;
-    ws.async_close(websocket::close_code::normal, [](beast::error_code) {});
+    ws.async_close(websocket::close_code::normal, [this](beast::error_code) { finish(); });
+  }
+
+  // The end of a destroyed client's thread: io.run() returns now, whatever is still pending (the
+  // stream keeps a timer of its own for an unanswered close that would otherwise hold the
+  // destructor, and with it the main thread, for half a minute).
+  void finish() {
+    shutdownTimer.cancel();
+    shutdownSocket();
+    io.stop();
   }
 
   // Ends every pending operation so io.run() returns: a polite close when open, then a bound.
   void shutdown() {
     ended = true;  // no more events, no more writes
     if (!writing) outbox.clear();  // a write in progress still refers to its text
-    if (!open) return shutdownSocket();
+    if (!open) return finish();
     if (!writing) politeClose();
     shutdownTimer.expires_after(kShutdownGrace);
-    shutdownTimer.async_wait([this](beast::error_code) { shutdownSocket(); });
+    shutdownTimer.async_wait([this](beast::error_code ec) {
+      if (ec != net::error::operation_aborted) finish();
+    });
   }
 
   ~Impl() {

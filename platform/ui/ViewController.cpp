@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <set>
+#include <utility>
 
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
@@ -473,6 +474,7 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
       beginAppearanceTransition(true, false);
       endAppearanceTransition();
     }
+    presented->runTransitionEndTasks();
     return;
   }
   if (window) {
@@ -484,6 +486,7 @@ void ViewController::finishPresentation(const std::shared_ptr<ViewController>& p
   presented->endAppearanceTransition();
   if (window) window->setNeedsStatusBarAppearanceUpdate();
   if (completion) completion();
+  presented->runTransitionEndTasks();
 }
 
 void ViewController::dismissViewControllerAnimated(bool animated, std::function<void()> completion) {
@@ -537,6 +540,7 @@ void ViewController::finishDismissal(const std::vector<std::shared_ptr<ViewContr
       endAppearanceTransition();
       if (window && myView->superview() == window) myView->removeFromSuperview();
     }
+    presented->runTransitionEndTasks();
     return;
   }
   for (auto& p : chain) {
@@ -549,6 +553,22 @@ void ViewController::finishDismissal(const std::vector<std::shared_ptr<ViewContr
   if (fullScreen) endAppearanceTransition();
   if (window) window->setNeedsStatusBarAppearanceUpdate();
   if (completion) completion();
+  presented->runTransitionEndTasks();
+}
+
+void ViewController::whenTransitionEnds(std::function<void()> task) {
+  if (!task) return;
+  if (!beingPresented_ && !beingDismissed_) {
+    task();
+    return;
+  }
+  transitionEndTasks_.push_back(std::move(task));
+}
+
+void ViewController::runTransitionEndTasks() {
+  // A task may start the next transition (a dismissal) and queue tasks of its own for its end.
+  auto tasks = std::exchange(transitionEndTasks_, {});
+  for (auto& task : tasks) task();
 }
 
 }  // namespace platform

@@ -295,6 +295,9 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void setTransitioningDelegate(std::weak_ptr<ViewControllerTransitioningDelegate> d) { transitioningDelegate_ = std::move(d); }
   bool isBeingPresented() const { return beingPresented_; }
   bool isBeingDismissed() const { return beingDismissed_; }
+  // Runs `task` once this page is neither being presented nor being dismissed: at once when it is
+  // in no transition, else when its transition ends, finished or cancelled.
+  void whenTransitionEnds(std::function<void()> task);
 
   Responder* nextResponder() const override;
 
@@ -336,6 +339,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
   bool beingPresented_ = false;
   bool beingDismissed_ = false;
+  std::vector<std::function<void()>> transitionEndTasks_;
+  void runTransitionEndTasks();
 };
 
 // A full-screen presentation covers the presenter; the others leave it visible.

@@ -12,6 +12,7 @@
 #include "core/net/NetworkAPIEngine.h"
 #include "core/session/UserManager.h"
 #include "discovery/LocationManager.h"
+#include "discovery/LocationSelectViewController.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -302,6 +303,25 @@ TEST_F(MainNavigatorTest, TheOldRootsLoadingOverlayGoesWithIt) {
   navigator().showLogin();
   advance(1);
   EXPECT_FALSE(TaviProgressHUD::isVisible());
+  EXPECT_TRUE(tapsReach(*window_, window_->rootViewController()));
+}
+
+// The home page's city chooser lies over the whole window; an expiry while it shows takes it
+// away with home, so the login page takes the taps.
+TEST_F(MainNavigatorTest, TheOldRootsCityChooserGoesWithIt) {
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({navigation({page()})});
+  setRoot(tabs);
+  navigator().setCurrentPageType(kMainPageTypeHome);
+  LocationSelectViewController::show();
+  advance(1);
+  auto chooser = LocationSelectViewController::showing();
+  ASSERT_TRUE(chooser);
+  ASSERT_TRUE(chooser->view()->window());
+  navigator().showLoginWithNotice("请重新登录");
+  advance(1);
+  EXPECT_FALSE(chooser->view()->window());
+  EXPECT_FALSE(LocationSelectViewController::showing());
   EXPECT_TRUE(tapsReach(*window_, window_->rootViewController()));
 }
 

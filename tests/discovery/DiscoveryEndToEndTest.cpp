@@ -104,9 +104,13 @@ TEST_F(DiscoveryEndToEndTest, ChooseCitiesPageDownFollowOpenAndComeBack) {
   runMainFor(1.5);
   EXPECT_TRUE(platform::renderWindowToPng(*delegate_->window(), "discovery-pictures/e2e-list.png"));
 
-  // Page down to the end.
-  list->loadNextPageData();
-  ASSERT_TRUE(runMainUntil([&] { return list->dataArr().size() > 20 && !list->api()->isRequesting(); }, 30));
+  // Page down to the end. A pull-up while the list still reloads for the new cities is ignored, so
+  // the dealer pulls up again once the list is idle.
+  ASSERT_TRUE(runMainUntil([&] {
+    if (list->dataArr().size() > 20) return !list->api()->isRequesting();
+    if (!list->api()->isRequesting()) list->loadNextPageData();
+    return false;
+  }, 30));
   while (list->lastPublishId() != "-1") {
     const auto before = list->dataArr().size();
     list->loadNextPageData();

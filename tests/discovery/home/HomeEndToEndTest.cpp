@@ -7,6 +7,7 @@
 
 #include "auction/AuctionViewController.h"
 #include "auction/HallViewController.h"
+#include "core/RootNavigation.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
@@ -93,6 +94,20 @@ TEST_F(HomeEndToEndTest, CountHallSaleAndCar) {
   EXPECT_EQ(list->carListType(), 1);
   list->openCarAtRow(0);
   ASSERT_TRUE(runMainUntil([&] { return std::dynamic_pointer_cast<AuctionViewController>(nav->topViewController()) != nullptr; }, 5));
+}
+
+// The day's recommendations lie over the whole window; a session that expires while they show
+// leaves the dealer on the login page, which must take the taps.
+TEST_F(HomeEndToEndTest, AnExpiryTakesTheRecommendationsAway) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  GuessLikePopManager::sharedInstance().popGuessLike();
+  ASSERT_TRUE(runMainUntil([] { return GuessLikePopManager::sharedInstance().tipsView() != nullptr; }, 10));
+  runMainFor(0.3);
+  auto tips = GuessLikePopManager::sharedInstance().tipsView();
+  ASSERT_TRUE(tips->window());
+  rootNavigation()->showLoginWithNotice("请重新登录");
+  runMainFor(0.3);
+  EXPECT_FALSE(tips->window());
 }
 
 TEST_F(HomeEndToEndTest, RecommendationsSubscriptionAndItsEditor) {

@@ -1,7 +1,12 @@
 // The WebSocket client against the demo marketplace's channel endpoint, and the scripted stand-in.
 #include <gtest/gtest.h>
 
+#include <boost/asio/ip/tcp.hpp>
+#include <boost/beast/core.hpp>
+#include <boost/beast/websocket.hpp>
+#include <chrono>
 #include <mutex>
+#include <thread>
 
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/net/BeastWebSocketClient.h"
@@ -167,6 +172,56 @@ TEST_F(BeastWebSocketTest, DestroyingAnOpenClientClosesItAndReportsNothing) {
   ASSERT_TRUE(runMainUntil([&] { return handler->wasClosed(); }));
   runMainFor(0.1);
   EXPECT_EQ(delegate_->events, std::vector<std::string>{"open"});
+}
+
+// A peer that takes the opening handshake and then reads nothing more: a close frame sent to it
+// is never answered, and the connection stays up until the test ends it.
+class SilentPeer {
+ public:
+  SilentPeer() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
+    thread_ = std::thread([this] {
+      boost::beast::error_code ec;
+      boost::asio::ip::tcp::socket socket(io_);
+      acceptor_.accept(socket, ec);
+      if (ec) return;
+      ws_ = std::make_unique<boost::beast::websocket::stream<boost::asio::ip::tcp::socket>>(std::move(socket));
+      ws_->accept(ec);
+      std::unique_lock lock(mutex_);
+      released_.wait(lock, [this] { return release_; });
+    });
+  }
+  ~SilentPeer() {
+    {
+      std::lock_guard lock(mutex_);
+      release_ = true;
+    }
+    released_.notify_all();
+    acceptor_.close();
+    thread_.join();
+  }
+  std::string url() const { return "ws://127.0.0.1:" + std::to_string(acceptor_.local_endpoint().port()) + "/socket"; }
+
+ private:
+  boost::asio::io_context io_;
+  boost::asio::ip::tcp::acceptor acceptor_;
+  std::unique_ptr<boost::beast::websocket::stream<boost::asio::ip::tcp::socket>> ws_;
+  std::mutex mutex_;
+  std::condition_variable released_;
+  bool release_ = false;
+  std::thread thread_;
+};
+
+// The page that owns a channel lets it go on the main thread; a peer that never answers the close
+// must not hold that thread for longer than the client's own short bound on a polite close.
+TEST_F(BeastWebSocketTest, DestroyingAClientWhoseCloseIsNeverAnsweredReturnsPromptly) {
+  SilentPeer peer;
+  auto socket = connect(peer.url());
+  ASSERT_TRUE(opened());
+  ASSERT_EQ(delegate_->count("open"), 1u);
+  const auto start = std::chrono::steady_clock::now();
+  socket.reset();
+  const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  EXPECT_LT(seconds, 5.0) << "the main thread was held that long";
 }
 
 // Each event with the queue that ran it: "texts" (the delegate's own serial queue), "main" or

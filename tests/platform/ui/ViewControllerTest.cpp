@@ -347,5 +347,42 @@ TEST_F(PageTest, CustomTransitionsPresentAndAnInteractiveDismissalCanBeCancelled
   EXPECT_EQ(take(), (Log{"m.willDisappear", "a.willAppear", "m.didDisappear", "a.didAppear"}));
 }
 
+// Work that must wait for a page's transition (the platform refuses to dismiss a page in
+// transition) runs once, at its end, whether the transition finishes or is cancelled; with no
+// transition it runs at once.
+TEST_F(PageTest, WorkQueuedForATransitionsEndRunsOnceWhenItEnds) {
+  auto a = page("a"), m = page("m");
+  show(a);
+  int ran = 0;
+  m->whenTransitionEnds([&] { ++ran; });
+  EXPECT_EQ(ran, 1) << "no transition: at once";
+
+  a->presentViewController(m, true);
+  m->whenTransitionEnds([&] { ++ran; });
+  advance(kModalTransitionDuration / 2);
+  EXPECT_EQ(ran, 1) << "still arriving";
+  advance(kModalTransitionDuration);
+  EXPECT_EQ(ran, 2) << "arrived";
+
+  // A task that starts the next transition: the dismissal it asks for is no longer refused.
+  auto delegate = std::make_shared<SwipeBack>();
+  m->setTransitioningDelegate(delegate);
+  delegate->interactive = std::make_shared<PercentDrivenInteractiveTransition>();
+  m->dismissViewControllerAnimated(true);
+  m->whenTransitionEnds([&] {
+    ++ran;
+    m->setTransitioningDelegate({});
+    m->dismissViewControllerAnimated(false);
+  });
+  delegate->interactive->updateInteractiveTransition(0.3);
+  delegate->interactive->cancelInteractiveTransition();
+  EXPECT_EQ(ran, 2);
+  advance(0.3);
+  EXPECT_EQ(ran, 3) << "a cancelled transition ends too";
+  EXPECT_EQ(a->presentedViewController(), nullptr);
+  advance(1);
+  EXPECT_EQ(ran, 3);
+}
+
 }  // namespace
 }  // namespace app::test
