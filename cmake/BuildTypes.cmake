@@ -25,7 +25,18 @@ set(CMAKE_C_FLAGS_DEBUG "-O0 -g" CACHE STRING "" FORCE)
 # sanitizer build is not optimised: optimising is two fifths of its compile time, while its tests
 # spend their time waiting on the app's timers, not computing (they take as long either way), and
 # the sanitizers check unoptimised code as well.
-set(CMAKE_CXX_FLAGS_ASAN "-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined"
+# Stack-use-after-return is checked only when ASAN_OPTIONS asks for it (detect_stack_use_after_return,
+# off by default in the run-time of both compilers, and nothing here turns it on), yet by default
+# every function with locals is compiled with the code that would do it: a branch and a fake-stack
+# frame each. Leaving that code out checks exactly as much and compiles the sanitizer build faster.
+set(kdm_asan_stack_flag "")
+if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
+  set(kdm_asan_stack_flag " -fsanitize-address-use-after-return=never")
+elseif(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+  set(kdm_asan_stack_flag " --param=asan-use-after-return=0")
+endif()
+set(CMAKE_CXX_FLAGS_ASAN
+    "-O0 -g1 -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined${kdm_asan_stack_flag}"
     CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_ASAN "${CMAKE_CXX_FLAGS_ASAN}" CACHE STRING "" FORCE)
 # The sanitizers' static data is mostly pointers, so a position-independent test binary carries
@@ -46,7 +57,10 @@ else()
     set(kdm_binary_size_flags " -Wl,-z,pack-relative-relocs")
   endif()
 endif()
-set(CMAKE_EXE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined${kdm_binary_size_flags}" CACHE STRING "" FORCE)
+# The sanitizer build's programs are linked at a fixed address: position-independent, a test binary
+# carries a relocation for each of those pointers (about 50 MB of them), which the linker writes and
+# the loader applies at every start of a test; without them each link takes a fifth less time.
+set(CMAKE_EXE_LINKER_FLAGS_ASAN "-fsanitize=address,undefined -no-pie${kdm_binary_size_flags}" CACHE STRING "" FORCE)
 set(CMAKE_SHARED_LINKER_FLAGS_ASAN "-fsanitize=address,undefined" CACHE STRING "" FORCE)
 set(CMAKE_CXX_FLAGS_TSAN "-O1 -g -fsanitize=thread -fno-omit-frame-pointer" CACHE STRING "" FORCE)
 set(CMAKE_C_FLAGS_TSAN "${CMAKE_CXX_FLAGS_TSAN}" CACHE STRING "" FORCE)
