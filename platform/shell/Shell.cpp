@@ -21,9 +21,9 @@
 
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Json.h"
-#include "platform/render/Render.h"
 #include "platform/services/CodeScanner.h"
 #include "platform/services/LocationService.h"
+#include "platform/shell/PictureLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
@@ -607,7 +607,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void shot(const std::string& path) {
     if (path.empty()) {
       out << "usage: shot FILE.png\n";
-    } else if (std::string error; renderWindowToPng(*window, path, kShotScale, &error)) {
+    } else if (std::string error; PictureLibrary::renderWindowToPng(*window, path, kShotScale, &error)) {
       out << "saved " << path << "\n";
     } else {
       out << "could not save the picture: " << error << "\n";

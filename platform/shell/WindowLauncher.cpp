@@ -1,10 +1,8 @@
 #include "platform/shell/WindowLauncher.h"
 
-#include <dlfcn.h>
-
 #include <cstdlib>
-#include <filesystem>
-#include <system_error>
+
+#include "platform/shell/RuntimeLibrary.h"
 
 namespace platform {
 
@@ -16,19 +14,11 @@ bool WindowLauncher::run(Launch& launch) {
     launch.why = "no display (DISPLAY and WAYLAND_DISPLAY are not set)";
     return false;
   }
-  std::error_code error;
-  const auto program = std::filesystem::read_symlink("/proc/self/exe", error);
-  const auto library = (error ? std::filesystem::path(kLibrary) : program.parent_path() / kLibrary).string();
-  // Loaded once and kept: GTK cannot be unloaded.
-  void* handle = ::dlopen(library.c_str(), RTLD_NOW | RTLD_LOCAL);
-  if (!handle) {
-    const char* why = ::dlerror();
-    launch.why = std::string("the window library cannot be loaded (") + (why ? why : library) + ")";
-    return false;
-  }
-  auto entry = reinterpret_cast<void (*)(Launch*)>(::dlsym(handle, kEntry));
+  std::string why;
+  const auto library = RuntimeLibrary::besideProgram(kLibrary);
+  auto entry = reinterpret_cast<void (*)(Launch*)>(RuntimeLibrary::entry(library, kEntry, why));
   if (!entry) {
-    launch.why = "the window library " + library + " has no entry " + kEntry;
+    launch.why = "the window library cannot be loaded (" + why + ")";
     return false;
   }
   entry(&launch);

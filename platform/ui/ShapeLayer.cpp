@@ -12,7 +12,4 @@ Point ShapePath::pointAtFraction(double fraction) const {
   return {rect.midX() + rect.width() / 2 * std::cos(angle), rect.midY() + rect.height() / 2 * std::sin(angle)};
 }
 
-double ShapeLayer::drawnStrokeStart() const { return std::clamp(strokeStart_, 0.0, 1.0); }
-double ShapeLayer::drawnStrokeEnd() const { return std::clamp(strokeEnd_, 0.0, 1.0); }
-
 }  // namespace platform

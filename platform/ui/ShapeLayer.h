@@ -7,6 +7,7 @@
 // model values); an animation of them is recorded on its layer() by key like any other.
 #pragma once
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
@@ -50,8 +51,10 @@ class ShapeLayer : public View {
   double strokeEnd() const { return strokeEnd_; }
   void setStrokeEnd(double e) { strokeEnd_ = e; }
   // The stroked fractions the layer draws: both clamped to 0...1; nothing when start >= end.
-  double drawnStrokeStart() const;
-  double drawnStrokeEnd() const;
+  // Inline, so the renderer's library (loaded at run time) has them even in a program that uses
+  // no shape layer of its own.
+  double drawnStrokeStart() const { return std::clamp(strokeStart_, 0.0, 1.0); }
+  double drawnStrokeEnd() const { return std::clamp(strokeEnd_, 0.0, 1.0); }
 
   // Takes no touches, whatever is set.
   bool acceptsTouches() const override { return false; }

@@ -19,6 +19,7 @@
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/services/ServiceStandIns.h"
+#include "platform/shell/PictureLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ImagePicker.h"
@@ -76,6 +77,7 @@ class ShellTest : public ::testing::Test {
     sched_ = ThreadedScheduler::make(2);
     previous_ = setScheduler(sched_);
     environment().setScreen({320, 568, 2});
+    PictureLibrary::setLocation(KDM_RENDER_LIBRARY);
     window_ = Window::make();
     page_ = std::make_shared<BidPage>();
     window_->setRootViewController(NavigationController::make(page_));
@@ -184,6 +186,25 @@ TEST_F(ShellTest, PushedPageComesAndBackReturns) {
   EXPECT_NE(out.find("saved " + shotPath), std::string::npos);
   EXPECT_TRUE(std::filesystem::exists(shotPath));
   EXPECT_NE(screenAt(out, 4).find("== 出价 =="), std::string::npos) << out;
+}
+
+// The renderer is loaded on the first picture: where it is not found, `shot` says so in one line,
+// writes nothing and the console goes on; once it is there again, the next picture is made.
+TEST_F(ShellTest, APictureWithoutTheRendererSaysSoInOneLine) {
+  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-no-renderer.png").string();
+  std::filesystem::remove(shotPath);
+  PictureLibrary::setLocation("/nonexistent-dir/kdm-render.so");
+  const std::string out = drive("shot " + shotPath + "\ntap b1\n");
+  const auto at = out.find("could not save the picture: the picture library cannot be loaded (/nonexistent-dir/kdm-render.so");
+  ASSERT_NE(at, std::string::npos) << out;
+  EXPECT_EQ(out.compare(out.find('\n', at), 3, "\n> "), 0) << "not one line:\n" << out;
+  EXPECT_FALSE(std::filesystem::exists(shotPath));
+  EXPECT_EQ(page_->taps, 1);
+
+  PictureLibrary::setLocation(KDM_RENDER_LIBRARY);
+  EXPECT_NE(drive("shot " + shotPath + "\n").find("saved " + shotPath), std::string::npos);
+  EXPECT_TRUE(std::filesystem::exists(shotPath));
+  std::filesystem::remove(shotPath);
 }
 
 // A list presented in a stack of its own opens a car page on that stack: back leaves the car page

@@ -1,0 +1,52 @@
+// The client's program and the libraries it loads only when it draws (the renderer beside it for
+// a picture, the window's library for a window): a console start maps none of the drawing
+// libraries, and a picture still finds the renderer where the build put it.
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <filesystem>
+#include <string>
+
+namespace app::test {
+namespace {
+
+// What `command` (run by bash) prints, with its exit status.
+std::string output(const std::string& command, int* status) {
+  FILE* out = popen(("bash -c \"" + command + "\" 2>&1").c_str(), "r");
+  if (!out) return {};
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  *status = pclose(out);
+  return text;
+}
+
+// Text layout (pango, with glib, harfbuzz and a dozen more) and GTK belong to the renderer's and
+// the window's libraries; linked into the program they would come into every start of the client.
+TEST(ProgramLibrariesTest, TheConsoleStartsWithoutTheDrawingLibraries) {
+  int status = 0;
+  const std::string listed = output(std::string("LD_TRACE_LOADED_OBJECTS=1 '") + KDM_DEALER + "'", &status);
+  ASSERT_NE(listed.find("libc.so"), std::string::npos) << "the loader did not list the program's libraries:\n" << listed;
+  for (const char* library : {"libpango", "libharfbuzz", "libgobject", "libgtk"}) {
+    EXPECT_EQ(listed.find(library), std::string::npos) << library << " is loaded at start:\n" << listed;
+  }
+}
+
+TEST(ProgramLibrariesTest, APictureLoadsTheRendererFromBesideTheProgram) {
+  const auto folder = std::filesystem::temp_directory_path() / ("kdm-program-libraries-" + std::to_string(getpid()));
+  std::filesystem::remove_all(folder);
+  std::filesystem::create_directories(folder);
+  const auto picture = folder / "screen.png";
+  int status = 0;
+  const std::string text = output("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KDM_DEALER) + "' --console --data-dir '" +
+                                      folder.string() + "' <<< $'shot " + picture.string() + "\\nquit'",
+                                  &status);
+  EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+  EXPECT_NE(text.find("saved " + picture.string()), std::string::npos) << text;
+  EXPECT_GT(std::filesystem::exists(picture) ? std::filesystem::file_size(picture) : 0, 1000u) << text;
+  std::filesystem::remove_all(folder);
+}
+
+}  // namespace
+}  // namespace app::test
