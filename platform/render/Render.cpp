@@ -528,10 +528,17 @@ class Renderer {
   // Navigation and tab bars: their own tint (or the light default) and a hairline to the page.
   void drawBar(const View& bar, bool lineBelow) {
     const Rect b = bar.bounds();
-    if (!bar.backgroundColor()) {
-      std::optional<Color> tint;
-      if (auto* nav = dynamic_cast<const NavigationBar*>(&bar)) tint = nav->barTintColor();
-      fillRect(cr_, b, tint.value_or(kBarColor));
+    std::optional<Color> tint;
+    if (auto* nav = dynamic_cast<const NavigationBar*>(&bar)) tint = nav->barTintColor();
+    if (!bar.backgroundColor()) fillRect(cr_, b, tint.value_or(kBarColor));
+    // A navigation bar right under the status bar reaches up behind it, as on the phone: the status
+    // bar's texts then stand on the bar's colour (white ones on the white window would vanish).
+    if (auto window = bar.window(); window && !window->isStatusBarHidden() && lineBelow) {
+      const double strip = window->statusBarHeight();
+      if (std::abs(bar.convertPointToView(b.origin, nullptr).y - strip) < 0.5) {
+        fillRect(cr_, Rect::make(b.x(), b.y() - strip, b.width(), strip),
+                 bar.backgroundColor().value_or(tint.value_or(kBarColor)));
+      }
     }
     fillRect(cr_, Rect::make(b.x(), lineBelow ? b.maxY() - 0.5 : b.y(), b.width(), 0.5), kHairlineColor);
   }

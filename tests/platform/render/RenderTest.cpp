@@ -472,6 +472,19 @@ TEST_F(RenderTest, WindowWithNavigationPageShowsBarTitleAndPage) {
   EXPECT_GT(pic.count(Rect::make(100, 20, 120, 44), 2, dark), 100);                 // its title
   const Rect shown = body->convertRectToView(body->bounds(), nullptr);
   EXPECT_GT(pic.count(shown, 2, dark), 100);
+  // The bar reaches up behind the status bar: a tinted bar with white status texts keeps them
+  // readable on its colour, not on the white window.
+  EXPECT_PRED3(near, pic.atPoint({5, 10}, 2), (Pixel{247, 247, 247, 255}), 2);
+  auto nav = std::dynamic_pointer_cast<NavigationController>(window->rootViewController());
+  nav->navigationBar()->setBarTintColor(Color::rgb(255, 132, 0));
+  nav->navigationBar()->setBarStyle(BarStyle::Black);
+  window->setNeedsStatusBarAppearanceUpdate();
+  ASSERT_TRUE(renderWindowToPng(*window, path("window-nav-tinted.png"), 2, &error)) << error;
+  const Picture tinted(path("window-nav-tinted.png"));
+  EXPECT_PRED3(near, tinted.atPoint({5, 10}, 2), (Pixel{255, 132, 0, 255}), 2);
+  EXPECT_PRED3(near, tinted.atPoint({5, 30}, 2), (Pixel{255, 132, 0, 255}), 2);
+  EXPECT_GT(tinted.count(Rect::make(140, 2, 40, 16), 2, [](const Pixel& p) { return p.r > 240 && p.g > 240 && p.b > 240; }), 20)
+      << "the clock in white";
 }
 
 // The platform's alert and action sheet as a person sees them over a page: the whole screen
