@@ -1,7 +1,5 @@
 #include "platform/shell/PictureLibrary.h"
 
-#include <dlfcn.h>
-
 #include <mutex>
 
 #include "platform/shell/RuntimeLibrary.h"
