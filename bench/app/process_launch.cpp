@@ -3,10 +3,16 @@
 // on a fresh data folder each time (a first launch). Run it pinned to one core to keep other work
 // off the figure: `taskset -c 3 bench_app_process_launch`.
 //
-//   BM_ProcessToLoginPage  per launch: the wall time to the first prompt (median and worst over the
-//                          iterations, in ms), the peak resident memory of the process over its
-//                          whole run (from the kernel's accounting at its end, MiB), and the
-//                          shared libraries it has mapped when the login page shows.
+//   BM_ProcessToLoginPage  per launch: the wall time to the first prompt (median, best and worst
+//                          over the iterations, in ms; on a machine shared with other work the
+//                          best is the program's own floor), the peak resident memory of the
+//                          process over its whole run (from the kernel's accounting at its end,
+//                          MiB), and the shared libraries it has mapped when the login page shows
+//                          (the median: libraries that load beside the first page are counted
+//                          when they have come before it), and the processor time all its
+//                          threads have had by then (cpu_ms, median: the work of the launch,
+//                          which waiting for a processor the machine gives to others does not
+//                          change).
 //
 // The program is KDM_DEALER (the build's kdm-dealer beside this benchmark's tree), or the path in
 // the environment variable KDM_DEALER_PROGRAM, so two builds can be compared on one machine.
@@ -52,8 +58,22 @@ std::size_t sharedLibraries(pid_t pid) {
   return found.size();
 }
 
+// The processor time (seconds) the threads of process `pid` have had, from the scheduler's own
+// accounting.
+double processorSeconds(pid_t pid) {
+  double total = 0;
+  std::error_code error;
+  for (const auto& task : std::filesystem::directory_iterator("/proc/" + std::to_string(pid) + "/task", error)) {
+    std::ifstream stat(task.path() / "schedstat");
+    double nanoseconds = 0;
+    if (stat >> nanoseconds) total += nanoseconds * 1e-9;
+  }
+  return total;
+}
+
 struct Launch {
   double seconds = -1;  // to the first prompt; negative when it never came
+  double processor = 0;
   double peakMiB = 0;
   std::size_t libraries = 0;
 };
@@ -98,6 +118,7 @@ Launch launchOnce(const std::filesystem::path& folder) {
   }
   if (text.find("----------------\n> ") != std::string::npos) {
     result.seconds = std::chrono::duration<double>(Clock::now() - start).count();
+    result.processor = processorSeconds(pid);
     result.libraries = sharedLibraries(pid);
   }
   const char quit[] = "quit\n";
@@ -115,8 +136,7 @@ Launch launchOnce(const std::filesystem::path& folder) {
 
 void BM_ProcessToLoginPage(benchmark::State& state) {
   const auto root = std::filesystem::temp_directory_path() / ("kdm-bench-process-" + std::to_string(getpid()));
-  std::vector<double> times, peaks;
-  std::size_t libraries = 0;
+  std::vector<double> times, peaks, libraries, processor;
   int run = 0;
   for (auto _ : state) {
     const auto folder = root / std::to_string(run++);
@@ -129,16 +149,21 @@ void BM_ProcessToLoginPage(benchmark::State& state) {
     state.SetIterationTime(launch.seconds);
     times.push_back(launch.seconds);
     peaks.push_back(launch.peakMiB);
-    libraries = std::max(libraries, launch.libraries);
+    libraries.push_back(static_cast<double>(launch.libraries));
+    processor.push_back(launch.processor);
   }
   std::filesystem::remove_all(root);
   if (times.empty()) return;
   std::sort(times.begin(), times.end());
   std::sort(peaks.begin(), peaks.end());
+  std::sort(libraries.begin(), libraries.end());
+  std::sort(processor.begin(), processor.end());
   state.counters["median_ms"] = times[times.size() / 2] * 1e3;
+  state.counters["best_ms"] = times.front() * 1e3;
   state.counters["worst_ms"] = times.back() * 1e3;
   state.counters["peak_rss_MiB"] = peaks[peaks.size() / 2];
-  state.counters["libraries"] = static_cast<double>(libraries);
+  state.counters["libraries"] = libraries[libraries.size() / 2];
+  state.counters["cpu_ms"] = processor[processor.size() / 2] * 1e3;
 }
 BENCHMARK(BM_ProcessToLoginPage)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
