@@ -90,9 +90,7 @@ class TiledScreen {
     }
     if (!current_ || !previous_) return;
     cairo_t* cr = cairo_create(current_);
-    cairo_set_source_rgb(cr, 1, 1, 1);
-    cairo_paint(cr);
-    paint(cr);
+    paint(cr);  // over every pixel: a screen is opaque
     cairo_destroy(cr);
     cairo_surface_flush(current_);
 
