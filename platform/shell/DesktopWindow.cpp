@@ -43,9 +43,9 @@ struct Pump {
   DesktopWindow::Impl* impl = nullptr;  // main thread only; null once the window is gone
 };
 
-// Without a GPU, GTK's GL renderer runs in software and costs several times the app's own drawing
-// per frame; its cairo renderer takes the app's cairo picture nearly as it is. Someone who set
-// GSK_RENDERER chose already.
+// Without a GPU, GTK's GL renderer runs in software and sends the whole window to the display each
+// frame, several times the app's own drawing; its cairo renderer paints just the changed tiles of
+// the app's picture as they are. Someone who set GSK_RENDERER chose already.
 void chooseRenderer() {
   if (g_getenv("GSK_RENDERER")) return;
   bool gpu = false;
