@@ -166,18 +166,18 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
     v3OtherPicArray.push_back(model);
     v3OtherDamageArray.push_back(photoText(photo, "FileName"));
   };
-  for (auto it = procedures.rbegin(); it != procedures.rend(); ++it) {
-    v3ProcedureAndConditionArray.push_back(std::make_shared<DamageImageModel>(*it));
-    v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
-  }
+  // A photo is read once; the lists that show it share its model, as the main photo's do.
   std::vector<std::shared_ptr<DamageImageModel>> procedureModels;
+  procedureModels.reserve(procedures.size());
   for (const auto& photo : procedures) {
     auto model = std::make_shared<DamageImageModel>(photo);
     procedureModels.push_back(model);
     v3ProcedurePicArray.push_back(model);
-    v3ProcedurePicUrlArray.push_back(photoText(photo, "FileName"));
+    v3ProcedurePicUrlArray.push_back(model->imageUrl);
     v3ProcedurePicDetailArray.push_back(photoText(photo, "PicDes"));
   }
+  v3ProcedureAndConditionArray.assign(procedureModels.rbegin(), procedureModels.rend());
+  v3ProcedureAndConditionCloseWordFlagArray.assign(procedureModels.size(), "hidden");
   v3MainPicModel = std::make_shared<DamageImageModel>(dictionaryIn(d, "defaultPic"));
   v3ProcedureAndConditionArray.push_back(v3MainPicModel);
   v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
@@ -196,7 +196,7 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
   for (const auto& photo : configs) {
     auto model = std::make_shared<DamageImageModel>(photo);
     v3ConfigPicArray.push_back(model);
-    v3ConfigPicUrlArray.push_back(photoText(photo, "FileName"));
+    v3ConfigPicUrlArray.push_back(model->imageUrl);
     v3ConfigPicDetailArray.push_back(photoText(photo, "PicDes"));
     if (isOtherDamage(photo)) other(photo, model);
   }
