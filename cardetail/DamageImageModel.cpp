@@ -24,14 +24,21 @@ DamageImageModel::DamageImageModel(const std::optional<platform::Json>& dictiona
     : DamageImageModel(dictionary ? *dictionary : platform::Json()) {}
 
 // The getters below treat anything but an object as one without the keys.
-DamageImageModel::DamageImageModel(const platform::Json& photo) {
-  const auto description = platform::stringForKey(photo, "PicDes");
-  imageUrl = platform::stringForKey(photo, "FileName").value_or("");
+DamageImageModel::DamageImageModel(const platform::Json& photo) : DamageImageModel(photoMembers(photo)) {}
+
+DamageImageModel::PhotoMembers DamageImageModel::photoMembers(const platform::Json& photo) {
+  static const JsonMembers<kPhotoMemberCount> names({"FileName", "PicDes", "color", "tag", "Point", "FileType"});
+  return names.find(photo);
+}
+
+DamageImageModel::DamageImageModel(const PhotoMembers& photo) {
+  const auto description = memberText(photo[kPicDes]);
+  imageUrl = memberText(photo[kFileName]).value_or("");
   imageDetail = processImageDetailWithString(description);
-  pointColorArray = processColorWithString(platform::stringForKey(photo, "color"));
-  pointDirectionArray = processColorWithString(platform::stringForKey(photo, "tag"));
+  pointColorArray = processColorWithString(memberText(photo[kColor]));
+  pointDirectionArray = processColorWithString(memberText(photo[kTag]));
   pointDetailArray = processDetailWithString(description);
-  pointPositionArray = processPositionWithString(platform::stringForKey(photo, "Point"));
+  pointPositionArray = processPositionWithString(memberText(photo[kPoint]));
 }
 
 std::string DamageImageModel::processImageDetailWithString(const std::optional<std::string>& text) {
