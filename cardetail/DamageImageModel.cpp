@@ -48,9 +48,11 @@ std::string DamageImageModel::processImageDetailWithString(const std::optional<s
 
 std::vector<std::string> DamageImageModel::processDetailWithString(const std::optional<std::string>& text) {
   if (!text || text->empty()) return {};
-  const auto parts = platform::split(*text, "-");
-  if (parts.size() != 2 || parts[1].empty()) return {};
-  return platform::split(parts[1], ",");
+  // Exactly one "-", with something after it; most captions have none and cost no copy.
+  const auto dash = text->find('-');
+  if (dash == std::string::npos || text->find('-', dash + 1) != std::string::npos || dash + 1 == text->size())
+    return {};
+  return platform::split(std::string_view(*text).substr(dash + 1), ",");
 }
 
 std::vector<std::string> DamageImageModel::processColorWithString(const std::optional<std::string>& text) {
