@@ -99,10 +99,14 @@ struct BeastWebSocketClient::Impl {
   bool writing = false;
   bool closeSent = false;
   bool ended = false;  // the one failed or closed event has been sent
+  bool freeOnExit = false;  // the client ended on this thread: the thread frees this when done
   std::thread thread;
 
   Impl() {
-    thread = std::thread([this] { io.run(); });
+    thread = std::thread([this] {
+      io.run();
+      if (freeOnExit) delete this;
+    });
   }
 
   template <typename F>
@@ -280,9 +284,21 @@ struct BeastWebSocketClient::Impl {
   }
 
   ~Impl() {
+    if (!thread.joinable()) return;  // freed by its own thread, which has ended everything
     post([this] { shutdown(); });
     work.reset();
     thread.join();
+  }
+
+  // The client ends on this very thread (the last hold on its delegate was here, because the
+  // main queue could no longer take it). A thread cannot join itself: it ends the connection as
+  // a destroyed client does, lets go of itself, and frees this once its loop returns.
+  void endOnThisThread() {
+    client = nullptr;
+    freeOnExit = true;
+    thread.detach();
+    work.reset();
+    shutdown();
   }
 };
 
@@ -299,7 +315,9 @@ BeastWebSocketClient::BeastWebSocketClient(const std::string& url)
   impl_->url = url;
 }
 
-BeastWebSocketClient::~BeastWebSocketClient() = default;
+BeastWebSocketClient::~BeastWebSocketClient() {
+  if (impl_->thread.get_id() == std::this_thread::get_id()) impl_.release()->endOnThisThread();
+}
 
 void BeastWebSocketClient::setReadProbe(ReadProbe probe) { gBeastReadProbe.store(probe, std::memory_order_release); }
 

@@ -1,10 +1,9 @@
 #include "platform/net/ImageDecoder.h"
 
-#include <cairo.h>
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <algorithm>
-#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -37,49 +36,31 @@ std::uint32_t bigEndian32(std::string_view d, std::size_t at) {
   return v;
 }
 
-struct PngStream {
-  std::string_view data;
-  std::size_t at = 0;
-  static cairo_status_t read(void* closure, unsigned char* out, unsigned int length) {
-    auto* s = static_cast<PngStream*>(closure);
-    if (s->data.size() - s->at < length) return CAIRO_STATUS_READ_ERROR;
-    std::memcpy(out, s->data.data() + s->at, length);
-    s->at += length;
-    return CAIRO_STATUS_SUCCESS;
-  }
-};
-
 std::optional<Image> decodePng(std::string_view bytes, std::string* error, std::size_t maxPixels) {
   // The header chunk comes first: refuse a huge picture before libpng allocates its rows.
   if (bytes.size() < 33 || bytes.substr(12, 4) != "IHDR") return refuse(error, "damaged PNG header");
   if (tooLarge(bigEndian32(bytes, 16), bigEndian32(bytes, 20), maxPixels, error)) return std::nullopt;
-  PngStream stream{bytes};
-  std::unique_ptr<cairo_surface_t, decltype(&cairo_surface_destroy)> surface(
-      cairo_image_surface_create_from_png_stream(&PngStream::read, &stream), &cairo_surface_destroy);
-  if (cairo_surface_status(surface.get()) != CAIRO_STATUS_SUCCESS) {
-    return refuse(error, std::string("damaged or truncated PNG: ") + cairo_status_to_string(cairo_surface_status(surface.get())));
+  // libpng's in-memory reader keeps its error jumps inside the library: a damaged file comes back
+  // as a failed call with a message, never as a jump through this frame.
+  png_image png{};
+  png.version = PNG_IMAGE_VERSION;
+  struct Release {
+    png_image* png;
+    ~Release() { png_image_free(png); }
+  } release{&png};
+  if (!png_image_begin_read_from_memory(&png, bytes.data(), bytes.size())) {
+    return refuse(error, std::string("damaged PNG header: ") + png.message);
   }
-  const cairo_format_t format = cairo_image_surface_get_format(surface.get());
-  if (format != CAIRO_FORMAT_ARGB32 && format != CAIRO_FORMAT_RGB24) return refuse(error, "PNG in an unexpected pixel format");
-  const int w = cairo_image_surface_get_width(surface.get()), h = cairo_image_surface_get_height(surface.get());
-  const int stride = cairo_image_surface_get_stride(surface.get());
-  const unsigned char* data = cairo_image_surface_get_data(surface.get());
-  // cairo keeps premultiplied native 0xAARRGGBB words; images hold straight R, G, B, A bytes.
-  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(w) * static_cast<std::size_t>(h) * 4);
-  std::uint8_t* out = rgba.data();
-  for (int y = 0; y < h; ++y) {
-    const auto* row = reinterpret_cast<const std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
-    for (int x = 0; x < w; ++x, out += 4) {
-      const std::uint32_t p = row[x];
-      const unsigned a = format == CAIRO_FORMAT_ARGB32 ? p >> 24 : 255;
-      auto straight = [a](unsigned c) { return static_cast<std::uint8_t>(a == 0 ? 0 : (c * 255 + a / 2) / a); };
-      out[0] = straight((p >> 16) & 0xFF);
-      out[1] = straight((p >> 8) & 0xFF);
-      out[2] = straight(p & 0xFF);
-      out[3] = static_cast<std::uint8_t>(a);
-    }
+  if (tooLarge(png.width, png.height, maxPixels, error)) return std::nullopt;
+  // Colours as stored, whatever the depth: a 16-bit file without a gamma of its own holds sRGB
+  // like an 8-bit one (libpng would otherwise take it for linear light and brighten it).
+  png.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;
+  png.format = PNG_FORMAT_RGBA;
+  std::vector<std::uint8_t> rgba(PNG_IMAGE_SIZE(png));
+  if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
+    return refuse(error, std::string("damaged or truncated PNG: ") + png.message);
   }
-  return Image::withPixels(w, h, std::move(rgba));
+  return Image::withPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(rgba));
 }
 
 // The scale a JPEG is decoded at: the smallest of 1/8, 1/4 and 1/2 that keeps the longer side at

@@ -22,13 +22,15 @@ std::string output(const std::string& command, int* status) {
   return text;
 }
 
-// Text layout (pango, with glib, harfbuzz and a dozen more) and GTK belong to the renderer's and
-// the window's libraries; linked into the program they would come into every start of the client.
+// Text layout (pango, with glib, harfbuzz and a dozen more), cairo (with pixman, fontconfig,
+// freetype and the X client libraries it links) and GTK belong to the renderer's and the window's
+// libraries; linked into the program they would come into every start of the client.
 TEST(ProgramLibrariesTest, TheConsoleStartsWithoutTheDrawingLibraries) {
   int status = 0;
   const std::string listed = output(std::string("LD_TRACE_LOADED_OBJECTS=1 '") + KDM_DEALER + "'", &status);
   ASSERT_NE(listed.find("libc.so"), std::string::npos) << "the loader did not list the program's libraries:\n" << listed;
-  for (const char* library : {"libpango", "libharfbuzz", "libgobject", "libgtk"}) {
+  for (const char* library : {"libpango", "libharfbuzz", "libgobject", "libgtk", "libcairo", "libpixman", "libfontconfig",
+                              "libfreetype", "libX11", "libxcb"}) {
     EXPECT_EQ(listed.find(library), std::string::npos) << library << " is loaded at start:\n" << listed;
   }
 }

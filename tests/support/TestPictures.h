@@ -1,8 +1,8 @@
-// Real encoded pictures for tests, made in memory: PNG through cairo, JPEG through libjpeg-turbo.
+// Real encoded pictures for tests, made in memory: PNG through libpng, JPEG through libjpeg-turbo.
 // Header-only; a test binary that links platform_net has both libraries.
 #pragma once
 
-#include <cairo.h>
+#include <png.h>
 #include <turbojpeg.h>
 
 #include <cstdint>
@@ -19,28 +19,27 @@ struct Rgba {
 using PixelFunction = std::function<Rgba(int x, int y)>;
 
 inline std::string pngOf(int width, int height, const PixelFunction& pixel) {
-  cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
-  cairo_surface_flush(surface);
-  unsigned char* data = cairo_image_surface_get_data(surface);
-  const int stride = cairo_image_surface_get_stride(surface);
+  std::vector<std::uint8_t> rgba(static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4);
   for (int y = 0; y < height; ++y) {
-    auto* row = reinterpret_cast<std::uint32_t*>(data + static_cast<std::ptrdiff_t>(y) * stride);
     for (int x = 0; x < width; ++x) {
       const Rgba p = pixel(x, y);
-      auto pre = [a = p.a](unsigned c) { return (c * a + 127) / 255; };
-      row[x] = (std::uint32_t{p.a} << 24) | (pre(p.r) << 16) | (pre(p.g) << 8) | pre(p.b);
+      std::uint8_t* at = rgba.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(width) + x) * 4;
+      at[0] = p.r;
+      at[1] = p.g;
+      at[2] = p.b;
+      at[3] = p.a;
     }
   }
-  cairo_surface_mark_dirty(surface);
-  std::string out;
-  cairo_surface_write_to_png_stream(
-      surface,
-      [](void* closure, const unsigned char* bytes, unsigned int length) {
-        static_cast<std::string*>(closure)->append(reinterpret_cast<const char*>(bytes), length);
-        return CAIRO_STATUS_SUCCESS;
-      },
-      &out);
-  cairo_surface_destroy(surface);
+  png_image image{};
+  image.version = PNG_IMAGE_VERSION;
+  image.width = static_cast<png_uint_32>(width);
+  image.height = static_cast<png_uint_32>(height);
+  image.format = PNG_FORMAT_RGBA;
+  png_alloc_size_t size = 0;
+  if (!png_image_write_to_memory(&image, nullptr, &size, 0, rgba.data(), 0, nullptr)) return {};
+  std::string out(size, '\0');
+  if (!png_image_write_to_memory(&image, out.data(), &size, 0, rgba.data(), 0, nullptr)) return {};
+  out.resize(size);
   return out;
 }
 

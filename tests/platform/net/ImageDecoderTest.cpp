@@ -3,7 +3,9 @@
 
 #include <gtest/gtest.h>
 #include <turbojpeg.h>
+#include <zlib.h>
 
+#include <array>
 #include <vector>
 
 #include "demo/PictureEndpoints.h"
@@ -83,6 +85,152 @@ TEST(ImageDecoder, RefusesWhatIsNotAWholeSoundPicture) {
   std::string error;
   EXPECT_FALSE(ImageDecoder::decode(jpeg, &error, 320 * 240 - 1));
   EXPECT_EQ(error, "picture too large (320 x 240 pixels)");
+}
+
+// A PNG written sample by sample, in any of the kinds a server may send: `samples` holds each
+// pixel's samples (as many as the colour type has, each below 2^depth) row after row. With
+// `interlaced` the rows go out in the seven passes of Adam7. `extra` is put before the image data
+// (a palette, a transparency chunk), `keepRows` cuts the image data to that many rows.
+struct PngKind {
+  int colourType;  // 0 grey, 2 RGB, 3 palette, 4 grey + alpha, 6 RGBA
+  int depth;
+  bool interlaced = false;
+};
+
+void appendChunk(std::string& out, const char* type, const std::string& data) {
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((data.size() >> shift) & 0xFF);
+  const std::string body = type + data;
+  out += body;
+  const auto crc = crc32(0, reinterpret_cast<const Bytef*>(body.data()), static_cast<uInt>(body.size()));
+  for (int shift : {24, 16, 8, 0}) out += static_cast<char>((crc >> shift) & 0xFF);
+}
+
+std::string chunkData(std::initializer_list<int> bytes) {
+  std::string out;
+  for (int b : bytes) out += static_cast<char>(b);
+  return out;
+}
+
+std::string handMadePng(PngKind kind, int width, int height, const std::vector<std::vector<int>>& samples,
+                        const std::vector<std::pair<const char*, std::string>>& extra = {}, int keepRows = -1) {
+  std::string ihdr;
+  for (int v : {width, height}) {
+    for (int shift : {24, 16, 8, 0}) ihdr += static_cast<char>((v >> shift) & 0xFF);
+  }
+  ihdr += chunkData({kind.depth, kind.colourType, 0, 0, kind.interlaced ? 1 : 0});
+  // Rows of the picture's sub-images: the whole picture, or Adam7's passes (start x, start y,
+  // step x, step y).
+  std::vector<std::array<int, 4>> passes = {{0, 0, 1, 1}};
+  if (kind.interlaced) passes = {{0, 0, 8, 8}, {4, 0, 8, 8}, {0, 4, 4, 8}, {2, 0, 4, 4}, {0, 2, 2, 4}, {1, 0, 2, 2}, {0, 1, 1, 2}};
+  std::string raw;
+  int rows = 0;
+  for (const auto& [x0, y0, dx, dy] : passes) {
+    if (x0 >= width || y0 >= height) continue;
+    for (int y = y0; y < height; y += dy) {
+      if (keepRows >= 0 && rows++ >= keepRows) break;
+      raw += '\0';  // no filter
+      unsigned bits = 0, used = 0;
+      for (int x = x0; x < width; x += dx) {
+        for (int sample : samples[static_cast<std::size_t>(y * width + x)]) {
+          if (kind.depth == 16) {
+            raw += static_cast<char>(sample >> 8);
+            raw += static_cast<char>(sample & 0xFF);
+          } else {
+            bits = (bits << kind.depth) | static_cast<unsigned>(sample);
+            used += static_cast<unsigned>(kind.depth);
+            if (used == 8) {
+              raw += static_cast<char>(bits);
+              bits = used = 0;
+            }
+          }
+        }
+      }
+      if (used > 0) raw += static_cast<char>(bits << (8 - used));
+    }
+  }
+  std::string compressed(compressBound(static_cast<uLong>(raw.size())), '\0');
+  uLongf size = compressed.size();
+  compress(reinterpret_cast<Bytef*>(compressed.data()), &size, reinterpret_cast<const Bytef*>(raw.data()),
+           static_cast<uLong>(raw.size()));
+  compressed.resize(size);
+  std::string out("\x89PNG\r\n\x1a\n", 8);
+  appendChunk(out, "IHDR", ihdr);
+  for (const auto& [type, data] : extra) appendChunk(out, type, data);
+  appendChunk(out, "IDAT", compressed);
+  appendChunk(out, "IEND", "");
+  return out;
+}
+
+// Every kind of PNG comes out as straight 8-bit RGBA with the colours as stored: grey spread to
+// three channels, palettes looked up, a transparency chunk turned into alpha, 16-bit samples cut
+// to their high byte (not taken for linear light and brightened), small depths scaled to 0-255,
+// interlaced rows put back in place.
+TEST(ImageDecoder, EveryKindOfPngComesOutAsStraightRgba) {
+  using Px = std::vector<std::uint8_t>;
+  struct Case {
+    const char* name;
+    std::string png;
+    std::vector<Px> expected;  // the pixels row after row
+  };
+  const std::string palette = chunkData({255, 0, 0, 0, 255, 0, 0, 0, 255});
+  const Case cases[] = {
+      {"grey, 1 bit", handMadePng({0, 1}, 3, 1, {{1}, {0}, {1}}), {{255, 255, 255, 255}, {0, 0, 0, 255}, {255, 255, 255, 255}}},
+      {"grey, 8 bits, a transparent grey", handMadePng({0, 8}, 2, 1, {{7}, {200}}, {{"tRNS", chunkData({0, 7})}}),
+       {{7, 7, 7, 0}, {200, 200, 200, 255}}},
+      {"grey and alpha", handMadePng({4, 8}, 1, 1, {{90, 128}}), {{90, 90, 90, 128}}},
+      {"RGB, 16 bits", handMadePng({2, 16}, 2, 1, {{0x8080, 0x2020, 0xFFFF}, {0x0000, 0x4040, 0xC0C0}}),
+       {{128, 32, 255, 255}, {0, 64, 192, 255}}},
+      {"palette, 2 bits, the second entry half transparent",
+       handMadePng({3, 2}, 3, 1, {{0}, {1}, {2}}, {{"PLTE", palette}, {"tRNS", chunkData({255, 128})}}),
+       {{255, 0, 0, 255}, {0, 255, 0, 128}, {0, 0, 255, 255}}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto image = ImageDecoder::decode(c.png, &error);
+    ASSERT_TRUE(image) << error;
+    ASSERT_EQ(image->pixelHeight(), 1);
+    ASSERT_EQ(static_cast<std::size_t>(image->pixelWidth()), c.expected.size());
+    for (int x = 0; x < image->pixelWidth(); ++x) EXPECT_EQ(pixelAt(*image, x, 0), c.expected[static_cast<std::size_t>(x)]) << x;
+  }
+  // Interlaced: a 9 x 9 picture whose every pixel is told apart by its place.
+  std::vector<std::vector<int>> samples;
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) samples.push_back({x * 20, y * 20, 255 - x - y, 100 + x + y});
+  }
+  std::string error;
+  const auto image = ImageDecoder::decode(handMadePng({6, 8, true}, 9, 9, samples), &error);
+  ASSERT_TRUE(image) << error;
+  for (int y = 0; y < 9; ++y) {
+    for (int x = 0; x < 9; ++x) {
+      EXPECT_EQ(pixelAt(*image, x, y), (Px{static_cast<std::uint8_t>(x * 20), static_cast<std::uint8_t>(y * 20),
+                                          static_cast<std::uint8_t>(255 - x - y), static_cast<std::uint8_t>(100 + x + y)}))
+          << x << "," << y;
+    }
+  }
+}
+
+// Whole in its chunks but not in its picture: refused, never half filled in.
+TEST(ImageDecoder, APngMissingRowsOrWithADamagedChunkIsRefused) {
+  const std::vector<std::vector<int>> grey(16, std::vector<int>{90});
+  std::string badCrc = handMadePng({0, 8}, 4, 4, grey);
+  badCrc[badCrc.find("IDAT") + 6] ^= 0x01;  // inside the compressed rows; the chunk's check fails
+  struct Case {
+    const char* name;
+    std::string png;
+  };
+  const Case cases[] = {
+      {"two of four rows", handMadePng({0, 8}, 4, 4, grey, {}, 2)},
+      {"image data whose check fails", badCrc},
+      {"a palette picture without a palette", handMadePng({3, 8}, 4, 4, std::vector<std::vector<int>>(16, {0}))},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(ImageDecoder::decode(handMadePng({0, 8}, 4, 4, grey)));
+    std::string error;
+    EXPECT_FALSE(ImageDecoder::decode(c.png, &error));
+    EXPECT_NE(error.find("PNG"), std::string::npos) << error;
+  }
 }
 
 // A small progressive JPEG whose frame header claims `width` x `height` pixels: the scan data is

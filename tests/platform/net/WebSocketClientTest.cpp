@@ -5,6 +5,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/websocket.hpp>
 #include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <thread>
 
@@ -289,6 +290,72 @@ TEST_F(BeastWebSocketTest, TextsComeOnTheQueueAskedForOrAsReadInOrderAndTheOther
   expected.push_back("close 1000 @main");
   ASSERT_TRUE(runMainUntil([&] { return delegate->events().size() == expected.size(); }));
   EXPECT_EQ(delegate->events(), expected);
+}
+
+// A delegate that owns its client (as the channel connection does) and holds each text until the
+// test lets it go: with texts taken on arrival, the network thread can be the last to hold it.
+class OwningDelegate : public WebSocketDelegate {
+ public:
+  ~OwningDelegate() override {
+    socket.reset();  // the client ends here, on whichever thread let go last
+  }
+  void didOpen(WebSocketClient&) override {}
+  void didReceiveMessage(WebSocketClient&, const std::string&) override {
+    std::unique_lock lock(mutex_);
+    inText_ = true;
+    changed_.notify_all();
+    changed_.wait(lock, [this] { return released_; });
+  }
+  void didFail(WebSocketClient&, const std::string&) override {}
+  void didClose(WebSocketClient&, int, const std::string&) override {}
+
+  std::shared_ptr<WebSocketClient> socket;
+  bool waitInText() {
+    std::unique_lock lock(mutex_);
+    return changed_.wait_for(lock, std::chrono::seconds(10), [this] { return inText_; });
+  }
+  void release() {
+    std::lock_guard lock(mutex_);
+    released_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool inText_ = false;
+  bool released_ = false;
+};
+
+// When the main queue no longer takes tasks (its scheduler is going, as at the app's end), the
+// delegate held for a text is let go on the network thread itself; if that was the last hold, the
+// client ends on its own thread. It must still say goodbye to the server and not take the process
+// down.
+TEST_F(BeastWebSocketTest, AClientLetGoOnItsOwnNetworkThreadClosesPolitely) {
+  auto handler = std::make_shared<RecordingSocketHandler>();
+  server().setSocketHandler(handler);
+  auto going = ThreadedScheduler::make(1);
+  auto previous = setScheduler(going);
+  auto socket = BeastWebSocketClient::make(server().socketUrl());
+  setScheduler(previous);
+  auto delegate = std::make_shared<OwningDelegate>();
+  delegate->socket = socket;
+  socket->setDelegate(delegate);
+  socket->setMessagesOnArrival(true);
+  socket->open();
+  socket->send("hello");
+  socket.reset();
+  going.reset();  // the client's main queue drops whatever it is given from now on
+
+  ASSERT_TRUE(delegate->waitInText()) << "the echo never came";
+  OwningDelegate* held = delegate.get();
+  delegate.reset();  // the network thread's hold is the last one
+  held->release();
+  // Nothing here turns the main queue, so the wait looks at the server itself.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  while (!handler->wasClosed() && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  EXPECT_TRUE(handler->wasClosed()) << "no close frame reached the server";
 }
 
 // --- The scripted stand-in -------------------------------------------------------------------
