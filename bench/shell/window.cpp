@@ -288,19 +288,26 @@ void BM_WindowFrame(benchmark::State& state) {
     state.SkipWithError("the window has no frame clock");
     return;
   }
-  // The second row's price, as a live price push changes it.
-  std::shared_ptr<Label> price;
-  for (auto& cell : app.page->table->visibleCells()) {
-    if (auto l = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(2)); l && !price) price = l;
-  }
-  if (!price) {
+  // The price of the first row wholly below the navigation bar, as a live price push changes it.
+  // Looked up at each change: the table lays its rows out again once the window shows, and a cell
+  // it set aside is off screen.
+  auto price = [table = app.page->table]() -> std::shared_ptr<Label> {
+    for (auto& cell : table->visibleCells()) {
+      auto l = std::dynamic_pointer_cast<Label>(cell->contentView()->viewWithTag(2));
+      if (l && l->window() && l->convertRectToView(l->bounds(), nullptr).y() >= 64) return l;
+    }
+    return nullptr;
+  };
+  if (!price()) {
     state.SkipWithError("no price label on the page");
     return;
   }
   int bid = 0;
   for (auto _ : state) {
     const std::size_t before = frames.whole.size();
-    mainQueue().async([price, n = ++bid] { price->setText("当前价 " + std::to_string(10 + n % 90) + ".80万"); });
+    mainQueue().async([price, n = ++bid] {
+      if (auto label = price()) label->setText("当前价 " + std::to_string(10 + n % 90) + ".80万");
+    });
     const auto deadline = Clock::now() + std::chrono::seconds(2);
     while (frames.whole.size() == before && Clock::now() < deadline) pumpOnce();
     if (frames.whole.size() == before) {

@@ -5,10 +5,12 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstring>
 #include <ctime>
 #include <optional>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
@@ -41,9 +43,9 @@ struct Pump {
   DesktopWindow::Impl* impl = nullptr;  // main thread only; null once the window is gone
 };
 
-// Without a GPU, GTK's GL renderer runs in software and costs several times the app's own drawing
-// per frame; its cairo renderer takes the app's cairo picture nearly as it is. Someone who set
-// GSK_RENDERER chose already.
+// Without a GPU, GTK's GL renderer runs in software and sends the whole window to the display each
+// frame, several times the app's own drawing; its cairo renderer paints just the changed tiles of
+// the app's picture as they are. Someone who set GSK_RENDERER chose already.
 void chooseRenderer() {
   if (g_getenv("GSK_RENDERER")) return;
   bool gpu = false;
@@ -53,6 +55,151 @@ void chooseRenderer() {
   }
   if (!gpu) g_setenv("GSK_RENDERER", "cairo", FALSE);
 }
+
+// The phone's picture handed to GTK in tiles. Each frame the app draws the whole screen into an
+// image of its own; only the tiles whose pixels changed become new render nodes, and a tile that
+// did not change is handed over as the very node of the last frame. GTK compares each frame's
+// nodes with the last frame's and repaints only where they differ, so a price that changes
+// repaints the few tiles it sits in. (A cairo drawing handed to GTK as one node is replayed
+// operation by operation into the display every frame, its pictures uploaded again each time.)
+//
+// The node kind follows the renderer: GL keeps a texture node's texture on the graphics side, so
+// an unchanged tile costs it nothing; the cairo renderer converts every texture it draws pixel by
+// pixel on each frame, damaged or not, but paints an image held by a cairo node as it is.
+class TiledScreen {
+ public:
+  static constexpr int kTileWidth = 128;
+  static constexpr int kTileHeight = 64;
+
+  TiledScreen() = default;
+  TiledScreen(const TiledScreen&) = delete;
+  TiledScreen& operator=(const TiledScreen&) = delete;
+  ~TiledScreen() { reset(0, 0); }
+
+  // Draws a `width` x `height` pixel picture with `paint` and appends its tiles to `snapshot`,
+  // `pixelsPerUnit` pixels to one of the snapshot's units; `textures` picks texture nodes over
+  // cairo nodes.
+  template <typename Paint>
+  void snapshot(GtkSnapshot* snapshot, int width, int height, double pixelsPerUnit, bool textures, Paint&& paint) {
+    if (width <= 0 || height <= 0) return;
+    if (width != width_ || height != height_ || pixelsPerUnit != pixelsPerUnit_ || textures != textures_ ||
+        !current_ || !previous_) {
+      reset(width, height);
+      pixelsPerUnit_ = pixelsPerUnit;
+      textures_ = textures;
+    }
+    if (!current_ || !previous_) return;
+    cairo_t* cr = cairo_create(current_);
+    paint(cr);  // over every pixel: a screen is opaque
+    cairo_destroy(cr);
+    cairo_surface_flush(current_);
+
+    const unsigned char* now = cairo_image_surface_get_data(current_);
+    const unsigned char* before = cairo_image_surface_get_data(previous_);
+    const auto stride = static_cast<std::size_t>(cairo_image_surface_get_stride(current_));
+    for (int row = 0; row < rows_; ++row) {
+      for (int column = 0; column < columns_; ++column) {
+        const int x = column * kTileWidth, y = row * kTileHeight;
+        const int w = std::min(kTileWidth, width - x), h = std::min(kTileHeight, height - y);
+        GskRenderNode*& tile = tiles_[static_cast<std::size_t>(row * columns_ + column)];
+        const std::size_t first = static_cast<std::size_t>(y) * stride + static_cast<std::size_t>(x) * 4;
+        bool changed = tile == nullptr;
+        for (int line = 0; line < h && !changed; ++line) {
+          const std::size_t at = first + static_cast<std::size_t>(line) * stride;
+          changed = std::memcmp(now + at, before + at, static_cast<std::size_t>(w) * 4) != 0;
+        }
+        if (changed) {
+          if (tile) gsk_render_node_unref(tile);
+          const graphene_rect_t bounds = GRAPHENE_RECT_INIT(
+              static_cast<float>(x / pixelsPerUnit), static_cast<float>(y / pixelsPerUnit),
+              static_cast<float>(w / pixelsPerUnit), static_cast<float>(h / pixelsPerUnit));
+          tile = makeNode(now + first, stride, w, h, bounds);
+        }
+        if (tile) gtk_snapshot_append_node(snapshot, tile);
+      }
+    }
+    std::swap(current_, previous_);
+  }
+
+ private:
+  GskRenderNode* makeNode(const unsigned char* data, std::size_t stride, int w, int h, const graphene_rect_t& bounds) const {
+    const std::size_t rowBytes = static_cast<std::size_t>(w) * 4;
+    if (textures_) {
+      auto* pixels = static_cast<unsigned char*>(g_malloc(rowBytes * static_cast<std::size_t>(h)));
+      for (int line = 0; line < h; ++line) {
+        std::memcpy(pixels + rowBytes * static_cast<std::size_t>(line), data + stride * static_cast<std::size_t>(line), rowBytes);
+      }
+      GBytes* bytes = g_bytes_new_take(pixels, rowBytes * static_cast<std::size_t>(h));
+      // cairo's ARGB32 in memory is GDK's default format: premultiplied B, G, R, A on this byte order.
+      GdkTexture* texture = gdk_memory_texture_new(w, h, GDK_MEMORY_DEFAULT, bytes, rowBytes);
+      g_bytes_unref(bytes);
+      GskRenderNode* node = gsk_texture_node_new(texture, &bounds);
+      g_object_unref(texture);
+      return node;
+    }
+    cairo_surface_t* image = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, w, h);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS) {
+      cairo_surface_destroy(image);
+      return nullptr;
+    }
+    unsigned char* target = cairo_image_surface_get_data(image);
+    const auto targetStride = static_cast<std::size_t>(cairo_image_surface_get_stride(image));
+    for (int line = 0; line < h; ++line) {
+      std::memcpy(target + targetStride * static_cast<std::size_t>(line), data + stride * static_cast<std::size_t>(line), rowBytes);
+    }
+    cairo_surface_mark_dirty(image);
+    GskRenderNode* node = gsk_cairo_node_new(&bounds);
+    cairo_t* cr = gsk_cairo_node_get_draw_context(node);
+    cairo_translate(cr, bounds.origin.x, bounds.origin.y);
+    cairo_scale(cr, 1 / pixelsPerUnit_, 1 / pixelsPerUnit_);
+    cairo_set_source_surface(cr, image, 0, 0);
+    cairo_paint(cr);
+    cairo_destroy(cr);
+    cairo_surface_destroy(image);  // the node's recording keeps it
+    return node;
+  }
+
+  void reset(int width, int height) {
+    for (GskRenderNode* tile : tiles_) {
+      if (tile) gsk_render_node_unref(tile);
+    }
+    tiles_.clear();
+    for (cairo_surface_t** s : {&current_, &previous_}) {
+      if (*s) cairo_surface_destroy(*s);
+      *s = nullptr;
+    }
+    width_ = width;
+    height_ = height;
+    if (width <= 0 || height <= 0) return;
+    current_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    previous_ = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
+    if (cairo_surface_status(current_) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_status(previous_) != CAIRO_STATUS_SUCCESS) {
+      reset(0, 0);
+      return;
+    }
+    columns_ = (width + kTileWidth - 1) / kTileWidth;
+    rows_ = (height + kTileHeight - 1) / kTileHeight;
+    tiles_.assign(static_cast<std::size_t>(columns_ * rows_), nullptr);
+  }
+
+  cairo_surface_t* current_ = nullptr;
+  cairo_surface_t* previous_ = nullptr;
+  int width_ = 0, height_ = 0, columns_ = 0, rows_ = 0;
+  double pixelsPerUnit_ = 1;
+  bool textures_ = true;
+  std::vector<GskRenderNode*> tiles_;
+};
+
+// The phone's screen: a drawing area (it keeps the area's sizing) whose frames are the app's
+// picture in tiles rather than a cairo drawing replayed into GTK.
+struct ScreenWidget {
+  GtkDrawingArea parent;
+  DesktopWindow::Impl* impl;
+};
+struct ScreenWidgetClass {
+  GtkDrawingAreaClass parent;
+};
 
 }  // namespace
 
@@ -118,20 +265,33 @@ struct DesktopWindow::Impl {
 
   // ---- drawing ----
 
-  static void draw(GtkDrawingArea*, cairo_t* cr, int width, int height, gpointer data) {
-    auto* self = static_cast<Impl*>(data);
+  TiledScreen screen;
+
+  static bool cairoRenderer(GtkWidget* widget) {
+    GtkNative* native = gtk_widget_get_native(widget);
+    GskRenderer* renderer = native ? gtk_native_get_renderer(native) : nullptr;
+    return renderer && std::strcmp(G_OBJECT_TYPE_NAME(renderer), "GskCairoRenderer") == 0;
+  }
+  static GType screenWidgetType();
+
+  // The phone at the largest scale that fits the area, the simulator's grey beside it when the
+  // window is wider or taller than the phone.
+  void snapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
     const auto start = Clock::now();
-    self->scale = std::min(width / self->options.width, height / self->options.height);
-    if (!(self->scale > 0)) self->scale = self->options.scale;
-    // Beside the phone, when the window is wider or taller than it: the simulator's grey.
-    cairo_set_source_rgb(cr, 0.85, 0.85, 0.85);
-    cairo_paint(cr);
-    cairo_rectangle(cr, 0, 0, self->options.width * self->scale, self->options.height * self->scale);
-    cairo_clip(cr);
-    drawWindow(cr, *self->window, self->scale);
-    self->drawSeconds = secondsSince(start);
-    ++self->frames;
-    self->drewThisFrame = true;
+    const int width = gtk_widget_get_width(widget), height = gtk_widget_get_height(widget);
+    scale = std::min(width / options.width, height / options.height);
+    if (!(scale > 0)) scale = options.scale;
+    const graphene_rect_t all = GRAPHENE_RECT_INIT(0, 0, static_cast<float>(width), static_cast<float>(height));
+    const GdkRGBA grey{0.85f, 0.85f, 0.85f, 1};
+    gtk_snapshot_append_color(snapshot, &grey, &all);
+    const double pixels = gtk_widget_get_scale_factor(widget);
+    const int w = static_cast<int>(std::floor(options.width * scale * pixels + 1e-9));
+    const int h = static_cast<int>(std::floor(options.height * scale * pixels + 1e-9));
+    screen.snapshot(snapshot, w, h, pixels, !cairoRenderer(widget),
+                    [&](cairo_t* cr) { drawWindow(cr, *window, scale * pixels); });
+    drawSeconds = secondsSince(start);
+    ++frames;
+    drewThisFrame = true;
   }
 
   // A frame's phases on GTK's frame clock: the paint phase snapshots the widgets (the app draws
@@ -389,7 +549,8 @@ struct DesktopWindow::Impl {
   bool build(std::string* why) {
     toplevel = gtk_window_new();
     gtk_window_set_title(GTK_WINDOW(toplevel), options.title.c_str());
-    area = gtk_drawing_area_new();
+    area = GTK_WIDGET(g_object_new(screenWidgetType(), nullptr));
+    reinterpret_cast<ScreenWidget*>(area)->impl = this;
     scale = fittedScale();
     const int w = static_cast<int>(std::ceil(options.width * scale - 1e-9));
     const int h = static_cast<int>(std::ceil(options.height * scale - 1e-9));
@@ -401,7 +562,6 @@ struct DesktopWindow::Impl {
     gtk_widget_set_hexpand(area, TRUE);
     gtk_widget_set_vexpand(area, TRUE);
     gtk_widget_set_focusable(area, TRUE);
-    gtk_drawing_area_set_draw_func(GTK_DRAWING_AREA(area), draw, this, nullptr);
 
     GtkGesture* drag = gtk_gesture_drag_new();
     gtk_gesture_single_set_button(GTK_GESTURE_SINGLE(drag), GDK_BUTTON_PRIMARY);
@@ -464,6 +624,23 @@ struct DesktopWindow::Impl {
   }
 };
 
+namespace {
+
+void screenSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
+  if (auto* impl = reinterpret_cast<ScreenWidget*>(widget)->impl) impl->snapshot(widget, snapshot);
+}
+
+}  // namespace
+
+GType DesktopWindow::Impl::screenWidgetType() {
+  static const GType type = g_type_register_static_simple(
+      GTK_TYPE_DRAWING_AREA, "KdmPhoneScreen", sizeof(ScreenWidgetClass),
+      [](gpointer klass, gpointer) { GTK_WIDGET_CLASS(klass)->snapshot = screenSnapshot; },
+      sizeof(ScreenWidget), [](GTypeInstance* instance, gpointer) { reinterpret_cast<ScreenWidget*>(instance)->impl = nullptr; },
+      GTypeFlags{});
+  return type;
+}
+
 bool DesktopWindow::openDisplay(std::string* why) {
   const char* x = g_getenv("DISPLAY");
   const char* wayland = g_getenv("WAYLAND_DISPLAY");
@@ -501,6 +678,7 @@ DesktopWindow::~DesktopWindow() {
     gtk_im_context_set_client_widget(impl_->im, nullptr);
     g_object_unref(impl_->im);
   }
+  if (impl_->area) reinterpret_cast<ScreenWidget*>(impl_->area)->impl = nullptr;
   if (impl_->toplevel) gtk_window_destroy(GTK_WINDOW(impl_->toplevel));
   if (impl_->loop) g_main_loop_unref(impl_->loop);
 }

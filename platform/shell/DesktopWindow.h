@@ -2,8 +2,10 @@
 // with the mouse and typed into with the keyboard.
 //
 // - GTK composes the window with its cairo renderer when the machine has no GPU (no render node
-//   under /dev/dri): its GL renderer would run in software there, several times slower per frame
-//   than handing the app's cairo picture over. GSK_RENDERER, when set, decides instead.
+//   under /dev/dri): its GL renderer would run in software there and send the whole window to the
+//   display every frame, several times slower. GSK_RENDERER, when set, decides instead.
+// - The app draws each frame into a picture of its own and hands GTK only the tiles that changed
+//   as new nodes, so GTK repaints and sends to the display just those (a live price: a few tiles).
 //
 // - The app's main queue runs on GTK's main context: every task posted to it wakes the context,
 //   which runs the ready tasks between its own events (no second UI thread; the scheduler's timer
