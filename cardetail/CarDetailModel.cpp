@@ -174,7 +174,8 @@ void CarDetailModel::processServerOriginalModelForShowWith(const CarDetailOrigin
                             ? *m.conditionGradeSmall
                             : "无评级";
   startPrice = textOf(m.startPrice);
-  myInputPrice = (convertStringToDecimal(m.startPrice) + *Decimal::parse("0.01")).stringValue();
+  static const Decimal kCent = *Decimal::parse("0.01");
+  myInputPrice = (convertStringToDecimal(m.startPrice) + kCent).stringValue();
   myOriginalInputPrice = myInputPrice;
   outStartPrice = textOf(m.outStartPrice);
   resPrice = textOf(m.resPrice);
@@ -362,6 +363,7 @@ std::vector<float> CarDetailModel::getRandomArrayWithStartPrice(const std::strin
   if (!(steps > 0) || steps > 100000) return {};
   const long n = static_cast<long>(steps);
   std::vector<float> parts;
+  parts.reserve(static_cast<std::size_t>(n));
   if (n % 2 == 1) parts.push_back(10.0f / (10.0f * n));
   for (long pair = 0; pair < n / 2; ++pair) {
     long r = platform::environment().random32() % 10;
@@ -369,8 +371,12 @@ std::vector<float> CarDetailModel::getRandomArrayWithStartPrice(const std::strin
     parts.push_back((10.0f + r) / (10.0f * n));
     parts.push_back((10.0f - r) / (10.0f * n));
   }
+  // Step i is the sum of the first i + 1 parts (addItemsInArray), kept as a running sum: the
+  // same additions in the same order, once each rather than again for every step.
   std::vector<float> ladder;
-  for (long i = 0; i < n; ++i) ladder.push_back(addItemsInArray(parts, i));
+  ladder.reserve(parts.size());
+  float sum = 0;
+  for (const float part : parts) ladder.push_back(sum += part);
   return ladder;
 }
 

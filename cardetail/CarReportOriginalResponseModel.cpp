@@ -50,9 +50,14 @@ std::vector<std::string> textsOf(const Json& dict, const char* key, bool keepPla
 
 // A photo object's text key; "" when it has none, so address and caption lists stay parallel to
 // the photo lists.
-std::string photoText(const Json& photo, const char* key) { return platform::stringForKey(photo, key).value_or(""); }
+std::string photoText(const DamageImageModel::PhotoMembers& photo, DamageImageModel::PhotoMember member) {
+  return memberText(photo[member]).value_or("");
+}
 
-bool isOtherDamage(const Json& photo) { return platform::integerForKey(photo, "FileType") == 0; }
+// A photo of type 0 shows other damage.
+bool isOtherDamage(const DamageImageModel::PhotoMembers& photo) {
+  return memberInteger(photo[DamageImageModel::kFileType]) == 0;
+}
 
 }  // namespace
 
@@ -130,31 +135,40 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
     for (const auto& line : textsOf(d, "Summary", false)) joined += line;
     v3Summary = joined;
   }
-  // 2. The remarks.
-  const Json& detail = dictionaryIn(d, "Detail");
-  v3FormalitiesSide = platform::stringForKey(detail, "FormalitiesSide");
-  v3ObeyRuleDes = platform::stringForKey(detail, "obeyRuleDes");
-  v3PaintRepair = platform::stringForKey(detail, "PaintRepair");
-  v3OtherConfig = platform::stringForKey(detail, "CarConfigInfo");
-  v3CarDescription = platform::stringForKey(detail, "ConditionsRemark");
-  v3IsWaterCar = platform::stringForKey(detail, "isWaterCar");
-  v3EngineOilRemark = platform::stringForKey(detail, "EngineOilRemark");
-  v3AntifreezeRemark = platform::stringForKey(detail, "AntifreezeRemark");
-  v3Starter = platform::stringForKey(detail, "Starter");
-  v3Engine = platform::stringForKey(detail, "Engine");
-  v3SteeringAssistRemark = platform::stringForKey(detail, "SteeringAssistRemark");
-  v3SmokeCheckRemark = platform::stringForKey(detail, "SmokeCheckRemark");
-  v3CarIdentityNumber = platform::stringForKey(detail, "CarIdentityNumber");
-  v3WorkCheckRemark = platform::stringForKey(detail, "WorkCheckRemark");
-  v3AbnormalSoundRemark = platform::stringForKey(detail, "AbnormalSoundRemark");
-  v3ZuoGongCheckRemark = platform::stringForKey(detail, "ZuoGongCheckRemark");
-  v3Transmission = platform::stringForKey(detail, "Transmission");
-  v3ElectricalSystem = platform::stringForKey(detail, "ElectricalSystem");
-  v3EfitContent = platform::stringForKey(detail, "EfitContent");
-  v3CarKeys = platform::stringForKey(detail, "CarKeys");
-  v3SpareTireState = platform::stringForKey(detail, "SpareTireState");
-  v3ToolStatus = platform::stringForKey(detail, "ToolStatus");
-  v3RoadTest = platform::stringForKey(detail, "RoadTest");
+  // 2. The remarks: texts of "Detail".
+  using M = CarReportOriginalResponseModel;
+  static constexpr std::pair<std::string_view, std::optional<std::string> M::*> kRemarks[] = {
+      {"FormalitiesSide", &M::v3FormalitiesSide},
+      {"obeyRuleDes", &M::v3ObeyRuleDes},
+      {"PaintRepair", &M::v3PaintRepair},
+      {"CarConfigInfo", &M::v3OtherConfig},
+      {"ConditionsRemark", &M::v3CarDescription},
+      {"isWaterCar", &M::v3IsWaterCar},
+      {"EngineOilRemark", &M::v3EngineOilRemark},
+      {"AntifreezeRemark", &M::v3AntifreezeRemark},
+      {"Starter", &M::v3Starter},
+      {"Engine", &M::v3Engine},
+      {"SteeringAssistRemark", &M::v3SteeringAssistRemark},
+      {"SmokeCheckRemark", &M::v3SmokeCheckRemark},
+      {"CarIdentityNumber", &M::v3CarIdentityNumber},
+      {"WorkCheckRemark", &M::v3WorkCheckRemark},
+      {"AbnormalSoundRemark", &M::v3AbnormalSoundRemark},
+      {"ZuoGongCheckRemark", &M::v3ZuoGongCheckRemark},
+      {"Transmission", &M::v3Transmission},
+      {"ElectricalSystem", &M::v3ElectricalSystem},
+      {"EfitContent", &M::v3EfitContent},
+      {"CarKeys", &M::v3CarKeys},
+      {"SpareTireState", &M::v3SpareTireState},
+      {"ToolStatus", &M::v3ToolStatus},
+      {"RoadTest", &M::v3RoadTest},
+  };
+  static const auto remarkNames = [] {
+    std::array<std::string_view, std::size(kRemarks)> names;
+    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kRemarks[i].first;
+    return JsonMembers<std::size(kRemarks)>(names);
+  }();
+  const auto remarks = remarkNames.find(dictionaryIn(d, "Detail"));
+  for (std::size_t i = 0; i < remarks.size(); ++i) this->*kRemarks[i].second = memberText(remarks[i]);
   if (!v3ObeyRuleDes || v3ObeyRuleDes->empty()) v3ObeyRuleDes = "无";
   v3RoadTest = v3RoadTest == "1" ? "是" : "否";
 
@@ -162,30 +176,34 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
   const Json& procedures = listIn(d, "carProcedurePicsInfo");
   const Json& conditions = listIn(d, "carConditionPicInfo");
   const Json& configs = listIn(d, "carConfigPicsInfo");
-  auto other = [this](const Json& photo, const std::shared_ptr<DamageImageModel>& model) {
+  auto other = [this](const std::shared_ptr<DamageImageModel>& model) {
     v3OtherPicArray.push_back(model);
-    v3OtherDamageArray.push_back(photoText(photo, "FileName"));
+    v3OtherDamageArray.push_back(model->imageUrl);
   };
-  for (auto it = procedures.rbegin(); it != procedures.rend(); ++it) {
-    v3ProcedureAndConditionArray.push_back(std::make_shared<DamageImageModel>(*it));
-    v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
-  }
+  // A photo is read once; the lists that show it share its model, as the main photo's do.
   std::vector<std::shared_ptr<DamageImageModel>> procedureModels;
+  std::vector<bool> procedureIsOther;
+  procedureModels.reserve(procedures.size());
   for (const auto& photo : procedures) {
-    auto model = std::make_shared<DamageImageModel>(photo);
+    const auto members = DamageImageModel::photoMembers(photo);
+    auto model = std::make_shared<DamageImageModel>(members);
     procedureModels.push_back(model);
+    procedureIsOther.push_back(isOtherDamage(members));
     v3ProcedurePicArray.push_back(model);
-    v3ProcedurePicUrlArray.push_back(photoText(photo, "FileName"));
-    v3ProcedurePicDetailArray.push_back(photoText(photo, "PicDes"));
+    v3ProcedurePicUrlArray.push_back(model->imageUrl);
+    v3ProcedurePicDetailArray.push_back(photoText(members, DamageImageModel::kPicDes));
   }
+  v3ProcedureAndConditionArray.assign(procedureModels.rbegin(), procedureModels.rend());
+  v3ProcedureAndConditionCloseWordFlagArray.assign(procedureModels.size(), "hidden");
   v3MainPicModel = std::make_shared<DamageImageModel>(dictionaryIn(d, "defaultPic"));
   v3ProcedureAndConditionArray.push_back(v3MainPicModel);
   v3ProcedureAndConditionCloseWordFlagArray.push_back("hidden");
   v3ConfigPicArray.push_back(v3MainPicModel);
   for (const auto& photo : conditions) {
-    auto model = std::make_shared<DamageImageModel>(photo);
-    if (isOtherDamage(photo)) {
-      other(photo, model);
+    const auto members = DamageImageModel::photoMembers(photo);
+    auto model = std::make_shared<DamageImageModel>(members);
+    if (isOtherDamage(members)) {
+      other(model);
       continue;
     }
     v3ConditionPicArray.push_back(model);
@@ -194,14 +212,15 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
     v3ProcedureAndConditionCloseWordFlagArray.push_back(v3ConditionPicArray.size() <= 2 ? "hidden" : "close");
   }
   for (const auto& photo : configs) {
-    auto model = std::make_shared<DamageImageModel>(photo);
+    const auto members = DamageImageModel::photoMembers(photo);
+    auto model = std::make_shared<DamageImageModel>(members);
     v3ConfigPicArray.push_back(model);
-    v3ConfigPicUrlArray.push_back(photoText(photo, "FileName"));
-    v3ConfigPicDetailArray.push_back(photoText(photo, "PicDes"));
-    if (isOtherDamage(photo)) other(photo, model);
+    v3ConfigPicUrlArray.push_back(model->imageUrl);
+    v3ConfigPicDetailArray.push_back(photoText(members, DamageImageModel::kPicDes));
+    if (isOtherDamage(members)) other(model);
   }
-  for (std::size_t i = 0; i < procedures.size(); ++i)
-    if (isOtherDamage(procedures[i])) other(procedures[i], procedureModels[i]);
+  for (std::size_t i = 0; i < procedureModels.size(); ++i)
+    if (procedureIsOther[i]) other(procedureModels[i]);
 
   // 10. Numbered captions.
   v3ProcedurePicDetailArrayWithNum = numberedCaptions(v3ProcedurePicDetailArray);

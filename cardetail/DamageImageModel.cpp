@@ -24,14 +24,21 @@ DamageImageModel::DamageImageModel(const std::optional<platform::Json>& dictiona
     : DamageImageModel(dictionary ? *dictionary : platform::Json()) {}
 
 // The getters below treat anything but an object as one without the keys.
-DamageImageModel::DamageImageModel(const platform::Json& photo) {
-  const auto description = platform::stringForKey(photo, "PicDes");
-  imageUrl = platform::stringForKey(photo, "FileName").value_or("");
+DamageImageModel::DamageImageModel(const platform::Json& photo) : DamageImageModel(photoMembers(photo)) {}
+
+DamageImageModel::PhotoMembers DamageImageModel::photoMembers(const platform::Json& photo) {
+  static const JsonMembers<kPhotoMemberCount> names({"FileName", "PicDes", "color", "tag", "Point", "FileType"});
+  return names.find(photo);
+}
+
+DamageImageModel::DamageImageModel(const PhotoMembers& photo) {
+  const auto description = memberText(photo[kPicDes]);
+  imageUrl = memberText(photo[kFileName]).value_or("");
   imageDetail = processImageDetailWithString(description);
-  pointColorArray = processColorWithString(platform::stringForKey(photo, "color"));
-  pointDirectionArray = processColorWithString(platform::stringForKey(photo, "tag"));
+  pointColorArray = processColorWithString(memberText(photo[kColor]));
+  pointDirectionArray = processColorWithString(memberText(photo[kTag]));
   pointDetailArray = processDetailWithString(description);
-  pointPositionArray = processPositionWithString(platform::stringForKey(photo, "Point"));
+  pointPositionArray = processPositionWithString(memberText(photo[kPoint]));
 }
 
 std::string DamageImageModel::processImageDetailWithString(const std::optional<std::string>& text) {
@@ -41,9 +48,11 @@ std::string DamageImageModel::processImageDetailWithString(const std::optional<s
 
 std::vector<std::string> DamageImageModel::processDetailWithString(const std::optional<std::string>& text) {
   if (!text || text->empty()) return {};
-  const auto parts = platform::split(*text, "-");
-  if (parts.size() != 2 || parts[1].empty()) return {};
-  return platform::split(parts[1], ",");
+  // Exactly one "-", with something after it; most captions have none and cost no copy.
+  const auto dash = text->find('-');
+  if (dash == std::string::npos || text->find('-', dash + 1) != std::string::npos || dash + 1 == text->size())
+    return {};
+  return platform::split(std::string_view(*text).substr(dash + 1), ",");
 }
 
 std::vector<std::string> DamageImageModel::processColorWithString(const std::optional<std::string>& text) {

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/JsonMembers.h"
 #include "platform/foundation/Json.h"
 
 namespace app {
@@ -18,6 +19,12 @@ class DamageImageModel {
   // empty photo.
   explicit DamageImageModel(const std::optional<platform::Json>& dictionary);
   explicit DamageImageModel(const platform::Json& photo);
+  // The members of a photo object, found in one walk: a reader that needs more of the photo than
+  // the model keeps reads them from here instead of searching the photo again.
+  enum PhotoMember { kFileName, kPicDes, kColor, kTag, kPoint, kFileType, kPhotoMemberCount };
+  using PhotoMembers = JsonMembers<kPhotoMemberCount>::Found;
+  static PhotoMembers photoMembers(const platform::Json& photo);
+  explicit DamageImageModel(const PhotoMembers& photo);
 
   // "PicDes" up to its first "-" (all of it without one); "" when empty or absent.
   static std::string processImageDetailWithString(const std::optional<std::string>& text);

@@ -1,5 +1,6 @@
 #include "discovery/CarListDataItem.h"
 #include "discovery/KDMCarListAPI.h"
+#include "core/net/JsonMembers.h"
 #include "core/net/KDMPayAttentionAPI.h"
 #include "platform/foundation/Text.h"
 
@@ -15,31 +16,45 @@ CarListDataItem::CarListDataItem(const platform::Json& dictionary) : KDMNetworkM
     channelType = channelTypeSuffix(0);
     return;
   }
-  auto text = [&](const char* key) { return platform::stringForKey(dictionary, key); };
-  auctionTitle = text("auctionTitle");
-  Id = text("id");
-  imgUrl = text("imgUrl");
-  isAttention = text("isAttention");
-  kilometers = text("kilometers");
-  origin = text("origin");
-  parkingNum = text("parkingNum");
-  pricesStart = text("pricesStart");
-  vehicleBelong = text("vehicleBelong");
-  vehicleCondition = text("vehicleCondition");
-  year = text("year");
-  carPlaceCity = text("carPlaceCity");
-  auctionStatus = text("auctionStatus");
-  channelName = text("channelName");
-  carUseType = text("carUseType");
-  promotionFee = text("promotionFee");
-  carSourceID = text("carSourceID");
-  seatsNumber = text("seatsNumber");
-  isBid = text("isBid");
-  isPartner = text("isPartner");
-  isOut = text("isOut");
-  isLottery = platform::integerForKey(dictionary, "isLottery");
-  conditionGradeSmall = deriveConditionGrade(text("conditionGradeSmall"), vehicleCondition);
-  channelType = channelTypeSuffix(platform::integerValue(text("channelType").value_or("")));
+  // The texts, then three members read beside them.
+  using M = CarListDataItem;
+  static constexpr std::pair<std::string_view, std::optional<std::string> M::*> kTexts[] = {
+      {"auctionTitle", &M::auctionTitle},
+      {"id", &M::Id},
+      {"imgUrl", &M::imgUrl},
+      {"isAttention", &M::isAttention},
+      {"kilometers", &M::kilometers},
+      {"origin", &M::origin},
+      {"parkingNum", &M::parkingNum},
+      {"pricesStart", &M::pricesStart},
+      {"vehicleBelong", &M::vehicleBelong},
+      {"vehicleCondition", &M::vehicleCondition},
+      {"year", &M::year},
+      {"carPlaceCity", &M::carPlaceCity},
+      {"auctionStatus", &M::auctionStatus},
+      {"channelName", &M::channelName},
+      {"carUseType", &M::carUseType},
+      {"promotionFee", &M::promotionFee},
+      {"carSourceID", &M::carSourceID},
+      {"seatsNumber", &M::seatsNumber},
+      {"isBid", &M::isBid},
+      {"isPartner", &M::isPartner},
+      {"isOut", &M::isOut},
+  };
+  constexpr std::size_t kGrade = std::size(kTexts), kChannelType = kGrade + 1, kLottery = kGrade + 2;
+  static const auto names = [] {
+    std::array<std::string_view, kLottery + 1> all;
+    for (std::size_t i = 0; i < kGrade; ++i) all[i] = kTexts[i].first;
+    all[kGrade] = "conditionGradeSmall";
+    all[kChannelType] = "channelType";
+    all[kLottery] = "isLottery";
+    return JsonMembers<kLottery + 1>(all);
+  }();
+  const auto found = names.find(dictionary);
+  for (std::size_t i = 0; i < kGrade; ++i) this->*kTexts[i].second = memberText(found[i]);
+  isLottery = memberInteger(found[kLottery]);
+  conditionGradeSmall = deriveConditionGrade(memberText(found[kGrade]), vehicleCondition);
+  channelType = channelTypeSuffix(platform::integerValue(memberText(found[kChannelType]).value_or("")));
 }
 
 std::string CarListDataItem::deriveConditionGrade(const std::optional<std::string>& grade,

@@ -45,9 +45,10 @@ void KDMNetworkModelBase::reflectDataFromJsonObject(const platform::Json& source
   }
   auto member = members.begin();
   for (const auto& field : table) {
-    while (member != members.end() && member->first < field.name) ++member;
+    int order = 0;
+    while (member != members.end() && (order = member->first.compare(field.name)) < 0) ++member;
     if (member == members.end()) return;
-    if (member->first == field.name && !member->second.is_null()) field.fill(*this, member->second);
+    if (order == 0 && !member->second.is_null()) field.fill(*this, member->second);
   }
 }
 

@@ -106,14 +106,17 @@ class KDMNetworkModelBase {
 
 // ---- templates ----------------------------------------------------------------------------------
 
+// A table is only ever applied to a model of the class that declared it or of one derived from
+// it (a derived table starts from its parent's), so the cast needs no check at run time; the
+// checked cast cost more than filling a short text.
 template <class M>
 M* ModelFields::as(KDMNetworkModelBase& model) {
-  return dynamic_cast<M*>(&model);
+  return static_cast<M*>(&model);
 }
 
 template <class M>
 const M* ModelFields::as(const KDMNetworkModelBase& model) {
-  return dynamic_cast<const M*>(&model);
+  return static_cast<const M*>(&model);
 }
 
 template <class E>
@@ -129,16 +132,15 @@ ModelFields& ModelFields::text(std::string name, std::optional<std::string> M::*
   add({std::move(name),
        [member](KDMNetworkModelBase& target, const platform::Json& value) {
          M* m = as<M>(target);
-         if (m == nullptr) return;
          if (value.is_string()) {
-           m->*member = value.get<std::string>();
+           m->*member = value.get_ref<const std::string&>();
          } else if (auto number = platform::numberText(value)) {
            m->*member = std::move(number);
          }
        },
        [member](const KDMNetworkModelBase& source) -> std::optional<platform::Json> {
          const M* m = as<M>(source);
-         if (m == nullptr || !(m->*member)) return std::nullopt;
+         if (!(m->*member)) return std::nullopt;
          return platform::Json(*(m->*member));
        }});
   return *this;
@@ -149,14 +151,14 @@ ModelFields& ModelFields::model(std::string name, std::shared_ptr<N> M::*member)
   add({std::move(name),
        [member](KDMNetworkModelBase& target, const platform::Json& value) {
          M* m = as<M>(target);
-         if (m == nullptr || !value.is_object()) return;
+         if (!value.is_object()) return;
          auto nested = std::make_shared<N>();
          nested->reflectDataFromJsonObject(value);
          m->*member = std::move(nested);
        },
        [member](const KDMNetworkModelBase& source) -> std::optional<platform::Json> {
          const M* m = as<M>(source);
-         if (m == nullptr || !(m->*member)) return std::nullopt;
+         if (!(m->*member)) return std::nullopt;
          return (m->*member)->dictionaryFromProperties();
        }});
   return *this;
@@ -177,12 +179,12 @@ ModelFields& ModelFields::modelArray(std::string name, A M::*member) {
   add({std::move(name),
        [member](KDMNetworkModelBase& target, const platform::Json& value) {
          M* m = as<M>(target);
-         if (m == nullptr || !value.is_array()) return;
+         if (!value.is_array()) return;
          m->*member = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<E>(value);
        },
        [member](const KDMNetworkModelBase& source) -> std::optional<platform::Json> {
          const M* m = as<M>(source);
-         const std::vector<std::shared_ptr<E>>* elements = m == nullptr ? nullptr : presentArray(m->*member);
+         const std::vector<std::shared_ptr<E>>* elements = presentArray(m->*member);
          if (elements == nullptr) return std::nullopt;
          return dictionariesOf(*elements);
        }});

@@ -10,7 +10,8 @@
 
 namespace app {
 
-// The nesting limit is the one of every JSON reader (platform::kMaxJsonNesting).
+// The nesting limit is the one of every JSON reader (platform::kMaxJsonNesting), counted while
+// the text is parsed.
 // Any JSON value held by the text (bare values too); none when the text is not JSON or is
 // nested too deep.
 std::optional<platform::Json> decodeReplyValue(std::string_view text);

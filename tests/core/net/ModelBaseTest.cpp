@@ -1,5 +1,7 @@
 #include "core/net/ModelBase.h"
 
+#include "core/net/JsonMembers.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -86,6 +88,30 @@ TEST(ModelReflection, ListedKeysAreFoundAmongAnyNumberOfOtherMembers) {
     EXPECT_EQ(car.highPrice, "12.35") << others;
     ASSERT_EQ(car.photos.size(), 1u) << others;
     EXPECT_EQ(car.photos[0]->url, "a");
+  }
+}
+
+// Several members picked out in one walk read as the getters read them one by one, whatever the
+// order the names are listed in and however many other members sit between them.
+TEST(JsonMembersTest, FindsWhatTheGettersFind) {
+  const Json values[] = {"12.35", "", 1200, -7, 18446744073709551615u, 8.5, 1e300, true, false, nullptr,
+                         Json::array({1}), Json::object({{"a", 1}})};
+  const JsonMembers<4> names({"price", "Name", "id", "highPrice"});
+  for (const int others : {0, 4, 200}) {
+    for (const auto& value : values) {
+      Json dict = {{"price", value}, {"Name", "车"}, {"highPrice", value}};  // no "id"
+      const char* near[] = {"Price", "pric", "pricf", "price ", "Nam", "Namf", "highPric", "i", "", "~"};
+      for (int i = 0; i < others; ++i) dict[std::string(near[i % 10]) + (i < 10 ? "" : std::to_string(i))] = i;
+      const auto found = names.find(dict);
+      const char* keys[] = {"price", "Name", "id", "highPrice"};
+      for (std::size_t k = 0; k < 4; ++k) {
+        EXPECT_EQ(memberText(found[k]), platform::stringForKey(dict, keys[k])) << keys[k] << " " << value << " " << others;
+        EXPECT_EQ(memberInteger(found[k]), platform::integerForKey(dict, keys[k])) << keys[k] << " " << value;
+      }
+    }
+  }
+  for (const auto& notADictionary : {Json(nullptr), Json("price"), Json::array({Json::object({{"price", 1}})})}) {
+    for (const auto* member : names.find(notADictionary)) EXPECT_EQ(member, nullptr) << notADictionary;
   }
 }
 
