@@ -137,7 +137,7 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
   }
   // 2. The remarks: texts of "Detail".
   using M = CarReportOriginalResponseModel;
-  static constexpr std::pair<std::string_view, std::optional<std::string> M::*> kRemarks[] = {
+  static constexpr TextMember<M> kRemarks[] = {
       {"FormalitiesSide", &M::v3FormalitiesSide},
       {"obeyRuleDes", &M::v3ObeyRuleDes},
       {"PaintRepair", &M::v3PaintRepair},
@@ -162,13 +162,8 @@ CarReportOriginalResponseModel::CarReportOriginalResponseModel(const Json& d, V3
       {"ToolStatus", &M::v3ToolStatus},
       {"RoadTest", &M::v3RoadTest},
   };
-  static const auto remarkNames = [] {
-    std::array<std::string_view, std::size(kRemarks)> names;
-    for (std::size_t i = 0; i < names.size(); ++i) names[i] = kRemarks[i].first;
-    return JsonMembers<std::size(kRemarks)>(names);
-  }();
-  const auto remarks = remarkNames.find(dictionaryIn(d, "Detail"));
-  for (std::size_t i = 0; i < remarks.size(); ++i) this->*kRemarks[i].second = memberText(remarks[i]);
+  static const auto remarkNames = textMemberNames(kRemarks);
+  setTextMembers(*this, kRemarks, remarkNames.find(dictionaryIn(d, "Detail")));
   if (!v3ObeyRuleDes || v3ObeyRuleDes->empty()) v3ObeyRuleDes = "无";
   v3RoadTest = v3RoadTest == "1" ? "是" : "否";
 

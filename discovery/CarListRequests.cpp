@@ -18,7 +18,7 @@ CarListDataItem::CarListDataItem(const platform::Json& dictionary) : KDMNetworkM
   }
   // The texts, then three members read beside them.
   using M = CarListDataItem;
-  static constexpr std::pair<std::string_view, std::optional<std::string> M::*> kTexts[] = {
+  static constexpr TextMember<M> kTexts[] = {
       {"auctionTitle", &M::auctionTitle},
       {"id", &M::Id},
       {"imgUrl", &M::imgUrl},
@@ -42,16 +42,10 @@ CarListDataItem::CarListDataItem(const platform::Json& dictionary) : KDMNetworkM
       {"isOut", &M::isOut},
   };
   constexpr std::size_t kGrade = std::size(kTexts), kChannelType = kGrade + 1, kLottery = kGrade + 2;
-  static const auto names = [] {
-    std::array<std::string_view, kLottery + 1> all;
-    for (std::size_t i = 0; i < kGrade; ++i) all[i] = kTexts[i].first;
-    all[kGrade] = "conditionGradeSmall";
-    all[kChannelType] = "channelType";
-    all[kLottery] = "isLottery";
-    return JsonMembers<kLottery + 1>(all);
-  }();
+  static const auto names =
+      textMemberNames(kTexts, std::array<std::string_view, 3>{"conditionGradeSmall", "channelType", "isLottery"});
   const auto found = names.find(dictionary);
-  for (std::size_t i = 0; i < kGrade; ++i) this->*kTexts[i].second = memberText(found[i]);
+  setTextMembers(*this, kTexts, found);
   isLottery = memberInteger(found[kLottery]);
   conditionGradeSmall = deriveConditionGrade(memberText(found[kGrade]), vehicleCondition);
   channelType = channelTypeSuffix(platform::integerValue(memberText(found[kChannelType]).value_or("")));

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
 
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Text.h"
@@ -84,6 +85,29 @@ inline int64_t memberInteger(const platform::Json* value) {
   if (value->is_number_integer()) return value->get<int64_t>();
   if (value->is_number_float()) return platform::saturatingInteger(value->get<double>());
   return 0;
+}
+
+// A model's text members by reply name, in a table the model declares once:
+//   static constexpr TextMember<M> kTexts[] = {{"price", &M::price}, {"year", &M::year}};
+template <class M>
+using TextMember = std::pair<std::string_view, std::optional<std::string> M::*>;
+
+// The names of `texts`, then of `extra`: what is found for texts[i] is found[i], for extra[j]
+// found[N + j].
+template <class M, std::size_t N, std::size_t X = 0>
+JsonMembers<N + X> textMemberNames(const TextMember<M> (&texts)[N], const std::array<std::string_view, X>& extra = {}) {
+  std::array<std::string_view, N + X> names{};
+  for (std::size_t i = 0; i < N; ++i) names[i] = texts[i].first;
+  for (std::size_t j = 0; j < X; ++j) names[N + j] = extra[j];
+  return JsonMembers<N + X>(names);
+}
+
+// Sets each member of `texts` from what was found for it (found[i], see textMemberNames) by
+// memberText's rule.
+template <class M, std::size_t N, std::size_t F>
+void setTextMembers(M& model, const TextMember<M> (&texts)[N], const std::array<const platform::Json*, F>& found) {
+  static_assert(F >= N, "a name was looked up for every text");
+  for (std::size_t i = 0; i < N; ++i) model.*texts[i].second = memberText(found[i]);
 }
 
 }  // namespace app
