@@ -2,6 +2,8 @@
 #include "demo/CarPageSeeds.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -203,7 +205,7 @@ CatalogueCar carFromRow(const Row& row, int index) {
       count = 3 + index % 7;
       high = index % 3 == 0 ? row.reserve + 10 : row.start + count * 5;
       tenderHigh = row.start + 20;
-      car.bidSeconds = 120 + index * 15;
+      car.bidEndsAt = 120 + index * 15;  // seconds after the catalogue opens
       break;
     default:
       car.state = "2";
@@ -349,18 +351,40 @@ std::vector<CatalogueCar> CarCatalogue::seededCars() {
 CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), seededCars()) {}
 
 CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
-    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {}
+    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {
+  const auto opened = std::chrono::steady_clock::now();
+  clock_ = [opened] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
+}
+
+void CarCatalogue::setClock(std::function<double()> clock) {
+  std::lock_guard lock(mutex_);
+  if (clock) clock_ = std::move(clock);
+}
+
+double CarCatalogue::now() const {
+  std::lock_guard lock(mutex_);
+  return clock_();
+}
+
+CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
+  CatalogueCar copy = car;
+  if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - clock_() - 1e-9)));
+  return copy;
+}
 
 std::vector<CatalogueCar> CarCatalogue::cars() const {
   std::lock_guard lock(mutex_);
-  return cars_;
+  std::vector<CatalogueCar> copies;
+  copies.reserve(cars_.size());
+  for (const auto& car : cars_) copies.push_back(readNow(car));
+  return copies;
 }
 
 std::optional<CatalogueCar> CarCatalogue::byPublishId(const std::string& publishId) const {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
   if (publishId.empty() || found == cars_.end()) return std::nullopt;
-  return *found;
+  return readNow(*found);
 }
 
 std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSourceId) const {
@@ -368,7 +392,7 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
   auto found =
       std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.carSourceId == carSourceId; });
   if (carSourceId.empty() || found == cars_.end()) return std::nullopt;
-  return *found;
+  return readNow(*found);
 }
 
 void CarCatalogue::put(CatalogueCar car) {

@@ -23,11 +23,22 @@ namespace demo {
 inline constexpr char kDemoDealerUserId[] = "10086";
 inline constexpr char kDemoDealerVendorId[] = "2001";
 
+// How an ended auction turned out for one dealer who bid on it, as the my-bid detail tells it
+// (texts as the server sends them). A stake without one has it worked out from the car's prices.
+struct BidOutcome {
+  std::string isHighPrice;        // "1" the dealer's price was the highest
+  std::string returnType;         // "1" waiting for the seller, "2" unsold, "3"/"4" dealt
+  std::string highPriceSource;    // "1" tender, else bidding
+  std::string myHighPriceType;    // "1" local, "2" moved away, "0" neither
+  std::string myHighPriceSource;  // "1" tender, "2" bidding
+};
+
 // What one dealer has done on a listing.
 struct DealerStake {
   std::string myPrice;        // last live bid, "" when none
   std::string myTenderPrice;  // sealed tender, "" when none
   bool attention = false;     // follows the car
+  std::optional<BidOutcome> outcome;  // of the round that ended last, as this dealer was told it
 };
 
 // The order of a car a dealer bought (the my-bought detail's order keys, as served).
@@ -55,15 +66,6 @@ struct CarOrder {
   std::string isOldData;  // the bought lists' flag for this order; "" leaves it to the list
 };
 
-// How an ended auction turned out for the demo dealer who bid on it, as the my-bid detail tells it
-// (texts as the server sends them). A car without one has it worked out from its prices.
-struct BidOutcome {
-  std::string isHighPrice;        // "1" the dealer's price was the highest
-  std::string returnType;         // "1" waiting for the seller, "2" unsold, "3"/"4" dealt
-  std::string highPriceSource;    // "1" tender, else bidding
-  std::string myHighPriceType;    // "1" local, "2" moved away, "0" neither
-  std::string myHighPriceSource;  // "1" tender, "2" bidding
-};
 
 // The sale of a car a dealer sold.
 struct CarSale {
@@ -123,7 +125,11 @@ struct CatalogueCar {
   std::string tenderHighPrice;
   int auctionCount = 0;
   int tenderSeconds = 0;  // left of the tender period
-  int bidSeconds = 0;     // left of the price bidding
+  // Left of the price bidding. A car whose round has an end time has it worked out from that end
+  // on the catalogue's clock each time the car is read, so every reply tells the seconds left at
+  // the moment it is served.
+  int bidSeconds = 0;
+  std::optional<double> bidEndsAt;  // on the catalogue's clock; none outside a live round
   std::string priceStartTime;
   std::string priceStopTime;
   std::string auctionPriceStartTime;
@@ -149,7 +155,6 @@ struct CatalogueCar {
   std::map<std::string, DealerStake> stakes;
   std::optional<CarOrder> order;
   std::optional<CarSale> sale;
-  std::optional<BidOutcome> bidOutcome;
 };
 
 // What a buyer pays for a car at a price. Every endpoint and push of the demo quotes these, so one
@@ -180,6 +185,11 @@ class CarCatalogue {
   static std::vector<CatalogueCar> seededCars();
 
   const std::string& baseUrl() const { return baseUrl_; }
+
+  // The marketplace's clock, in seconds: by default the steady time since the catalogue was made.
+  // The live sales time their rounds by it; a test sets a clock it moves itself.
+  void setClock(std::function<double()> clock);
+  double now() const;
 
   std::vector<CatalogueCar> cars() const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
@@ -216,9 +226,13 @@ class CarCatalogue {
   static int tradeFeeYuan(long long priceYuan);
 
  private:
+  // A copy of `car` as it reads now: the seconds left of its round from the round's end.
+  CatalogueCar readNow(const CatalogueCar& car) const;
+
   const std::string baseUrl_;
   mutable std::mutex mutex_;
   std::vector<CatalogueCar> cars_;
+  std::function<double()> clock_;
 };
 
 }  // namespace demo

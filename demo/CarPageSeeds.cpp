@@ -151,7 +151,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
       car.order = order;
     }
     if (spec.outcome) {
-      car.bidOutcome = spec.outcome;
+      stake.outcome = spec.outcome;
       if (spec.outcome->isHighPrice != "1") stake.myPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) - 20);
     }
     car.stakes[kDemoDealerUserId] = stake;
@@ -161,7 +161,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
 }
 
 BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId) {
-  if (car.bidOutcome) return *car.bidOutcome;
+  if (stake.outcome) return *stake.outcome;
   BidOutcome outcome{"0", "4", "2", "1", "2"};
   const bool bought = car.order && car.order->buyerUserId == userId;
   const bool highest = bought || (!car.order && !stake.myPrice.empty() && stake.myPrice == car.highPrice);

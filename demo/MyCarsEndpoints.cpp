@@ -204,7 +204,6 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     bought.state = "2";
     bought.stakes.clear();
     bought.sale.reset();
-    bought.bidOutcome.reset();
     const int state = deliveryStateAt(at);
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
