@@ -244,6 +244,7 @@ void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
+    car.biddingStartsAt = demoNow() + static_cast<std::time_t>(std::llround(lot.startsAt - now));
     car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
     if (auto mine = lot.bestByVendor.find(kDemoDealerVendorId); mine != lot.bestByVendor.end())
