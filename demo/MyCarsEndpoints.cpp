@@ -270,9 +270,10 @@ Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& 
       if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
       static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
       // The steps the order has passed: the deal; the payment once the car waits for collection;
-      // all of them once the trade is done.
+      // all of them once the trade is done (a failed trade never got to the transfer).
       const CarOrder& order = purchase.order;
-      const int done = order.publishStatus == "3" ? 4 : order.publishStatus == "2" ? 2 : 1;
+      const bool failed = order.tstBuyerResult == "3";
+      const int done = order.publishStatus == "1" ? 1 : order.publishStatus == "2" || failed ? 2 : 4;
       std::string steps = "<ol>";
       for (int i = 0; i < 4; ++i) {
         steps += std::string("<li>") + kSteps[i] + (i < done ? " ✓ 已完成" : (i == done ? " … 进行中" : "")) + "</li>";

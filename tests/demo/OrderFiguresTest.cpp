@@ -145,13 +145,18 @@ class OrderFigures : public ::testing::Test {
     }
   }
 
-  // The demo dealer wins the first live car waiting for its bidding; its publish id.
-  std::string winAnotherCar() {
+  // The first live car waiting for its bidding, "" when none.
+  std::string waitingLiveCar() {
     const json lots = json::parse(
         app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
-    std::string car;
     for (const auto& lot : lots.value("cars", json::array()))
-      if (car.empty() && textOf(lot, "phase") == "waiting") car = textOf(lot, "publishId");
+      if (textOf(lot, "phase") == "waiting") return textOf(lot, "publishId");
+    return "";
+  }
+
+  // The demo dealer wins a live car waiting for its bidding; its publish id.
+  std::string winAnotherCar() {
+    const std::string car = waitingLiveCar();
     EXPECT_FALSE(car.empty());
     EXPECT_EQ(textOf(control({{"action", "start"}, {"publishId", car}}), "result"), "0");
     EXPECT_EQ(textOf(control({{"action", "bid"}, {"publishId", car}, {"vendorId", who_.vendorId}}), "result"), "0");
@@ -245,11 +250,7 @@ TEST_F(OrderFigures, CarPageFeesAreThoseOfThePriceItShows) {
   EXPECT_GT(tenderRows, 3);
 
   // A live car bid on shows its fees beside the high price.
-  const json lots = json::parse(
-      app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
-  std::string live;
-  for (const auto& lot : lots.value("cars", json::array()))
-    if (live.empty() && textOf(lot, "phase") == "waiting") live = textOf(lot, "publishId");
+  const std::string live = waitingLiveCar();
   ASSERT_FALSE(live.empty());
   ASSERT_EQ(textOf(control({{"action", "start"}, {"publishId", live}}), "result"), "0");
   ASSERT_EQ(textOf(control({{"action", "bid"}, {"publishId", live}}), "result"), "0");
