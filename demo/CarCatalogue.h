@@ -10,6 +10,7 @@
 // photoCount; the picture route serves a small generated picture for any such name.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -124,15 +125,16 @@ struct CatalogueCar {
   std::string highPrice;
   std::string tenderHighPrice;
   int auctionCount = 0;
-  int tenderSeconds = 0;  // left of the tender period
+  int tenderSeconds = 0;  // the length of a seeded tender period (orders the tender lists)
   // Left of the price bidding. A car whose round has an end time has it worked out from that end
   // on the catalogue's clock each time the car is read, so every reply tells the seconds left at
   // the moment it is served.
   int bidSeconds = 0;
   std::optional<double> bidEndsAt;  // on the catalogue's clock; none outside a live round
-  std::string priceStartTime;
-  std::string priceStopTime;
-  std::string auctionPriceStartTime;
+  // When the price bidding (next) starts, on the demo clock. A seeded tender period ends then;
+  // with a `tenderCycleSeconds` the period comes round again, so the demo always has tenders open.
+  std::time_t biddingStartsAt = 0;
+  int tenderCycleSeconds = 0;
   bool isOut = false;     // start price labelled as the reserve
   bool isPartner = false;
   bool isLottery = false;
@@ -170,10 +172,24 @@ struct BuyerFees {
 
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
+
+// Where a bought car's delivery stands, as the bought lists' "after" tabs count it: read from its
+// order alone, so it never depends on which other cars the dealer bought.
+enum class Delivery { Delivering = 1, Complete = 2, Disputed = 3 };
+Delivery deliveryOf(const CarOrder& order);
+
+// The demo clock: seconds since the epoch now. Every seeded time is a distance from it.
+std::time_t demoNow();
+// When the car's price bidding starts as of `now` (a tender period that came round again
+// counts from its latest start), and the seconds left of its tender period (0 outside one).
+std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now);
+int tenderSecondsLeft(const CatalogueCar& car, std::time_t now);
 // The calendar year now, in UTC; car ages count from it.
 int currentYear();
 // The marketplace's local time now, as strftime writes it with `format`; records are dated by it.
 std::string localTimeText(const char* format = "%Y-%m-%d %H:%M:%S");
+// A moment in the marketplace's local time, in the records' one form ("2026-12-12 20:05:00").
+std::string localTimeTextAt(std::time_t at, const char* format = "%Y-%m-%d %H:%M:%S");
 
 class CarCatalogue {
  public:
@@ -214,6 +230,13 @@ class CarCatalogue {
   static std::string buyerTotalFee(const CatalogueCar& car);
   // Sets the order's car price, fees and payable total from the car's fees at `priceHundreds`.
   static void priceOrder(CarOrder& order, const CatalogueCar& car, int priceHundreds);
+  // The order's payable total from its own lines: the car price and both fees, less the amount
+  // agreed in arbitration. Call after any of those lines changes.
+  static void settleTotal(CarOrder& order);
+  // The price a car page shows its fees beside, for `userId`: the dealer's tender before the
+  // bidding, the first tender price (the start price and 0.01) in a tender period
+  // without one, else the high price. In hundreds of yuan.
+  static int shownPriceHundreds(const CatalogueCar& car, const std::string& userId);
   // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, no
   // voucher, lottery or dispute.
   static CarOrder newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,

@@ -268,6 +268,7 @@ void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
     car.bidEndsAt = lot.phase == Lot::Phase::Bidding ? std::optional<double>(lot.endsAt) : std::nullopt;
+    car.biddingStartsAt = demoNow() + static_cast<std::time_t>(std::llround(lot.startsAt - now));
     car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
     for (const auto& [user, best] : dealerBids) car.stakes[user].myPrice = priceText(best);
