@@ -23,6 +23,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/services/CodeScanner.h"
 #include "platform/services/LocationService.h"
+#include "platform/shell/DialNotice.h"
 #include "platform/shell/PictureLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
@@ -470,6 +471,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::function<void()> quit;  // beside a window: what quit does instead of stopping the loop
   bool inputEnded = false;
   bool hadCamera = false;
+  std::unique_ptr<DialNotice> dialler;  // the console is the phone's dialler too
   std::unique_ptr<std::thread> input;
 
   Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o)
@@ -985,6 +987,7 @@ bool Shell::begin() {
   if (auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner())) scanner->setCameraAvailable(true);
   self.hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
+  self.dialler = std::make_unique<DialNotice>();
   self.done = false;
   self.inputEnded = false;
   self.reader = std::make_shared<Reader>();
@@ -1028,6 +1031,7 @@ void Shell::end() {
   self.input.reset();
   self.scheduler = nullptr;
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, self.hadCamera);
+  self.dialler.reset();
 }
 
 bool Shell::run() {
