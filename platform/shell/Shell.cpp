@@ -52,7 +52,8 @@ const char* kHelp =
     "  tap HANDLE              tap a button, tab, switch, field or row\n"
     "  type HANDLE TEXT        replace a text field's text with TEXT\n"
     "  scroll HANDLE up|down|N scroll a table or scroll view (N points down, -N up)\n"
-    "  back                    close the top page\n"
+    "  back                    close what a page put over the window, else the top page\n"
+    "                          (nothing while an alert shows: answer it)\n"
     "  home                    close every page over the first one\n"
     "  open CLASS              open a new page of that class\n"
     "  pick [FILE]             give the image picker a sample picture (or a PNG/JPEG file)\n"
@@ -484,7 +485,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void printScreen() { out << screen() << std::flush; }
 
   void askForLine() {
-    if (done || inputEnded) return;
+    // Without the reading started (commands performed by the window or a test) nothing is asked.
+    if (done || inputEnded || !reader) return;
     out << "> " << std::flush;
     std::lock_guard lock(reader->mutex);
     reader->wanted = true;
@@ -617,7 +619,17 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     askForLine();
   }
 
+  // While an alert shows nothing goes back: its own buttons close it.
+  bool heldByAlert() {
+    if (!window->isModalShowing()) return false;
+    out << "an alert is showing: answer it with one of its buttons\n";
+    return true;
+  }
+
   bool back() {
+    if (heldByAlert()) return false;
+    // What a page put over the window closes before the page goes back.
+    if (window->closeFrontView()) return true;
     auto top = window->topPresentedViewController();
     if (top && top != window->rootViewController()) {
       // The picker's page that opened it waits for its answer: back is its cancel button.
@@ -644,6 +656,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // Dismisses every page presented over the root, then pops the navigation stack on screen to
   // its first page.
   bool home() {
+    if (heldByAlert()) return false;
     bool moved = false;
     for (auto top = window->topPresentedViewController(); top && top != window->rootViewController();
          top = window->topPresentedViewController()) {

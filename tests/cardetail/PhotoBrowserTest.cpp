@@ -375,10 +375,10 @@ TEST_F(PhotoBrowserTest, DamageCirclesAreDrawnOnThePhotoForPointsWithAPlace) {
 }
 
 TEST_F(PhotoBrowserTest, PictureGuideShowsOnceUntilDismissed) {
-  ShowPicGuideViewController::showPicGuide();
+  ShowPicGuideViewController::showPicGuide(*rootPage());
   auto guide = ShowPicGuideViewController::current();
   ASSERT_TRUE(guide);
-  ShowPicGuideViewController::showPicGuide();
+  ShowPicGuideViewController::showPicGuide(*rootPage());
   EXPECT_EQ(ShowPicGuideViewController::current(), guide) << "one guide at a time";
   EXPECT_EQ(guide->view()->window(), windowPtr());
   EXPECT_EQ(guide->guideImageView()->image()->name(), "cover750x1334");
