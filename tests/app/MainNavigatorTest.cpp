@@ -371,6 +371,12 @@ TEST_F(MainNavigatorTest, APageOpenedFromOutsideWaitsForTheRunningTransition) {
          navigator().presentViewController(navigation({form}));
          return form;
        }},
+      {"a tab page's own presentation",
+       [](const PagePtr& home) {
+         auto form = page();
+         presentAsPushAndPopAnimation(*home, navigation({form}));
+         return form;
+       }},
       {"a push",
        [](const PagePtr&) {
          auto pushed = page();
