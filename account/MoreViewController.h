@@ -103,9 +103,9 @@ class MoreViewController : public BaseViewController,
   void postCarUniqueIdToServer(const std::string& uniqueId);
   // The page, web page, alert or message for a scan-state type 0 to 11.
   void callingViewsByStatus(int64_t type, const platform::Json& carInfo);
-  // Shows a scan's page once nothing is presented over the more page any more (the scanner takes
-  // a moment to slide out), trying again `retries` times at most.
-  void presentScanResult(const std::shared_ptr<platform::ViewController>& page, int retries);
+  // Shows a scan's page once every running transition has ended (the scanner takes a moment to
+  // slide out); over a page opened from outside meanwhile, when one shows.
+  void presentScanResult(const std::shared_ptr<platform::ViewController>& page);
   // The message of a scan-state type shown as an alert (5 to 11); none for the others.
   static std::optional<std::string> scanStateAlertText(int64_t type);
   const std::shared_ptr<KDMGetCouponPhpAPI>& getCouponApi() const { return getCouponApi_; }

@@ -9,11 +9,13 @@
 #include "auction/AuctionViewController.h"
 #include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
+#include "core/RootNavigation.h"
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "money/KDMGetCouponPhpAPI.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/ui/NavigationController.h"
 #include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 
@@ -23,10 +25,6 @@ namespace {
 
 constexpr char kScanResultLoadingText[] = "努力加载中...";
 constexpr auto kNoMask = TaviProgressHUD::MaskType::None;
-
-// The scanner slides out for a moment after handing a code over; a page is shown once it is gone.
-constexpr double kScanResultRetryDelay = 0.1;
-constexpr int kScanResultRetries = 30;
 
 bool somethingPresentedOver(platform::ViewController& page) {
   for (platform::ViewController* p = &page; p; p = p->parentViewController().get()) {
@@ -121,14 +119,16 @@ void MoreViewController::postCarUniqueIdToServer(const std::string& uniqueId) {
   getCarUniqueIdApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 
-void MoreViewController::presentScanResult(const std::shared_ptr<platform::ViewController>& page, int retries) {
-  if (somethingPresentedOver(*this) && retries > 0) {
-    platform::mainQueue().after(kScanResultRetryDelay, platform::weakBind(this, [page, retries](MoreViewController& self) {
-                                  self.presentScanResult(page, retries - 1);
-                                }));
-    return;
-  }
-  customPushController(page);
+void MoreViewController::presentScanResult(const std::shared_ptr<platform::ViewController>& page) {
+  auto window = viewIfLoaded() ? viewIfLoaded()->window() : nullptr;
+  platform::whenTransitionsEnd(window ? window->rootViewController() : nullptr, platform::weakBind(this, [page](MoreViewController& self) {
+    // A page opened meanwhile from outside (a push) stays: the scan's page goes over it.
+    if (!somethingPresentedOver(self)) {
+      self.customPushController(page);
+    } else if (auto* navigation = rootNavigation()) {
+      navigation->presentViewController(platform::NavigationController::make(page));
+    }
+  }));
 }
 
 void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json& carInfo) {
@@ -150,7 +150,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
         auto page = std::make_shared<AuctionViewController>();
         page->setAuctionId(auctionId);
         page->setControllerType(type == 1 ? 1 : 0);
-        self.presentScanResult(page, kScanResultRetries);
+        self.presentScanResult(page);
       });
       break;
     case 3: {
@@ -159,7 +159,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
         auto web = std::make_shared<KDMWebViewController>();
         web->parseParams(platform::Json{{kKDMWebViewParamsTitleKey, kDeliveryProgressTitle}});
         web->openURL(hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" + order);
-        self.presentScanResult(web, kScanResultRetries);
+        self.presentScanResult(web);
       });
       break;
     }
@@ -167,7 +167,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
       later(kScanPageDelay, [carInfo](MoreViewController& self) {
         auto page = std::make_shared<ScanCarDetailViewController>();
         page->setInfoDict(carInfo);
-        self.presentScanResult(page, kScanResultRetries);
+        self.presentScanResult(page);
       });
       break;
     default:

@@ -110,6 +110,12 @@ void NewRegisterViewController::viewDidLoad() {
   }
 }
 
+void NewRegisterViewController::viewWillAppear(bool animated) {
+  AccountFormPage::viewWillAppear(animated);
+  // A page opened over this one stopped the code button's count; it goes on from the sending.
+  countdown_->resume();
+}
+
 void NewRegisterViewController::viewWillDisappear(bool animated) {
   AccountFormPage::viewWillDisappear(animated);
   countdown_->stop();

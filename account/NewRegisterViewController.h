@@ -29,6 +29,7 @@ class NewRegisterViewController : public AccountFormPage, public RegistrationLog
   void setLoginBlock(LoginBlock block) override { loginBlock_ = std::move(block); }
 
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   void clickVerifyCodeButton();

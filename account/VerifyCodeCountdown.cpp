@@ -1,8 +1,10 @@
 #include "account/VerifyCodeCountdown.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "core/util/AppContext.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
 
@@ -36,7 +38,7 @@ VerifyCodeCountdown::~VerifyCodeCountdown() {
 }
 
 bool VerifyCodeCountdown::isRunning() const {
-  return rules_ == Rules::ResendTicks ? source_ != nullptr : (timer_ && timer_->isValid());
+  return rules_ == Rules::ResendTicks ? (source_ != nullptr || resuming_) : (timer_ && timer_->isValid());
 }
 
 int64_t VerifyCodeCountdown::secondsLeft() const { return sharedDeadline().secondsLeft; }
@@ -52,6 +54,11 @@ void VerifyCodeCountdown::start() {
   if (auto button = button_.lock()) button->setEnabled(false);
   count_ = 0;
   stop();
+  startedAt_ = platform::environment().now();
+  startTicks();
+}
+
+void VerifyCodeCountdown::startTicks() {
   const std::uint64_t generation = generation_;
   queue_ = platform::makeSerialQueue("myqueue");
   source_ = platform::TimerSource::make(1, queue_);
@@ -66,6 +73,7 @@ void VerifyCodeCountdown::start() {
 
 void VerifyCodeCountdown::stop() {
   ++generation_;
+  resuming_ = false;
   if (source_) {
     source_->cancel();
     source_.reset();
@@ -87,20 +95,24 @@ void VerifyCodeCountdown::makeNormal() {
 void VerifyCodeCountdown::tickResend(std::uint64_t generation) {
   // A tick handed over before the timer was stopped or replaced belongs to no countdown now.
   if (generation != generation_ || !source_) return;
-  auto button = button_.lock();
   if (count_ < kResendTicks - 1) {
     ++count_;
-    if (button) {
-      button->setEnabled(false);
-      button->setTitle(platform::format("重新发送(%zd)", kResendTicks - count_), platform::ControlState::Disabled);
-    }
+    showCount();
     return;
   }
   stop();
-  if (button) {
+  startedAt_ = 0;
+  if (auto button = button_.lock()) {
     button->setEnabled(true);
     button->setTitle(kResendTitle, platform::ControlState::Normal);
   }
+}
+
+void VerifyCodeCountdown::showCount() {
+  auto button = button_.lock();
+  if (!button) return;
+  button->setEnabled(false);
+  button->setTitle(platform::format("重新发送(%zd)", kResendTicks - count_), platform::ControlState::Disabled);
 }
 
 void VerifyCodeCountdown::startDeadlineTimer() {
@@ -141,8 +153,36 @@ void VerifyCodeCountdown::showResendReady() {
   button->setTitle(kResendTitle, platform::ControlState::Normal);
 }
 
+void VerifyCodeCountdown::resumeTicks() {
+  // Nothing was sent, the count is over, or it still runs.
+  if (startedAt_ <= 0 || isRunning()) return;
+  const double elapsed = std::max(0.0, platform::environment().now() - startedAt_);
+  // The ticks the countdown would have made by now: one at the start, then one a second.
+  const int ticked = static_cast<int>(std::floor(elapsed)) + 1;
+  if (ticked >= kResendTicks) {
+    startedAt_ = 0;
+    showResendReady();
+    return;
+  }
+  count_ = ticked;
+  showCount();
+  // The next tick keeps the beat of the ticks since the start.
+  resuming_ = true;
+  const std::uint64_t generation = generation_;
+  std::weak_ptr<VerifyCodeCountdown> weak = weak_from_this();
+  platform::after(static_cast<double>(ticked) - elapsed, platform::mainQueue(), [weak, generation] {
+    auto self = weak.lock();
+    if (!self || self->generation_ != generation) return;
+    self->resuming_ = false;
+    self->startTicks();
+  });
+}
+
 void VerifyCodeCountdown::resume() {
-  if (rules_ != Rules::ProcessDeadline) return;
+  if (rules_ == Rules::ResendTicks) {
+    resumeTicks();
+    return;
+  }
   auto& shared = sharedDeadline();
   const double left = shared.deadline - platform::environment().now();
   if (left < 1) {

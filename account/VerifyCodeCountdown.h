@@ -4,7 +4,9 @@
 //                    ticks at once and then every second, each tick handed to the main queue.
 //                    Ticks 1 to 59 disable the button titled "重新发送(N)" with N = 60 - ticks;
 //                    tick 60 (59 s after the start) stops and enables it titled "重发验证码".
-//                    A tick of a timer already stopped or replaced is dropped.
+//                    A tick of a timer already stopped or replaced is dropped. resume(), as
+//                    the page appears again, goes on counting from the start as if no tick had
+//                    been missed, or, past tick 60, enables the button titled "重发验证码".
 //   ProcessDeadline  (the earlier registration page) a deadline and the seconds left shared by
 //                    every page of the process; a one-second run-loop timer in the common modes
 //                    ticks at once, titles "N秒" while the seconds left stay >= 0, then enables the
@@ -44,6 +46,7 @@ class VerifyCodeCountdown : public std::enable_shared_from_this<VerifyCodeCountd
   // tick.
   void makeNormal();
   // ProcessDeadline: seconds left from the deadline; under 1 clears both values, else restarts.
+  // ResendTicks: after a stop, the count owed since the last start (see above).
   void resume();
 
   bool isRunning() const;
@@ -56,6 +59,9 @@ class VerifyCodeCountdown : public std::enable_shared_from_this<VerifyCodeCountd
   VerifyCodeCountdown(Rules rules, std::weak_ptr<platform::Button> button);
 
  private:
+  void startTicks();
+  void resumeTicks();
+  void showCount();
   void tickResend(std::uint64_t generation);
   void tickDeadline();
   void startDeadlineTimer();
@@ -66,6 +72,8 @@ class VerifyCodeCountdown : public std::enable_shared_from_this<VerifyCodeCountd
   int count_ = 0;
   bool showsCount_ = false;  // ProcessDeadline: the button shows a count this countdown wrote
   std::uint64_t generation_ = 0;  // counts starts and stops; a tick of another generation is stale
+  double startedAt_ = 0;          // ResendTicks: when the running or stopped count began; 0 when none is owed
+  bool resuming_ = false;         // ResendTicks: a resumed count waits for its next beat
   std::shared_ptr<platform::Queue> queue_;
   std::shared_ptr<platform::TimerSource> source_;
   std::shared_ptr<platform::Timer> timer_;

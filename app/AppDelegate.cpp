@@ -32,6 +32,7 @@
 #include "mycars/CarListPost_BoughtCarItem.h"
 #include "mycars/MyCarViewController.h"
 #include "mycars/MyCarsPages.h"
+#include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakBind.h"
@@ -180,6 +181,13 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
   observers_.push_back(center.addObserver(kLoginGetCouponInfoFinishedNotification, nullptr,
                                           [](const platform::Notification&) {}));
   observers_.push_back(center.addObserver(kWelcomeViewDismissNotification, nullptr, handler(&AppDelegate::getCoupon)));
+  observers_.push_back(center.addObserver(kCenterCitySelectionChangedNotification, nullptr, handler(&AppDelegate::popGuessLike)));
+  // Home comes up (after the splash, a sign-in, a cover page): asked on the next turn, once the
+  // start-up's passing page types have settled.
+  observers_.push_back(center.addObserver(
+      kMainPageTypeChangedNotification, nullptr, platform::weakBind(this, [](AppDelegate& self, const platform::Notification&) {
+        platform::mainQueue().async(platform::weakBind(&self, [](AppDelegate& later) { later.popGuessLike(); }));
+      })));
 
   auto& agent = platform::performanceAgent();
   agent.setOptionValue(3);
@@ -214,6 +222,7 @@ bool AppDelegate::openURL(const std::string& url, const std::string& sourceAppli
 
 void AppDelegate::applicationDidBecomeActive() {
   getCoupon();
+  popGuessLike();
   eachParticipant([](LaunchParticipant& p) { p.applicationDidBecomeActive(); });
 }
 
@@ -249,6 +258,11 @@ void AppDelegate::operateSessionInvalid() {
 
 void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
 
-void AppDelegate::popGuessLike() { GuessLikePopManager::sharedInstance().popGuessLike(); }
+void AppDelegate::popGuessLike() {
+  if (MainNavigator::sharedInstance().currentPageType() != kMainPageTypeHome) return;
+  auto city = LocationManager::selectedCityName();
+  if (!city || city->empty()) return;
+  GuessLikePopManager::sharedInstance().popGuessLike();
+}
 
 }  // namespace app

@@ -42,7 +42,9 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   void getCoupon();
   void operateSessionInvalid();
   void startLocation();
-  // Offers the daily recommendation pop-up when it is due.
+  // Offers the daily recommendation pop-up when it is due (switched on, not yet today, cars to
+  // show) and home is the root with a centre city chosen. Asked when home comes up, when the
+  // centre city changes and when the app becomes active.
   void popGuessLike();
 
   // Launch step 1, on its own so a page can be tested against the engines.

@@ -165,14 +165,26 @@ void MainNavigator::replaceRoot(platform::Window& win, const std::shared_ptr<pla
   win.setRootViewController(root);
 }
 
+// A page that is arriving or leaving cannot take another over it (the platform refuses it, or the
+// page beneath is never shown): the page waits for every running transition to end and then goes
+// over the page on top at that moment.
+void MainNavigator::whenTransitionsEnd(std::function<void()> task) {
+  auto win = window();
+  platform::whenTransitionsEnd(win ? win->rootViewController() : nullptr, std::move(task));
+}
+
 void MainNavigator::pushViewController(const std::shared_ptr<platform::ViewController>& page) {
-  auto top = topViewController();
-  if (!top) return;
-  if (auto navigation = top->navigationController()) navigation->pushViewController(page, true);
+  whenTransitionsEnd([this, page] {
+    auto top = topViewController();
+    if (!top) return;
+    if (auto navigation = top->navigationController()) navigation->pushViewController(page, true);
+  });
 }
 
 void MainNavigator::presentViewController(const std::shared_ptr<platform::ViewController>& page) {
-  if (auto top = topViewController()) presentAsPushAndPopAnimation(*top, page);
+  whenTransitionsEnd([this, page] {
+    if (auto top = topViewController()) presentAsPushAndPopAnimation(*top, page);
+  });
 }
 
 namespace {

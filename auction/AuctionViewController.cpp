@@ -411,6 +411,8 @@ void AuctionViewController::showLoadedCar() {
 // Modes 1 to 3 belong to the my-cars subsystem (CarPageModeHandlers).
 void AuctionViewController::viewDidLoadMyBidCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
+void AuctionViewController::reloadModeCar() { runModeStep(*this, &CarPageModeHandlers::load); }
+
 void AuctionViewController::viewDidLoadMyBoughtCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }
 
 void AuctionViewController::viewDidLoadMySoldCarController() { runModeStep(*this, &CarPageModeHandlers::viewDidLoad); }

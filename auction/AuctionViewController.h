@@ -430,6 +430,8 @@ class AuctionViewController : public BaseViewController,
   // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time; a
   // released page shows none.
   void showNetworkExceptionAlert();
+  // Modes 1 to 3: asks for the mode's car again (the alert's "刷新重试" outside the live mode).
+  void reloadModeCar();
   // A dealer whose available deposit is 1999 yuan or less is told at once.
   void judgeDepositEnough();
   // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.

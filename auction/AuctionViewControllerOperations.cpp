@@ -234,6 +234,7 @@ void AuctionViewController::showNetworkExceptionAlert() {
       return;
     }
     if (self.released_) return;
+    if (self.controllerType_ != 0) return self.reloadModeCar();
     const std::string& publishId = self.carDetailModel_->publishID;
     self.requestWithPublishId(publishId.empty() ? self.auctionId_ : publishId, 2);
   }));

@@ -22,6 +22,9 @@ struct CarPageModeHandlers {
   PageStep viewWillAppear;
   PageStep viewWillDisappear;
   PageStep viewDidDisappear;
+  // Asks for the car of this mode (its detail, then its report); the load in viewDidLoad and the
+  // network alert's "刷新重试" both run it.
+  PageStep load;
   // Section 1 (the header row) and section 2 (the order or sale row) of the bought and sold modes;
   // the bid mode shows the page's own rows.
   RowMaker headerCell;

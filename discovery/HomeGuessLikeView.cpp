@@ -2,7 +2,6 @@
 
 #include "core/util/Palette.h"
 #include "discovery/GuessLikePopManager.h"
-#include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
 
 namespace app {
@@ -46,9 +45,10 @@ HomeGuessLikeView::HomeGuessLikeView()
   closeButton_ = makeButton("关闭");
   confirmButton_ = makeButton("去看看");
   confirmButton_->setTitleColor(palette::orange(), platform::ControlState::Normal);
+  // No shared owner exists yet while the view is being made, so a weak binding made here would
+  // never run; the buttons live inside the view and never outlive it.
   auto add = [this](auto action, const std::shared_ptr<platform::Button>& button) {
-    button->addTarget(this, platform::ControlEventTouchUpInside,
-                      platform::weakBind(this, [action](HomeGuessLikeView& view, platform::Control&) { (view.*action)(); }));
+    button->addTarget(this, platform::ControlEventTouchUpInside, [this, action](platform::Control&) { (this->*action)(); });
   };
   add(&HomeGuessLikeView::clickCheckButton, checkButton_);
   add(&HomeGuessLikeView::clickCloseButton, closeButton_);

@@ -17,6 +17,7 @@ namespace app {
 void installMyCarsCarPageModes() {
   CarPageModeHandlers bid;
   bid.viewDidLoad = &MyBidCarController::viewDidLoadMyBidCarController;
+  bid.load = &MyBidCarController::loadMyBidCar;
   bid.viewWillAppear = &MyBidCarController::viewWillAppearMyBidCarController;
   bid.viewWillDisappear = &MyBidCarController::viewWillDisappearMyBidCarController;
   bid.viewDidDisappear = &MyBidCarController::viewDidDisappearMyBidCarController;
@@ -24,6 +25,7 @@ void installMyCarsCarPageModes() {
 
   CarPageModeHandlers bought;
   bought.viewDidLoad = &MyBoughtCarController::viewDidLoadMyBoughtCarController;
+  bought.load = &MyBoughtCarController::loadMyBoughtCar;
   bought.viewWillAppear = &MyBoughtCarController::viewWillAppearMyBoughtCarController;
   bought.viewWillDisappear = &MyBoughtCarController::viewWillDisappearMyBoughtCarController;
   bought.viewDidDisappear = &MyBoughtCarController::viewDidDisappearMyBoughtCarController;
@@ -34,6 +36,7 @@ void installMyCarsCarPageModes() {
 
   CarPageModeHandlers sold;
   sold.viewDidLoad = &MySoldCarController::viewDidLoadMySoldCarController;
+  sold.load = &MySoldCarController::loadMySoldCar;
   sold.viewWillAppear = &MySoldCarController::viewWillAppearMySoldCarController;
   sold.viewWillDisappear = &MySoldCarController::viewWillDisappearMySoldCarController;
   sold.viewDidDisappear = &MySoldCarController::viewDidDisappearMySoldCarController;
@@ -49,6 +52,13 @@ void judgeShowPicGuide(AuctionViewController& page) {
     ShowPicGuideViewController::showPicGuide(page);
 }
 
+void showLoadFailure(AuctionViewController& page) {
+  TaviProgressHUD::dismiss();
+  // A page already gone (back, a root change on a session expiry) leaves no alert behind.
+  auto view = page.viewIfLoaded();
+  if (view && view->window()) page.showNetworkExceptionAlert();
+}
+
 void setTableHidden(AuctionViewController& page, bool hidden) {
   if (auto table = page.mainTableView()) table->setHidden(hidden);
 }
@@ -62,7 +72,7 @@ void requestCarReport(AuctionViewController& page, const std::string& auctionId,
       }
     }));
   };
-  auto failed = platform::weakBind(&page, [](AuctionViewController&) { TaviProgressHUD::dismiss(); });
+  auto failed = platform::weakBind(&page, [](AuctionViewController& self) { showLoadFailure(self); });
   const auto& detail = *page.carDetailModel();
   if (detail.reportVersion != 0) {
     page.carReportModel()->requestCarReportV3WithAuctionId(auctionId, carSourceId,

@@ -21,8 +21,11 @@ void judgeShowPicGuide(AuctionViewController& page);
 // The report of the version the car's detail names: version 3 by publish id and car source id,
 // else version 2 by publish id, whose rows are then built for the detail's report type. A reply
 // dismisses the overlay and, on the next turn of the main queue, reloads and shows the table; a
-// transport failure only dismisses the overlay. The page is not kept alive for it.
+// transport failure is a load failure (above). The page is not kept alive for it.
 void requestCarReport(AuctionViewController& page, const std::string& auctionId, const std::string& carSourceId);
+// A load without an answer: the overlay goes and a page still on screen says so with the car
+// page's network alert ("刷新重试" asks for the mode's car again, "返回列表" leaves).
+void showLoadFailure(AuctionViewController& page);
 // The page's table hidden (or not).
 void setTableHidden(AuctionViewController& page, bool hidden);
 

@@ -16,6 +16,10 @@ void MyBidCarController::viewDidLoadMyBidCarController(AuctionViewController& pa
   page.configHoverButton();
   carpage::setTableHidden(page, true);
   page.setTitle("");
+  loadMyBidCar(page);
+}
+
+void MyBidCarController::loadMyBidCar(AuctionViewController& page) {
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
   TaviProgressHUD::belongTo(page);
   // The answer is waited for even when the dealer has left meanwhile.
@@ -34,7 +38,10 @@ void MyBidCarController::viewDidLoadMyBidCarController(AuctionViewController& pa
         self->setDealModel(std::make_shared<BidFinishDealModel>(reply ? reply->originalDict() : std::nullopt));
         requestCarReportInMyBidCarWithAuctionId(*self, self->auctionId(), self->carDetailModel()->carSourceID);
       },
-      [] { TaviProgressHUD::dismiss(); });
+      [self] {
+        self->setTitle(kTitle);
+        carpage::showLoadFailure(*self);
+      });
 }
 
 void MyBidCarController::requestCarReportInMyBidCarWithAuctionId(AuctionViewController& page,

@@ -19,6 +19,8 @@ class MyBidCarController {
   // the overlay until the detail is in. Then the live page's set-up (the auction still runs), or
   // the title, the outcome record and the report.
   static void viewDidLoadMyBidCarController(AuctionViewController& page);
+  // The overlay, then the detail as above; without an answer the title and the network alert.
+  static void loadMyBidCar(AuctionViewController& page);
   static void viewWillAppearMyBidCarController(AuctionViewController& page);
   static void viewWillDisappearMyBidCarController(AuctionViewController& page);
   static void viewDidDisappearMyBidCarController(AuctionViewController& page);

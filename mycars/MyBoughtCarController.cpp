@@ -41,6 +41,10 @@ void MyBoughtCarController::viewDidLoadMyBoughtCarController(AuctionViewControll
       }));
 
   carpage::setTableHidden(page, true);
+  loadMyBoughtCar(page);
+}
+
+void MyBoughtCarController::loadMyBoughtCar(AuctionViewController& page) {
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
   TaviProgressHUD::belongTo(page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
@@ -50,7 +54,7 @@ void MyBoughtCarController::viewDidLoadMyBoughtCarController(AuctionViewControll
         carpage::judgeShowPicGuide(*self);
         requestCarReportInMyBoughtCarWithAuctionId(*self, self->auctionId(), self->carDetailModel()->carSourceID);
       },
-      [] { TaviProgressHUD::dismiss(); });
+      [self] { carpage::showLoadFailure(*self); });
 }
 
 void MyBoughtCarController::requestCarReportInMyBoughtCarWithAuctionId(AuctionViewController& page,

@@ -17,6 +17,8 @@ class MyBoughtCarController {
   static constexpr char kTitle[] = "拍到的车";
 
   static void viewDidLoadMyBoughtCarController(AuctionViewController& page);
+  // The overlay, the detail, then the report; without an answer the network alert.
+  static void loadMyBoughtCar(AuctionViewController& page);
   static void viewWillAppearMyBoughtCarController(AuctionViewController& page);
   static void viewWillDisappearMyBoughtCarController(AuctionViewController& page);
   static void viewDidDisappearMyBoughtCarController(AuctionViewController& page);

@@ -17,6 +17,10 @@ void MySoldCarController::viewDidLoadMySoldCarController(AuctionViewController& 
   page.registerAllCell();
   if (auto table = page.mainTableView()) table->registerClass<MySoldCarInfoCell>(MySoldCarInfoCell::kReuseIdentifier);
   carpage::setTableHidden(page, true);
+  loadMySoldCar(page);
+}
+
+void MySoldCarController::loadMySoldCar(AuctionViewController& page) {
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
   TaviProgressHUD::belongTo(page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
@@ -26,7 +30,7 @@ void MySoldCarController::viewDidLoadMySoldCarController(AuctionViewController& 
         carpage::judgeShowPicGuide(*self);
         carpage::requestCarReport(*self, self->auctionId(), self->carDetailModel()->carSourceID);
       },
-      [] { TaviProgressHUD::dismiss(); });
+      [self] { carpage::showLoadFailure(*self); });
 }
 
 void MySoldCarController::viewWillAppearMySoldCarController(AuctionViewController&) {

@@ -18,6 +18,8 @@ class MySoldCarController {
   static constexpr char kTitle[] = "卖出的车";
 
   static void viewDidLoadMySoldCarController(AuctionViewController& page);
+  // The overlay, the detail, then the report; without an answer the network alert.
+  static void loadMySoldCar(AuctionViewController& page);
   static void viewWillAppearMySoldCarController(AuctionViewController& page);
   static void viewWillDisappearMySoldCarController(AuctionViewController& page);
   static void viewDidDisappearMySoldCarController(AuctionViewController& page);

@@ -1,6 +1,7 @@
 #include "platform/ui/NavigationController.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/ui/ContainerView.h"
 #include "platform/foundation/WeakBind.h"
@@ -234,6 +235,55 @@ void NavigationController::finishPending() {
   auto p = std::move(pending_);
   ++serial_;
   p->finish();
+  // A slide also ends when the next change starts; the waiting tasks run after that change.
+  for (auto& task : std::exchange(transitionEndTasks_, {})) mainQueue().async(std::move(task));
+}
+
+void NavigationController::whenTransitionEnds(std::function<void()> task) {
+  if (!task) return;
+  if (!pending_) {
+    task();
+    return;
+  }
+  transitionEndTasks_.push_back(std::move(task));
+}
+
+namespace {
+
+// The first page under `page` in a transition, and whether it is a stack's slide.
+std::pair<std::shared_ptr<ViewController>, bool> busyPageUnder(const std::shared_ptr<ViewController>& page) {
+  if (!page) return {nullptr, false};
+  if (page->isBeingPresented() || page->isBeingDismissed()) return {page, false};
+  if (auto stack = std::dynamic_pointer_cast<NavigationController>(page); stack && stack->isTransitioning()) {
+    return {page, true};
+  }
+  for (const auto& child : page->childViewControllers()) {
+    if (auto busy = busyPageUnder(child); busy.first) return busy;
+  }
+  return busyPageUnder(page->presentedViewController());
+}
+
+}  // namespace
+
+void whenTransitionsEnd(const std::shared_ptr<ViewController>& root, std::function<void()> task) {
+  if (!task) return;
+  auto [busy, slide] = busyPageUnder(root);
+  if (!busy) {
+    task();
+    return;
+  }
+  auto again = [weakRoot = std::weak_ptr<ViewController>(root), task]() mutable {
+    if (auto r = weakRoot.lock()) {
+      whenTransitionsEnd(r, std::move(task));
+    } else {
+      task();
+    }
+  };
+  if (slide) {
+    std::static_pointer_cast<NavigationController>(busy)->whenTransitionEnds(std::move(again));
+  } else {
+    busy->whenTransitionEnds(std::move(again));
+  }
 }
 
 void NavigationController::changeStack(std::vector<std::shared_ptr<ViewController>> stack, bool animated) {

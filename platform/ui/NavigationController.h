@@ -4,6 +4,7 @@
 // child; only the top one gets appearance calls.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,8 @@ class NavigationController : public ViewController {
   std::shared_ptr<PanGestureRecognizer> interactivePopGestureRecognizer();
   // True while a push or pop waits for the end of its slide.
   bool isTransitioning() const { return pending_ != nullptr; }
+  // Runs `task` at once when no slide is running, else on the main queue just after it ends.
+  void whenTransitionEnds(std::function<void()> task);
 
   void loadView() override;
   void viewDidLoad() override;
@@ -120,7 +123,13 @@ class NavigationController : public ViewController {
   std::shared_ptr<ScreenEdgePanGestureRecognizer> popGesture_;
   bool barHidden_ = false;
   std::unique_ptr<Pending> pending_;
+  std::vector<std::function<void()>> transitionEndTasks_;
   std::uint64_t serial_ = 0;
 };
+
+// Runs `task` once no page under `root` (its children, the stacks' slides, what it presents) is
+// being pushed, popped, presented or dismissed: at once when none is, else when the last of the
+// running transitions has ended. When `root` has gone by then, `task` runs anyway.
+void whenTransitionsEnd(const std::shared_ptr<ViewController>& root, std::function<void()> task);
 
 }  // namespace platform

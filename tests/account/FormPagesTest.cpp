@@ -163,6 +163,52 @@ TEST_F(SignUpTest, LeavingThePageStopsTheCountdown) {
   EXPECT_FALSE(page_->countdown()->isRunning());
 }
 
+// Another page opened over sign-up (the agreement, a page from outside) stops the countdown; on
+// return the button counts on towards the deadline set when the code was sent, or, when that
+// has passed, offers to send again.
+TEST_F(SignUpTest, TheCodeButtonComesBackAfterAnotherPage) {
+  platform::environment().setNowProvider([s = scheduler_] { return 1.8e9 + s->now(); });
+  struct Case {
+    double away;         // seconds the other page shows
+    bool readyOnReturn;  // the deadline has passed by the return
+  };
+  for (const Case& c : {Case{10, false}, Case{30, false}, Case{70, true}}) {
+    SCOPED_TRACE("away " + std::to_string(c.away) + " s");
+    client_->clearRules();
+    reply("RegistService.ashx", {{"result", "0"}, {"data", {{"Msg", "发送成功"}}}});
+    open();
+    setText(page_->phoneTextField(), "13912345678");
+    page_->clickVerifyCodeButton();
+    run();
+    const double sent = scheduler_->now();
+    ASSERT_EQ(page_->verifyCodeButton()->currentTitle(), "重新发送(59)");
+
+    auto other = std::make_shared<platform::ViewController>();
+    presentAsPushAndPopAnimation(*page_, platform::NavigationController::make(other));
+    advance(c.away);
+    ASSERT_FALSE(page_->countdown()->isRunning()) << "a page away does not count";
+    dismissAsPushAndPopAnimation(*other);
+    advance(1);
+
+    auto button = page_->verifyCodeButton();
+    if (c.readyOnReturn) {
+      EXPECT_TRUE(button->isEnabled());
+      EXPECT_EQ(button->currentTitle(), "重发验证码");
+      continue;
+    }
+    EXPECT_FALSE(button->isEnabled());
+    const std::string shown = button->currentTitle();
+    EXPECT_EQ(shown.rfind("重新发送(", 0), 0u) << shown;
+    EXPECT_NE(shown, "重新发送(59)") << "the count goes on from the sending";
+    advance(sent + 57.5 - scheduler_->now());
+    EXPECT_FALSE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "重新发送(2)");
+    advance(2);
+    EXPECT_TRUE(button->isEnabled());
+    EXPECT_EQ(button->currentTitle(), "重发验证码");
+  }
+}
+
 TEST_F(SignUpTest, TypingLimitsCompareTheLengthBeforeTheChange) {
   open();
   auto phone = page_->phoneTextField();

@@ -10,7 +10,13 @@
 #include "app/SplashViewController.h"
 #include "core/login/LoginViewController.h"
 #include "core/session/UserManager.h"
+#include "core/PushLikePresentation.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"
+#include "discovery/LocationSelectViewController.h"
+#include "discovery/YouLikeListViewController.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "money/LoginGetCoupon.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/services/ServiceStandIns.h"
@@ -192,6 +198,81 @@ TEST_F(AppShellTest, CouponCheckFollowsTheApplicationWideNotifications) {
     platform::NotificationCenter::defaultCenter().post(c.notification);
     EXPECT_EQ(LoginGetCoupon::startedChecks() - before, c.checks);
   }
+}
+
+// The day's recommendation pop-up is asked for when home comes up with a centre city chosen; its
+// own conditions decide: switched on, not shown yet today, cars to show. Its 去看看 opens the
+// recommended cars over the tab bar.
+TEST_F(AppShellTest, TheDailyRecommendationsPopUpWhenHomeShowsWithACity) {
+  struct Case {
+    const char* name;
+    bool switchedOn;
+    bool shownToday;
+    bool city;
+    int cars;
+    bool asked;  // the recommendations are asked for
+    bool shown;
+  };
+  const Case cases[] = {
+      {"switched off", false, false, true, 2, false, false},
+      {"shown today", true, true, true, 2, false, false},
+      {"no centre city", true, false, false, 2, false, false},
+      {"no cars", true, false, true, 0, true, false},
+      {"due", true, false, true, 2, true, true},
+  };
+  storeUser();
+  launch();
+  advance(5);  // past the splash, onto home
+  ASSERT_EQ(pageType(), kMainPageTypeHome);
+  auto& defaults = platform::UserDefaults::standard();
+  auto& manager = GuessLikePopManager::sharedInstance();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (auto tips = manager.tipsView()) tips->removeFromSuperview();
+    // Home without a city asks for one over the window.
+    if (LocationSelectViewController::showing()) LocationSelectViewController::dismiss();
+    manager.setIsGuessLikeEnabled(c.switchedOn);
+    if (c.shownToday) {
+      defaults.setDouble(platform::environment().now(), kUserDefaultsGuessLikePopTimeKey);
+    } else {
+      defaults.removeObjectForKey(kUserDefaultsGuessLikePopTimeKey);
+    }
+    nlohmann::json cars = nlohmann::json::array();
+    for (int i = 0; i < c.cars; ++i) {
+      cars.push_back({{"auctionTitle", "大众朗逸 2015款 1.6L " + std::to_string(i)}, {"year", "2015"}, {"kilometers", "3.2"}});
+    }
+    client_->clearRules();
+    reply("Recommend.ashx", nlohmann::json{{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", cars}}}}.dump());
+    // Home comes up again, as after a sign-in, with the city chosen meanwhile.
+    MainNavigator::sharedInstance().setCurrentPageType(kMainPageTypeLogin);
+    auto& cities = LocationManager::sharedInstance().centerCityModel();
+    cities.setSelectedCenterCities(c.city ? std::vector<std::string>{"北京"} : std::vector<std::string>{});
+    run();
+    const auto asksBefore = client_->requests().size();
+    MainNavigator::sharedInstance().showHome();
+    advance(1);
+    const auto requests = client_->requests();
+    std::size_t asks = 0;
+    for (std::size_t i = asksBefore; i < requests.size(); ++i) {
+      if (requests[i].absoluteUrl.find("Recommend.ashx") != std::string::npos) ++asks;
+    }
+    EXPECT_EQ(asks, c.asked ? 1u : 0u);
+    auto tips = manager.tipsView();
+    EXPECT_EQ(tips && tips->window() != nullptr, c.shown);
+  }
+
+  // The last case's pop-up: 去看看 opens the recommended cars over the whole window, the tab bar
+  // included.
+  auto tips = manager.tipsView();
+  ASSERT_TRUE(tips && tips->window());
+  ASSERT_TRUE(driver_->tapText("去看看"));
+  advance(2);
+  auto top = MainNavigator::sharedInstance().topViewController();
+  ASSERT_TRUE(std::dynamic_pointer_cast<YouLikeListViewController>(top));
+  EXPECT_TRUE(useKDMPresentAnimation(*top->navigationController()));
+  auto bottom = window_->hitTest({187, 650});
+  ASSERT_TRUE(bottom);
+  EXPECT_TRUE(bottom->isDescendantOfView(*top->navigationController()->view())) << "the tab bar is covered";
 }
 
 TEST_F(AppShellTest, UnreadBadgeIsAppliedWhenHomeIsRebuilt) {

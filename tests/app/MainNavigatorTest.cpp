@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "account/MoreViewController.h"
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
@@ -352,6 +353,80 @@ TEST_F(MainNavigatorTest, SigningInFromThePresentedSignUpFormLeavesHomeAlone) {
   EXPECT_TRUE(tapsReach(*window_, home));
   EXPECT_NE(navigator().topViewController(), form);
   KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Net, nullptr);
+}
+
+// A page opened from outside (a push, a scanned code) while another page is on its way in or out
+// opens once that transition has ended, over the page that then shows; back returns to that page.
+TEST_F(MainNavigatorTest, APageOpenedFromOutsideWaitsForTheRunningTransition) {
+  struct Transition {
+    const char* name;
+    // Starts a transition on home, whose tab shows `home`, and answers the page that shows when
+    // it has ended.
+    std::function<PagePtr(const PagePtr& home)> start;
+  };
+  const Transition transitions[] = {
+      {"a presentation",
+       [](const PagePtr&) {
+         auto form = page();
+         navigator().presentViewController(navigation({form}));
+         return form;
+       }},
+      {"a tab page's own presentation",
+       [](const PagePtr& home) {
+         auto form = page();
+         presentAsPushAndPopAnimation(*home, navigation({form}));
+         return form;
+       }},
+      {"a push",
+       [](const PagePtr&) {
+         auto pushed = page();
+         navigator().pushViewController(pushed);
+         return pushed;
+       }},
+      {"a dismissal",
+       [this](const PagePtr& home) {
+         auto form = page();
+         navigator().presentViewController(navigation({form}));
+         advance(1);
+         dismissAsPushAndPopAnimation(*form);
+         return home;
+       }},
+  };
+  struct Opener {
+    const char* name;
+    std::function<void(MoreViewController& more, const PagePtr& opened)> open;
+  };
+  const Opener openers[] = {
+      {"push", [](MoreViewController&, const PagePtr& opened) { navigator().presentViewController(navigation({opened})); }},
+      {"scanned code", [](MoreViewController& more, const PagePtr& opened) { more.presentScanResult(opened); }},
+  };
+  for (const Transition& transition : transitions) {
+    for (const Opener& opener : openers) {
+      SCOPED_TRACE(std::string(opener.name) + " during " + transition.name);
+      auto more = std::make_shared<MoreViewController>();
+      auto tabs = std::make_shared<TabBarController>();
+      tabs->setViewControllers({navigation({more})});
+      setRoot(tabs);
+      navigator().setCurrentPageType(kMainPageTypeHome);
+      const PagePtr under = transition.start(more);
+      auto opened = page();
+      opener.open(*more, opened);
+
+      advance(2);
+      EXPECT_EQ(navigator().topViewController(), opened);
+      EXPECT_TRUE(opened->view()->window());
+      EXPECT_TRUE(tapsReach(*window_, opened));
+
+      dismissAsPushAndPopAnimation(*opened);
+      advance(2);
+      EXPECT_EQ(navigator().topViewController(), under) << "back returns to the page beneath";
+      EXPECT_TRUE(under->view()->window());
+      EXPECT_TRUE(tapsReach(*window_, under));
+      EXPECT_FALSE(opened->view()->window());
+      tabs->dismissViewControllerAnimated(false);
+      run();
+    }
+  }
 }
 
 }  // namespace

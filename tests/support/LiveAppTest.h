@@ -14,6 +14,7 @@
 #include "app/SplashViewController.h"
 #include "core/Application.h"
 #include "demo/CoreEndpoints.h"
+#include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationSelectViewController.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Control.h"
@@ -32,6 +33,9 @@ class LiveAppTest : public LiveServerTestBase {
     // The release the test server's update description announces, so no update form covers the
     // pages unless a test asks the server for a newer release.
     env.setInfoValue("CFBundleShortVersionString", "3.0.1");
+    // Nor does the day's recommendation pop-up, which comes when the demo answers, unless a test
+    // switches it on.
+    GuessLikePopManager::sharedInstance().setIsGuessLikeEnabled(false);
   }
 
   void TearDown() override {

@@ -100,6 +100,7 @@ TEST_F(HomeEndToEndTest, CountHallSaleAndCar) {
 // leaves the dealer on the login page, which must take the taps.
 TEST_F(HomeEndToEndTest, AnExpiryTakesTheRecommendationsAway) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  GuessLikePopManager::sharedInstance().setIsGuessLikeEnabled(true);
   GuessLikePopManager::sharedInstance().popGuessLike();
   ASSERT_TRUE(runMainUntil([] { return GuessLikePopManager::sharedInstance().tipsView() != nullptr; }, 10));
   runMainFor(0.3);
@@ -112,6 +113,7 @@ TEST_F(HomeEndToEndTest, AnExpiryTakesTheRecommendationsAway) {
 
 TEST_F(HomeEndToEndTest, RecommendationsSubscriptionAndItsEditor) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  GuessLikePopManager::sharedInstance().setIsGuessLikeEnabled(true);
   GuessLikePopManager::sharedInstance().popGuessLike();
   ASSERT_TRUE(runMainUntil([] { return GuessLikePopManager::sharedInstance().tipsView() != nullptr; }, 10));
   runMainFor(0.3);

@@ -15,6 +15,7 @@
 #include "core/RootNavigation.h"
 #include "core/session/UserManager.h"
 #include "discovery/ChooseCarViewController.h"
+#include "core/PushLikePresentation.h"
 #include "discovery/HomeViewController.h"
 #include "discovery/LocationManager.h"
 #include "discovery/LocationSelectViewController.h"
@@ -282,6 +283,21 @@ TEST_F(HomePageTest, TheButtonsOpenTheirPagesAfterThePressFeedback) {
   auto illegal = std::dynamic_pointer_cast<platform::NavigationController>(root_.presented.back());
   ASSERT_TRUE(illegal);
   EXPECT_EQ(illegal->viewControllers().front()->title(), "违章查询");
+}
+
+// A page opened from outside during the press feedback covers home before the button's page
+// opens; that page is not lost but goes over the top through the root navigator.
+TEST_F(HomePageTest, AButtonsPageOpensOverAPageOpenedDuringThePressFeedback) {
+  open(cityInfo(10));
+  ASSERT_TRUE(driver().tap(*home_->buttonCell()->evaluateContainer()->titleLabel()));
+  advance(0.2);
+  auto pushed = platform::NavigationController::make(std::make_shared<platform::ViewController>());
+  presentAsPushAndPopAnimation(*home_, pushed);
+  advance(0.6);
+  ASSERT_EQ(root_.presented.size(), 1u) << "the button's page was swallowed";
+  auto valuation = std::dynamic_pointer_cast<platform::NavigationController>(root_.presented.back());
+  ASSERT_TRUE(valuation);
+  EXPECT_EQ(valuation->viewControllers().front()->title(), "车辆估价");
 }
 
 TEST_F(HomePageTest, TheEmissionButtonShowsTheDisclaimerUntilItIsConfirmed) {

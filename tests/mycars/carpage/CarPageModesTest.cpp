@@ -161,7 +161,7 @@ TEST_F(CarPageModesTest, EachModeLoadsDetailThenReportAndMeetsEachFailure) {
       {"bid, no returnType counts as over, v3", 1, kBidDetail, good(carData({{"sourceFrom", "3"}})), false, "出价的车",
        true, "", kReportV3},
       {"bid, refused", 1, kBidDetail, refused, false, "", false, "没有记录", nullptr},
-      {"bid, detail dropped", 1, kBidDetail, dropped, false, "", false, "", nullptr},
+      {"bid, detail dropped", 1, kBidDetail, dropped, false, "出价的车", false, "", nullptr},
       {"bid, report dropped", 1, kBidDetail, good(carData({{"returnType", "2"}})), true, "出价的车", false, "",
        kReportV2},
       {"bought, v2", 2, kBoughtDetail, good(order()), false, "拍到的车", true, "", kReportV2},
@@ -208,6 +208,67 @@ TEST_F(CarPageModesTest, EachModeLoadsDetailThenReportAndMeetsEachFailure) {
     navigation_->popViewControllerAnimated(false);
     TaviProgressHUD::dismiss();
     settle();
+  }
+}
+
+// A load without an answer never leaves a blank page: each mode titles itself and shows the
+// network alert, whose "刷新重试" asks for the car again and "返回列表" goes back to the list.
+TEST_F(CarPageModesTest, ALoadWithoutAnAnswerShowsTheNetworkAlertWithRetryAndBack) {
+  using R = platform::ScriptedReply;
+  constexpr char kAlert[] = "当前您的网络状况不稳定\n请刷新重试";
+  struct Mode {
+    unsigned long mode;
+    const char* detailPath;
+    json detail;
+    const char* title;
+  };
+  const Mode modes[] = {{1, kBidDetail, carData({{"returnType", "1"}}), "出价的车"},
+                        {2, kBoughtDetail, order(), "拍到的车"},
+                        {3, kSoldDetail, carData({{"sellPrice", "12.5"}}), "卖出的车"}};
+  struct Fault {
+    const char* name;
+    bool onReport;  // the report fails, not the detail
+    std::function<R()> reply;
+  };
+  const Fault faults[] = {
+      {"detail 500", false, [] { return R::withBody("Internal Server Error", 500); }},
+      {"detail not JSON", false, [] { return R::withBody("<html>busy</html>"); }},
+      {"detail dropped", false, [] { return R::failure(platform::HttpError::Kind::ConnectionLost); }},
+      {"report dropped", true, [] { return R::failure(platform::HttpError::Kind::ConnectionLost); }},
+  };
+  for (const Mode& m : modes) {
+    for (const Fault& f : faults) {
+      for (const char* answer : {"刷新重试", "返回列表"}) {
+        SCOPED_TRACE(std::string(m.title) + ", " + f.name + ", " + answer);
+        http().clearRules();
+        http().replyTo(m.detailPath, f.onReport ? R::withBody(ok(m.detail)) : f.reply());
+        http().replyTo(kReportV2, f.onReport ? f.reply() : R::withBody(ok(json::object())));
+        auto page = open(m.mode);
+        settle();
+        EXPECT_EQ(page->title(), m.title);
+        EXPECT_EQ(overlay(), "");
+        ASSERT_TRUE(driver().findByText(kAlert)) << "the page says why it is empty";
+
+        http().clearRules();
+        http().replyTo(m.detailPath, R::withBody(ok(m.detail)));
+        http().replyTo(kReportV2, R::withBody(ok(json::object())));
+        const std::size_t detailsBefore = requestsTo(m.detailPath);
+        ASSERT_TRUE(driver().tapText(answer));
+        settle();
+        EXPECT_FALSE(driver().findByText(kAlert));
+        if (std::string(answer) == "刷新重试") {
+          EXPECT_EQ(requestsTo(m.detailPath), detailsBefore + 1);
+          EXPECT_EQ(navigation_->topViewController(), page);
+          EXPECT_FALSE(tableHidden(*page)) << "the car shows once it is in";
+          EXPECT_EQ(page->title(), m.title);
+          navigation_->popViewControllerAnimated(false);
+        } else {
+          EXPECT_EQ(requestsTo(m.detailPath), detailsBefore);
+          EXPECT_EQ(navigation_->topViewController(), list_);
+        }
+        settle();
+      }
+    }
   }
 }
 
