@@ -482,7 +482,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void printScreen() { out << screen() << std::flush; }
 
   void askForLine() {
-    if (done || inputEnded) return;
+    // Without a reader (a command performed while the console is not running) no line is asked for.
+    if (done || inputEnded || !reader) return;
     out << "> " << std::flush;
     std::lock_guard lock(reader->mutex);
     reader->wanted = true;
