@@ -13,7 +13,7 @@
 #include "account/KDMGetCaptchaCodeAPI.h"
 #include "account/SelectBoughtCityModel.h"
 #include "account/VerifyCodeCountdown.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "platform/ui/Label.h"
 
 namespace app {

@@ -3,7 +3,7 @@
 #include "core/PageClassRegistry.h"
 #include "core/SettingManager.h"
 #include "app/SplashViewController.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationManager.h"

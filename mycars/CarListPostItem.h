@@ -9,11 +9,12 @@
 #include <string>
 
 #include "core/net/ModelBase.h"
+#include "mycars/CarModelAndCity.h"
 #include "platform/foundation/Json.h"
 
 namespace app {
 
-class CarListPostItem : public KDMNetworkModelBase {
+class CarListPostItem : public KDMNetworkModelBase, public CarModelAndCity {
  public:
   CarListPostItem() = default;
   explicit CarListPostItem(const platform::Json& dictionary);
@@ -58,16 +59,6 @@ class CarListPostItem : public KDMNetworkModelBase {
   std::optional<std::string> carPlateNumberFull;  // "licenseNumberFull"
   std::optional<std::string> city;                // "licenseCityName"
   std::optional<std::string> cityCode;            // "licenseCityCode"
-  std::optional<std::string> carTypeId;
-  std::optional<std::string> masterBrandId;
-  std::optional<std::string> masterBrandName;
-  std::optional<std::string> brandID;
-  std::optional<std::string> brandName;  // "masterbrandNameBrandId"
-  std::optional<std::string> licenseMonth;
-  std::optional<std::string> province;
-  std::optional<std::string> carTypeName;
-  std::optional<std::string> cityId;
-  std::optional<std::string> cityName;
   int64_t isLottery = 0;
 };
 

@@ -35,49 +35,42 @@ std::string CarListPostItem::auctionKindText(int64_t auctionType) {
 
 const ModelFields& CarListPostItem::fields() const {
   using M = CarListPostItem;
-  static const ModelFields table = ModelFields(KDMNetworkModelBase::fields())
-                                       .text("origin", &M::origin)
-                                       .text("auctionTitle", &M::auctionTitle)
-                                       .text("startPrice", &M::startPrice)
-                                       .text("vehicleCondition", &M::vehicleCondition)
-                                       .text("year", &M::year)
-                                       .text("kilometers", &M::kilometers)
-                                       .text("auctionId", &M::auctionId)
-                                       .text("auctionStatus", &M::auctionStatus)
-                                       .text("picture", &M::picture)
-                                       .text("plateType", &M::plateType)
-                                       .text("channelName", &M::channelName)
-                                       .text("promotions", &M::promotions)
-                                       .text("carUseType", &M::carUseType)
-                                       .text("priceStatus", &M::priceStatus)
-                                       .text("tenderStopTime", &M::tenderStopTime)
-                                       .text("seatsNumber", &M::seatsNumber)
-                                       .text("carSourceID", &M::carSourceID)
-                                       .text("isBid", &M::isBid)
-                                       .text("isPartner", &M::isPartner)
-                                       .text("isOut", &M::isOut)
-                                       .text("vin", &M::carRecognizeNumber)
-                                       .text("engine", &M::engineNumber)
-                                       .text("licenseNumberFull", &M::carPlateNumberFull)
-                                       .text("licenseCityName", &M::city)
-                                       .text("licenseCityCode", &M::cityCode)
-                                       .text("carTypeId", &M::carTypeId)
-                                       .text("masterBrandId", &M::masterBrandId)
-                                       .text("masterBrandName", &M::masterBrandName)
-                                       .text("brandID", &M::brandID)
-                                       .text("masterbrandNameBrandId", &M::brandName)
-                                       .text("licenseMonth", &M::licenseMonth)
-                                       .text("province", &M::province)
-                                       .text("carTypeName", &M::carTypeName)
-                                       .text("cityId", &M::cityId)
-                                       .text("cityName", &M::cityName);
+  static const ModelFields table =
+      CarModelAndCity::addFields<M>(ModelFields(KDMNetworkModelBase::fields())
+                                        .text("origin", &M::origin)
+                                        .text("auctionTitle", &M::auctionTitle)
+                                        .text("startPrice", &M::startPrice)
+                                        .text("vehicleCondition", &M::vehicleCondition)
+                                        .text("year", &M::year)
+                                        .text("kilometers", &M::kilometers)
+                                        .text("auctionId", &M::auctionId)
+                                        .text("auctionStatus", &M::auctionStatus)
+                                        .text("picture", &M::picture)
+                                        .text("plateType", &M::plateType)
+                                        .text("channelName", &M::channelName)
+                                        .text("promotions", &M::promotions)
+                                        .text("carUseType", &M::carUseType)
+                                        .text("priceStatus", &M::priceStatus)
+                                        .text("tenderStopTime", &M::tenderStopTime)
+                                        .text("seatsNumber", &M::seatsNumber)
+                                        .text("carSourceID", &M::carSourceID)
+                                        .text("isBid", &M::isBid)
+                                        .text("isPartner", &M::isPartner)
+                                        .text("isOut", &M::isOut)
+                                        .text("vin", &M::carRecognizeNumber)
+                                        .text("engine", &M::engineNumber)
+                                        .text("licenseNumberFull", &M::carPlateNumberFull)
+                                        .text("licenseCityName", &M::city)
+                                        .text("licenseCityCode", &M::cityCode));
   return table;
 }
 
-CarListPostItem::CarListPostItem(const platform::Json& dictionary) : KDMNetworkModelBase(dictionary) {
+CarListPostItem::CarListPostItem(const platform::Json& dictionary)
+    : KDMNetworkModelBase(dictionary) {
   reflectDataFromJsonObject(dictionary);
   auctionType = auctionKindText(integerAt(dictionary, "auctionType"));
-  conditionGradeSmall = conditionGradeFor(textAt(dictionary, "conditionGradeSmall"), vehicleCondition);
+  conditionGradeSmall =
+      conditionGradeFor(textAt(dictionary, "conditionGradeSmall"), vehicleCondition);
   // The province abbreviation is the plate's first character (a whole UTF-8 character).
   if (carPlateNumberFull && platform::utf16Length(*carPlateNumberFull) > 1) {
     const std::size_t first = platform::byteOffsetOfUtf16(*carPlateNumberFull, 1);
@@ -87,8 +80,8 @@ CarListPostItem::CarListPostItem(const platform::Json& dictionary) : KDMNetworkM
   isLottery = integerAt(dictionary, "isLottery");
 }
 
-const ModelFields& CarListPost_BidCarItem::fields() const {
-  using M = CarListPost_BidCarItem;
+const ModelFields& MyCarRecordItem::fields() const {
+  using M = MyCarRecordItem;
   static const ModelFields table = ModelFields(KDMNetworkModelBase::fields())
                                        .text("origin", &M::origin)
                                        .text("auctionTitle", &M::auctionTitle)
@@ -108,18 +101,30 @@ const ModelFields& CarListPost_BidCarItem::fields() const {
                                        .text("tenderStopTime", &M::tenderStopTime)
                                        .text("nowTimeOfServer", &M::nowTimeOfServer)
                                        .text("priceStatus", &M::priceStatus)
-                                       .text("finalTvaId", &M::finalTvaId)
                                        .text("seatsNumber", &M::seatsNumber)
-                                       .text("isPartner", &M::isPartner)
+                                       .text("isPartner", &M::isPartner);
+  return table;
+}
+
+void MyCarRecordItem::readRecord(const platform::Json& dictionary) {
+  reflectDataFromJsonObject(dictionary);
+  conditionGradeSmall = CarListPostItem::conditionGradeFor(
+      textAt(dictionary, "conditionGradeSmall"), vehicleCondition);
+  isLottery = integerAt(dictionary, "isLottery");
+}
+
+const ModelFields& CarListPost_BidCarItem::fields() const {
+  using M = CarListPost_BidCarItem;
+  static const ModelFields table = ModelFields(MyCarRecordItem::fields())
+                                       .text("finalTvaId", &M::finalTvaId)
                                        .text("isOldData", &M::isOldData);
   return table;
 }
 
-CarListPost_BidCarItem::CarListPost_BidCarItem(const platform::Json& dictionary) : KDMNetworkModelBase(dictionary) {
-  reflectDataFromJsonObject(dictionary);
+CarListPost_BidCarItem::CarListPost_BidCarItem(const platform::Json& dictionary)
+    : MyCarRecordItem(dictionary) {
+  readRecord(dictionary);
   auctionType = CarListPostItem::auctionKindText(integerAt(dictionary, "auctionType"));
-  conditionGradeSmall = CarListPostItem::conditionGradeFor(textAt(dictionary, "conditionGradeSmall"), vehicleCondition);
-  isLottery = integerAt(dictionary, "isLottery");
 }
 
 }  // namespace app

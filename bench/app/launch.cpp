@@ -34,7 +34,7 @@
 #include "core/net/ServerAuthority.h"
 #include "app/MainNavigator.h"
 #include "core/VersionService.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"

@@ -33,6 +33,7 @@ namespace curlLib {
   X(curl_easy_init) \
   X(curl_easy_setopt) \
   X(curl_easy_strerror) \
+  X(curl_free) \
   X(curl_global_init) \
   X(curl_mime_addpart) \
   X(curl_mime_data) \
@@ -50,7 +51,11 @@ namespace curlLib {
   X(curl_multi_remove_handle) \
   X(curl_multi_wakeup) \
   X(curl_slist_append) \
-  X(curl_slist_free_all)
+  X(curl_slist_free_all) \
+  X(curl_url) \
+  X(curl_url_cleanup) \
+  X(curl_url_get) \
+  X(curl_url_set)
 #define KDM_CURL_POINTER(name) decltype(&::name) name = nullptr;
 KDM_CURL_FUNCTIONS(KDM_CURL_POINTER)
 #undef KDM_CURL_POINTER
@@ -132,6 +137,40 @@ HttpError::Kind kindOf(CURLcode code) {
   }
 }
 
+// Where a URL leads: "scheme://host:port" (the port given or the scheme's own, scheme and host in
+// lower case) and the URL in full. `reference`, when given, is read relative to `base`, as a
+// Location header is. Nothing when either cannot be read.
+struct Destination {
+  std::string origin;
+  std::string url;
+};
+std::optional<Destination> destinationOf(const std::string& base, const char* reference = nullptr) {
+  CURLU* u = curlLib::curl_url();
+  if (!u) return std::nullopt;
+  std::optional<Destination> found;
+  auto part = [&](CURLUPart which, unsigned int flags) -> std::optional<std::string> {
+    char* text = nullptr;
+    if (curlLib::curl_url_get(u, which, &text, flags) != CURLUE_OK || !text) return std::nullopt;
+    std::string value(text);
+    curlLib::curl_free(text);
+    return value;
+  };
+  if (curlLib::curl_url_set(u, CURLUPART_URL, base.c_str(), 0) == CURLUE_OK &&
+      (!reference || curlLib::curl_url_set(u, CURLUPART_URL, reference, CURLU_URLENCODE | CURLU_ALLOW_SPACE) == CURLUE_OK)) {
+    auto scheme = part(CURLUPART_SCHEME, 0);
+    auto host = part(CURLUPART_HOST, 0);
+    auto port = part(CURLUPART_PORT, CURLU_DEFAULT_PORT);
+    auto url = part(CURLUPART_URL, 0);
+    if (scheme && host && port && url) {
+      std::string origin = *scheme + "://" + *host + ":" + *port;
+      std::transform(origin.begin(), origin.end(), origin.begin(), [](unsigned char c) { return std::tolower(c); });
+      found = Destination{std::move(origin), std::move(*url)};
+    }
+  }
+  curlLib::curl_url_cleanup(u);
+  return found;
+}
+
 // One running transfer; lives on the network thread only.
 struct Transfer {
   std::shared_ptr<HttpOperation> operation;
@@ -145,6 +184,10 @@ struct Transfer {
   double lastDownload = -1;
   bool headPosted = false;  // the final reply's head went to the main queue
   bool tooLarge = false;    // stopped: the reply passed the request's maxReplyBytes
+  // Stopped: a redirect that leads to another scheme, host or port (the head that asked for it,
+  // and where it pointed).
+  std::optional<HttpResponse> refusedRedirect;
+  std::string refusedTarget;
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -173,6 +216,7 @@ struct Transfer {
     if (line.rfind("HTTP/", 0) == 0) {
       t->response.headers.clear();  // a new reply (after a redirect or an interim status)
     } else if (line.empty()) {
+      if (t->leavesTheHost()) return 0;  // stops the transfer before it goes anywhere
       if (t->announcedTooLarge()) {
         t->tooLarge = true;
         return 0;  // stops the transfer
@@ -184,6 +228,28 @@ struct Transfer {
       t->response.headers.emplace_back(line.substr(0, colon), value);
     }
     return size * count;
+  }
+
+  // A redirect is followed only to the scheme, host and port that were asked. Anywhere else would
+  // be handed the request again: its headers and signature, and with a 307 or 308 its body (a
+  // sign-in form with the password). Such a redirect, or one whose target cannot be read, ends
+  // the request.
+  bool leavesTheHost() {
+    long status = 0;
+    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
+    const std::string location = response.header("Location");
+    if (status < 300 || status >= 400 || location.empty()) return false;
+    char* current = nullptr;
+    curlLib::curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
+    const auto asked = destinationOf(operation->absoluteUrl());
+    const auto target = destinationOf(current ? current : operation->absoluteUrl(), location.c_str());
+    if (asked && target && asked->origin == target->origin) return false;
+    refusedTarget = target ? target->url : location;
+    HttpResponse head;
+    head.status = static_cast<int>(status);
+    head.headers = response.headers;
+    refusedRedirect = std::move(head);
+    return true;
   }
 
   // A final reply whose Content-Length passes the limit is refused before any of its body.
@@ -414,6 +480,13 @@ struct CurlHttpClient::Engine {
       curlLib::curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
       t.response.status = static_cast<int>(status);
       t.operation->postResponse(std::move(t.response));
+      return;
+    }
+    if (t.refusedRedirect) {
+      HttpError error = makeError(HttpError::Kind::HttpStatus, t.refusedRedirect->status,
+                                  "redirect to another host not followed: " + t.refusedTarget);
+      error.response = std::move(*t.refusedRedirect);
+      t.operation->postError(std::move(error));
       return;
     }
     if (t.tooLarge) {

@@ -1,7 +1,9 @@
 // The real HTTP client: libcurl's multi interface driven by one network thread.
 //
-// Redirects are followed (at most 5), only http and https are spoken, and loopback addresses
-// never go through a proxy. Destroying the client cancels what still runs (no callback comes
+// Redirects are followed (at most 5) only to the scheme, host and port that were asked; one that
+// leads elsewhere ends the request with an HttpStatus error of the redirect's status, so nothing of
+// the request (body, headers, signature) reaches another host. Only http and https are spoken, and
+// loopback addresses never go through a proxy. Destroying the client cancels what still runs (no callback comes
 // afterwards) and joins its thread.
 #pragma once
 

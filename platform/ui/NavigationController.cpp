@@ -232,6 +232,7 @@ void NavigationController::setViewControllers(std::vector<std::shared_ptr<ViewCo
 
 void NavigationController::finishPending() {
   if (!pending_) return;
+  auto keep = weak_from_this().lock();  // what the end of the change runs may let go of this controller
   auto p = std::move(pending_);
   ++serial_;
   p->finish();
@@ -330,7 +331,10 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
     }
   }
   updateBar();
-  auto finish = [this, keep, oldTop, newTop, removed, added, onScreen, swap] {
+  // Kept in pending_ until the slide ends, so it must not hold this controller: a queue that
+  // stops before the end (a quit during a push) would leave the controller, its pages and the
+  // window holding each other. Whoever runs it holds the controller.
+  auto finish = [this, oldTop, newTop, removed, added, onScreen, swap] {
     if (swap && oldTop) {
       auto ov = oldTop->viewIfLoaded();
       if (ov && viewIfLoaded() && ov->superview() == viewIfLoaded()) ov->removeFromSuperview();

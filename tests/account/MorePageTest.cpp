@@ -6,7 +6,7 @@
 #include <functional>
 
 #include "KdmConfig.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "ui/NoInfoView.h"
 
 #include "account/ChangePwdController.h"

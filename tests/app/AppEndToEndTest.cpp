@@ -16,7 +16,7 @@
 #include "app/SplashViewController.h"
 #include "core/VersionService.h"
 #include "core/net/ServerAuthority.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "demo/CoreEndpoints.h"
 #include "discovery/LocationManager.h"

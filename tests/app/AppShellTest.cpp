@@ -8,7 +8,7 @@
 #include "core/LaunchParticipant.h"
 #include "app/MainNavigator.h"
 #include "app/SplashViewController.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "core/PushLikePresentation.h"
 #include "discovery/GuessLikePopManager.h"

@@ -8,7 +8,7 @@
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "core/session/UserManager.h"

@@ -50,8 +50,8 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"core", join({kPlatformBase, {"core/util", "core/net", "core/store"}})},
       {"core/session", join({kPlatformBase, {"core/util", "core/net", "core/store", "core"}})},
       // The login page is a base page of core that shows the common progress overlay, so it sits
-      // above both.
-      {"core/login", join({kPlatformBase, kCoreAll, {"ui"}})},
+      // above both, beside the subsystems.
+      {"login", kSubsystemBase},
       {"cardetail", kSubsystemBase},
       {"auction/channel", kSubsystemBase},
       // The follow request that the car lists and the car page both send lives in core/net.
@@ -64,13 +64,13 @@ const std::map<std::string, Folders, std::less<>>& table() {
       {"money", join({kSubsystemBase, kCarPages})},
       // The personal centre reads the cities and opens the deposit pages and the my-cars lists.
       // The sign-up page comes back to the login page it was opened from.
-      {"account", join({kSubsystemBase, kCarPages, {"core/login", "discovery", "money", "mycars"}})},
+      {"account", join({kSubsystemBase, kCarPages, {"login", "discovery", "money", "mycars"}})},
       {"valuation", join({kSubsystemBase, kCarPages, {"lookups"}})},
       {"lookups", join({kSubsystemBase, kCarPages})},
       // The demo marketplace signs and checks what the servers do, with the client's own helpers.
       {"demo", join({kPlatformBase, {"core/util", "core/net"}})},
       {"app", join({kPlatformBase, {"platform/render", "platform/shell"}, kCoreAll,
-                    {"ui", "core/login", "cardetail", "auction/channel", "auction", "discovery", "mycars", "money", "account",
+                    {"ui", "login", "cardetail", "auction/channel", "auction", "discovery", "mycars", "money", "account",
                      "valuation", "lookups"}})},
   };
   return rules;

@@ -822,5 +822,25 @@ TEST(ShellWithoutThreads, RefusesToRunOnTheSimulatedScheduler) {
   setScheduler(previous);
 }
 
+// A window may hand the console a command while the console is not running (it could not start):
+// the command runs and answers, and no line is asked for.
+TEST(ShellWithoutThreads, PerformsACommandWhileNotRunning) {
+  auto clock = SimulatedScheduler::make();
+  auto previous = setScheduler(clock);
+  std::istringstream in;
+  std::ostringstream out;
+  {
+    auto window = Window::make(Rect::make(0, 0, 100, 100));
+    Shell shell(window, in, out);
+    for (const char* line : {"help", "tap b7", "wait 1", "frobnicate", "", "quit"}) shell.perform(line);
+    clock->advance(2);
+  }
+  EXPECT_NE(out.str().find("help                    this list"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("no element b7"), std::string::npos) << out.str();
+  EXPECT_NE(out.str().find("unknown command 'frobnicate'"), std::string::npos) << out.str();
+  EXPECT_EQ(out.str().find("> "), std::string::npos) << out.str();
+  setScheduler(previous);
+}
+
 }  // namespace
 }  // namespace app::test

@@ -121,6 +121,44 @@ TEST_F(PageTest, APushDuringASlideFinishesTheFirstOneAndNothingRunsTwice) {
   EXPECT_EQ(take(), (Log{"c.willDisappear", "a.willAppear", "c.didDisappear", "a.didAppear"}));  // b was not on screen
 }
 
+// A window that goes while a slide runs (a quit during a push): nothing of the stack may hold the
+// controller, its pages or the window until the slide's end, which may never come.
+TEST_F(PageTest, AControllerLetGoDuringASlideIsFreedBeforeTheSlideEnds) {
+  const struct {
+    const char* change;
+    std::function<void(NavigationController&, const std::shared_ptr<ViewController>&)> run;
+  } changes[] = {
+      {"push", [](NavigationController& nav, const std::shared_ptr<ViewController>& b) { nav.pushViewController(b, true); }},
+      {"pop",
+       [](NavigationController& nav, const std::shared_ptr<ViewController>& b) {
+         nav.pushViewController(b, false);
+         nav.popViewControllerAnimated(true);
+       }},
+      {"replace", [](NavigationController& nav, const std::shared_ptr<ViewController>& b) { nav.setViewControllers({b}, true); }},
+  };
+  for (const auto& c : changes) {
+    SCOPED_TRACE(c.change);
+    auto a = page("a"), b = page("b");
+    auto nav = NavigationController::make(a);
+    show(nav);
+    c.run(*nav, b);
+    ASSERT_TRUE(nav->isTransitioning());
+    std::weak_ptr<NavigationController> weakNav = nav;
+    std::weak_ptr<ViewController> weakA = a, weakB = b;
+    std::weak_ptr<Window> weakWindow = window_;
+    nav.reset();
+    a.reset();
+    b.reset();
+    window_.reset();
+    EXPECT_TRUE(weakNav.expired()) << "the controller holds itself";
+    EXPECT_TRUE(weakA.expired());
+    EXPECT_TRUE(weakB.expired());
+    EXPECT_TRUE(weakWindow.expired());
+    advance(1);  // the slide's end finds nothing to finish
+    window_ = Window::make();
+  }
+}
+
 TEST_F(PageTest, PagesOnAStackOffScreenGetNoCalls) {
   auto a = page("a"), b = page("b");
   auto nav = NavigationController::make(a);

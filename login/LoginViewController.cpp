@@ -1,4 +1,4 @@
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 
 #include <cmath>
 

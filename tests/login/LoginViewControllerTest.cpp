@@ -9,7 +9,7 @@
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
 #include "core/net/NetworkAPIEngine.h"
-#include "core/login/LoginViewController.h"
+#include "login/LoginViewController.h"
 #include "core/session/UserManager.h"
 #include "platform/services/ServiceStandIns.h"
 #include "core/net/KDMNetworkEngines.h"
