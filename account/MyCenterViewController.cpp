@@ -197,6 +197,7 @@ void MyCenterViewController::viewDidLoad() {
   mainTableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
   updataCarCountAndFundAndUCoinsAndDeposite(nullptr);
   TaviProgressHUD::showWithStatus("努力加载中...");
+  TaviProgressHUD::belongTo(*this);
 }
 
 void MyCenterViewController::viewWillAppear(bool animated) {

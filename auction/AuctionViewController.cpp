@@ -216,7 +216,11 @@ void AuctionViewController::requestWhenEnterForeground() {
   requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 2);
 }
 
-void AuctionViewController::sessionInvalid() { releaseAnyThing(); }
+void AuctionViewController::sessionInvalid() {
+  // The requests are cut short: the load they were for has ended, and its overlay with it.
+  if (!released_) TaviProgressHUD::dismiss();
+  releaseAnyThing();
+}
 
 std::shared_ptr<platform::TimerSource> AuctionViewController::makeGlobalTimer() {
   auto timer = platform::TimerSource::make(1.0, platform::scheduler().globalQueue(platform::QueuePriority::Default));
@@ -392,6 +396,7 @@ void AuctionViewController::viewDidLoadInBiddingController() {
   if (globalTimer_) globalTimer_->cancel();
   globalTimer_ = makeGlobalTimer();
   TaviProgressHUD::showWithStatus(kLoadingText);
+  TaviProgressHUD::belongTo(*this);
   requestWithPublishId(auctionId_, 2);
   judgeDepositEnough();
 }

@@ -219,12 +219,18 @@ void AuctionViewController::showNextCarButtonTitle(const std::shared_ptr<platfor
 
 void AuctionViewController::showNetworkExceptionAlert() {
   if (networkExceptionAlertView_ || released_) return;
+  // The load has ended: its overlay goes, or it would cover the alert and every later page.
+  TaviProgressHUD::dismiss();
   auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
   networkExceptionAlertView_ = alert;
   alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
     self.networkExceptionAlertView_.reset();
     if (index == 0) {
-      if (auto navigation = self.navigationController()) navigation->popViewControllerAnimated(true);
+      // Leaves as the back button does: popped, or its own stack closed when it is the first page
+      // (once that stack has finished coming in, or the close would be lost).
+      std::shared_ptr<platform::ViewController> moving = self.navigationController();
+      if (!moving) moving = self.shared_from_this();
+      moving->whenTransitionEnds(platform::weakBind(&self, [](AuctionViewController& page) { page.backButtonPressed(); }));
       return;
     }
     if (self.released_) return;
@@ -252,7 +258,8 @@ void AuctionViewController::showDepositNotEnoughAlert() {
 
 void AuctionViewController::judgeShowPicGuide() {
   if (carDetailModel_->reportVersion != 1 || platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey)) return;
-  platform::mainQueue().async([] { ShowPicGuideViewController::showPicGuide(); });
+  platform::mainQueue().async(
+      platform::weakBind(this, [](AuctionViewController& page) { ShowPicGuideViewController::showPicGuide(page); }));
 }
 
 // ---- the report ----

@@ -641,16 +641,23 @@ ShowPicGuideViewController::ShowPicGuideViewController() = default;
 
 std::shared_ptr<ShowPicGuideViewController> ShowPicGuideViewController::current() { return guideHolder().guide; }
 
-void ShowPicGuideViewController::showPicGuide() {
+void ShowPicGuideViewController::showPicGuide(platform::ViewController& over) {
   auto& holder = guideHolder();
   if (holder.guide) return;
-  auto window = platform::Window::keyWindow();
-  if (!window) return;
   auto guide = std::make_shared<ShowPicGuideViewController>();
   auto view = guide->view();
   view->setFrame(platform::screenBounds());
-  window->addSubview(view);
+  std::weak_ptr<ShowPicGuideViewController> weak = guide;
+  // Back is 我知道了; a page that leaves otherwise takes the guide with it, to be shown another time.
+  if (!over.addViewOverWindow(view, [weak] {
+        if (auto g = weak.lock()) g->iKnowButtonClicked();
+      })) {
+    return;
+  }
   holder.guide = guide;
+  over.whenLeaving([weak] {
+    if (auto g = weak.lock()) g->deletePicGuide();
+  });
 }
 
 void ShowPicGuideViewController::viewDidLoad() {
@@ -682,7 +689,7 @@ void ShowPicGuideViewController::iKnowButtonClicked() {
 
 void ShowPicGuideViewController::deletePicGuide() {
   if (auto page = viewIfLoaded()) page->removeFromSuperview();
-  guideHolder().guide.reset();
+  if (auto& holder = guideHolder(); holder.guide.get() == this) holder.guide.reset();
 }
 
 }  // namespace app

@@ -17,8 +17,9 @@ class ShowPicGuideViewController : public platform::ViewController {
  public:
   ShowPicGuideViewController();
   std::string className() const override { return "ShowPicGuideViewController"; }
-  // Shows the guide over the key window unless one is on screen.
-  static void showPicGuide();
+  // Shows the guide over the window of `over` unless one is on screen. It is that page's: it goes
+  // when the page leaves, and back closes it as 我知道了 does.
+  static void showPicGuide(platform::ViewController& over);
   // The guide on screen, if any.
   static std::shared_ptr<ShowPicGuideViewController> current();
   void iKnowButtonClicked();

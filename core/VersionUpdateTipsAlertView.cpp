@@ -112,7 +112,11 @@ void VersionUpdateTipsAlertView::connect() {
 void VersionUpdateTipsAlertView::showWithCompletion(Completion completion) {
   completion_ = std::move(completion);
   setFrame(platform::screenBounds());
-  if (auto window = platform::Window::keyWindow()) window->addSubview(shared_from_this());
+  // An alert of its own kind: back does nothing while it shows, its buttons answer it.
+  if (auto window = platform::Window::keyWindow()) {
+    window->addSubview(shared_from_this());
+    window->markModal(shared_from_this());
+  }
   setAlpha(0);
   std::weak_ptr<View> weak = shared_from_this();
   platform::View::animate(kFadeDuration, [weak] {

@@ -2,6 +2,8 @@
 #include "demo/CarPageSeeds.h"
 
 #include <algorithm>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
@@ -146,7 +148,10 @@ std::string digits(unsigned seed, int count) {
   return out;
 }
 
-CatalogueCar carFromRow(const Row& row, int index) {
+// Whole days and seconds on the demo clock.
+constexpr std::time_t kDay = 24 * 3600;
+
+CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
   const City& city = kCities[row.city];
   CatalogueCar car;
   const unsigned seed = 7919u * static_cast<unsigned>(index + 1);
@@ -193,23 +198,29 @@ CatalogueCar carFromRow(const Row& row, int index) {
     case 'T':
       car.state = "0";
       car.tenderSeconds = 1800 + index * 120;
+      car.tenderCycleSeconds = car.tenderSeconds;
+      car.biddingStartsAt = now + car.tenderSeconds;
       break;
     case 'W':
       car.state = "1";
       tenderHigh = row.start + 20;
+      // The live sales set the true start when they take the car.
+      car.biddingStartsAt = now + 600 + index * 60;
       break;
     case 'B':
       car.state = "3";
       count = 3 + index % 7;
       high = index % 3 == 0 ? row.reserve + 10 : row.start + count * 5;
       tenderHigh = row.start + 20;
-      car.bidSeconds = 120 + index * 15;
+      car.bidEndsAt = 120 + index * 15;  // seconds after the catalogue opens
+      car.biddingStartsAt = now - 60;
       break;
     default:
       car.state = "2";
       count = 6 + index % 5;
       high = marked(row, 's') || marked(row, 'b') || marked(row, 'f') ? row.reserve + 20 : row.start + count * 5;
       tenderHigh = row.start + 20;
+      car.biddingStartsAt = now - (3 + index % 6) * kDay - 3600;
       break;
   }
   car.startPrice = price(row.start);
@@ -217,9 +228,6 @@ CatalogueCar carFromRow(const Row& row, int index) {
   car.highPrice = price(high);
   car.tenderHighPrice = tenderHigh ? price(tenderHigh) : "";
   car.auctionCount = count;
-  car.priceStartTime = "2026-12-12 15:30:00";
-  car.priceStopTime = "2026-12-12 17:30:00";
-  car.auctionPriceStartTime = "15:30";
 
   car.isOut = marked(row, 'o');
   car.isPartner = marked(row, 'p');
@@ -261,7 +269,8 @@ CatalogueCar carFromRow(const Row& row, int index) {
     order.orderSerial = "DD20261203" + digits(seed + 5, 5);
     CarCatalogue::priceOrder(order, car, high);
     order.voucherFee = index % 2 ? "200" : "0";
-    order.dealTime = "2026-12-0" + std::to_string(3 + index % 6) + " 16:2" + std::to_string(index % 10) + ":08";
+    order.dealTime = localTimeTextAt(car.biddingStartsAt + 1200 + index % 10 * 60 + 8);
+    order.isOldData = "0";
     order.isTradeServiceFee = index % 2 ? "1" : "0";
     order.isAbrStatus = "0";
     order.isArbCar = "0";
@@ -275,6 +284,7 @@ CatalogueCar carFromRow(const Row& row, int index) {
       order.isArbCar = "1";
       order.isAbrStatus = "1";
       order.arbitrationBargainAmount = "1500";
+      CarCatalogue::settleTotal(order);
     } else {
       order.tstBuyerResult = "1";
       // The orders are in each stage: waiting for payment, waiting for collection, done.
@@ -296,7 +306,7 @@ CatalogueCar carFromRow(const Row& row, int index) {
     sale.sellerUserId = kDemoDealerUserId;
     sale.sellPrice = car.highPrice;
     sale.payTotal = CarCatalogue::buyerFees(car, high * 100LL).total;
-    sale.sellTime = "2026-11-2" + std::to_string(index % 10) + " 16:05:41";
+    sale.sellTime = localTimeTextAt(now - (14 + index % 10) * kDay + 341);
     sale.publishStatus = "3";
     car.sale = sale;
   }
@@ -308,6 +318,26 @@ CatalogueCar carFromRow(const Row& row, int index) {
 
 bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
 
+Delivery deliveryOf(const CarOrder& order) {
+  // An arbitration under way, or a trade that failed, is the dispute's business until it ends.
+  if (order.isAbrStatus == "1" || order.tstBuyerResult == "3") return Delivery::Disputed;
+  if (order.publishStatus == "3") return Delivery::Complete;
+  return Delivery::Delivering;
+}
+
+std::time_t demoNow() { return std::time(nullptr); }
+
+std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now) {
+  if (car.tenderCycleSeconds <= 0 || now < car.biddingStartsAt) return car.biddingStartsAt;
+  const std::time_t cycle = car.tenderCycleSeconds;
+  return car.biddingStartsAt + ((now - car.biddingStartsAt) / cycle + 1) * cycle;
+}
+
+int tenderSecondsLeft(const CatalogueCar& car, std::time_t now) {
+  if (car.state != "0") return 0;
+  return static_cast<int>(std::max<std::time_t>(0, biddingStartOf(car, now) - now));
+}
+
 int currentYear() {
   const std::time_t now = std::time(nullptr);
   std::tm parts{};
@@ -315,10 +345,11 @@ int currentYear() {
   return parts.tm_year + 1900;
 }
 
-std::string localTimeText(const char* format) {
-  const std::time_t now = std::time(nullptr);
+std::string localTimeText(const char* format) { return localTimeTextAt(demoNow(), format); }
+
+std::string localTimeTextAt(std::time_t at, const char* format) {
   std::tm local{};
-  localtime_r(&now, &local);
+  localtime_r(&at, &local);
   char text[64];
   std::strftime(text, sizeof text, format, &local);
   return text;
@@ -327,7 +358,8 @@ std::string localTimeText(const char* format) {
 std::vector<CatalogueCar> CarCatalogue::seededCars() {
   std::vector<CatalogueCar> cars;
   int index = 0;
-  for (const Row& row : kRows) cars.push_back(carFromRow(row, index++));
+  const std::time_t now = demoNow();
+  for (const Row& row : kRows) cars.push_back(carFromRow(row, index++, now));
   // Place each car in its city's session: position, count and the neighbours' publish ids.
   for (const City& city : kCities) {
     std::vector<CatalogueCar*> session;
@@ -349,18 +381,40 @@ std::vector<CatalogueCar> CarCatalogue::seededCars() {
 CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), seededCars()) {}
 
 CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
-    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {}
+    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {
+  const auto opened = std::chrono::steady_clock::now();
+  clock_ = [opened] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
+}
+
+void CarCatalogue::setClock(std::function<double()> clock) {
+  std::lock_guard lock(mutex_);
+  if (clock) clock_ = std::move(clock);
+}
+
+double CarCatalogue::now() const {
+  std::lock_guard lock(mutex_);
+  return clock_();
+}
+
+CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
+  CatalogueCar copy = car;
+  if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - clock_() - 1e-9)));
+  return copy;
+}
 
 std::vector<CatalogueCar> CarCatalogue::cars() const {
   std::lock_guard lock(mutex_);
-  return cars_;
+  std::vector<CatalogueCar> copies;
+  copies.reserve(cars_.size());
+  for (const auto& car : cars_) copies.push_back(readNow(car));
+  return copies;
 }
 
 std::optional<CatalogueCar> CarCatalogue::byPublishId(const std::string& publishId) const {
   std::lock_guard lock(mutex_);
   auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
   if (publishId.empty() || found == cars_.end()) return std::nullopt;
-  return *found;
+  return readNow(*found);
 }
 
 std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSourceId) const {
@@ -368,7 +422,7 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
   auto found =
       std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.carSourceId == carSourceId; });
   if (carSourceId.empty() || found == cars_.end()) return std::nullopt;
-  return *found;
+  return readNow(*found);
 }
 
 void CarCatalogue::put(CatalogueCar car) {
@@ -433,7 +487,36 @@ void CarCatalogue::priceOrder(CarOrder& order, const CatalogueCar& car, int pric
   order.carPrice = price(priceHundreds);
   order.tradeServiceFee = std::to_string(fees.tradeYuan);
   order.serviceDeliveryFee = std::to_string(fees.agentYuan);
-  order.copePayTotal = fees.total;
+  settleTotal(order);
+}
+
+void CarCatalogue::settleTotal(CarOrder& order) {
+  // In yuan hundredths, so an agreed amount with a fraction ("0.8") is taken off exactly.
+  const auto cents = [](const std::string& yuan) {
+    long long whole = 0, fraction = 0;
+    int digits = 0;
+    const char* at = yuan.c_str();
+    const bool negative = *at == '-';
+    if (negative) ++at;
+    for (; *at >= '0' && *at <= '9'; ++at) whole = whole * 10 + (*at - '0');
+    if (*at == '.')
+      for (++at; *at >= '0' && *at <= '9' && digits < 2; ++at, ++digits) fraction = fraction * 10 + (*at - '0');
+    for (; digits < 2; ++digits) fraction *= 10;
+    return (negative ? -1 : 1) * (whole * 100 + fraction);
+  };
+  const long long total = hundredsOf(order.carPrice) * 10000LL + cents(order.tradeServiceFee) +
+                          cents(order.serviceDeliveryFee) - cents(order.arbitrationBargainAmount);
+  // Two decimals of ten thousand yuan are hundreds of yuan: rounded half up, as the fee rule does.
+  const long long hundreds = std::max(0LL, (total + 5000) / 10000);
+  order.copePayTotal = price(static_cast<int>(hundreds));
+}
+
+int CarCatalogue::shownPriceHundreds(const CatalogueCar& car, const std::string& userId) {
+  std::string tender;
+  if (auto stake = car.stakes.find(userId); stake != car.stakes.end()) tender = stake->second.myTenderPrice;
+  if ((car.state == "0" || car.state == "1") && hundredsOf(tender) > 0) return hundredsOf(tender);
+  if (car.state == "0") return hundredsOf(car.startPrice) + 1;
+  return hundredsOf(car.highPrice);
 }
 
 CarOrder CarCatalogue::newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,

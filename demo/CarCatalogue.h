@@ -10,6 +10,7 @@
 // photoCount; the picture route serves a small generated picture for any such name.
 #pragma once
 
+#include <ctime>
 #include <functional>
 #include <map>
 #include <mutex>
@@ -23,11 +24,22 @@ namespace demo {
 inline constexpr char kDemoDealerUserId[] = "10086";
 inline constexpr char kDemoDealerVendorId[] = "2001";
 
+// How an ended auction turned out for one dealer who bid on it, as the my-bid detail tells it
+// (texts as the server sends them). A stake without one has it worked out from the car's prices.
+struct BidOutcome {
+  std::string isHighPrice;        // "1" the dealer's price was the highest
+  std::string returnType;         // "1" waiting for the seller, "2" unsold, "3"/"4" dealt
+  std::string highPriceSource;    // "1" tender, else bidding
+  std::string myHighPriceType;    // "1" local, "2" moved away, "0" neither
+  std::string myHighPriceSource;  // "1" tender, "2" bidding
+};
+
 // What one dealer has done on a listing.
 struct DealerStake {
   std::string myPrice;        // last live bid, "" when none
   std::string myTenderPrice;  // sealed tender, "" when none
   bool attention = false;     // follows the car
+  std::optional<BidOutcome> outcome;  // of the round that ended last, as this dealer was told it
 };
 
 // The order of a car a dealer bought (the my-bought detail's order keys, as served).
@@ -55,15 +67,6 @@ struct CarOrder {
   std::string isOldData;  // the bought lists' flag for this order; "" leaves it to the list
 };
 
-// How an ended auction turned out for the demo dealer who bid on it, as the my-bid detail tells it
-// (texts as the server sends them). A car without one has it worked out from its prices.
-struct BidOutcome {
-  std::string isHighPrice;        // "1" the dealer's price was the highest
-  std::string returnType;         // "1" waiting for the seller, "2" unsold, "3"/"4" dealt
-  std::string highPriceSource;    // "1" tender, else bidding
-  std::string myHighPriceType;    // "1" local, "2" moved away, "0" neither
-  std::string myHighPriceSource;  // "1" tender, "2" bidding
-};
 
 // The sale of a car a dealer sold.
 struct CarSale {
@@ -122,11 +125,16 @@ struct CatalogueCar {
   std::string highPrice;
   std::string tenderHighPrice;
   int auctionCount = 0;
-  int tenderSeconds = 0;  // left of the tender period
-  int bidSeconds = 0;     // left of the price bidding
-  std::string priceStartTime;
-  std::string priceStopTime;
-  std::string auctionPriceStartTime;
+  int tenderSeconds = 0;  // the length of a seeded tender period (orders the tender lists)
+  // Left of the price bidding. A car whose round has an end time has it worked out from that end
+  // on the catalogue's clock each time the car is read, so every reply tells the seconds left at
+  // the moment it is served.
+  int bidSeconds = 0;
+  std::optional<double> bidEndsAt;  // on the catalogue's clock; none outside a live round
+  // When the price bidding (next) starts, on the demo clock. A seeded tender period ends then;
+  // with a `tenderCycleSeconds` the period comes round again, so the demo always has tenders open.
+  std::time_t biddingStartsAt = 0;
+  int tenderCycleSeconds = 0;
   bool isOut = false;     // start price labelled as the reserve
   bool isPartner = false;
   bool isLottery = false;
@@ -149,7 +157,6 @@ struct CatalogueCar {
   std::map<std::string, DealerStake> stakes;
   std::optional<CarOrder> order;
   std::optional<CarSale> sale;
-  std::optional<BidOutcome> bidOutcome;
 };
 
 // What a buyer pays for a car at a price. Every endpoint and push of the demo quotes these, so one
@@ -165,10 +172,24 @@ struct BuyerFees {
 
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
+
+// Where a bought car's delivery stands, as the bought lists' "after" tabs count it: read from its
+// order alone, so it never depends on which other cars the dealer bought.
+enum class Delivery { Delivering = 1, Complete = 2, Disputed = 3 };
+Delivery deliveryOf(const CarOrder& order);
+
+// The demo clock: seconds since the epoch now. Every seeded time is a distance from it.
+std::time_t demoNow();
+// When the car's price bidding starts as of `now` (a tender period that came round again
+// counts from its latest start), and the seconds left of its tender period (0 outside one).
+std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now);
+int tenderSecondsLeft(const CatalogueCar& car, std::time_t now);
 // The calendar year now, in UTC; car ages count from it.
 int currentYear();
 // The marketplace's local time now, as strftime writes it with `format`; records are dated by it.
 std::string localTimeText(const char* format = "%Y-%m-%d %H:%M:%S");
+// A moment in the marketplace's local time, in the records' one form ("2026-12-12 20:05:00").
+std::string localTimeTextAt(std::time_t at, const char* format = "%Y-%m-%d %H:%M:%S");
 
 class CarCatalogue {
  public:
@@ -180,6 +201,11 @@ class CarCatalogue {
   static std::vector<CatalogueCar> seededCars();
 
   const std::string& baseUrl() const { return baseUrl_; }
+
+  // The marketplace's clock, in seconds: by default the steady time since the catalogue was made.
+  // The live sales time their rounds by it; a test sets a clock it moves itself.
+  void setClock(std::function<double()> clock);
+  double now() const;
 
   std::vector<CatalogueCar> cars() const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
@@ -204,6 +230,13 @@ class CarCatalogue {
   static std::string buyerTotalFee(const CatalogueCar& car);
   // Sets the order's car price, fees and payable total from the car's fees at `priceHundreds`.
   static void priceOrder(CarOrder& order, const CatalogueCar& car, int priceHundreds);
+  // The order's payable total from its own lines: the car price and both fees, less the amount
+  // agreed in arbitration. Call after any of those lines changes.
+  static void settleTotal(CarOrder& order);
+  // The price a car page shows its fees beside, for `userId`: the dealer's tender before the
+  // bidding, the first tender price (the start price and 0.01) in a tender period
+  // without one, else the high price. In hundreds of yuan.
+  static int shownPriceHundreds(const CatalogueCar& car, const std::string& userId);
   // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, no
   // voucher, lottery or dispute.
   static CarOrder newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,
@@ -216,9 +249,13 @@ class CarCatalogue {
   static int tradeFeeYuan(long long priceYuan);
 
  private:
+  // A copy of `car` as it reads now: the seconds left of its round from the round's end.
+  CatalogueCar readNow(const CatalogueCar& car) const;
+
   const std::string baseUrl_;
   mutable std::mutex mutex_;
   std::vector<CatalogueCar> cars_;
+  std::function<double()> clock_;
 };
 
 }  // namespace demo

@@ -70,7 +70,11 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
   const DealerStake stake = stakeOf(car, userId);
   const int high = CarCatalogue::hundreds(car.highPrice);
   const bool bids = car.auctionCount > 0;
-  const BuyerFees fees = CarCatalogue::buyerFees(car);
+  // The fees beside the price the car page shows, by the one fee rule.
+  const BuyerFees fees = CarCatalogue::buyerFees(car, CarCatalogue::shownPriceHundreds(car, userId) * 100LL);
+  // The bidding's start, and two hours of it, on the demo clock as it is now.
+  const std::time_t now = demoNow();
+  const std::time_t biddingStart = biddingStartOf(car, now);
   json specialItems = json::array();
   for (const auto& item : car.specialItems) specialItems.push_back(item);
   return {
@@ -81,8 +85,8 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
       {"mile", car.mile},
       {"color", car.color},
       {"registDate", car.registDate},
-      {"priceStartTime", car.priceStartTime},
-      {"priceStopTime", car.priceStopTime},
+      {"priceStartTime", localTimeTextAt(biddingStart)},
+      {"priceStopTime", localTimeTextAt(biddingStart + 2 * 3600)},
       {"withStopTime", std::to_string(car.bidSeconds)},
       {"isAttention", flag(stake.attention)},
       {"isRelocation", car.isRelocation},
@@ -126,11 +130,12 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
       {"state", car.state},
       {"tenderHighPrice", car.tenderHighPrice},
       {"isPart", flag(!stake.myTenderPrice.empty())},
-      {"tenderEndTime", car.tenderSeconds},
+      {"tenderEndTime", tenderSecondsLeft(car, now)},
       {"isSeller", flag(car.tvaid == kDemoDealerVendorId && userId == kDemoDealerUserId)},
       {"selectPayType", "1"},
       {"isTransfer", "1"},
-      {"isTodayOrTemoAuction", flag(car.state == "0" || car.state == "1")},
+      // "1" when the bidding starts today, "0" for tomorrow (the row's words).
+      {"isTodayOrTemoAuction", flag(localTimeTextAt(biddingStart, "%Y-%m-%d") == localTimeTextAt(now, "%Y-%m-%d"))},
       {"priPublishID", car.priPublishID},
       {"nextPublishID", car.nextPublishID},
       {"chanelId", car.chanelId},
@@ -139,7 +144,7 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId) {
       {"channelName", car.channelName},
       {"isReadInfo", "1"},
       {"cityID", car.cityId},
-      {"auctionPriceStartTime", car.auctionPriceStartTime},
+      {"auctionPriceStartTime", localTimeTextAt(biddingStart, "%H:%M")},
       {"promotionFee", car.promotionFee},
       {"canTransfer", "1"},
       {"canCostRule", flag(car.canCostRule)},

@@ -16,9 +16,10 @@ const CatalogueCar* templateCar(const std::vector<CatalogueCar>& cars, int repor
   return nullptr;
 }
 
+// Dealt a week before the demo started, a minute apart.
 CarOrder baseOrder(const CatalogueCar& car, int n) {
   return CarCatalogue::newOrder(car, kDemoDealerUserId, "DD202612050" + std::to_string(100 + n),
-                                "2026-12-05 16:" + std::to_string(10 + n) + ":08", CarCatalogue::hundreds(car.highPrice));
+                                localTimeTextAt(demoNow() - 7 * 24 * 3600 + n * 60), CarCatalogue::hundreds(car.highPrice));
 }
 
 // Ten-thousand yuan plus whole yuan, as "%.2f" of ten-thousand yuan (yuan are whole hundreds here).
@@ -28,6 +29,8 @@ std::string plusYuan(const std::string& tenThousands, int yuan) {
 }
 
 struct CarSpec {
+  const char* brand;
+  const char* series;
   const char* title;
   int reportVersion;
   std::function<void(CatalogueCar&, CarOrder&)> order;  // empty: a car bid on only
@@ -43,15 +46,17 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
   const CatalogueCar* v2 = templateCar(cars, 2);
   const CatalogueCar* v3 = templateCar(cars, 3);
   if (!v2 || !v3) return;
+  // Paid: the payable total, agreed amount taken off, less the voucher.
   const auto paid = [](CarOrder& o) {
+    CarCatalogue::settleTotal(o);
     o.payTotal = plusYuan(o.copePayTotal, -std::atoi(o.voucherFee.c_str()));
   };
   const std::vector<CarSpec> specs = {
       // Bought: waiting for payment, no dispute flag served at all.
-      {"大众迈腾 2013款 1.8TSI 豪华型", 2,
+      {"大众", "迈腾", "大众迈腾 2013款 1.8TSI 豪华型", 2,
        [](CatalogueCar&, CarOrder& o) { o.isArbCar = ""; }, std::nullopt},
       // Waiting for pick-up, under arbitration with 300 yuan agreed, the lottery to draw.
-      {"丰田锐志 2012款 2.5V 尊锐导航版", 3,
+      {"丰田", "锐志", "丰田锐志 2012款 2.5V 尊锐导航版", 3,
        [paid](CatalogueCar&, CarOrder& o) {
          o.publishStatus = "2";
          o.isAbrStatus = "1";
@@ -63,7 +68,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Done, a centre car with 0.8 yuan agreed (no arbitration), the lottery to draw.
-      {"宝马5系 2013款 525Li 豪华型", 3,
+      {"宝马", "5系", "宝马5系 2013款 525Li 豪华型", 3,
        [paid](CatalogueCar& car, CarOrder& o) {
          car.centre = true;
          o.publishStatus = "3";
@@ -73,7 +78,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Done, the lottery drawn (288 yuan), a centre car's source type.
-      {"奥迪A4L 2013款 35TFSI 自动舒适型", 2,
+      {"奥迪", "A4L", "奥迪A4L 2013款 35TFSI 自动舒适型", 2,
        [paid](CatalogueCar&, CarOrder& o) {
          o.publishStatus = "3";
          o.canLottery = "2";
@@ -83,7 +88,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Failed before payment, 300 yuan agreed in arbitration.
-      {"本田雅阁 2012款 2.4L SE", 2,
+      {"本田", "雅阁", "本田雅阁 2012款 2.4L SE", 2,
        [](CatalogueCar&, CarOrder& o) {
          o.tstBuyerResult = "3";
          o.publishStatus = "1";
@@ -93,7 +98,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Failed after payment, a centre car: its delivery progress stays reachable.
-      {"日产天籁 2013款 2.5L XL领先版", 3,
+      {"日产", "天籁", "日产天籁 2013款 2.5L XL领先版", 3,
        [paid](CatalogueCar& car, CarOrder& o) {
          car.centre = true;
          o.tstBuyerResult = "3";
@@ -102,10 +107,10 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Waiting for payment with 300 yuan agreed and no dispute.
-      {"别克君越 2013款 2.4L SIDI豪华舒适型", 3,
+      {"别克", "君越", "别克君越 2013款 2.4L SIDI豪华舒适型", 3,
        [](CatalogueCar&, CarOrder& o) { o.arbitrationBargainAmount = "300"; }, std::nullopt},
       // Done long ago: an old record with a version 2 report.
-      {"福特蒙迪欧-致胜 2011款 2.0T GTDi240 至尊型", 2,
+      {"福特", "蒙迪欧-致胜", "福特蒙迪欧-致胜 2011款 2.0T GTDi240 至尊型", 2,
        [paid](CatalogueCar&, CarOrder& o) {
          o.publishStatus = "3";
          o.isOldData = "1";
@@ -114,20 +119,22 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
        },
        std::nullopt},
       // Bid on, every outcome the server tells.
-      {"现代索纳塔 2013款 2.0L 自动豪华版", 3, {}, BidOutcome{"1", "1", "2", "1", "2"}},
-      {"马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "1", "2", "1"}},
+      {"现代", "索纳塔", "现代索纳塔 2013款 2.0L 自动豪华版", 3, {}, BidOutcome{"1", "1", "2", "1", "2"}},
+      {"马自达", "睿翼", "马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "1", "2", "1"}},
       // Won: the deal made the order, waiting for payment.
-      {"雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, [](CatalogueCar&, CarOrder&) {}, BidOutcome{"1", "3", "2", "1", "2"}},
-      {"起亚K5 2012款 2.0L 自动Premium", 2, {}, BidOutcome{"0", "1", "2", "1", "2"}},
-      {"标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "1", "0", "1"}},
-      {"大众CC 2013款 1.8TSI 豪华型", 2, {}, BidOutcome{"0", "4", "2", "1", "2"}},
-      {"斯柯达昊锐 2012款 1.8TSI 自动优雅版", 3, {}, BidOutcome{"0", "3", "2", "2", "2"}},
+      {"雪佛兰", "迈锐宝", "雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, [](CatalogueCar&, CarOrder&) {}, BidOutcome{"1", "3", "2", "1", "2"}},
+      {"起亚", "K5", "起亚K5 2012款 2.0L 自动Premium", 2, {}, BidOutcome{"0", "1", "2", "1", "2"}},
+      {"标致", "508", "标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "1", "0", "1"}},
+      {"大众", "CC", "大众CC 2013款 1.8TSI 豪华型", 2, {}, BidOutcome{"0", "4", "2", "1", "2"}},
+      {"斯柯达", "昊锐", "斯柯达昊锐 2012款 1.8TSI 自动优雅版", 3, {}, BidOutcome{"0", "3", "2", "2", "2"}},
   };
   int n = 0;
   for (const auto& spec : specs) {
     CatalogueCar car = spec.reportVersion == 3 ? *v3 : *v2;
     car.publishId = std::to_string(31901 + n);
     car.carSourceId = std::to_string(59001 + n * 3);
+    car.brandName = spec.brand;
+    car.seriesName = spec.series;
     car.auctionName = spec.title;
     car.tvaid = std::to_string(4300 + n);
     car.order.reset();
@@ -148,10 +155,11 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
     if (spec.order) {
       CarOrder order = baseOrder(car, n);
       spec.order(car, order);
+      CarCatalogue::settleTotal(order);
       car.order = order;
     }
     if (spec.outcome) {
-      car.bidOutcome = spec.outcome;
+      stake.outcome = spec.outcome;
       if (spec.outcome->isHighPrice != "1") stake.myPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) - 20);
     }
     car.stakes[kDemoDealerUserId] = stake;
@@ -161,7 +169,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
 }
 
 BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId) {
-  if (car.bidOutcome) return *car.bidOutcome;
+  if (stake.outcome) return *stake.outcome;
   BidOutcome outcome{"0", "4", "2", "1", "2"};
   const bool bought = car.order && car.order->buyerUserId == userId;
   const bool highest = bought || (!car.order && !stake.myPrice.empty() && stake.myPrice == car.highPrice);

@@ -23,9 +23,9 @@ inline constexpr char kDrawLotteryPath[] = "/demo/lottery";
 // Appends the cars (publish ids from 31901), made from the seed's own ended cars.
 void addCarPageCars(std::vector<CatalogueCar>& cars);
 
-// The outcome the my-bid detail tells the dealer `userId`: the car's own, else worked out from the
-// order and the prices (a deal for the dealer who holds the order, a deal seen by the others when
-// the reserve was reached, else unsold).
+// The outcome the my-bid detail tells the dealer `userId`: the one the dealer's stake was told,
+// else worked out from the order and the prices (a deal for the dealer who holds the order, a deal
+// seen by the others when the reserve was reached, else unsold).
 BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId);
 
 // Draws the lottery of the car's order as the lottery page does: "canLottery" 1 becomes 2 with a

@@ -30,7 +30,8 @@ struct Session {
   int cars = 0, followed = 0;
   int partnerCars = 0, partnerFollowed = 0;
   bool bidding = false, waiting = false;
-  int order = 0;  // the session's place, for its start time
+  int secondsLeft = 0;  // of the bidding in the session, as the cars read now
+  int order = 0;        // the session's place, for its start time
 };
 
 // The small-circle kind of a sale's kind: online 0 -> 1, on site 2 -> 3, quick 3 -> 4.
@@ -53,7 +54,7 @@ json sale(const Session& session, const std::string& title, int cars, int follow
           {"channelStatus", std::to_string(status)},
           {"beginTime", std::to_string(hour)},
           {"beginMinTime", minutes},
-          {"timeLeft", "0"},
+          {"timeLeft", std::to_string(session.secondsLeft)},
           {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
 }
 
@@ -85,6 +86,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       session.followed += follows;
       if (car.isPartner) ++session.partnerCars, session.partnerFollowed += follows;
       session.bidding = session.bidding || car.state == "3";
+      if (car.state == "3") session.secondsLeft = std::max(session.secondsLeft, car.bidSeconds);
       session.waiting = session.waiting || car.state == "1";
     }
     json list = json::array();
@@ -100,7 +102,9 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       }
       list.push_back(sale(session, session.first.channelName, session.cars, session.followed, hour, status));
       // Every sale comes round again tomorrow, with the cars still on sale then.
-      list.push_back(sale(session, session.first.cityName + "明日专场", session.cars, session.followed, 100 + hour, 0));
+      json tomorrow = sale(session, session.first.cityName + "明日专场", session.cars, session.followed, 100 + hour, 0);
+      tomorrow["timeLeft"] = "0";
+      list.push_back(std::move(tomorrow));
     }
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
   });

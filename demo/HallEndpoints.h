@@ -5,7 +5,8 @@
 // them bids, is about to start (2) while one waits for its bidding, else shows only its time. Each
 // sale comes round again tomorrow, its hour written with a leading 1 ("110" for 10 o'clock). A
 // city with partner cars has a small-circle sale ("channelType"
-// 1, the kind in "channelSmallType"). Each sale counts the cars the asking dealer follows.
+// 1, the kind in "channelSmallType"). Each sale counts the cars the asking dealer follows. A running
+// sale's "timeLeft" is the seconds left of its bidding at the moment the list is served.
 #pragma once
 
 #include <memory>

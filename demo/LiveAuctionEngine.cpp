@@ -125,12 +125,15 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
       options_(options),
       epoch_(std::chrono::steady_clock::now()),
       random_(options.seed) {
+  // The demo dealer's stakes are seeded; other dealers become known as they bid.
+  vendorByUser_[kDemoDealerUserId] = kDemoDealerVendorId;
+  const double opened = clock();
   for (auto& seed : lots) {
     Lot lot;
-    lot.startsAt = seed.firstStart;
+    lot.startsAt = opened + seed.firstStart;
     lot.seed = std::move(seed);
     openLocked(lot);
-    mirrorLocked(lot, 0);  // nothing else sees the engine yet
+    mirrorLocked(lot, opened);  // nothing else sees the engine yet
     lots_.push_back(std::move(lot));
   }
   if (options_.ticking) {
@@ -158,7 +161,22 @@ void LiveAuctionEngine::stop() {
 }
 
 double LiveAuctionEngine::clock() const {
+  // The catalogue's clock, when there is one, so that the seconds left it serves count to the
+  // same end as the rounds here.
+  if (catalogue_) return catalogue_->now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
+  for (const auto& [user, vendor] : vendorByUser_)
+    if (vendor == vendorId) return user;
+  const auto& rivals = rivalVendorIds();
+  if (vendorId.empty() || !market_ || std::find(rivals.begin(), rivals.end(), vendorId) != rivals.end()) return "";
+  const auto dealer = market_->dealerForVendorId(vendorId);
+  if (!dealer) return "";
+  const std::string user = userIdOf(*dealer);
+  if (!user.empty()) vendorByUser_[user] = vendorId;
+  return user;
 }
 
 LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
@@ -231,43 +249,57 @@ void LiveAuctionEngine::openLocked(Lot& lot) const {
   if (highest <= lot.seed.startHundreds) return;
   lot.bidCount = (highest - lot.seed.startHundreds + kStepHundreds - 1) / kStepHundreds;
   lot.priceHundreds = lot.seed.startHundreds + lot.bidCount * kStepHundreds;
-  if (highestUser == kDemoDealerUserId && highest == lot.priceHundreds) {
-    lot.finalVendorId = kDemoDealerVendorId;
-    lot.bestByVendor[kDemoDealerVendorId] = highest;
+  const auto vendor = vendorByUser_.find(highestUser);
+  if (vendor != vendorByUser_.end() && highest == lot.priceHundreds) {
+    lot.finalVendorId = vendor->second;
+    lot.bestByVendor[vendor->second] = highest;
   }
 }
 
 void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
   if (!catalogue_) return;
+  // Every dealer of the marketplace who bid holds the best of their bids as their stake.
+  std::map<std::string, int> dealerBids;
+  for (const auto& [vendor, best] : lot.bestByVendor)
+    if (const std::string user = userOfVendorLocked(vendor); !user.empty()) dealerBids[user] = best;
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
     car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : lot.tenderOpen ? "0" : "1";
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
+    car.bidEndsAt = lot.phase == Lot::Phase::Bidding ? std::optional<double>(lot.endsAt) : std::nullopt;
+    car.biddingStartsAt = demoNow() + static_cast<std::time_t>(std::llround(lot.startsAt - now));
     car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
-    if (auto mine = lot.bestByVendor.find(kDemoDealerVendorId); mine != lot.bestByVendor.end())
-      car.stakes[kDemoDealerUserId].myPrice = priceText(mine->second);
+    for (const auto& [user, best] : dealerBids) car.stakes[user].myPrice = priceText(best);
   });
 }
 
 void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
   if (!catalogue_) return;
   const Standing standing = standingOf(lot);
-  // The demo dealer's car page of the bid tells what the deal push told that dealer.
-  Connection demoDealer;
-  demoDealer.vendorId = kDemoDealerVendorId;
-  const json told = json::parse(dealText(lot, demoDealer, outcome));
-  auto text = [&](const char* key) { return told.value(key, std::string()); };
-  const BidOutcome seen{text("isHighPrice"), text("returnType"), text("highPriceSource"), text("myHighPriceType"),
-                        text("myHighPriceSource")};
+  // Each dealer's car page of the bid tells what the deal push told that dealer.
+  auto toldTo = [&](const std::string& vendorId) {
+    Connection asker;
+    asker.vendorId = vendorId;
+    const json told = json::parse(dealText(lot, asker, outcome));
+    auto text = [&](const char* key) { return told.value(key, std::string()); };
+    return BidOutcome{text("isHighPrice"), text("returnType"), text("highPriceSource"), text("myHighPriceType"),
+                      text("myHighPriceSource")};
+  };
   std::optional<Dealer> buyer;
   if (outcome == DealOutcome::Deal && market_) buyer = market_->dealerForVendorId(standing.vendorId);
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
-    car.bidOutcome = seen;
+    // The price that stood is the car's highest, as the deal push tells it.
+    car.highPrice = priceText(standing.highHundreds);
+    for (auto& [user, stake] : car.stakes) {
+      const auto vendor = vendorByUser_.find(user);
+      const bool bid = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
+      stake.outcome.reset();
+      if (bid && vendor != vendorByUser_.end()) stake.outcome = toldTo(vendor->second);
+    }
     if (!buyer) return;
     // The deal makes the buyer's order, waiting for payment, at the price that stood.
-    car.highPrice = priceText(standing.highHundreds);
     const CarOrder order = CarCatalogue::newOrder(car, userIdOf(*buyer),
                                                   "DD" + localTimeText("%Y%m%d") + lot.seed.publishId,
                                                   localTimeText(), standing.highHundreds);
@@ -390,6 +422,9 @@ void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double 
   lot.bestByVendor[vendorId] = lot.priceHundreds;
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "update", now); });
   mirrorLocked(lot, now);
+  // A dealer who bids on a car follows it, as one who tenders does.
+  if (const std::string user = userOfVendorLocked(vendorId); !user.empty() && catalogue_)
+    catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) { car.stakes[user].attention = true; });
 }
 
 void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now) {
@@ -453,7 +488,8 @@ void LiveAuctionEngine::tick() {
 bool LiveAuctionEngine::startBidding(const std::string& publishId) {
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
-  if (!lot) return false;
+  // A car a dealer bought is that dealer's: another round would sell it twice.
+  if (!lot || lot->sold) return false;
   startLocked(*lot, clock());
   return true;
 }
@@ -498,7 +534,7 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
 bool LiveAuctionEngine::openTender(const std::string& publishId) {
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
-  if (!lot || lot->phase == Lot::Phase::Bidding) return false;
+  if (!lot || lot->sold || lot->phase == Lot::Phase::Bidding) return false;
   if (lot->phase == Lot::Phase::Ended) {
     lot->phase = Lot::Phase::Waiting;
     lot->tenders.clear();
@@ -580,7 +616,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
   {
     std::lock_guard lock(mutex_);
     Lot* lot = findLocked(publishId);
-    if (!lot) {
+    if (!lot || lot->sold) {
       loadRunning_ = false;
       return false;
     }

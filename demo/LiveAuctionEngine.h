@@ -78,9 +78,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   };
 
   // With a `catalogue`, each lot's car there follows the sale: waiting ("1") from the start,
-  // bidding ("3") with the live price, bid count, countdown and trade fee, ended ("2") after its
-  // deal, and the demo dealer's own bids as its stake; so the car detail tells what the channel
-  // tells.
+  // bidding ("3") with the live price, bid count, the round's end time and trade fee, ended ("2")
+  // after its deal, and each marketplace dealer's bids as that dealer's stake (a dealer who bids
+  // follows the car); so the car detail tells what the channel tells. The engine then runs on the
+  // catalogue's clock.
   LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options,
                     std::shared_ptr<CarCatalogue> catalogue = nullptr);
   ~LiveAuctionEngine() override;
@@ -92,7 +93,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void onMessage(SocketSession& session, const std::string& text) override;
   void onClose(SocketSession& session) override;
 
-  // --- Control (any thread). Each returns false for an unknown car or a step that does not apply.
+  // --- Control (any thread). Each returns false for an unknown car or a step that does not apply
+  // (a car a dealer bought neither starts again nor opens a tender).
   bool startBidding(const std::string& publishId);
   bool setSeconds(const std::string& publishId, int seconds);
   // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.
@@ -153,8 +155,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void startLocked(Lot& lot, double now);
   void bidLocked(Lot& lot, const std::string& vendorId, double now);
   void endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now);
-  // Writes the ended round into the catalogue: the outcome the demo dealer was told and, for a
-  // deal a dealer of the marketplace holds, that dealer's order.
+  // Writes the ended round into the catalogue: the price that stood, the outcome each dealer who
+  // bid or tendered was told and, for a deal a dealer of the marketplace holds, that dealer's order.
   void settleLocked(Lot& lot, DealOutcome outcome);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
@@ -176,6 +178,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   static Standing standingOf(const Lot& lot);
   static DealOutcome naturalOutcome(const Lot& lot);
   Lot* findLocked(const std::string& publishId);
+  // The user id of the marketplace dealer with this vendor id; "" for a rival or an unknown one.
+  std::string userOfVendorLocked(const std::string& vendorId);
+  // Seconds on the catalogue's clock when there is a catalogue, else since the engine started.
   double clock() const;
 
   const std::shared_ptr<CoreMarket> market_;
@@ -186,6 +191,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   mutable std::mutex mutex_;
   std::vector<Lot> lots_;
   std::map<SocketSession*, Connection> connections_;
+  std::map<std::string, std::string> vendorByUser_;  // the marketplace dealers met, user id -> vendor id
   ChannelFaults faults_;
   std::mt19937 random_;
 

@@ -64,8 +64,10 @@ std::vector<json> seededRecords(std::uint64_t& counter) {
         {"billAmount", (kind == 1 || kind == 3 || kind == 6 || kind == 10 || kind == 13 || kind == 15 ? "" : "-") +
                            std::to_string(amount) + ".00"},
         {"billDetail", details[i % 7]},
-        {"createTime", "2016-11-" + std::string(28 - i / 2 < 10 ? "0" : "") + std::to_string(28 - i / 2) + " 1" +
-                           std::to_string(i % 10) + ":2" + std::to_string(i % 6) + ":05"},
+        // Two records a day, going back from the day before the demo started.
+        {"createTime", localTimeTextAt(demoNow() - static_cast<std::time_t>(i / 2 + 1) * 24 * 3600,
+                                       ("%Y-%m-%d 1" + std::to_string(i % 10) + ":2" + std::to_string(i % 6) + ":05")
+                                           .c_str())},
         {"currActiveBalance", std::to_string(20000 - i * 50) + ".00"},
         {"guaFundBillType", kind},
         {"rechargeType", i % 4},

@@ -73,7 +73,7 @@ json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
 
 std::string tenderStopTime(const CatalogueCar& car, const std::string& now) {
   if (car.state != "0") return now.substr(0, 10) + " 00:00:00";
-  return timeText(std::chrono::system_clock::now() + std::chrono::seconds(car.tenderSeconds));
+  return localTimeTextAt(biddingStartOf(car, demoNow()));
 }
 
 // One page of `rows` (records with "auctionId"): after the cursor, or through a car asked for.
@@ -131,26 +131,30 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool fol
   };
 }
 
-// A bought car as the bought lists send it; `state` 1 delivering, 2 complete, 3 disputed.
-json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, int state, std::size_t position) {
+// A bought car as the bought lists send it, every figure from its own order: the deal's stage
+// ("tstResult" 1 with "tstStatus" 1 waiting for payment or 4 for collection, 2 done, 3 failed) and
+// the arbitration under way ("appealStatus").
+json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const CarOrder& order) {
   json row = carFields(catalogue, car);
   row["auctionType"] = car.channelType;
-  row["buyPrice"] = car.order ? car.order->carPrice : car.highPrice;
+  row["buyPrice"] = order.carPrice;
   row["auctionStatus"] = "2";
-  row["tstResult"] = state == 3 ? "1" : "2";
-  row["tstStatus"] = state == 1 ? "4" : "1";
-  row["appealStatus"] = state == 3 ? "1" : "0";
+  const bool failed = order.tstBuyerResult == "3";
+  row["tstResult"] = failed ? "3" : order.publishStatus == "3" ? "2" : "1";
+  row["tstStatus"] = order.publishStatus == "2" ? "4" : "1";
+  row["appealStatus"] = order.isAbrStatus == "1" ? "1" : "0";
   row["priceStatus"] = "3";
   row["markedPrice"] = "0";
   row["sellState"] = "0";
   row["sellPrice"] = "";
   row["carSourceId"] = car.carSourceId;
-  row["isOldData"] = car.order && !car.order->isOldData.empty() ? car.order->isOldData
-                                                                : (position % 5 == 4 ? "1" : "0");
-  row["draftTime"] = car.order ? car.order->dealTime : "2026-11-" + std::to_string(10 + position % 18) + " 15:30";
-  row["isCenterCity"] = car.centre || position % 2 == 0 ? 1 : 0;
-  row["orderSerial"] = car.order ? car.order->orderSerial : "DD2026110" + std::to_string(1000 + position);
-  row["carTypeId"] = car.carSourceId;
+  row["isOldData"] = order.isOldData.empty() ? "0" : order.isOldData;
+  row["draftTime"] = order.dealTime;
+  row["isCenterCity"] = car.centre ? 1 : 0;
+  row["orderSerial"] = order.orderSerial;
+  // A trim the valuation prices, so a bought car can be valued from its row.
+  const auto trim = demoTrimOfModel(car.brandName, car.seriesName);
+  row["carTypeId"] = trim ? trim->id : "";
   row["cityId"] = car.cityId;
   row["cityName"] = car.cityName;
   row["masterBrandName"] = car.brandName;
@@ -170,24 +174,24 @@ bool earlierPurchase(const CatalogueCar& car) {
   return id >= kEarlierPurchaseFirstId && id <= kEarlierPurchaseLastId;
 }
 
-// The cars a dealer bought, in catalogue order; by position they are delivering, complete or
-// disputed (1, 2, 3 as "after" asks).
+// The cars a dealer bought, in catalogue order, each with where its order's delivery stands.
 struct Purchase {
   json row;
-  int state = 1;
+  Delivery delivery = Delivery::Delivering;
+  CarOrder order;
 };
-
-int deliveryStateAt(std::size_t position) { return static_cast<int>(position % 3) + 1; }
 
 std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::string& userId) {
   std::vector<Purchase> purchases;
   for (const auto& car : catalogue.cars()) {
     if (!car.order || car.order->buyerUserId != userId) continue;
-    const std::size_t at = purchases.size();
-    purchases.push_back({boughtCarJson(catalogue, car, deliveryStateAt(at), at), deliveryStateAt(at)});
+    purchases.push_back({boughtCarJson(catalogue, car, *car.order), deliveryOf(*car.order), *car.order});
   }
   return purchases;
 }
+
+// The delivery state the earlier purchases take in turn: delivering, complete, disputed.
+Delivery deliveryStateAt(std::size_t position) { return static_cast<Delivery>(position % 3 + 1); }
 
 void seedEarlierPurchases(CarCatalogue& catalogue) {
   const auto cars = catalogue.cars();
@@ -204,23 +208,26 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     bought.state = "2";
     bought.stakes.clear();
     bought.sale.reset();
-    bought.bidOutcome.reset();
-    const int state = deliveryStateAt(at);
+    const Delivery state = deliveryStateAt(at);
+    // Every other one a centre-city car, whose delivery progress the car page links to.
+    bought.centre = car.centre || at % 2 == 0;
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD2026110" + std::to_string(1000 + at);
     CarCatalogue::priceOrder(order, bought, CarCatalogue::hundreds(car.highPrice));
+    order.isAbrStatus = state == Delivery::Disputed ? "1" : "0";
+    order.arbitrationBargainAmount = state == Delivery::Disputed ? "300" : "0";
+    CarCatalogue::settleTotal(order);
     order.payTotal = order.copePayTotal;
-    order.dealTime = "2026-11-" + std::to_string(10 + at % 18) + " 15:30";
+    // Bought some weeks before the demo started, at half past three.
+    order.dealTime = localTimeTextAt(demoNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600, "%Y-%m-%d 15:30:00");
     order.voucherFee = "0";
     order.lotteryAmount = "0";
     order.canLottery = "0";
-    order.publishStatus = state == 2 ? "3" : "2";
+    order.publishStatus = state == Delivery::Complete ? "3" : "2";
     order.tstBuyerResult = "1";
     order.isTradeServiceFee = "1";
-    order.isAbrStatus = state == 3 ? "1" : "0";
     order.isArbCar = "1";
-    order.arbitrationBargainAmount = state == 3 ? "300" : "0";
     order.isOldData = at % 5 == 4 ? "1" : "0";
     bought.order = order;
     catalogue.put(std::move(bought));
@@ -261,13 +268,20 @@ Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& 
     for (const auto& purchase : purchasesOf(catalogue, buyer)) {
       if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
       static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
-      const int done = purchase.state == 2 ? 4 : 2;
+      // The steps the order has passed: the deal; the payment once the car waits for collection;
+      // all of them once the trade is done (a failed trade never got to the transfer).
+      const CarOrder& order = purchase.order;
+      const bool failed = order.tstBuyerResult == "3";
+      const int done = order.publishStatus == "1" ? 1 : order.publishStatus == "2" || failed ? 2 : 4;
       std::string steps = "<ol>";
       for (int i = 0; i < 4; ++i) {
         steps += std::string("<li>") + kSteps[i] + (i < done ? " ✓ 已完成" : (i == done ? " … 进行中" : "")) + "</li>";
       }
       steps += "</ol>";
-      const char* stateText = purchase.state == 1 ? "交付中" : purchase.state == 2 ? "交付完成" : "交付争议：仲裁处理中";
+      const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
+                              : order.tstBuyerResult == "3"    ? "交易失败"
+                              : purchase.delivery == Delivery::Complete ? "交付完成"
+                                                                        : "交付中";
       return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
                                       htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
                                       "</p>" + steps);
@@ -388,7 +402,7 @@ std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& 
     if (vendorId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
     const bool priced = all.size() % 4 != 3;
     add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
-        "2026-11-" + std::to_string(10 + all.size() % 18) + " 14:20");
+        localTimeTextAt(demoNow() - static_cast<std::time_t>(20 + all.size() % 18) * 24 * 3600, "%Y-%m-%d 14:20:00"));
   }
   return all;
 }
@@ -430,7 +444,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const std::string now = timeText(std::chrono::system_clock::now());
     std::vector<json> rows;
     for (auto& purchase : purchasesOf(*catalogue, profileText(*dealer, "userId"))) {
-      if (after == "0" || after == std::to_string(purchase.state)) rows.push_back(std::move(purchase.row));
+      if (after == "0" || after == std::to_string(static_cast<int>(purchase.delivery)))
+        rows.push_back(std::move(purchase.row));
     }
     return myCarsPage(rows, req, now);
   });

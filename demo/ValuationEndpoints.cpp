@@ -1,5 +1,6 @@
 #include "demo/ValuationEndpoints.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <ctime>
@@ -90,6 +91,28 @@ const std::vector<BrandSeed>& brandSeeds() {
   return seeds;
 }
 
+// Series the marketplace's listings name that the brands above leave out, each under a brand of
+// the list. They come after every other series, so the ids of those stay as they were.
+const std::vector<BrandSeed>& moreSeriesSeeds() {
+  static const std::vector<BrandSeed> seeds = {
+      {"B", "别克", "上汽通用别克:君越=26"},
+      {"B", "比亚迪", "比亚迪:S6=12"},
+      {"B", "标致", "东风标致:508=20,3008=19"},
+      {"C", "传祺", "广汽乘用车:GS5=15"},
+      {"D", "大众", "一汽-大众:CC=28"},
+      {"F", "丰田", "一汽丰田:锐志=26"},
+      {"F", "福特", "长安福特:蒙迪欧-致胜=21"},
+      {"J", "吉利", "吉利汽车:帝豪EC7=9"},
+      {"M", "马自达", "一汽马自达:6=17,睿翼=19"},
+      {"Q", "奇瑞", "奇瑞汽车:瑞虎3=8"},
+      {"R", "荣威", "上汽集团:550=14"},
+      {"S", "三菱", "广汽三菱:帕杰罗·劲畅=30"},
+      {"X", "现代", "北京现代:ix35=18"},
+      {"Y", "英菲尼迪", "东风英菲尼迪:Q50=31"},
+  };
+  return seeds;
+}
+
 struct Series {
   std::string id, name, maker, brandId, brand;
   double newPrice = 0;
@@ -125,8 +148,15 @@ const Catalogue& catalogue() {
     Catalogue c;
     int brandNumber = 100;
     int seriesNumber = 1000;
+    std::map<std::string, std::string> brandIds;  // by name
+    std::vector<std::pair<std::string, const BrandSeed*>> seeds;
     for (const auto& seed : brandSeeds()) {
-      const std::string brandId = std::to_string(++brandNumber);
+      brandIds[seed.name] = std::to_string(++brandNumber);
+      seeds.emplace_back(brandIds[seed.name], &seed);
+    }
+    for (const auto& seed : moreSeriesSeeds()) seeds.emplace_back(brandIds.at(seed.name), &seed);
+    for (const auto& [brandId, seedPointer] : seeds) {
+      const BrandSeed& seed = *seedPointer;
       for (const auto& makerPart : splitText(seed.series, ';')) {
         const auto colon = makerPart.find(':');
         const std::string maker = makerPart.substr(0, colon);
@@ -185,10 +215,13 @@ Response seriesOf(const Request& r) {
   json groups = json::array();
   for (const auto& s : catalogue().series) {
     if (s.brand != brand) continue;
-    if (groups.empty() || groups.back()["modelname"] != s.maker) {
+    // One group per maker, wherever its series stand in the list.
+    auto group = std::find_if(groups.begin(), groups.end(), [&](const json& g) { return g["modelname"] == s.maker; });
+    if (group == groups.end()) {
       groups.push_back({{"modelname", s.maker}, {"content", json::array()}});
+      group = groups.end() - 1;
     }
-    groups.back()["content"].push_back({{"serialid", s.id},
+    (*group)["content"].push_back({{"serialid", s.id},
                                         {"serialname", s.name},
                                         {"fld_type", "轿车"},
                                         {"fld_makeid", s.brandId},
@@ -395,6 +428,11 @@ std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName) {
     if (auto found = catalogue().trims.find(s.id + "1"); found != catalogue().trims.end()) return demoTrimOf(found->second);
   }
   return std::nullopt;
+}
+
+std::optional<DemoTrim> demoTrimOfModel(const std::string& brandName, const std::string& seriesName) {
+  if (auto trim = demoTrimOfSeries(seriesName)) return trim;
+  return demoTrimOfSeries(brandName + seriesName);
 }
 
 std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId) {

@@ -38,6 +38,9 @@ struct DemoTrim {
   std::string id, name, brand, seriesName, year;
 };
 std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName);
+// The first trim of a car's model: its series by name, else the brand's name and the series' (the
+// catalogue writes "哈弗H6" where a listing says "哈弗" and "H6").
+std::optional<DemoTrim> demoTrimOfModel(const std::string& brandName, const std::string& seriesName);
 std::optional<DemoTrim> demoTrim(const std::string& trimId);
 // The names behind the car-choice page's ids: a brand's "modelid", a series' "carmodelid".
 std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId);

@@ -163,6 +163,7 @@ void ChooseLikeCarViewController::sortBarClicked(long index) {
   sort_ = sort;
   endLoading();
   TaviProgressHUD::showWithStatus("努力加载中...");
+  TaviProgressHUD::belongTo(*this);
   refreshData();
 }
 

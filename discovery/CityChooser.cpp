@@ -125,6 +125,11 @@ void LocationSelectViewController::show() {
   chooser->layoutCityButtons();
   view->setAlpha(0);
   window->addSubview(view);
+  // Back closes it as its close button does.
+  std::weak_ptr<LocationSelectViewController> weak = chooser;
+  window->setCloseAction(view, [weak] {
+    if (auto shown = weak.lock()) shown->clickDismissButton();
+  });
   platform::View::animate(kFadeDuration, [view] { view->setAlpha(1); });
 }
 

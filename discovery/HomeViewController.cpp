@@ -138,6 +138,11 @@ void HomeViewController::viewWillAppear(bool animated) {
   cityModel().requestCenterCityInfo();
   if (!LocationManager::selectedCityName() || LocationManager::selectedCityName()->empty()) {
     LocationSelectViewController::show();
+    // The chooser lies over the whole window for home: it goes when home leaves (a page opened
+    // from outside), and comes back with home while no city is chosen.
+    whenLeaving([] {
+      if (LocationSelectViewController::showing()) LocationSelectViewController::dismiss();
+    });
   }
 }
 

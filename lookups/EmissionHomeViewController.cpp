@@ -244,7 +244,8 @@ void EmissionHomeViewController::clickAllAreaButton() {
 void EmissionHomeViewController::clickAskButton() {
   carModelTextField_->resignFirstResponder();
   tipsView_->setFrame(platform::screenBounds());
-  if (auto window = platform::Window::keyWindow()) window->addSubview(tipsView_);
+  // The tips are the page's: they leave with it, and back closes them as their close button does.
+  addViewOverWindow(tipsView_, platform::weakBind(this, [](EmissionHomeViewController& page) { page.clickCloseTipsButton(); }));
   tipsView_->setAlpha(0);
   auto tips = tipsView_;
   platform::View::animate(0.2, [tips] { tips->setAlpha(1); });

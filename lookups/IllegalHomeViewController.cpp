@@ -323,6 +323,16 @@ void IllegalHomeViewController::regionButtonClicked() {
     page.tableView_->reloadData();
   }));
   panel->showView();
+  // The panel lies over the window for this page: back closes it as its cancel button does, and
+  // it goes when the page leaves.
+  if (CarPlateAreaPanelViewController::shownPanel() == panel) {
+    std::weak_ptr<CarPlateAreaPanelViewController> weak = panel;
+    auto close = [weak] {
+      if (auto shown = weak.lock(); shown && shown->view()->window()) shown->dismissView();
+    };
+    if (auto window = panel->view()->window()) window->setCloseAction(panel->view(), close);
+    whenLeaving(close);
+  }
   areaButton_->setBackgroundColor(palette::orange());
 }
 

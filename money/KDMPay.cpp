@@ -22,6 +22,19 @@ constexpr int64_t kPaid = 0;
 constexpr int64_t kNotPaid = 1;
 constexpr int64_t kOtherAnswer = 2;
 
+// Whether a confirmation reply is the host's word on the payment. A reply without a result, one
+// whose encrypted payload cannot be read and a session expiry say nothing of it: the card may well
+// have been charged.
+enum class Confirmation { Answered, Unanswered, SessionEnded };
+
+Confirmation readConfirmation(const KDMUnionPayResultResponse& reply) {
+  const auto& code = reply.resultCode();
+  if (!code || code->empty()) return Confirmation::Unanswered;
+  if (reply.result() == 1) return Confirmation::SessionEnded;
+  if (*code == "1" && !reply.originalDict()) return Confirmation::Unanswered;
+  return Confirmation::Answered;
+}
+
 }  // namespace
 
 KDMPay& KDMPay::sharedInstance() { return AppContext::current().shared<KDMPay>(); }
@@ -129,7 +142,14 @@ void KDMPay::checkPayResultWithMethod(int method) {
   api->setSuccessBlock([this](const std::shared_ptr<KDMNetworkResponseBase>& response) {
     auto reply = std::dynamic_pointer_cast<KDMUnionPayResultResponse>(response);
     if (!reply) return confirmationFailed();
-    finish(reply->payResult() == 0 ? kPaid : kNotPaid);
+    switch (readConfirmation(*reply)) {
+      case Confirmation::Answered:
+        return finish(reply->payResult() == 0 ? kPaid : kNotPaid);
+      case Confirmation::Unanswered:
+        return confirmationFailed();
+      case Confirmation::SessionEnded:
+        return sessionEndedWhileConfirming();
+    }
   });
   api->setFailBlock([this](const std::optional<platform::HttpError>&) { confirmationFailed(); });
   auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
@@ -158,6 +178,18 @@ void KDMPay::confirmationFailed() {
   platform::after(delay, platform::mainQueue(), [this, alive] {
     if (!alive.expired() && state_ == State::Confirming) checkPayResultWithMethod(kMethodCardPayment);
   });
+}
+
+void KDMPay::sessionEndedWhileConfirming() {
+  // Asking again without a session would only end it again. The dealer signs in anew, and the
+  // deposit then shows the host's balance, whatever became of this payment.
+  Completion completion = std::move(completion_);
+  completion_ = nullptr;
+  const bool told = rechecks_ > 0;
+  isPaying_ = false;
+  state_ = State::Idle;
+  presentingPage_.reset();
+  if (!told && completion) completion(kUnconfirmed);
 }
 
 void KDMPay::presentingPageLeft(const platform::ViewController* page) {

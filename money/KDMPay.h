@@ -3,8 +3,10 @@
 // gives its caller codes later, on the main queue:
 //   0 paid (the host confirmed), 1 not paid (order refused or failed, or the host said not paid),
 //   2 the plugin answered another word than "success" and "fail" (the person closed it),
-//   3 the host could not be asked (its confirmation failed): not a failure; the driver asks again
-//     a few times and, when the host answers, a final 0 or 1 follows.
+//   3 the host could not be asked, or its reply said nothing of the payment (no result, a payload
+//     that cannot be read, a session expiry): not a failure; the driver asks again a few times
+//     and, when the host answers, a final 0 or 1 follows. After a session expiry it stops asking
+//     (a new sign-in shows the host's balance) and no other code follows.
 // Every code but 3 is final and comes once. The plugin's own word never decides a payment; only
 // the host's confirmation does. When the presenting page leaves while the plugin shows, the driver
 // closes the plugin's screens and asks the host before it gives any code.
@@ -59,6 +61,8 @@ class KDMPay {
 
   bool isPaying() const { return isPaying_; }
   bool isWaitingForPlugin() const { return state_ == State::InPlugin; }
+  // The caller has heard code 3 and the driver is still asking the host.
+  bool isConfirmingAgain() const { return isPaying_ && state_ == State::Confirming && rechecks_ > 0; }
   int64_t amount() const { return amount_; }
   const std::optional<std::string>& tn() const { return tn_; }
   const std::shared_ptr<KDMUnionPayInfoAPI>& unionPayInfoApi() const { return unionPayInfoApi_; }
@@ -68,6 +72,7 @@ class KDMPay {
   enum class State { Idle, Ordering, InPlugin, Confirming };
   void finish(int64_t code);
   void confirmationFailed();
+  void sessionEndedWhileConfirming();
 
   State state_ = State::Idle;
   Completion completion_;

@@ -207,8 +207,13 @@ void PayMarginViewController::clickConfirmButton() {
                                                                TaviProgressHUD::showInfoWithStatus("充值失败");
                                                              }
                                                            });
-  // A call the driver ignored (a payment still under way) gets no code, so no wheel either.
-  if (accepted) TaviProgressHUD::showWithStatus("加载中");
+  // A call the driver ignored (a payment still under way) gets no code, so no wheel either. While
+  // the host is asked again about the last one, the dealer hears why nothing starts.
+  if (accepted) {
+    TaviProgressHUD::showWithStatus("加载中");
+  } else if (KDMPay::sharedInstance().isConfirmingAgain()) {
+    TaviProgressHUD::showInfoWithStatus(kUnconfirmedText);
+  }
 }
 
 void PayMarginViewController::viewWillDisappear(bool animated) {

@@ -42,6 +42,10 @@ BoughtCarTableViewCell::BoughtCarTableViewCell()
   licensePlateImage_->setImage(platform::Image::named("licencePlateBlue"));
   noLicenseImage_->setImage(platform::Image::named("licencePlateBlue"));
   auctionStatusLabel_->setHidden(true);
+  // The time bought is read whole ("2026-12-07 16:27:08"): on a narrow screen it shrinks a little
+  // rather than losing its last figures.
+  statusLabel_->setAdjustsFontSizeToFitWidth(true);
+  statusLabel_->setMinimumScaleFactor(0.75);
   // The layout's own title, kept where a list sets none (the my-cars bought list).
   deliveryScheduleButtonDown_->setTitle("交付进度", platform::ControlState::Normal);
   deliveryScheduleButtonDown_->setTitleColor(platform::Color::white(), platform::ControlState::Normal);
@@ -89,7 +93,8 @@ void BoughtCarTableViewCell::layoutSubviews() {
   carNameLabel_->setFrame({textLeft, 10, width - textLeft - 10, 20});
   priceLabel_->setFrame({textLeft, 33, width - textLeft - 10, 18});
   registrationLabel_->setFrame({textLeft, 53, width - textLeft - 10, 16});
-  statusLabel_->setFrame({textLeft, 70, width - textLeft - 88, 16});
+  // Up to 4 points before the button beside it.
+  statusLabel_->setFrame({textLeft, 70, width - textLeft - 82, 16});
   auctionStatusLabel_->setFrame({width - 84, 10, 74, 18});
   lotteryImage_->setFrame({width - 84, 35, 16, 16});
   lotteryLabel_->setFrame({width - 66, 35, 58, 16});

@@ -104,6 +104,7 @@ void BoughtCarsViewController::refreshData() {
 
 void BoughtCarsViewController::refreshDataWithSv() {
   TaviProgressHUD::showWithStatus(kDeliveryListLoading);
+  TaviProgressHUD::belongTo(*this);
   refreshData();
 }
 

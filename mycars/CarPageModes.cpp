@@ -44,9 +44,9 @@ void installMyCarsCarPageModes() {
 
 namespace carpage {
 
-void judgeShowPicGuide(const AuctionViewController& page) {
+void judgeShowPicGuide(AuctionViewController& page) {
   if (page.carDetailModel()->reportVersion == 1 && !platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey))
-    ShowPicGuideViewController::showPicGuide();
+    ShowPicGuideViewController::showPicGuide(page);
 }
 
 void setTableHidden(AuctionViewController& page, bool hidden) {

@@ -17,7 +17,7 @@ namespace carpage {
 inline constexpr char kLoadingText[] = "努力加载中...";
 
 // Shows the one-time photo guide when the car has a version 3 report and the guide was never shown.
-void judgeShowPicGuide(const AuctionViewController& page);
+void judgeShowPicGuide(AuctionViewController& page);
 // The report of the version the car's detail names: version 3 by publish id and car source id,
 // else version 2 by publish id, whose rows are then built for the detail's report type. A reply
 // dismisses the overlay and, on the next turn of the main queue, reloads and shows the table; a

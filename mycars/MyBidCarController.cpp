@@ -17,6 +17,7 @@ void MyBidCarController::viewDidLoadMyBidCarController(AuctionViewController& pa
   carpage::setTableHidden(page, true);
   page.setTitle("");
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
+  TaviProgressHUD::belongTo(page);
   // The answer is waited for even when the dealer has left meanwhile.
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMyBidCarDetailWithAuctionId(

@@ -42,6 +42,7 @@ void MyBoughtCarController::viewDidLoadMyBoughtCarController(AuctionViewControll
 
   carpage::setTableHidden(page, true);
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
+  TaviProgressHUD::belongTo(page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMyBoughtCarDetailWithAuctionId(
       page.auctionId(),

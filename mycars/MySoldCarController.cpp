@@ -18,6 +18,7 @@ void MySoldCarController::viewDidLoadMySoldCarController(AuctionViewController& 
   if (auto table = page.mainTableView()) table->registerClass<MySoldCarInfoCell>(MySoldCarInfoCell::kReuseIdentifier);
   carpage::setTableHidden(page, true);
   TaviProgressHUD::showWithStatus(carpage::kLoadingText);
+  TaviProgressHUD::belongTo(page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMySoldCarDetailWithAuctionId(
       page.auctionId(),

@@ -1,5 +1,7 @@
 #include "ui/ImageViewCache.h"
 
+#include <atomic>
+#include <cstdint>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -31,13 +33,11 @@ std::optional<std::string> readFile(const fs::path& path) {
 
 constexpr char kPartSuffix[] = ".part";
 
-// Writes through a temporary file in the same folder and renames it over the cache file, so a
-// reader never sees half a picture. The temporary file goes on every failure (a full disk shows
-// when the buffered bytes are flushed at the close).
-bool writeAtomically(const fs::path& path, const std::string& bytes) {
-  std::error_code ec;
+// One write: through a temporary file of its own in the same folder, renamed over the cache file,
+// so a reader never sees half a picture. The temporary file goes on every failure (a full disk
+// shows when the buffered bytes are flushed at the close).
+bool writeOnce(const fs::path& path, const fs::path& tmp, const std::string& bytes, std::error_code& ec) {
   fs::create_directories(path.parent_path(), ec);
-  const fs::path tmp = path.string() + kPartSuffix;
   bool written = false;
   {
     std::ofstream out(tmp, std::ios::binary | std::ios::trunc);
@@ -52,7 +52,24 @@ bool writeAtomically(const fs::path& path, const std::string& bytes) {
   if (written && !ec) return true;
   std::error_code removeError;
   fs::remove(tmp, removeError);
+  if (!written && !ec) {
+    std::error_code gone;
+    ec = std::make_error_code(fs::is_directory(path.parent_path(), gone) ? std::errc::io_error
+                                                                         : std::errc::no_such_file_or_directory);
+  }
   return false;
+}
+
+// Two views that want one picture download it twice, and their writes may overlap: each has a
+// temporary file of its own, and the last rename wins with the same bytes. A clear of the caches
+// may take the temporary file (or the folder) from under a write: it is written once more.
+bool writeAtomically(const fs::path& path, const std::string& bytes) {
+  static std::atomic<std::uint64_t> writes{0};
+  const fs::path tmp = path.string() + "." + std::to_string(writes.fetch_add(1)) + kPartSuffix;
+  std::error_code ec;
+  if (writeOnce(path, tmp, bytes, ec)) return true;
+  if (ec != std::errc::no_such_file_or_directory) return false;
+  return writeOnce(path, tmp, bytes, ec);
 }
 
 // The temporary files a killed or failed write left in the cache folder, removed once per app

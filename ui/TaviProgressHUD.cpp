@@ -176,6 +176,15 @@ void TaviProgressHUD::popActivity() {
 
 bool TaviProgressHUD::isVisible() { return sharedView()->alpha() == 1; }
 
+void TaviProgressHUD::belongTo(platform::ViewController& page) {
+  auto hud = sharedView();
+  std::weak_ptr<TaviProgressHUD> weak = hud;
+  page.whenLeaving([weak, serial = hud->showSerial_] {
+    auto shown = weak.lock();
+    if (shown && shown->showSerial_ == serial && shown->alpha() == 1) shown->hide();
+  });
+}
+
 void TaviProgressHUD::setBackgroundColor(Color color) {
   auto hud = sharedView();
   look().boxColor = color;
@@ -339,6 +348,7 @@ void TaviProgressHUD::setTouchesForMask() { overlayView()->setUserInteractionEna
 
 void TaviProgressHUD::showProgressInternal(float progress, const std::string& status, MaskType maskType) {
   auto self = std::static_pointer_cast<TaviProgressHUD>(shared_from_this());
+  ++showSerial_;
   attachOverlay();
   if (superview() != overlayView_) overlayView_->addSubview(self);
 
@@ -405,6 +415,7 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
   progress_ = -1;
   maskType_ = maskType;
   cancelRingLayer();
+  ++showSerial_;
   // A message that arrives while the overlay is hiding shows it again; otherwise the end of the
   // hide would take the message away with the overlay.
   if (!isVisible() || hudView()->alpha() != 1) showWithMaskType(maskType);

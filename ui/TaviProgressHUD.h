@@ -7,6 +7,7 @@
 // show that arrives while the overlay is hiding keeps it.
 #pragma once
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
@@ -19,6 +20,7 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 #include "ui/KDMWheelLoadingView.h"
 
 namespace app {
@@ -91,6 +93,10 @@ class TaviProgressHUD : public platform::View {
   static void dismiss();      // only when visible
   static void popActivity();  // one activity less; hides at 0
   static bool isVisible();    // the shared view's alpha is exactly 1
+  // What shows now belongs to `page`: it goes when the page leaves (back, home, another page over
+  // it, a session expiry), so a page that leaves while it loads leaves no wheel over the next page.
+  // Whatever is shown later (a message, another page's wheel) stays.
+  static void belongTo(platform::ViewController& page);
 
   // ---- shared look ----
   static void setBackgroundColor(platform::Color color);
@@ -173,6 +179,7 @@ class TaviProgressHUD : public platform::View {
   MaskType maskType_ = MaskType::None;
   double progress_ = -1;
   unsigned activityCount_ = 0;
+  std::uint64_t showSerial_ = 0;  // one more at every show
   std::shared_ptr<platform::Timer> fadeOutTimer_;
   std::shared_ptr<TaviProgressHUDOverlay> overlayView_;
   std::shared_ptr<platform::View> hudView_;

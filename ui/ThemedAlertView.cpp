@@ -169,6 +169,8 @@ void ThemedAlertView::showWithCompletion(Completion completion) {
   backdrop->setBackgroundColor(Color::black(0.4));
   backdrop->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
   window->addSubview(backdrop);
+  // Modal: back does nothing while it shows.
+  window->markModal(backdrop);
   backdrop_ = backdrop;
   layoutSubviews();
   setCenter({window->bounds().midX(), window->bounds().midY()});

@@ -452,16 +452,16 @@ void CarValuationController::setWheelTo(int year, int month) {
 }
 
 void CarValuationController::showPickerView() {
-  auto window = view()->window();
-  if (!window) window = platform::Window::keyWindow();
-  if (!window) return;
+  // The backdrop and the wheel lie over the whole window but are the form's: they leave with it.
   const Rect screen = platform::screenBounds();
   grayContentView_->setFrame(screen);
   grayContentView_->setHidden(false);
-  window->addSubview(grayContentView_);
+  if (!addViewOverWindow(grayContentView_)) return;
   pickerViewContentView_->setFrame(screen);
   pickerViewContentView_->setAlpha(1);
-  window->addSubview(pickerViewContentView_);
+  // Back closes the wheel as its 取消 does.
+  addViewOverWindow(pickerViewContentView_,
+                    platform::weakBind(this, [](CarValuationController& form) { form.dismisPickerView(); }));
   pushTransition(*pickerViewContentView_, "fromTop");
   if (selectYear_ == -1) {
     setWheelTo(currentYear_, 1);

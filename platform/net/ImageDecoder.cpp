@@ -21,9 +21,17 @@ std::optional<Image> refuse(std::string* error, std::string reason) {
   return std::nullopt;
 }
 
+bool tooLong(std::size_t width, std::size_t height, std::string* error) {
+  if (width == 0 || height == 0 || width > ImageDecoder::kMaxSide || height > ImageDecoder::kMaxSide) {
+    refuse(error, "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)");
+    return true;
+  }
+  return false;
+}
+
 bool tooLarge(std::size_t width, std::size_t height, std::size_t maxPixels, std::string* error) {
-  if (width == 0 || height == 0 || width > ImageDecoder::kMaxSide || height > ImageDecoder::kMaxSide ||
-      width > maxPixels / height) {
+  if (tooLong(width, height, error)) return true;
+  if (width > maxPixels / height) {
     refuse(error, "picture too large (" + std::to_string(width) + " x " + std::to_string(height) + " pixels)");
     return true;
   }
@@ -64,14 +72,24 @@ std::optional<Image> decodePng(std::string_view bytes, std::string* error, std::
 }
 
 // The scale a JPEG is decoded at: the smallest of 1/8, 1/4 and 1/2 that keeps the longer side at
-// least `fitSide`, or 1.
-int scaleDenominator(int width, int height, std::size_t fitSide) {
+// least `fitSide`, or 1; then, while the picture at that scale still has more pixels than
+// `maxPixels`, the next smaller one (a picture shown scaled down is shown at most at the cap).
+// Without a `fitSide` the picture is wanted whole: 1.
+int scaleDenominator(int width, int height, std::size_t fitSide, std::size_t maxPixels) {
   if (fitSide == 0) return 1;
   const auto longer = static_cast<std::size_t>(std::max(width, height));
+  int chosen = 1;
   for (int denominator : {8, 4, 2}) {
-    if (longer / static_cast<std::size_t>(denominator) >= fitSide) return denominator;
+    if (longer / static_cast<std::size_t>(denominator) >= fitSide) {
+      chosen = denominator;
+      break;
+    }
   }
-  return 1;
+  const auto pixels = [&](int d) {
+    return static_cast<std::size_t>((width + d - 1) / d) * static_cast<std::size_t>((height + d - 1) / d);
+  };
+  while (chosen < 8 && pixels(chosen) > maxPixels) chosen *= 2;
+  return chosen;
 }
 
 std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std::size_t maxPixels, std::size_t fitSide) {
@@ -83,11 +101,16 @@ std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std:
   if (tjDecompressHeader3(decoder.get(), source, size, &w, &h, &subsampling, &colourspace) != 0) {
     return refuse(error, std::string("damaged JPEG header: ") + tjGetErrorStr2(decoder.get()));
   }
-  if (w <= 0 || h <= 0 || tooLarge(static_cast<std::size_t>(w), static_cast<std::size_t>(h), maxPixels, error)) {
+  // The sides are bounded as stored (the decoder works along the whole length whatever the
+  // scale); the pixel cap bounds what is decoded.
+  if (w <= 0 || h <= 0 || tooLong(static_cast<std::size_t>(w), static_cast<std::size_t>(h), error)) {
     return std::nullopt;
   }
-  const int denominator = scaleDenominator(w, h, fitSide);
+  const int denominator = scaleDenominator(w, h, fitSide, maxPixels);
   const int scaledW = (w + denominator - 1) / denominator, scaledH = (h + denominator - 1) / denominator;
+  if (tooLarge(static_cast<std::size_t>(scaledW), static_cast<std::size_t>(scaledH), maxPixels, error)) {
+    return std::nullopt;
+  }
   std::vector<std::uint8_t> rgba(static_cast<std::size_t>(scaledW) * static_cast<std::size_t>(scaledH) * 4);
   // A warning (a truncated file, damaged entropy data) fails the call too: the library would
   // fill the missing part grey, and a half-grey photo is not the picture the dealer should see.

@@ -3,9 +3,9 @@
 // thread-safe: decoding runs off the main queue.
 //
 // Anything that is not a whole, sound picture is refused with a reason: other formats, damaged or
-// truncated data, and pictures with more pixels than the limit or a side longer than kMaxSide
-// (their size is read from the header first, so a small file that claims a huge picture is
-// refused before any memory is taken).
+// truncated data, and pictures with more pixels than the limit (counted at the size they are
+// decoded at) or a side longer than kMaxSide (their size is read from the header first, so a small
+// file that claims a huge picture is refused before any memory is taken).
 #pragma once
 
 #include <cstddef>
@@ -27,7 +27,8 @@ class ImageDecoder {
 
   // The picture, or nullopt with the reason in `error` (when given). With `fitSide`, a JPEG
   // whose longer side is at least twice that is decoded scaled down (by 1/2, 1/4 or 1/8, the
-  // smallest that keeps its longer side at or above `fitSide`): the size it can be shown at.
+  // smallest that keeps its longer side at or above `fitSide`): the size it can be shown at; and
+  // one that would still have more than `maxPixels` is decoded smaller, down to 1/8, to fit them.
   static std::optional<Image> decode(std::string_view bytes, std::string* error = nullptr,
                                      std::size_t maxPixels = kDefaultMaxPixels, std::size_t fitSide = 0);
   // True when the bytes begin like a PNG or a JPEG (nothing else is tried).

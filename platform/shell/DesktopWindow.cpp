@@ -15,8 +15,8 @@
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/render/Render.h"
+#include "platform/shell/DialNotice.h"
 #include "platform/shell/Shell.h"
-#include "platform/ui/AlertView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
@@ -615,26 +615,11 @@ struct DesktopWindow::Impl {
   }
 
   std::weak_ptr<Impl> selfRef;
-  std::function<bool(const std::string&)> previousOpenURL;
-  bool openURLInstalled = false;
+  // A telephone link shows the number being called, as a phone's dialler would.
+  std::unique_ptr<DialNotice> dialNotice;
 
-  // A telephone link shows the number being called, as a phone's dialler would; other links keep
-  // their handler.
   void installDialNotice() {
-    if (openURLInstalled) return;
-    openURLInstalled = true;
-    previousOpenURL = environment().openURLHandler();
-    environment().setOpenURLHandler([previous = previousOpenURL](const std::string& url) {
-      if (url.rfind("tel:", 0) != 0) return previous ? previous(url) : false;
-      std::string number = url.substr(4);
-      while (!number.empty() && number.front() == '/') number.erase(0, 1);
-      mainQueue().async([number] {
-        makeView<AlertView>(number, "", std::weak_ptr<AlertViewDelegate>(), std::string("取消"),
-                            std::vector<std::string>{"呼叫"})
-            ->show();
-      });
-      return true;
-    });
+    if (!dialNotice) dialNotice = std::make_unique<DialNotice>();
   }
 };
 
@@ -691,7 +676,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Shell* shell, Optio
 }
 
 DesktopWindow::~DesktopWindow() {
-  if (impl_->openURLInstalled) environment().setOpenURLHandler(impl_->previousOpenURL);
+  impl_->dialNotice.reset();
   if (impl_->scheduler) impl_->scheduler->setMainQueueWakeup(nullptr);
   impl_->pump->impl = nullptr;
   impl_->open = false;

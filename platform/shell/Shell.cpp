@@ -23,6 +23,7 @@
 #include "platform/foundation/Json.h"
 #include "platform/services/CodeScanner.h"
 #include "platform/services/LocationService.h"
+#include "platform/shell/DialNotice.h"
 #include "platform/shell/PictureLibrary.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
@@ -51,7 +52,8 @@ const char* kHelp =
     "  tap HANDLE              tap a button, tab, switch, field or row\n"
     "  type HANDLE TEXT        replace a text field's text with TEXT\n"
     "  scroll HANDLE up|down|N scroll a table or scroll view (N points down, -N up)\n"
-    "  back                    close the top page\n"
+    "  back                    close what a page put over the window, else the top page\n"
+    "                          (nothing while an alert shows: answer it)\n"
     "  home                    close every page over the first one\n"
     "  open CLASS              open a new page of that class\n"
     "  pick [FILE]             give the image picker a sample picture (or a PNG/JPEG file)\n"
@@ -470,6 +472,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::function<void()> quit;  // beside a window: what quit does instead of stopping the loop
   bool inputEnded = false;
   bool hadCamera = false;
+  std::unique_ptr<DialNotice> dialler;  // the console is the phone's dialler too
   std::unique_ptr<std::thread> input;
 
   Impl(std::shared_ptr<Window> w, std::istream& i, std::ostream& o)
@@ -482,7 +485,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void printScreen() { out << screen() << std::flush; }
 
   void askForLine() {
-    if (done || inputEnded) return;
+    // Without the reading started (commands performed by the window or a test) nothing is asked.
+    if (done || inputEnded || !reader) return;
     out << "> " << std::flush;
     std::lock_guard lock(reader->mutex);
     reader->wanted = true;
@@ -615,7 +619,17 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     askForLine();
   }
 
+  // While an alert shows nothing goes back: its own buttons close it.
+  bool heldByAlert() {
+    if (!window->isModalShowing()) return false;
+    out << "an alert is showing: answer it with one of its buttons\n";
+    return true;
+  }
+
   bool back() {
+    if (heldByAlert()) return false;
+    // What a page put over the window closes before the page goes back.
+    if (window->closeFrontView()) return true;
     auto top = window->topPresentedViewController();
     if (top && top != window->rootViewController()) {
       // The picker's page that opened it waits for its answer: back is its cancel button.
@@ -642,6 +656,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // Dismisses every page presented over the root, then pops the navigation stack on screen to
   // its first page.
   bool home() {
+    if (heldByAlert()) return false;
     bool moved = false;
     for (auto top = window->topPresentedViewController(); top && top != window->rootViewController();
          top = window->topPresentedViewController()) {
@@ -996,6 +1011,7 @@ bool Shell::begin() {
   if (auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner())) scanner->setCameraAvailable(true);
   self.hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
+  self.dialler = std::make_unique<DialNotice>();
   self.done = false;
   self.inputEnded = false;
   self.reader = std::make_shared<Reader>();
@@ -1039,6 +1055,7 @@ void Shell::end() {
   self.input.reset();
   self.scheduler = nullptr;
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, self.hadCamera);
+  self.dialler.reset();
 }
 
 bool Shell::run() {

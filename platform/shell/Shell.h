@@ -5,8 +5,10 @@
 //   type HANDLE TEXT      focus a text input and replace its text with TEXT, deleting what it held
 //                         and typing TEXT one character at a time
 //   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up)
-//   back                  dismiss the top presented page (an image picker is cancelled), else pop
-//                         the visible navigation stack
+//   back                  close what a page put over the window (a guide, a wheel) as its own close
+//                         button does, else dismiss the top presented page (an image picker is
+//                         cancelled), else pop the visible navigation stack; while an alert shows
+//                         nothing goes back (so does `home`)
 //   home                  close every presented page and pop the visible stack to its first page
 //   open CLASS            push a new page of a registered class (through the page maker the app
 //                         lends), for pages nothing on the screen opens

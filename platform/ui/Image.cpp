@@ -12,6 +12,18 @@ std::map<std::string, Size>& namedSizes() {
   return m;
 }
 
+// The size of the app's art that has one of its own, in points: the pictures shown as they are,
+// fitted and centred (the photo browser's stand-ins for a photo). Icons and backgrounds are drawn
+// into whatever box they are given and have none. The renderer's asset catalogue draws each of
+// these names.
+const std::map<std::string, Size, std::less<>>& artSizes() {
+  static const std::map<std::string, Size, std::less<>> sizes = {
+      {"imageBrowserPlaceHolder.png", {160, 120}},
+      {"error_x", {64, 64}},
+  };
+  return sizes;
+}
+
 std::uint32_t bigEndian(const std::string& d, std::size_t at, int bytes) {
   std::uint32_t v = 0;
   for (int i = 0; i < bytes; ++i) v = (v << 8) | static_cast<unsigned char>(d[at + static_cast<std::size_t>(i)]);
@@ -60,13 +72,23 @@ std::optional<std::pair<int, int>> jpegSize(const std::string& d) {
 Image Image::named(const std::string& name) {
   Image img;
   img.name_ = name;
-  if (auto it = namedSizes().find(name); it != namedSizes().end()) img.size_ = it->second;
+  if (auto it = namedSizes().find(name); it != namedSizes().end()) {
+    img.size_ = it->second;
+  } else if (auto art = artSizes().find(name); art != artSizes().end()) {
+    img.size_ = art->second;
+  }
   return img;
 }
 
 void Image::registerNamedImageSize(const std::string& name, Size size) { namedSizes()[name] = size; }
 
 void Image::resetNamedImages() { namedSizes().clear(); }
+
+std::vector<std::string> Image::namesWithArtSize() {
+  std::vector<std::string> names;
+  for (const auto& [name, size] : artSizes()) names.push_back(name);
+  return names;
+}
 
 std::optional<Image> Image::withPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale) {
   if (width <= 0 || height <= 0 || scale <= 0) return std::nullopt;

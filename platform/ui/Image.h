@@ -20,10 +20,15 @@ class Image {
  public:
   Image() = default;
 
-  // A named application image. Its size is the one registered for the name ({0, 0} otherwise).
+  // A named application image. Its size is the one registered for the name, else the size of its
+  // art when the art has one of its own (a picture shown as it is), else {0, 0} (icons and
+  // backgrounds, drawn into the box they are given).
   static Image named(const std::string& name);
   static void registerNamedImageSize(const std::string& name, Size size);
+  // Forgets the registered sizes; the art's own stay.
   static void resetNamedImages();
+  // The names whose art has a size of its own.
+  static std::vector<std::string> namesWithArtSize();
   // An image of `width` x `height` pixels; `rgba` must hold 4 bytes per pixel (else nullopt).
   static std::optional<Image> withPixels(int width, int height, std::vector<std::uint8_t> rgba, double scale = 1);
   // An image filled with one colour.

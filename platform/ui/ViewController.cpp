@@ -205,6 +205,7 @@ ViewController::ViewController(std::string layoutName) : layoutName_(std::move(l
 
 ViewController::~ViewController() {
   if (view_ && view_->viewDelegate() == this) view_->setViewDelegate(nullptr);
+  runLeaveTasks();
 }
 
 std::shared_ptr<View> ViewController::view() {
@@ -267,6 +268,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     view();
     appearance_ = AppearanceState::Appearing;
     appearanceAnimated_ = animated;
+    left_ = false;
     viewWillAppear(animated);
   } else {
     if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing) return;
@@ -288,7 +290,9 @@ void ViewController::endAppearanceTransition() {
     viewDidAppear(appearanceAnimated_);
   } else if (appearance_ == AppearanceState::Disappearing) {
     appearance_ = AppearanceState::Disappeared;
+    left_ = true;
     viewDidDisappear(appearanceAnimated_);
+    runLeaveTasks();
   } else {
     return;
   }
@@ -297,6 +301,45 @@ void ViewController::endAppearanceTransition() {
   for (auto& w : forwarded) {
     if (auto c = w.lock()) c->endAppearanceTransition();
   }
+}
+
+// ---- what the page puts over its window ---------------------------------------------------------
+
+bool ViewController::addViewOverWindow(const std::shared_ptr<View>& v, std::function<void()> close) {
+  if (!v || left_) return false;
+  std::shared_ptr<Window> window = view_ ? view_->window() : nullptr;
+  if (!window) window = Window::keyWindow();
+  if (!window) return false;
+  window->addSubview(v);
+  window->setCloseAction(v, std::move(close));
+  std::erase_if(overWindow_, [&](auto& entry) { return entry.first.expired() || entry.first.lock() == v; });
+  overWindow_.emplace_back(v, window);
+  return true;
+}
+
+void ViewController::whenLeaving(std::function<void()> task) {
+  if (!task) return;
+  if (left_) {
+    task();
+    return;
+  }
+  leaveTasks_.push_back(std::move(task));
+}
+
+void ViewController::runLeaveTasks() {
+  // A task may add another (a view put up while the page goes): it waits for the next leave.
+  auto views = std::move(overWindow_);
+  overWindow_.clear();
+  for (auto& [weakView, weakWindow] : views) {
+    auto view = weakView.lock();
+    auto window = weakWindow.lock();
+    if (!view || !window) continue;
+    window->setCloseAction(view, {});
+    if (view->superview() == window) view->removeFromSuperview();
+  }
+  auto tasks = std::move(leaveTasks_);
+  leaveTasks_.clear();
+  for (auto& task : tasks) task();
 }
 
 std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearanceForwarding() {

@@ -246,6 +246,19 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void endAppearanceTransition();
   AppearanceState appearanceState() const { return appearance_; }
 
+  // ---- what the page puts over its window ----
+  // Adds `v` straight to the page's window (the key window while the page's view is in none),
+  // above every page, as the page's own: it leaves with the page, however the page leaves (closed,
+  // covered by another page, its window given another root, or gone). `close`, when given, is what
+  // back (Escape) does to it before any page goes back (its own close button). False, with nothing
+  // added, when there is no window or the page has already left.
+  bool addViewOverWindow(const std::shared_ptr<View>& v, std::function<void()> close = {});
+  // Runs `task` once when the page leaves as above (at once when it has already left): for what the
+  // page holds over the window that is not one view of its own (a shared overlay).
+  void whenLeaving(std::function<void()> task);
+  // Whether the page was on screen and has left since (a page never shown has not left).
+  bool hasLeft() const { return left_; }
+
   // ---- title, items, status bar ----
   const std::string& title() const { return title_; }
   virtual void setTitle(const std::string& t);
@@ -340,6 +353,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   bool beingPresented_ = false;
   bool beingDismissed_ = false;
   std::vector<std::function<void()>> transitionEndTasks_;
+  std::vector<std::function<void()>> leaveTasks_;
+  std::vector<std::pair<std::weak_ptr<View>, std::weak_ptr<Window>>> overWindow_;
+  bool left_ = false;
+  void runLeaveTasks();
   void runTransitionEndTasks();
 };
 

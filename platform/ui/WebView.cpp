@@ -1,7 +1,9 @@
 #include "platform/ui/WebView.h"
 
 #include <algorithm>
+#include <cctype>
 
+#include "platform/foundation/Environment.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
@@ -11,6 +13,12 @@ namespace {
 std::map<std::string, ScriptedPage>& scriptedPages() {
   static std::map<std::string, ScriptedPage> pages;
   return pages;
+}
+
+bool isTelephoneLink(const std::string& url) {
+  std::string scheme = url.substr(0, 4);
+  std::transform(scheme.begin(), scheme.end(), scheme.begin(), [](unsigned char c) { return std::tolower(c); });
+  return scheme == "tel:";
 }
 
 WebPageFetcher& pageFetcher() {
@@ -85,6 +93,13 @@ void WebView::stopLoading() {
 bool WebView::navigate(const std::string& url, WebViewNavigationType type, HistoryMove move) {
   const URLRequest request{url};
   if (auto d = delegate(); d && !d->shouldStartLoadWithRequest(*this, request, type)) return false;
+  if (isTelephoneLink(url)) {
+    // A telephone link is not loaded: the system offers the call, and the page shown stays (the
+    // link is kept as the last request asked for).
+    request_ = request;
+    environment().openURL(url);
+    return true;
+  }
   const std::uint64_t generation = ++generation_;  // a new load replaces one in progress
   loading_ = true;
   request_ = request;

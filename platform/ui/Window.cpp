@@ -5,6 +5,7 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ScrollView.h"
@@ -61,6 +62,18 @@ bool zoomViewPassesDrag(const ScrollView& s, Point d) {
   const double x = s.contentOffset().x;
   constexpr double kSlack = 0.5;
   return d.x < 0 ? x >= s.contentSize().width + in.right - s.bounds().width() - kSlack : x <= -in.left + kSlack;
+}
+
+// The entry of `view` in a window's list of views over the pages, made when missing.
+template <class Roles>
+auto& roleIn(Roles& roles, const std::shared_ptr<View>& view) {
+  std::erase_if(roles, [](auto& r) { return r.view.expired(); });
+  for (auto& r : roles) {
+    if (r.view.lock() == view) return r;
+  }
+  auto& made = roles.emplace_back();
+  made.view = view;
+  return made;
 }
 
 }  // namespace
@@ -157,6 +170,55 @@ void Window::insertPageViewBelow(const std::shared_ptr<View>& view, const View& 
 
 bool Window::isPageView(const View& view) const {
   return std::any_of(pageViews_.begin(), pageViews_.end(), [&](auto& w) { return w.lock().get() == &view; });
+}
+
+// ---- over the pages ----------------------------------------------------------------------------
+
+void Window::markModal(const std::shared_ptr<View>& view) {
+  if (view) roleIn(overPagesRoles_, view).modal = true;
+}
+
+void Window::setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close) {
+  if (view) roleIn(overPagesRoles_, view).close = std::move(close);
+}
+
+// A view counts while it lies straight on this window (or in a view that does), is not hidden and
+// can be seen; front-most first.
+std::vector<const Window::OverPagesRole*> Window::shownRoles() const {
+  std::vector<std::pair<std::size_t, const OverPagesRole*>> found;
+  const auto subs = subviews();
+  for (auto& r : overPagesRoles_) {
+    auto v = r.view.lock();
+    if (!v || v->isHidden() || v->alpha() <= 0) continue;
+    auto top = v;
+    while (top->superview() && top->superview().get() != this) top = top->superview();
+    if (top->superview().get() != this || isPageView(*top) || top->isHidden()) continue;
+    const auto at = std::find(subs.begin(), subs.end(), top);
+    found.emplace_back(static_cast<std::size_t>(at - subs.begin()), &r);
+  }
+  std::stable_sort(found.begin(), found.end(), [](auto& a, auto& b) { return a.first > b.first; });
+  std::vector<const OverPagesRole*> out;
+  for (auto& f : found) out.push_back(f.second);
+  return out;
+}
+
+bool Window::isModalShowing() const {
+  for (auto& sheet : ButtonSheet::visibleSheets()) {
+    if (sheet->window().get() == this) return true;
+  }
+  const auto roles = shownRoles();
+  return std::any_of(roles.begin(), roles.end(), [](auto* r) { return r->modal; });
+}
+
+bool Window::closeFrontView() {
+  for (auto* r : shownRoles()) {
+    if (r->modal) return false;
+    if (!r->close) continue;
+    auto close = r->close;  // the action may change the list
+    close();
+    return true;
+  }
+  return false;
 }
 
 // ---- key window --------------------------------------------------------------------------------

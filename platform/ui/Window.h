@@ -4,6 +4,7 @@
 // gesture recognisers and views).
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -57,6 +58,18 @@ class Window : public View {
   void insertPageView(const std::shared_ptr<View>& view, const View* above);
   void insertPageViewBelow(const std::shared_ptr<View>& view, const View& below);
   bool isPageView(const View& view) const;
+
+  // ---- over the pages ----
+  // How back (Escape) treats what code put straight on the window above the pages. A modal view
+  // (an alert) holds it: nothing goes back while one shows, only its own buttons close it. Shown
+  // alerts and action sheets are modal without being marked. A closable view (a guide, a wheel)
+  // is closed first by `close`, as its own close button does, before any page goes back.
+  void markModal(const std::shared_ptr<View>& view);
+  void setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close);
+  // Whether a modal view shows on this window now.
+  bool isModalShowing() const;
+  // Closes the front-most closable view that shows; false when there is none.
+  bool closeFrontView();
 
   // ---- key window and the window list ----
   void makeKeyAndVisible();
@@ -132,6 +145,14 @@ class Window : public View {
 
   std::shared_ptr<ViewController> root_;
   std::vector<std::weak_ptr<View>> pageViews_;
+  struct OverPagesRole {
+    std::weak_ptr<View> view;
+    bool modal = false;
+    std::function<void()> close;
+  };
+  // The views above the pages directly on the window that this list names.
+  std::vector<const OverPagesRole*> shownRoles() const;
+  std::vector<OverPagesRole> overPagesRoles_;
   std::weak_ptr<View> firstResponder_;
   double level_ = 0;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

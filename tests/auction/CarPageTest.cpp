@@ -236,6 +236,74 @@ TEST_F(CarPageTest, AReportThatDoesNotComeOffersToLoadTheCarAgain) {
   }
 }
 
+// Whether the loading overlay ("努力加载中...") is up and takes the window's touches.
+bool loadingOverlayShows() {
+  auto hud = TaviProgressHUD::sharedView();
+  auto overlay = hud->currentOverlayView();
+  auto label = hud->currentHudView() ? hud->stringLabel() : nullptr;
+  return overlay && overlay->window() && TaviProgressHUD::isVisible() && label && label->text() == "努力加载中...";
+}
+
+TEST_F(CarPageTest, AFailedLoadNeverLeavesTheLoadingOverlayAndBackToTheListLeaves) {
+  struct Endpoint {
+    const char* name;
+    const char* path;
+    int reportVersion;
+  };
+  const Endpoint endpoints[] = {
+      {"detail", "/ChannelData/GetAuctionDetail.ashx", 3},
+      {"report", "/AuctionBid/GetPubInfo.ashx", 2},
+      {"report v3", "/AuctionBid/GetPubInfoFor3Report.ashx", 3},
+  };
+  struct Failure {
+    const char* name;
+    demo::Fault fault;
+  };
+  const Failure failures[] = {
+      {"500", demo::Fault::of(demo::Fault::Kind::Http500)},
+      {"dropped", demo::Fault::of(demo::Fault::Kind::Drop)},
+      {"not JSON", demo::Fault::of(demo::Fault::Kind::NotJson)},
+      {"session expired", demo::Fault::of(demo::Fault::Kind::SessionExpired)},
+  };
+  platform::TestDriver driver(window_);
+  const std::string alertText = "当前您的网络状况不稳定\n请刷新重试";
+  for (const auto& e : endpoints) {
+    for (const auto& f : failures) {
+      SCOPED_TRACE(std::string(e.name) + " " + f.name);
+      server().setFault(e.path, f.fault);
+      openCarPage(*navigation_, openCar(e.reportVersion).publishId);
+      ASSERT_TRUE(loadingOverlayShows()) << "the page loads under its overlay";
+      // The load ends one way or another (the alert that offers to load again, the car shown, the
+      // page gone again, the session over), and its overlay with it.
+      EXPECT_TRUE(runMainUntil([&] { return !loadingOverlayShows(); })) << "the loading overlay stays over the page";
+      runMainFor(0.2);
+      if (driver.findByText(alertText)) {
+        ASSERT_TRUE(driver.tapText("返回列表"));
+        EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() == list_; })) << "back to the list";
+      } else if (page()) {
+        navigation_->popViewControllerAnimated(false);
+      }
+      EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() == list_; }));
+      EXPECT_FALSE(loadingOverlayShows()) << "the loading overlay stays over the list";
+      server().clearFaults();
+      runMainFor(0.5);
+    }
+  }
+}
+
+TEST_F(CarPageTest, BackToTheListClosesTheStackTheCarPageOpensAsItsFirstPage) {
+  platform::TestDriver driver(window_);
+  server().setFault("/AuctionBid/GetPubInfoFor3Report.ashx", demo::Fault::of(demo::Fault::Kind::Http500));
+  // As a scanned code or a push opens it: the first page of a stack of its own.
+  auto car = std::make_shared<AuctionViewController>();
+  car->setAuctionId(openCar(3).publishId);
+  presentAsPushAndPopAnimation(*list_, platform::NavigationController::make(car));
+  ASSERT_TRUE(runMainUntil([&] { return driver.findByText("当前您的网络状况不稳定\n请刷新重试") != nullptr; }));
+  ASSERT_TRUE(driver.tapText("返回列表"));
+  EXPECT_TRUE(runMainUntil([&] { return !navigation_->presentedViewController(); }, 3)) << "the car page's stack stays";
+  EXPECT_FALSE(loadingOverlayShows());
+}
+
 TEST_F(CarPageTest, AReportThatComesMistypedLeavesTheCarsOwnRows) {
   struct Case {
     const char* name;

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 
 #include "cardetail/KDMDamagePointImageBrowserViewController.h"
@@ -168,6 +169,47 @@ TEST_F(PhotoBrowserTest, ASingleTapClosesEveryOpenBrowser) {
   EXPECT_FALSE(rootPage()->presentedViewController());
 }
 
+// What stands in for a photo (the placeholder, the error picture) is seen: the photo view has the
+// picture's own size, not nothing, centred on the page.
+void expectFittedInSight(const KDMZoomableImageScrollView& page) {
+  const auto shown = page.imageView()->image();
+  ASSERT_TRUE(shown);
+  const platform::Rect frame = page.imageView()->frame();
+  EXPECT_FALSE(frame.isEmpty()) << shown->name() << " fitted to nothing";
+  EXPECT_EQ(frame.size, shown->size()) << shown->name();
+  EXPECT_NEAR(frame.midX(), page.bounds().width() / 2, 0.5) << shown->name();
+  EXPECT_NEAR(frame.midY(), page.bounds().height() / 2, 0.5) << shown->name();
+}
+
+// A photo that does not come leaves the placeholder in sight, and the bar goes.
+TEST_F(PhotoBrowserTest, APhotoThatFailsToDownloadLeavesThePlaceholderInSight) {
+  struct Case {
+    const char* name;
+    std::function<void()> script;
+  };
+  const Case cases[] = {
+      {"transport failure", [this] { http().replyTo("p.test/gone.jpg", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect)); }},
+      {"server error", [this] { reply("p.test/gone.jpg", "busy", 500); }},
+      {"not a picture", [this] { reply("p.test/gone.jpg", "<html>busy</html>"); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http().clearRules();
+    c.script();
+    auto page = std::make_shared<KDMZoomableImageScrollView>(platform::Rect{0, 0, 320, 480});
+    window().addSubview(page);
+    page->layoutIfNeeded();
+    page->configImageByURL("http://p.test/gone.jpg");
+    expectFittedInSight(*page);
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(page->imageView()->image()->name(), "imageBrowserPlaceHolder.png");
+    EXPECT_TRUE(page->progressView()->isHidden());
+    expectFittedInSight(*page);
+    page->removeFromSuperview();
+  }
+}
+
 TEST_F(PhotoBrowserTest, ADownloadedPhotoReplacesThePlaceholderAndHidesTheBar) {
   reply("p.test/big.png", pngOf(640, 480, [](int, int) { return Rgba{200, 40, 40, 255}; }));
   auto page = std::make_shared<KDMZoomableImageScrollView>(platform::Rect{0, 0, 320, 568});
@@ -247,6 +289,7 @@ TEST_F(PhotoBrowserTest, ALocalFileIsReadOnlyFromTheAppsOwnFolderOffTheMainQueue
     } else {
       EXPECT_EQ(shown->name(), c.shown);
     }
+    expectFittedInSight(*page);
     page->removeFromSuperview();
   }
   platform::environment().setDataDirectory(previousHome);
@@ -332,10 +375,10 @@ TEST_F(PhotoBrowserTest, DamageCirclesAreDrawnOnThePhotoForPointsWithAPlace) {
 }
 
 TEST_F(PhotoBrowserTest, PictureGuideShowsOnceUntilDismissed) {
-  ShowPicGuideViewController::showPicGuide();
+  ShowPicGuideViewController::showPicGuide(*rootPage());
   auto guide = ShowPicGuideViewController::current();
   ASSERT_TRUE(guide);
-  ShowPicGuideViewController::showPicGuide();
+  ShowPicGuideViewController::showPicGuide(*rootPage());
   EXPECT_EQ(ShowPicGuideViewController::current(), guide) << "one guide at a time";
   EXPECT_EQ(guide->view()->window(), windowPtr());
   EXPECT_EQ(guide->guideImageView()->image()->name(), "cover750x1334");

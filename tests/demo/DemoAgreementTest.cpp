@@ -224,7 +224,18 @@ TEST_F(DemoAgreement, EveryCountIsTheSizeOfTheListItOpens) {
   }
 }
 
-// Every car on sale costs at its price what the quote of that price says, and a
+// The price a car page shows its fees beside: the first tender price (the start and 0.01) in a
+// tender period without the dealer's tender, the dealer's tender before the bidding, else the high
+// price.
+std::string shownPrice(const json& detail) {
+  const std::string state = textOf(detail, "state");
+  const std::string tender = textOf(detail, "myTenderPrice");
+  if ((state == "0" || state == "1") && !tender.empty()) return tender;
+  if (state == "0") return CarCatalogue::priceText(CarCatalogue::hundreds(textOf(detail, "startPrice")) + 1);
+  return textOf(detail, "highPrice");
+}
+
+// Every car on sale costs at the price its page shows what the quote of that price says, and a
 // tender check of a price says what the quote of the price says.
 TEST_F(DemoAgreement, ACarAtAPriceCostsTheSameAtEveryEndpoint) {
   const SignedIn who = signIn(kDealers[0]);
@@ -234,10 +245,10 @@ TEST_F(DemoAgreement, ACarAtAPriceCostsTheSameAtEveryEndpoint) {
     const json reply = detail(who, "/ChannelData/GetAuctionDetail.ashx", car.publishId);
     ASSERT_EQ(textOf(reply, "result"), "0") << car.publishId << " " << reply.dump();
     const json& d = reply["data"];
-    expectQuoted(who, "the detail", car.publishId, d["highPrice"], d["buyerTradeFee"], d["buyerAgentFee"],
+    expectQuoted(who, "the detail", car.publishId, json(shownPrice(d)), d["buyerTradeFee"], d["buyerAgentFee"],
                  d["buyerTotalFee"]);
     EXPECT_EQ(yuanFee(d["promotionFee"]),
-              tenThousandths(quote(who, car.publishId, textOf(d, "highPrice")).value("mobilePromotionFee", json())))
+              tenThousandths(quote(who, car.publishId, shownPrice(d)).value("mobilePromotionFee", json())))
         << car.publishId << ": the promotion";
     ++checked;
     if (textOf(d, "state") != "0" || textOf(d, "myTenderPrice") != "") continue;
@@ -275,7 +286,12 @@ TEST_F(DemoAgreement, WonCarsAreBoughtCarsWithTheSameFigures) {
       const json& order = reply["data"];
       EXPECT_EQ(textOf(order, "carPrice"), textOf(row, "buyPrice")) << id;
       expectQuoted(who, "the order", id, order["carPrice"], order["tradeServiceFee"], order["serviceDeliveryFee"],
-                   order["copePayTotal"]);
+                   nullptr);
+      // The payable total takes off the amount agreed in arbitration, rounded to 100 yuan as totals are.
+      const long long bargainCents = tenThousandths(order["arbitrationBargainAmount"]) / 100;
+      const Fees fees = quoted(who, id, textOf(order, "carPrice"));
+      EXPECT_TRUE(twoDecimals(order["copePayTotal"])) << id;
+      EXPECT_EQ(tenThousandths(order["copePayTotal"]), (fees.total * 100 - bargainCents + 5000) / 10000 * 100) << id;
       EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200) << id;
       EXPECT_EQ(textOf(order, "orderSerial"), textOf(row, "orderSerial")) << id;
     }

@@ -94,24 +94,53 @@ INSTANTIATE_TEST_SUITE_P(
         Road{"FailButHostSaysPaid", orderReply().dump(), "fail", R"({"result":"9"})", 0},
         Road{"NumberNineIsPaid", orderReply().dump(), "success", R"({"result":9})", 0},
         Road{"SuccessButHostSaysUnpaid", orderReply().dump(), "success", R"({"result":"0"})", 1},
-        Road{"ConfirmationWithoutResult", orderReply().dump(), "fail", R"({"message":"x"})", 1},
+        Road{"HostRefusesTheQuery", orderReply().dump(), "success", R"({"result":"3","message":"订单不存在"})", 1},
+        Road{"ConfirmationWithoutResult", orderReply().dump(), "fail", R"({"message":"x"})", 3},
+        Road{"ConfirmationUnreadable", orderReply().dump(), "success", R"({"result":"1","data":"00ff"})", 3},
         Road{"ConfirmationTransportFailure", orderReply().dump(), "success", std::nullopt, 3},
         Road{"ConfirmationNotJson", orderReply().dump(), "success", "not json", 3},
         Road{"PluginCancelled", orderReply().dump(), "cancel", R"({"result":"9"})", 2},
         Road{"PluginOtherWord", orderReply().dump(), "SUCCESS", R"({"result":"9"})", 2}),
     [](const ::testing::TestParamInfo<Road>& info) { return std::string(info.param.name); });
 
-TEST_F(KDMPayTest, ASessionEndedAtConfirmationIsNotPaidAndAnnounced) {
+// A session that ended says nothing of the payment: the caller hears it is being confirmed, and
+// the driver stops asking (without a session each ask would only end it again).
+TEST_F(KDMPayTest, ASessionEndedAtConfirmationIsUnconfirmedAndAnnounced) {
   int expired = 0;
   auto observer = platform::NotificationCenter::defaultCenter().addObserver(
       KDMNetworkSessionInvalidNotification, nullptr, [&](const platform::Notification&) { ++expired; });
-  reply(kOrderPath, orderReply());
-  reply(kConfirmPath, {{"result", "2"}, {"message", "您的账号已在其他设备登录"}});
-  services_->paymentPlugin->scriptAnswer("success");
-  ASSERT_TRUE(pay(50000));
-  run();
-  EXPECT_EQ(codes_, std::vector<int64_t>{1});
-  EXPECT_EQ(expired, 1);
+  struct Case {
+    const char* name;
+    bool firstAskFails;  // the host was unreachable once before the expiry came
+  };
+  for (const Case& c : {Case{"at the first ask", false}, Case{"at a second ask", true}}) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();
+    codes_.clear();
+    expired = 0;
+    reply(kOrderPath, orderReply());
+    if (c.firstAskFails) {
+      replyFailure(kConfirmPath);
+    } else {
+      reply(kConfirmPath, {{"result", "2"}, {"message", "您的账号已在其他设备登录"}});
+    }
+    services_->paymentPlugin->scriptAnswer("success");
+    const std::size_t asked = requestsTo(kConfirmPath);
+    ASSERT_TRUE(pay(50000));
+    run();
+    if (c.firstAskFails) {
+      client_->clearRules();
+      reply(kConfirmPath, {{"result", "2"}, {"message", "您的账号已在其他设备登录"}});
+      scheduler_->advance(KDMPay::kRecheckDelays[0] + 0.5);
+    }
+    EXPECT_EQ(codes_, std::vector<int64_t>{KDMPay::kUnconfirmed});
+    EXPECT_EQ(expired, 1);
+    EXPECT_FALSE(KDMPay::sharedInstance().isPaying());
+    scheduler_->advance(30);
+    EXPECT_EQ(requestsTo(kConfirmPath), asked + (c.firstAskFails ? 2u : 1u)) << "not asked again";
+    EXPECT_EQ(expired, 1);
+    EXPECT_EQ(codes_, std::vector<int64_t>{KDMPay::kUnconfirmed});
+  }
 }
 
 TEST_F(KDMPayTest, IgnoredCallsSendNothingAndNeverAnswer) {

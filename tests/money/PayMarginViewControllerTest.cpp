@@ -2,6 +2,7 @@
 // outcome texts, and the wheel only for a payment the driver took.
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -124,15 +125,22 @@ TEST_F(PayMarginTest, PayingWithNothingChosenAsksForAnAmount) {
 TEST_F(PayMarginTest, OutcomeTextsFollowTheDriversCode) {
   struct Case {
     const char* word;
-    bool hostAnswers;
+    std::optional<std::string> hostReply;  // none: the host cannot be reached
     const char* text;
   };
-  for (const Case& c : {Case{"success", true, "充值成功"}, Case{"cancel", true, "充值失败"},
-                        Case{"success", false, PayMarginViewController::kUnconfirmedText}}) {
-    SCOPED_TRACE(c.text);
+  const std::string expired = R"({"result":"2","message":"您的账号已在其他设备登录"})";
+  for (const Case& c : {Case{"success", R"({"result":"9"})", "充值成功"}, Case{"cancel", R"({"result":"9"})", "充值失败"},
+                        Case{"success", R"({"result":"5"})", "充值失败"},
+                        Case{"success", std::nullopt, PayMarginViewController::kUnconfirmedText},
+                        Case{"success", expired, PayMarginViewController::kUnconfirmedText}}) {
+    SCOPED_TRACE(c.hostReply.value_or("unreachable"));
     client_->clearRules();
     replyPaid();
-    if (!c.hostAnswers) replyFailure("MobileFrontQuery.ashx");
+    if (c.hostReply) {
+      replyText("MobileFrontQuery.ashx", *c.hostReply);
+    } else {
+      replyFailure("MobileFrontQuery.ashx");
+    }
     services_->paymentPlugin->scriptAnswer(c.word);
     auto page = open({"500", "1000"});
     ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
@@ -160,6 +168,30 @@ TEST_F(PayMarginTest, ASecondPayWhileOneRunsShowsNoWheelOfItsOwn) {
   ASSERT_TRUE(driver_->tap(*page->confirmButton()));
   EXPECT_EQ(hudText(), "") << "the driver ignored the call, so nothing is waited for";
   EXPECT_EQ(requestsTo("AppConsume.ashx"), 1u);
+}
+
+// While the host is asked again about a payment, another tap says the result is being confirmed
+// (the driver takes no new payment), and the host's answer follows.
+TEST_F(PayMarginTest, ATapWhileTheResultIsConfirmedSaysSo) {
+  replyPaid();
+  replyFailure("MobileFrontQuery.ashx");
+  services_->paymentPlugin->scriptAnswer("success");
+  auto page = open({"500"});
+  ASSERT_TRUE(driver_->tap(*page->moneyButtons()[0]));
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  run();
+  ASSERT_EQ(hudText(), PayMarginViewController::kUnconfirmedText);
+  TaviProgressHUD::dismiss();
+  scheduler_->advance(1);
+  ASSERT_EQ(hudText(), "");
+  ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+  EXPECT_EQ(hudText(), PayMarginViewController::kUnconfirmedText);
+  EXPECT_EQ(requestsTo("AppConsume.ashx"), 1u);
+
+  client_->clearRules();
+  replyText("MobileFrontQuery.ashx", R"({"result":"9"})");
+  scheduler_->advance(KDMPay::kRecheckDelays[0]);
+  EXPECT_EQ(hudText(), "充值成功");
 }
 
 TEST_F(PayMarginTest, LeavingThePageClosesThePluginAndShowsTheHostsAnswer) {

@@ -375,6 +375,26 @@ TEST_F(BoughtListPageTest, RowCellShowsWhatItIsGiven) {
   EXPECT_EQ(cell->auctionStatusLabel()->textColor(), platform::Color::rgb(247, 98, 73));
 }
 
+// The time bought shows whole beside the button on every screen width, the narrowest too.
+TEST_F(BoughtListPageTest, TheBuyTimeShowsWholeBesideTheButtonAtEveryWidth) {
+  for (const double width : {320.0, 375.0, 414.0}) {
+    SCOPED_TRACE(width);
+    auto cell = std::make_shared<BoughtCarTableViewCell>();
+    cell->awakeFromNib();
+    cell->clinchDealTime("2026-12-07 16:27:08");
+    cell->setFrame({0, 0, width, BoughtCarTableViewCell::kRowHeight});
+    cell->layoutIfNeeded();
+    const auto& time = *cell->statusLabel();
+    const double needed = time.layoutInWidth(0).size.width;
+    EXPECT_LE(needed * time.effectiveFontScale(), time.bounds().width() + 1e-6) << "cut: " << needed;
+    EXPECT_GE(time.effectiveFontScale(), 0.75);
+    const auto timeFrame = time.convertRectToView(time.bounds(), cell.get());
+    const auto button = cell->deliveryScheduleButtonDown()->convertRectToView(
+        cell->deliveryScheduleButtonDown()->bounds(), cell.get());
+    EXPECT_LE(timeFrame.maxX(), button.minX()) << "under the button";
+  }
+}
+
 // ---- the lists by delivery state ----
 
 std::string afterOf(const platform::HttpRequest& request) {

@@ -224,7 +224,9 @@ TEST_F(ImageViewCacheTest, NoTemporaryFileOutlivesAWrite) {
   ASSERT_TRUE(view_->image());
   EXPECT_EQ(view_->image()->pixelWidth(), 120) << "the picture shows although it was not kept";
   EXPECT_FALSE(fs::exists(imageCacheFile(address)));
-  EXPECT_FALSE(fs::exists(imageCacheFile(address).string() + ".part"));
+  for (const auto& entry : fs::directory_iterator(caches)) {
+    EXPECT_FALSE(entry.path().string().ends_with(".part")) << entry.path();
+  }
 }
 
 }  // namespace

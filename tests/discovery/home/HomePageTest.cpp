@@ -10,6 +10,7 @@
 
 #include "auction/HallViewController.h"
 #include "core/BackButtonHandling.h"
+#include "core/BaseTabBarController.h"
 #include "core/KDMWebViewController.h"
 #include "core/RootNavigation.h"
 #include "core/session/UserManager.h"
@@ -21,6 +22,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/Render.h"
+#include "platform/ui/ListDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "tests/support/PageTestBase.h"
 #include "ui/ThemedAlertView.h"
@@ -194,6 +196,42 @@ TEST(HomeRowHeightTest, ByScreenHeight) {
   EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(667), "HomeButtonsCellFor6");
   EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(736), "HomeButtonsCellFor6p");
   EXPECT_STREQ(HomeButtonsCell::layoutNameForScreenHeight(568), "HomeButtonsCell");
+}
+
+// On the smallest screen the second row of buttons starts under the tab bar: a drag up brings the
+// whole of it above the bar, as home sits in the app's tabs.
+class HomeOnTheSmallestScreenTest : public HomePageTest {
+ protected:
+  HomeOnTheSmallestScreenTest() : HomePageTest({320, 480, 1}) {}
+};
+
+TEST_F(HomeOnTheSmallestScreenTest, ADragBringsTheSecondRowOfButtonsAboveTheTabBar) {
+  reply("GetBannerList.ashx", cityInfo(10));
+  auto tabs = std::make_shared<BaseTabBarController>();
+  tabs->view();
+  tabs->configTabBarWithViewControllerArray({"HomeViewController"});
+  windowPtr()->setRootViewController(tabs);
+  runUntilIdle();
+  auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tabs->viewControllers().front());
+  ASSERT_TRUE(nav);
+  auto home = std::dynamic_pointer_cast<HomeViewController>(nav->viewControllers().front());
+  ASSERT_TRUE(home);
+  std::shared_ptr<platform::View> bar = tabs->customTabbar();
+  if (!bar || bar->isHidden()) bar = tabs->tabBar();
+  const double barTop = bar->convertRectToView(bar->bounds(), nullptr).minY();
+  const auto& cell = *home->buttonCell();
+  const std::shared_ptr<HomeButtonContainer> secondRow[] = {cell.evaluateContainer(), cell.illegalContainer(),
+                                                            cell.emissionContainer(), cell.serviceContainer()};
+  auto bottomOf = [](const platform::View& v) { return v.convertRectToView(v.bounds(), nullptr).maxY(); };
+  ASSERT_GT(bottomOf(*secondRow[0]), barTop) << "the row starts in sight: nothing to scroll for";
+
+  ASSERT_TRUE(platform::ListDriver::drag(*home->tableView(), 0, -400));
+  advance(2);
+  for (const auto& button : secondRow) {
+    SCOPED_TRACE(button->titleLabel()->text());
+    EXPECT_LE(bottomOf(*button), barTop + 0.5);
+    EXPECT_TRUE(platform::TestDriver::isVisible(*button));
+  }
 }
 
 TEST_F(HomePageTest, TheBadgeGoesForGoodOnceTheLikedCarsAreOpenedFromHome) {

@@ -306,5 +306,43 @@ TEST(ImageDecoder, AJpegIsDecodedAtAboutTheSizeItIsShown) {
   EXPECT_EQ(png->pixelWidth(), 800);
 }
 
+// The pixel cap counts the pixels decoded: a JPEG over the cap whole is decoded scaled down when it
+// is shown smaller, and only refused when it is wanted whole or is over the cap even at 1/8.
+TEST(ImageDecoder, ThePixelCapCountsTheDecodedPicture) {
+  const std::string jpeg = solidJpeg(800, 600, Rgba{20, 120, 220, 255});
+  struct Case {
+    const char* name;
+    std::size_t maxPixels, fitSide;
+    int width, height;  // 0: refused
+  };
+  const Case cases[] = {
+      {"over the cap whole, under it at the shown size", 200000, 400, 400, 300},
+      {"over the cap at the shown size: scaled further to fit", 100000, 400, 200, 150},
+      {"over the cap at 1/2 and 1/4: 1/8", 8000, 700, 100, 75},
+      {"over the cap even at 1/8", 7000, 700, 0, 0},
+      {"wanted whole and over the cap", 200000, 0, 0, 0},
+      {"under the cap: as shown", 480000, 400, 400, 300},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string error;
+    const auto image = ImageDecoder::decode(jpeg, &error, c.maxPixels, c.fitSide);
+    if (c.width == 0) {
+      EXPECT_FALSE(image);
+      EXPECT_NE(error.find("picture too large"), std::string::npos) << error;
+      continue;
+    }
+    ASSERT_TRUE(image) << error;
+    EXPECT_EQ(image->pixelWidth(), c.width);
+    EXPECT_EQ(image->pixelHeight(), c.height);
+  }
+  // A camera's 6000 x 4000 photo, at the size a 320 x 480 screen shows it.
+  std::string error;
+  const auto photo = ImageDecoder::decode(solidJpeg(6000, 4000), &error, ImageDecoder::kDefaultMaxPixels, 2330);
+  ASSERT_TRUE(photo) << error;
+  EXPECT_EQ(photo->pixelWidth(), 3000);
+  EXPECT_EQ(photo->pixelHeight(), 2000);
+}
+
 }  // namespace
 }  // namespace app::test

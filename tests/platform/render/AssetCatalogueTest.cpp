@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -209,6 +211,26 @@ TEST_F(AssetDrawingTest, EveryAssetDrawsItselfAtAnySize) {
     sheet->addSubview(cell);
   }
   shot(*sheet, "assets.png");
+}
+
+// Art with a size of its own (a picture shown as it is, fitted and centred) is a picture of ours,
+// and a view made from it has that size and shows it, where a size of nothing would show nothing.
+TEST_F(AssetDrawingTest, ArtWithASizeOfItsOwnIsDrawnAtThatSize) {
+  const auto sized = Image::namesWithArtSize();
+  for (const char* shownByTheBrowser : {"imageBrowserPlaceHolder.png", "error_x"}) {
+    EXPECT_NE(std::find(sized.begin(), sized.end(), shownByTheBrowser), sized.end()) << shownByTheBrowser;
+  }
+  for (const auto& name : sized) {
+    SCOPED_TRACE(name);
+    EXPECT_TRUE(AssetCatalogue::has(name));
+    auto view = makeView<ImageView>(Image::named(name));
+    const Rect frame = view->frame();
+    ASSERT_FALSE(frame.isEmpty());
+    EXPECT_EQ(frame.size, Image::named(name).size());
+    const Picture pic(shot(*view, "sized.png"));
+    ASSERT_TRUE(pic.ok());
+    EXPECT_GT(pic.count(frame, 2, [](const Pixel& p) { return p.a > 40; }), frame.width() * frame.height() / 4);
+  }
 }
 
 // Pictures whose look depends on where the page puts them, at the size the page gives them: a

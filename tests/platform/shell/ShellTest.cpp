@@ -673,6 +673,51 @@ TEST_F(ShellTest, LentCommandsRunOnTheMainQueueAndJoinTheHelp) {
   EXPECT_EQ(out.find("taken"), std::string::npos) << out;
 }
 
+// The console is the phone's dialler: a telephone link the app opens shows the number being
+// called, as the window does; other links keep their handler, and the console's end gives the
+// handler back.
+TEST_F(ShellTest, ATelephoneLinkShowsTheNumberBeingCalled) {
+  struct Case {
+    const char* link;
+    const char* shown;  // the number on the notice; none for a link that is not a telephone's
+  };
+  const Case cases[] = {{"tel://4008001234", "4008001234"}, {"tel:010-12345678", "010-12345678"}, {"http://127.0.0.1/a", nullptr}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    std::vector<std::string> passedOn;
+    environment().setOpenURLHandler([&](const std::string& url) {
+      passedOn.push_back(url);
+      return false;
+    });
+    bool opened = false;
+    const std::string out = drive(c.shown ? "dial\nscreen\ntap b3\n" : "dial\nscreen\n", 0.05, [&](Shell& shell) {
+      shell.addCommand("dial", "dial                    open the link", [&](const std::string&) {
+        opened = environment().openURL(c.link);
+        return std::string();
+      });
+    });
+    const std::string shown = screenAt(out, 1);
+    if (c.shown) {
+      EXPECT_TRUE(opened);
+      EXPECT_TRUE(passedOn.empty());
+      const std::size_t heading = shown.find("~~ alert ~~");
+      ASSERT_NE(heading, std::string::npos) << out;
+      for (const std::string& line : {std::string("  ") + c.shown, std::string("[b3] (取消)"), std::string("[b4] (呼叫)")}) {
+        EXPECT_NE(shown.find(line, heading), std::string::npos) << line << "\n" << shown;
+      }
+    } else {
+      EXPECT_FALSE(opened);
+      EXPECT_EQ(passedOn, std::vector<std::string>{c.link});
+      EXPECT_EQ(shown.find("~~"), std::string::npos) << shown;
+    }
+    // Gone with the console: the link reaches the handler it found.
+    passedOn.clear();
+    EXPECT_FALSE(environment().openURL(c.link));
+    EXPECT_EQ(passedOn, std::vector<std::string>{c.link});
+    EXPECT_EQ(screenAt(out, 2).find("~~"), std::string::npos) << "取消 closes the notice: " << out;
+  }
+}
+
 // Lots that may be swiped to delete, all but the first.
 class EditableLots : public LotList {
  public:

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "UiFixture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -382,6 +384,58 @@ TEST_F(PageTest, WorkQueuedForATransitionsEndRunsOnceWhenItEnds) {
   EXPECT_EQ(a->presentedViewController(), nullptr);
   advance(1);
   EXPECT_EQ(ran, 3);
+}
+
+// A view a page put over the window, and what the page asked to do when it leaves, go however the
+// page leaves; a page that has already left puts nothing up.
+TEST_F(PageTest, WhatAPagePutsOverTheWindowGoesWhenThePageLeaves) {
+  using Nav = std::shared_ptr<NavigationController>;
+  using PagePtr = std::shared_ptr<Page>;
+  struct Way {
+    const char* name;
+    // Leaves `b`, the top page of `nav` over `a`, for `other`.
+    std::function<void(Window&, const Nav&, const PagePtr& other, PagePtr& b)> leave;
+  };
+  const Way ways[] = {
+      {"popped", [](Window&, const Nav& nav, const PagePtr&, PagePtr&) { nav->popViewControllerAnimated(true); }},
+      {"covered by a pushed page",
+       [](Window&, const Nav& nav, const PagePtr& other, PagePtr&) { nav->pushViewController(other, true); }},
+      {"covered by a presented page",
+       [](Window&, const Nav& nav, const PagePtr& other, PagePtr&) { nav->presentViewController(other, true); }},
+      {"its window given another root",
+       [](Window& window, const Nav&, const PagePtr& other, PagePtr&) { window.setRootViewController(other); }},
+      {"gone without leaving the screen",
+       [](Window&, const Nav& nav, const PagePtr&, PagePtr& b) {
+         nav->setViewControllers({nav->viewControllers().front()}, false);
+         b.reset();
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto a = page("a");
+    auto b = page("b");
+    auto nav = NavigationController::make(a);
+    show(nav);
+    nav->pushViewController(b, false);
+    settle();
+    auto wheel = makeView<View>(window_->bounds());
+    ASSERT_TRUE(b->addViewOverWindow(wheel));
+    EXPECT_EQ(wheel->superview(), window_);
+    int told = 0;
+    b->whenLeaving([&told] { ++told; });
+    EXPECT_EQ(told, 0);
+    way.leave(*window_, nav, page("c"), b);
+    advance(1);
+    EXPECT_FALSE(wheel->superview()) << "the view stays over the window";
+    EXPECT_EQ(told, 1);
+    if (b) {
+      // Left: what it puts up now goes at once, what it asks for runs at once.
+      EXPECT_TRUE(b->hasLeft());
+      EXPECT_FALSE(b->addViewOverWindow(makeView<View>(window_->bounds())));
+      b->whenLeaving([&told] { ++told; });
+      EXPECT_EQ(told, 2);
+    }
+  }
 }
 
 }  // namespace

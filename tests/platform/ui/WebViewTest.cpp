@@ -6,6 +6,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/foundation/Environment.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -91,6 +92,36 @@ TEST_F(WebViewTest, ALinkTapRefusedByTheDelegateLoadsNothing) {
   EXPECT_EQ(browser->log, (std::vector<std::string>{"should link tel://10086"}));
   EXPECT_EQ(web->request()->url, "http://m.example.com/rules");
   EXPECT_FALSE(web->isLoading());
+}
+
+// A telephone link, loaded or tapped, goes to the system (which offers the call) and loads
+// nothing: the page shown stays, with no start, failure or history.
+TEST_F(WebViewTest, TelephoneLinksGoToTheSystemAndLoadNothing) {
+  struct Case {
+    const char* url;
+    bool tapped;
+  };
+  web->loadRequest({"http://m.example.com/rules"});
+  settle();
+  for (const Case& c : {Case{"tel:400-810-0000", false}, Case{"tel://10086", true}, Case{"TEL:10086", true}}) {
+    SCOPED_TRACE(c.url);
+    browser->log.clear();
+    const std::size_t opened = environment().openedURLs().size();
+    EXPECT_TRUE(c.tapped ? web->tapLink(c.url) : (web->loadRequest({c.url}), true));
+    settle();
+    const auto urls = environment().openedURLs();
+    EXPECT_EQ(std::vector<std::string>(urls.begin() + static_cast<std::ptrdiff_t>(opened), urls.end()),
+              std::vector<std::string>{c.url});
+    EXPECT_EQ(browser->log.size(), 1u) << "only asked: " << browser->log.back();
+    EXPECT_FALSE(web->isLoading());
+    EXPECT_FALSE(web->canGoBack());
+    EXPECT_EQ(web->stringByEvaluatingJavaScriptFromString("document.title"), "规则");
+  }
+  // One the delegate refuses never reaches the system.
+  const std::size_t opened = environment().openedURLs().size();
+  browser->blocked = "tel://10086";
+  EXPECT_FALSE(web->tapLink("tel://10086"));
+  EXPECT_EQ(environment().openedURLs().size(), opened);
 }
 
 TEST_F(WebViewTest, LinkTapsBuildHistoryThatGoBackWalks) {

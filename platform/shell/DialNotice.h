@@ -1,0 +1,23 @@
+// The device's dialler, for the console and the window alike: while one is held, a telephone link
+// the app opens ("tel:" or "tel://" and the number) shows the number being called with 取消 and
+// 呼叫, as a phone would, and is reported opened; any other link goes on to the handler that was
+// there before. Letting it go puts that handler back.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace platform {
+
+class DialNotice {
+ public:
+  DialNotice();
+  ~DialNotice();
+  DialNotice(const DialNotice&) = delete;
+  DialNotice& operator=(const DialNotice&) = delete;
+
+ private:
+  std::function<bool(const std::string&)> previous_;
+};
+
+}  // namespace platform
