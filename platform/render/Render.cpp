@@ -26,6 +26,7 @@
 #include "platform/render/TextPainter.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/PickerView.h"
@@ -62,6 +63,12 @@ const Color kDefaultTint = Color::rgb(0, 122, 255);
 // The band a picker wheel's selected rows sit in, and its edges.
 const Color kPickerBand = Color::gray(0.96);
 const Color kPickerBandEdge = Color::gray(0.78);
+// The drawn keyboard: its tray, the character keys' white, the other keys' grey, a held key.
+const Color kKeyboardBackground = Color::rgb(209, 213, 219);
+const Color kFunctionKey = Color::rgb(171, 179, 188);
+const Color kKeyHeld = Color::rgb(140, 146, 156);
+const Color kKeyShadow = Color::rgb(136, 138, 142);
+constexpr double kCaretWidth = 2;
 // What a text view keeps between its edge and its text.
 constexpr EdgeInsets kTextViewInset{8, 5, 8, 5};
 
@@ -324,12 +331,31 @@ class Renderer {
     } else if (!in.placeholder().empty()) {
       runs.push_back({in.placeholder(), in.font(), para, kPlaceholderTextColor});
     }
-    if (runs.empty()) return;
     cairo_save(cr_);
     cairo_rectangle(cr_, box.x(), box.y(), box.width(), box.height());
     cairo_clip(cr_);
-    text_.draw(runs, box, maxLines, para.lineBreakMode, vertical);
+    if (!runs.empty()) text_.draw(runs, box, maxLines, para.lineBreakMode, vertical);
+    if (in.isEditing()) drawCaret(in.text().empty() ? std::vector<TextRun>{} : runs, in.font(), para, box, maxLines, vertical);
     cairo_restore(cr_);
+  }
+
+  // The caret of the input being edited, after its last character (where typing goes), laid out
+  // as the text is drawn; at the start of the line when there is no text.
+  void drawCaret(const std::vector<TextRun>& runs, const Font& font, const ParagraphStyle& para, Rect box,
+                 int maxLines, TextPainter::Vertical vertical) {
+    std::vector<text::StyledRun> styled;
+    for (const auto& r : runs) styled.push_back({r.text, r.font, r.paragraph});
+    const text::Layout lines = text::layout(styled, maxLines == 1 ? 0 : box.width(), maxLines);
+    const double lineHeight = lines.lines.empty() ? text::lineHeight(font) : lines.lines.back().height;
+    const double total = lines.lines.empty() ? lineHeight : lines.size.height;
+    double y = vertical == TextPainter::Vertical::Top ? box.y() : box.y() + (box.height() - total) / 2;
+    for (std::size_t i = 0; i + 1 < lines.lines.size(); ++i) y += lines.lines[i].height;
+    const double width = lines.lines.empty() ? 0 : lines.lines.back().width;
+    double x = box.x() + width;
+    if (para.alignment == TextAlignment::Center) x = box.midX() + width / 2;
+    if (para.alignment == TextAlignment::Right) x = box.maxX();
+    x = std::clamp(x + 1, box.x() + 1, box.maxX() - kCaretWidth);
+    fillRect(cr_, Rect::make(x, y + lineHeight * 0.1, kCaretWidth, lineHeight * 0.8), kDefaultTint);
   }
 
   void drawProgress(const ProgressView& pv) {
@@ -556,7 +582,7 @@ class PhoneChrome {
   void draw(const Window& window) {
     const Rect b = window.bounds();
     if (!window.isStatusBarHidden()) drawStatusBar(Rect::make(b.x(), b.y(), b.width(), window.statusBarHeight()), window.statusBarStyle());
-    if (const double h = window.visibleKeyboardHeight(); h > 0) drawKeyboard(Rect::make(b.x(), b.maxY() - h, b.width(), h));
+    if (window.visibleKeyboardHeight() > 0) drawKeyboard(window);
   }
 
  private:
@@ -580,31 +606,22 @@ class PhoneChrome {
     fillRect(cr_, Rect::make(battery.maxX() + 1, battery.midY() - 2, 1.5, 4), ink);
   }
 
-  void drawKeyboard(Rect area) {
-    fillRect(cr_, area, Color::rgb(209, 213, 219));
-    static const char* const kRows[] = {"qwertyuiop", "asdfghjkl", "zxcvbnm"};
-    const double gap = 6, keyWidth = (area.width() - gap * 11) / 10;
-    const double rowHeight = (area.height() - gap * 5) / 4;
-    ParagraphStyle centred;
-    centred.alignment = TextAlignment::Center;
-    for (int r = 0; r < 4; ++r) {
-      const double y = area.y() + gap + r * (rowHeight + gap);
-      std::vector<std::pair<Rect, std::string>> keys;
-      if (r < 3) {
-        const std::string row = kRows[r];
-        const double x0 = area.x() + (area.width() - row.size() * keyWidth - (row.size() - 1) * gap) / 2;
-        for (std::size_t k = 0; k < row.size(); ++k) {
-          keys.push_back({Rect::make(x0 + k * (keyWidth + gap), y, keyWidth, rowHeight), std::string(1, row[k])});
-        }
-      } else {
-        keys.push_back({Rect::make(area.x() + gap, y, keyWidth * 2.5, rowHeight), "123"});
-        keys.push_back({Rect::make(area.x() + gap * 2 + keyWidth * 2.5, y, area.width() - gap * 4 - keyWidth * 5, rowHeight), "space"});
-        keys.push_back({Rect::make(area.maxX() - gap - keyWidth * 2.5, y, keyWidth * 2.5, rowHeight), "return"});
-      }
-      for (const auto& [key, label] : keys) {
-        fillRect(cr_, key, Color::white(), 5);
-        text_.draw({{label, Font::system(label.size() == 1 ? 18 : 14), centred, Color::black()}}, key, 1, LineBreakMode::Clip);
-      }
+  // The keys where the window's keyboard model has them (a touch presses what is drawn), the
+  // letters in the face's own shapes.
+  void drawKeyboard(const Window& window) {
+    const KeyboardLayout layout = window.keyboardLayout();
+    fillRect(cr_, layout.area(), kKeyboardBackground);
+    const auto& keys = layout.keys();
+    const auto held = window.heldKeyboardKey();
+    for (std::size_t i = 0; i < keys.size(); ++i) {
+      const auto& key = keys[i];
+      const bool character = key.kind == KeyboardLayout::KeyKind::Character || key.kind == KeyboardLayout::KeyKind::Space;
+      const bool lit = character || (key.kind == KeyboardLayout::KeyKind::Shift && layout.isShifted());
+      const Color face = held == i ? kKeyHeld : lit ? Color::white() : kFunctionKey;
+      fillRect(cr_, Rect::make(key.frame.x(), key.frame.y() + 1, key.frame.width(), key.frame.height()), kKeyShadow, 5);
+      fillRect(cr_, key.frame, face, 5);
+      const bool single = g_utf8_strlen(key.label.data(), static_cast<gssize>(key.label.size())) == 1;
+      text_.drawCentred({key.label, Font::system(single ? 22 : 15), {}, Color::black()}, key.frame);
     }
   }
 

@@ -126,6 +126,29 @@ void TextPainter::draw(const text::Layout& lines, const std::vector<TextRun>& ru
   }
 }
 
+PangoRectangle TextPainter::layOut(const std::string& text, const Font& font) {
+  pango_font_description_set_absolute_size(font_, font.size * PANGO_SCALE);
+  pango_font_description_set_weight(font_, font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
+  pango_cairo_update_layout(cr_, layout_);
+  pango_layout_set_font_description(layout_, font_);
+  pango_layout_set_text(layout_, text.data(), static_cast<int>(text.size()));
+  PangoRectangle logical;
+  pango_layout_get_extents(layout_, nullptr, &logical);
+  return logical;
+}
+
+void TextPainter::drawCentred(const TextRun& run, Rect box) {
+  if (run.text.empty() || run.font.size <= 0 || run.color.alpha <= 0) return;
+  const PangoRectangle logical = layOut(run.text, run.font);
+  const double width = static_cast<double>(logical.width) / PANGO_SCALE;
+  const double height = static_cast<double>(logical.height) / PANGO_SCALE;
+  cairo_save(cr_);
+  cairo_move_to(cr_, box.midX() - width / 2, box.midY() - height / 2);
+  cairo_set_source_rgba(cr_, run.color.red, run.color.green, run.color.blue, run.color.alpha);
+  pango_cairo_show_layout(cr_, layout_);
+  cairo_restore(cr_);
+}
+
 void TextPainter::drawLine(const std::vector<Glyph>& glyphs, const std::vector<TextRun>& runs, double x,
                            double baseline) {
   std::size_t i = 0;
@@ -141,13 +164,7 @@ void TextPainter::drawLine(const std::vector<Glyph>& glyphs, const std::vector<T
     }
     const TextRun& run = runs[r];
     if (run.font.size > 0 && run.color.alpha > 0) {
-      pango_font_description_set_absolute_size(font_, run.font.size * PANGO_SCALE);
-      pango_font_description_set_weight(font_, run.font.bold ? PANGO_WEIGHT_BOLD : PANGO_WEIGHT_NORMAL);
-      pango_cairo_update_layout(cr_, layout_);
-      pango_layout_set_font_description(layout_, font_);
-      pango_layout_set_text(layout_, piece.data(), static_cast<int>(piece.size()));
-      PangoRectangle logical;
-      pango_layout_get_extents(layout_, nullptr, &logical);
+      const PangoRectangle logical = layOut(piece, run.font);
       const double drawn = static_cast<double>(logical.width) / PANGO_SCALE;
       const double top = baseline - static_cast<double>(pango_layout_get_baseline(layout_)) / PANGO_SCALE;
       cairo_save(cr_);

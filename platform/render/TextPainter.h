@@ -37,6 +37,9 @@ class TextPainter {
   // Lays out and draws `runs` in `box` with at most `maxLines` lines (0: all; 1: no wrapping).
   void draw(const std::vector<TextRun>& runs, Rect box, int maxLines, LineBreakMode mode,
             Vertical vertical = Vertical::Centre);
+  // Draws `run` on one line centred in `box` at the face's own widths, not fitted to the metric:
+  // for what the phone itself shows (the keyboard's keys), whose letters must keep their shapes.
+  void drawCentred(const TextRun& run, Rect box);
 
  private:
   struct Glyph {
@@ -44,6 +47,8 @@ class TextPainter {
     std::size_t run;
     double advance;
   };
+  // Sets `text` in `font` on the layout; its logical extents.
+  PangoRectangle layOut(const std::string& text, const Font& font);
   void drawLine(const std::vector<Glyph>& glyphs, const std::vector<TextRun>& runs, double x, double baseline);
 
   cairo_t* cr_;

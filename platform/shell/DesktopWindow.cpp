@@ -34,6 +34,8 @@ using Clock = std::chrono::steady_clock;
 
 // Points one notch of a mouse wheel scrolls.
 constexpr double kWheelStep = 40;
+// The smallest the phone is shown: half a point a pixel.
+constexpr double kSmallestScale = 0.5;
 
 double secondsSince(Clock::time_point t) { return std::chrono::duration<double>(Clock::now() - t).count(); }
 
@@ -233,6 +235,14 @@ struct DesktopWindow::Impl {
   // Pixels per point on screen now: the scale asked for, fitted to the monitor's height at first and
   // to the window's size once a person resizes it (the phone keeps its aspect).
   double scale = 2;
+  Size naturalSize;  // the screen area's size at the scale it starts with, in pixels
+
+  // The screen area's size request: the phone at its starting scale, at least half a point a pixel.
+  void measure(GtkOrientation orientation, int* minimum, int* natural) const {
+    const bool across = orientation == GTK_ORIENTATION_HORIZONTAL;
+    *minimum = static_cast<int>(std::ceil((across ? options.width : options.height) * kSmallestScale - 1e-9));
+    *natural = std::max(*minimum, static_cast<int>(across ? naturalSize.width : naturalSize.height));
+  }
 
   Point toPoints(double x, double y) const { return {x / scale, y / scale}; }
 
@@ -365,6 +375,7 @@ struct DesktopWindow::Impl {
     const double sx = notches ? dx * kWheelStep : dx / self->scale;
     const double sy = notches ? dy * kWheelStep : dy / self->scale;
     self->window->layoutIfNeeded();
+    if (self->window->keyboardFrame().contains(self->pointer)) return FALSE;  // the keyboard lies over the page
     for (auto v = self->window->hitTest(self->pointer); v; v = v->superview()) {
       auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
       if (!scroll || !scroll->isScrollEnabled()) continue;
@@ -543,7 +554,7 @@ struct DesktopWindow::Impl {
     g_object_unref(monitor);
     const double room = geometry.height - kTitleRoom;
     if (room <= 0 || options.height * options.scale <= room) return options.scale;
-    return std::max(0.5, room / options.height);
+    return std::max(kSmallestScale, room / options.height);
   }
 
   bool build(std::string* why) {
@@ -552,13 +563,10 @@ struct DesktopWindow::Impl {
     area = GTK_WIDGET(g_object_new(screenWidgetType(), nullptr));
     reinterpret_cast<ScreenWidget*>(area)->impl = this;
     scale = fittedScale();
-    const int w = static_cast<int>(std::ceil(options.width * scale - 1e-9));
-    const int h = static_cast<int>(std::ceil(options.height * scale - 1e-9));
-    // The phone's size at that scale to start with; a person may make the window smaller (down to
-    // half a point a pixel) or larger, and the phone follows.
-    gtk_drawing_area_set_content_width(GTK_DRAWING_AREA(area), w);
-    gtk_drawing_area_set_content_height(GTK_DRAWING_AREA(area), h);
-    gtk_widget_set_size_request(area, static_cast<int>(options.width / 2), static_cast<int>(options.height / 2));
+    // The phone's size at that scale to start with (the area's natural size); a person may make
+    // the window smaller, down to half a point a pixel (its minimum), or larger, and the phone
+    // follows.
+    naturalSize = {std::ceil(options.width * scale - 1e-9), std::ceil(options.height * scale - 1e-9)};
     gtk_widget_set_hexpand(area, TRUE);
     gtk_widget_set_vexpand(area, TRUE);
     gtk_widget_set_focusable(area, TRUE);
@@ -591,7 +599,13 @@ struct DesktopWindow::Impl {
     if (options.controls && shell) {
       content = gtk_box_new(GTK_ORIENTATION_HORIZONTAL, 0);
       gtk_box_append(GTK_BOX(content), area);
-      gtk_box_append(GTK_BOX(content), controlsPanel());
+      // The panel scrolls rather than hold the window taller than a shrunken phone.
+      GtkWidget* scroller = gtk_scrolled_window_new();
+      gtk_scrolled_window_set_policy(GTK_SCROLLED_WINDOW(scroller), GTK_POLICY_NEVER, GTK_POLICY_AUTOMATIC);
+      gtk_scrolled_window_set_propagate_natural_height(GTK_SCROLLED_WINDOW(scroller), TRUE);
+      gtk_scrolled_window_set_propagate_natural_width(GTK_SCROLLED_WINDOW(scroller), TRUE);
+      gtk_scrolled_window_set_child(GTK_SCROLLED_WINDOW(scroller), controlsPanel());
+      gtk_box_append(GTK_BOX(content), scroller);
     }
     gtk_window_set_child(GTK_WINDOW(toplevel), content);
     g_signal_connect(toplevel, "close-request", G_CALLBACK(closeRequested), this);
@@ -615,12 +629,23 @@ void screenSnapshot(GtkWidget* widget, GtkSnapshot* snapshot) {
   if (auto* impl = reinterpret_cast<ScreenWidget*>(widget)->impl) impl->snapshot(widget, snapshot);
 }
 
+// Unlike a drawing area's content size, which is its minimum too, the screen may shrink.
+void screenMeasure(GtkWidget* widget, GtkOrientation orientation, int, int* minimum, int* natural, int* minimumBaseline,
+                   int* naturalBaseline) {
+  *minimum = *natural = 0;
+  *minimumBaseline = *naturalBaseline = -1;
+  if (auto* impl = reinterpret_cast<ScreenWidget*>(widget)->impl) impl->measure(orientation, minimum, natural);
+}
+
 }  // namespace
 
 GType DesktopWindow::Impl::screenWidgetType() {
   static const GType type = g_type_register_static_simple(
       GTK_TYPE_DRAWING_AREA, "KdmPhoneScreen", sizeof(ScreenWidgetClass),
-      [](gpointer klass, gpointer) { GTK_WIDGET_CLASS(klass)->snapshot = screenSnapshot; },
+      [](gpointer klass, gpointer) {
+        GTK_WIDGET_CLASS(klass)->snapshot = screenSnapshot;
+        GTK_WIDGET_CLASS(klass)->measure = screenMeasure;
+      },
       sizeof(ScreenWidget), [](GTypeInstance* instance, gpointer) { reinterpret_cast<ScreenWidget*>(instance)->impl = nullptr; },
       GTypeFlags{});
   return type;
@@ -711,6 +736,8 @@ std::uint64_t DesktopWindow::framesDrawn() const { return impl_->frames; }
 double DesktopWindow::lastDrawSeconds() const { return impl_->drawSeconds; }
 
 double DesktopWindow::lastFrameSeconds() const { return impl_->frameSeconds; }
+
+double DesktopWindow::scale() const { return impl_->scale; }
 
 double DesktopWindow::releaseToFrameSeconds() const { return impl_->releaseToFrame; }
 

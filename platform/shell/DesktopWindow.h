@@ -75,6 +75,8 @@ class DesktopWindow {
   double lastFrameSeconds() const;
   // From the last mouse release reaching the window to the end of the frame after it (as above).
   double releaseToFrameSeconds() const;
+  // Pixels per point the phone is drawn at now (it follows the window's size).
+  double scale() const;
   // The title GTK shows.
   const std::string& title() const;
   // The X11 window's id (0 on another display system or before show()), and where the screen's

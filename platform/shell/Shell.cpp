@@ -695,8 +695,18 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
         break;
       }
     }
+    putKeyboardAwayFrom(*v);
     if (!TestDriver(window).tap(*v)) out << "(the tap landed on something in front of " << name << ")\n";
     return true;
+  }
+
+  // The console draws no keyboard to tap past: a handle under the keyboard is tapped once editing
+  // has ended, as a person puts the keyboard away first (a tap there would type instead).
+  void putKeyboardAwayFrom(const View& v) {
+    const Rect keys = window->keyboardFrame();
+    const Rect r = v.convertRectToView(v.bounds(), nullptr);
+    if (!keys.contains({r.midX(), r.midY()})) return;
+    if (auto editing = window->firstResponder()) editing->resignFirstResponder();
   }
 
   bool type(const std::string& args) {
@@ -826,6 +836,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       out << name << " cannot be deleted\n";
       return false;
     }
+    putKeyboardAwayFrom(*button);
     if (!TestDriver(window).tap(*button)) out << "(the tap landed on something in front of the delete button)\n";
     return true;
   }

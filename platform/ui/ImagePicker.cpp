@@ -9,6 +9,8 @@ namespace platform {
 
 namespace {
 
+const Color kLightBarButtonColor = Color::rgb(0, 122, 255);
+
 std::map<ImagePickerSourceType, bool>& availability() {
   static std::map<ImagePickerSourceType, bool> sources;
   return sources;
@@ -22,9 +24,10 @@ class PickerPage : public ViewController {
     ViewController::viewDidLoad();
     setTitle("照片");
     view()->setBackgroundColor(Color::white());
-    navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("取消", weakBind(this, [](PickerPage& self) {
+    cancel_ = BarButtonItem::withTitle("取消", weakBind(this, [](PickerPage& self) {
       if (auto picker = self.picker.lock()) picker->cancel();
-    })));
+    }));
+    navigationItem().setRightBarButtonItem(cancel_);
     auto hint = makeView<Label>(Rect::make(20, view()->bounds().midY() - 40, view()->bounds().width() - 40, 80));
     hint->setText("没有照片\n用 Pick picture（控制台: pick 文件）选一张图片");
     hint->setNumberOfLines(0);
@@ -34,8 +37,22 @@ class PickerPage : public ViewController {
     view()->addSubview(hint);
   }
 
+  // The bar's buttons take the bar's colours: its title colour when it has one, else the tint a
+  // light bar's buttons have (a button's own white would vanish on the light bar).
+  void viewWillAppear(bool animated) override {
+    ViewController::viewWillAppear(animated);
+    std::optional<Color> barTitle;
+    if (auto nav = picker.lock()) barTitle = nav->navigationBar()->titleColor();
+    if (auto button = std::dynamic_pointer_cast<Button>(cancel_->barView())) {
+      button->setTitleColor(barTitle.value_or(kLightBarButtonColor), ControlState::Normal);
+    }
+  }
+
   // The picker that shows this page (it is made before the picker is shared, so not its parent).
   std::weak_ptr<ImagePickerController> picker;
+
+ private:
+  std::shared_ptr<BarButtonItem> cancel_;
 };
 
 }  // namespace

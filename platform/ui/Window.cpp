@@ -10,6 +10,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
 
 namespace platform {
@@ -293,6 +294,8 @@ void Window::forgetFirstResponder() { firstResponder_.reset(); }
 
 void Window::showKeyboard() {
   if (keyboardVisible_) return;
+  keyboardPlane_ = KeyboardLayout::Plane::Letters;
+  keyboardShifted_ = false;
   postKeyboard(kKeyboardWillShowNotification, true);
   keyboardVisible_ = true;
   postKeyboard(kKeyboardDidShowNotification, true);
@@ -303,6 +306,50 @@ void Window::hideKeyboard() {
   postKeyboard(kKeyboardWillHideNotification, false);
   keyboardVisible_ = false;
   postKeyboard(kKeyboardDidHideNotification, false);
+}
+
+Rect Window::keyboardFrame() const {
+  if (!keyboardVisible_) return {};
+  const Rect b = bounds();
+  return Rect::make(b.x(), b.maxY() - keyboardHeight_, b.width(), keyboardHeight_);
+}
+
+KeyboardLayout Window::keyboardLayout() const { return KeyboardLayout(keyboardFrame(), keyboardPlane_, keyboardShifted_); }
+
+void Window::pressKeyboardKey(const KeyboardLayout::Key& key) {
+  auto keep = weak_from_this().lock();
+  auto responder = firstResponder();
+  auto field = std::dynamic_pointer_cast<TextField>(responder);
+  auto view = std::dynamic_pointer_cast<TextView>(responder);
+  auto insert = [&](const std::string& text) {
+    if (field) field->insertText(text);
+    if (view) view->insertText(text);
+  };
+  switch (key.kind) {
+    case KeyboardLayout::KeyKind::Shift:
+      keyboardShifted_ = !keyboardShifted_;
+      break;
+    case KeyboardLayout::KeyKind::PlaneSwitch:
+      keyboardPlane_ = keyboardPlane_ == KeyboardLayout::Plane::Letters ? KeyboardLayout::Plane::Numbers
+                                                                         : KeyboardLayout::Plane::Letters;
+      keyboardShifted_ = false;
+      break;
+    case KeyboardLayout::KeyKind::Character:
+      keyboardShifted_ = false;
+      insert(key.text);
+      break;
+    case KeyboardLayout::KeyKind::Space:
+      insert(key.text);
+      break;
+    case KeyboardLayout::KeyKind::Delete:
+      if (field) field->deleteBackward();
+      if (view) view->deleteBackward();
+      break;
+    case KeyboardLayout::KeyKind::Return:
+      if (field) field->pressReturn();
+      if (view) view->insertText("\n");
+      break;
+  }
 }
 
 void Window::postKeyboard(const char* name, bool showing) {
@@ -346,7 +393,13 @@ void Window::gestureDidBegin(GestureRecognizer& g) {
 }
 
 void Window::touchDown(Point p) {
-  if (touchActive_) touchCancel();
+  if (touchActive_ || keyboardTouch_) touchCancel();
+  // The keyboard lies above every view: a touch on it never reaches the page beneath.
+  if (keyboardFrame().contains(p)) {
+    keyboardTouch_ = true;
+    heldKey_ = keyboardLayout().keyIndexAt(p);
+    return;
+  }
   auto hit = hitTest(p);
   if (!hit) return;
   const Seconds t = now();
@@ -371,10 +424,18 @@ void Window::touchDown(Point p) {
 }
 
 void Window::touchMove(Point p) {
+  if (keyboardTouch_) heldKey_ = keyboardLayout().keyIndexAt(p);
   if (touchActive_) deliver(TouchPhase::Moved, p);
 }
 
 void Window::touchUp(Point p) {
+  if (keyboardTouch_) {
+    keyboardTouch_ = false;
+    heldKey_.reset();
+    const KeyboardLayout keys = keyboardLayout();
+    if (auto i = keys.keyIndexAt(p)) pressKeyboardKey(keys.keys()[*i]);
+    return;
+  }
   if (!touchActive_) return;
   deliver(TouchPhase::Ended, p);
   lastTapTime_ = touch_.timestamp;
@@ -383,6 +444,8 @@ void Window::touchUp(Point p) {
 }
 
 void Window::touchCancel() {
+  keyboardTouch_ = false;
+  heldKey_.reset();
   if (touchActive_) deliver(TouchPhase::Cancelled, touch_.windowLocation);
 }
 

@@ -6,8 +6,10 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <vector>
 
+#include "platform/ui/KeyboardLayout.h"
 #include "platform/ui/View.h"
 
 namespace platform {
@@ -103,6 +105,15 @@ class Window : public View {
   void hideKeyboard();
   // A text input stopped editing: the keyboard goes unless another input is taking over.
   void keyboardUserLeft();
+  // Where the keyboard lies in the window while it shows (empty when hidden). It is above every
+  // view of the window and takes every touch that begins on it.
+  Rect keyboardFrame() const;
+  // Its keys as they stand now (letters or numbers, shifted or not): where they are drawn and
+  // where a touch presses them. A key types into the text input being edited when the finger
+  // lifts on it; shift holds for one letter.
+  KeyboardLayout keyboardLayout() const;
+  // The key under the finger of a touch on the keyboard (drawn pressed).
+  std::optional<std::size_t> heldKeyboardKey() const { return heldKey_; }
 
   // ---- touches (one finger) ----
   // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
@@ -126,6 +137,7 @@ class Window : public View {
 
  private:
   void postKeyboard(const char* name, bool showing);
+  void pressKeyboardKey(const KeyboardLayout::Key& key);
   void deliver(TouchPhase phase, Point p);
   std::shared_ptr<View> scrollViewTakingOver(const Touch& t) const;
   bool scrollViewUnderTouchMoves(const GestureRecognizer& g) const;
@@ -147,6 +159,10 @@ class Window : public View {
   bool statusBarHidden_ = false;
   double keyboardHeight_ = kDefaultKeyboardHeight;
   bool keyboardVisible_ = false;
+  KeyboardLayout::Plane keyboardPlane_ = KeyboardLayout::Plane::Letters;
+  bool keyboardShifted_ = false;
+  bool keyboardTouch_ = false;  // the current touch began on the keyboard
+  std::optional<std::size_t> heldKey_;
   bool visible_ = false;
   bool switchingResponder_ = false;
   Touch touch_;

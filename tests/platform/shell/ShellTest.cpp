@@ -135,6 +135,24 @@ TEST_F(ShellTest, TypeAndTapChangeWhatTheScreenShows) {
   EXPECT_EQ(page_->taps, 1);  // nothing after quit runs
 }
 
+// The console shows no keyboard: tapping a handle that lies under it while a field is edited ends
+// the editing and taps the handle, rather than pressing the key drawn there.
+TEST_F(ShellTest, AHandleUnderTheKeyboardIsTappedOnceEditingEnds) {
+  int taps = 0;
+  page_->view();
+  auto low = makeView<Button>(Rect::make(20, 480, 280, 44));
+  low->setTitle("底部", ControlState::Normal);
+  low->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++taps; });
+  page_->view()->addSubview(low);
+  const std::string out = drive("type f1 138\ntap b3\nquit\n");
+  EXPECT_NE(screenAt(out, 1).find("[b3] (底部)"), std::string::npos) << out;
+  EXPECT_NE(screenAt(out, 1).find("(keyboard shown)"), std::string::npos) << out;
+  EXPECT_EQ(taps, 1) << out;
+  EXPECT_EQ(page_->phone->text(), "138");
+  EXPECT_EQ(out.find("in front of"), std::string::npos) << out;
+  EXPECT_EQ(screenAt(out, 2).find("(keyboard shown)"), std::string::npos) << out;
+}
+
 TEST_F(ShellTest, MistakesPrintAMessageAndTheLoopGoesOn) {
   struct Case {
     const char* command;

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -73,6 +75,40 @@ TEST_F(ImagePickerTest, ThePickerShowsItsTitleAndACancelButton) {
   advance(1);
   EXPECT_EQ(page->log, (std::vector<std::string>{"cancel"}));
   EXPECT_EQ(page->presentedViewController(), nullptr);
+}
+
+// The bar's buttons take the bar's colours, so cancel stands out on the bar it sits on: on the
+// light bar it has by default, and on a bar an app gave its own colours.
+TEST_F(ImagePickerTest, TheCancelButtonCanBeSeenOnItsBar) {
+  auto lightness = [](Color c) { return 0.3 * c.red + 0.59 * c.green + 0.11 * c.blue; };
+  struct Case {
+    const char* name;
+    std::optional<Color> barTint, barTitle;
+  };
+  const Case cases[] = {
+      {"the light default bar", std::nullopt, std::nullopt},
+      {"a dark bar with white titles", Color::rgb(40, 40, 60), Color::white()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    picker = std::make_shared<ImagePickerController>();
+    picker->setDelegate(std::static_pointer_cast<ImagePickerControllerDelegate>(page));
+    picker->navigationBar()->setBarTintColor(c.barTint);
+    picker->navigationBar()->setTitleColor(c.barTitle);
+    open(ImagePickerSourceType::PhotoLibrary);
+    auto bar = picker->navigationBar();
+    ASSERT_EQ(bar->rightViews().size(), 1u);
+    auto button = std::dynamic_pointer_cast<Button>(bar->rightViews().front());
+    ASSERT_TRUE(button);
+    const Color title = button->titleLabel()->textColor();
+    // What the bar is painted with: its tint, else the light grey of a plain bar (or its own colour).
+    const Color barColour = c.barTint.value_or(bar->backgroundColor().value_or(Color::gray(0.97)));
+    EXPECT_GT(std::abs(lightness(title) - lightness(barColour)), 0.35)
+        << "title " << lightness(title) << " on bar " << lightness(barColour);
+    if (c.barTitle) EXPECT_EQ(title, *c.barTitle);
+    ASSERT_TRUE(picker->cancel());
+    advance(1);
+  }
 }
 
 TEST_F(ImagePickerTest, AnotherMediaTypeCarriesNoImage) {

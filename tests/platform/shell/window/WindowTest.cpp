@@ -16,6 +16,7 @@
 
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -31,6 +32,7 @@
 #include "platform/services/Telephone.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/AlertView.h"
+#include "platform/ui/KeyboardLayout.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "auction/AuctionViewController.h"
@@ -305,6 +307,100 @@ TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDra
   ASSERT_NO_FATAL_FAILURE(click(*login));
   ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15))
       << "home did not show after clicking 登录; the screen:\n" << shell_->screen();
+}
+
+// A person with only a mouse signs in on the drawn keyboard: clicks the name field, deletes what
+// it held and clicks the name's letters, moves on with the keyboard's return key, clicks the
+// password's letters and digits (through the 123 key), and return puts the keyboard away; 登录
+// then signs in. No click on a key reaches the page beneath it.
+TEST_F(WindowTest, SignInByClickingTheDrawnKeyboard) {
+  ASSERT_NO_FATAL_FAILURE(openAtLogin());
+  auto window = delegate_->window();
+  auto fields = driver_->findAll<platform::TextField>();
+  ASSERT_EQ(fields.size(), 2u);
+  auto name = fields[0]->isSecureTextEntry() ? fields[1] : fields[0];
+  auto password = fields[0]->isSecureTextEntry() ? fields[0] : fields[1];
+  const auto page = driver_->visiblePage();
+  // What a key press may change: the text being edited, the keyboard's plane and shift, who edits.
+  auto state = [&] {
+    const auto layout = window->keyboardLayout();
+    auto editing = window->firstResponder();
+    auto field = std::dynamic_pointer_cast<platform::TextField>(editing);
+    return std::to_string(reinterpret_cast<std::uintptr_t>(editing.get())) + "|" + (field ? field->text() : "") + "|" +
+           (layout.plane() == platform::KeyboardLayout::Plane::Numbers ? "numbers" : "letters") + "|" +
+           (layout.isShifted() ? "shifted" : "") + "|" + std::to_string(window->visibleKeyboardHeight());
+  };
+  auto clickKey = [&](const std::string& label) {
+    const auto layout = window->keyboardLayout();
+    const platform::KeyboardLayout::Key* key = nullptr;
+    for (const auto& k : layout.keys()) {
+      if (k.label == label) key = &k;
+    }
+    ASSERT_TRUE(key) << "the keyboard shows no key " << label;
+    const std::string before = state();
+    auto [x, y] = at({key->frame.midX(), key->frame.midY()});
+    ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "1"}));
+    ASSERT_TRUE(pumpUntil([&] { return state() != before; }, 5)) << "clicking " << label << " changed nothing";
+    ASSERT_EQ(driver_->visiblePage(), page) << "clicking " << label << " opened a page";
+  };
+
+  ASSERT_NO_FATAL_FAILURE(click(*name));
+  ASSERT_TRUE(pumpUntil([&] { return name->isFirstResponder() && window->visibleKeyboardHeight() > 0; }, 5));
+  while (!name->text().empty()) ASSERT_NO_FATAL_FAILURE(clickKey("\u232b"));
+  for (const char c : std::string(demo::kDemoDealerLogin)) ASSERT_NO_FATAL_FAILURE(clickKey(std::string(1, c)));
+  EXPECT_EQ(name->text(), demo::kDemoDealerLogin);
+  ASSERT_NO_FATAL_FAILURE(clickKey("return"));
+  ASSERT_TRUE(password->isFirstResponder());
+  while (!password->text().empty()) ASSERT_NO_FATAL_FAILURE(clickKey("\u232b"));
+  for (const char c : std::string(demo::kDemoDealerPassword)) {
+    const bool digit = c >= '0' && c <= '9';
+    const bool numbers = window->keyboardLayout().plane() == platform::KeyboardLayout::Plane::Numbers;
+    if (digit != numbers) ASSERT_NO_FATAL_FAILURE(clickKey(numbers ? "ABC" : "123"));
+    ASSERT_NO_FATAL_FAILURE(clickKey(std::string(1, c)));
+  }
+  EXPECT_EQ(password->text(), demo::kDemoDealerPassword);
+  ASSERT_NO_FATAL_FAILURE(clickKey("return"));
+  ASSERT_TRUE(pumpUntil([&] { return window->visibleKeyboardHeight() == 0; }, 5));
+
+  auto login = button("登录");
+  ASSERT_TRUE(login);
+  ASSERT_NO_FATAL_FAILURE(click(*login));
+  ASSERT_TRUE(pumpUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 15))
+      << "home did not show after clicking 登录; the screen:\n" << shell_->screen();
+}
+
+// The window may be made smaller than the phone's size, down to half a point a pixel, and the
+// phone follows it down and back up.
+TEST_F(WindowTest, TheWindowShrinksToHalfAndThePhoneFollows) {
+  ASSERT_NO_FATAL_FAILURE(open());
+  ::Display* x = XServer::shared().x();
+  const auto id = static_cast<::Window>(desktop_->nativeWindowId());
+  XSizeHints hints{};
+  long supplied = 0;
+  ASSERT_TRUE(pumpUntil(
+      [&] {
+        XSync(x, False);
+        return XGetWMNormalHints(x, id, &hints, &supplied) && (hints.flags & PMinSize);
+      },
+      5));
+  XWindowAttributes full{};
+  ASSERT_TRUE(XGetWindowAttributes(x, id, &full));
+  ASSERT_EQ(desktop_->scale(), 2);
+  // Half the phone's 1334 pixels, and the little the window adds around the screen.
+  const platform::Point origin = desktop_->screenOrigin();
+  EXPECT_LE(hints.min_height, 667 / 2 + 1 + 2 * static_cast<int>(origin.y)) << "the window cannot be made smaller";
+  EXPECT_LT(hints.min_width, full.width - 375) << "the window cannot be made narrower";
+
+  struct Step {
+    int width, height;
+    double scale;
+  };
+  for (const Step step : {Step{hints.min_width, hints.min_height, 0.5}, Step{full.width, full.height, 2}}) {
+    SCOPED_TRACE(std::to_string(step.width) + "x" + std::to_string(step.height));
+    ASSERT_NO_FATAL_FAILURE(xdotool({"windowsize", windowId(), std::to_string(step.width), std::to_string(step.height)}));
+    EXPECT_TRUE(pumpUntil([&] { return std::abs(desktop_->scale() - step.scale) < 0.02; }, 10))
+        << "the phone is drawn at " << desktop_->scale() << " pixels a point";
+  }
 }
 
 // Signed in, on a car's page: a mouse drag scrolls its list (and it settles after the release),
