@@ -46,6 +46,12 @@ void ForgetPwdController::viewDidLoad() {
   }
 }
 
+void ForgetPwdController::viewWillAppear(bool animated) {
+  AccountFormPage::viewWillAppear(animated);
+  // A page opened over this one stopped the code button's count; it goes on from the sending.
+  countdown_->resume();
+}
+
 void ForgetPwdController::viewWillDisappear(bool animated) {
   AccountFormPage::viewWillDisappear(animated);
   countdown_->stop();

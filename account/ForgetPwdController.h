@@ -18,6 +18,7 @@ class ForgetPwdController : public AccountFormPage {
 
   std::string className() const override { return "ForgetPwdController"; }
   void viewDidLoad() override;
+  void viewWillAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   void verifyCodeButtonAction();

@@ -18,7 +18,58 @@ const nlohmann::json kCities = {{"result", "0"},
                                 {"data", {{"CityList", {{{"CityName", "北京"}, {"CityId", "110100"}},
                                                         {{"CityName", "上海"}, {"CityId", "310100"}}}}}}};
 
-class SignUpTest : public AccountTest {
+// A page with a code button whose count a page opened over it stops.
+struct CodePage {
+  std::shared_ptr<platform::ViewController> page;
+  std::shared_ptr<platform::Button> button;
+  std::shared_ptr<VerifyCodeCountdown> countdown;
+};
+
+class CodeFormTest : public AccountTest {
+ protected:
+  // `openAndSend` opens the page and asks for a code that the server sends. Another page then
+  // shows over it for a while: on return the count goes on from the sending, or the button is
+  // ready once the count is over.
+  void expectCodeButtonComesBack(const std::function<CodePage()>& openAndSend) {
+    platform::environment().setNowProvider([s = scheduler_] { return 1.8e9 + s->now(); });
+    struct Case {
+      double away;         // seconds the other page shows
+      bool readyOnReturn;  // the deadline has passed by the return
+    };
+    for (const Case& c : {Case{10, false}, Case{30, false}, Case{70, true}}) {
+      SCOPED_TRACE("away " + std::to_string(c.away) + " s");
+      const CodePage code = openAndSend();
+      run();
+      const double sent = scheduler_->now();
+      ASSERT_EQ(code.button->currentTitle(), "重新发送(59)");
+
+      auto other = std::make_shared<platform::ViewController>();
+      presentAsPushAndPopAnimation(*code.page, platform::NavigationController::make(other));
+      advance(c.away);
+      ASSERT_FALSE(code.countdown->isRunning()) << "a page away does not count";
+      dismissAsPushAndPopAnimation(*other);
+      advance(1);
+
+      if (c.readyOnReturn) {
+        EXPECT_TRUE(code.button->isEnabled());
+        EXPECT_EQ(code.button->currentTitle(), "重发验证码");
+        continue;
+      }
+      EXPECT_FALSE(code.button->isEnabled());
+      const std::string shown = code.button->currentTitle();
+      EXPECT_EQ(shown.rfind("重新发送(", 0), 0u) << shown;
+      EXPECT_NE(shown, "重新发送(59)") << "the count goes on from the sending";
+      advance(sent + 57.5 - scheduler_->now());
+      EXPECT_FALSE(code.button->isEnabled());
+      EXPECT_EQ(code.button->currentTitle(), "重新发送(2)");
+      advance(2);
+      EXPECT_TRUE(code.button->isEnabled());
+      EXPECT_EQ(code.button->currentTitle(), "重发验证码");
+    }
+  }
+};
+
+class SignUpTest : public CodeFormTest {
  protected:
   std::shared_ptr<NewRegisterViewController> open() {
     page_ = std::make_shared<NewRegisterViewController>();
@@ -167,46 +218,14 @@ TEST_F(SignUpTest, LeavingThePageStopsTheCountdown) {
 // return the button counts on towards the deadline set when the code was sent, or, when that
 // has passed, offers to send again.
 TEST_F(SignUpTest, TheCodeButtonComesBackAfterAnotherPage) {
-  platform::environment().setNowProvider([s = scheduler_] { return 1.8e9 + s->now(); });
-  struct Case {
-    double away;         // seconds the other page shows
-    bool readyOnReturn;  // the deadline has passed by the return
-  };
-  for (const Case& c : {Case{10, false}, Case{30, false}, Case{70, true}}) {
-    SCOPED_TRACE("away " + std::to_string(c.away) + " s");
+  expectCodeButtonComesBack([this] {
     client_->clearRules();
     reply("RegistService.ashx", {{"result", "0"}, {"data", {{"Msg", "发送成功"}}}});
     open();
     setText(page_->phoneTextField(), "13912345678");
     page_->clickVerifyCodeButton();
-    run();
-    const double sent = scheduler_->now();
-    ASSERT_EQ(page_->verifyCodeButton()->currentTitle(), "重新发送(59)");
-
-    auto other = std::make_shared<platform::ViewController>();
-    presentAsPushAndPopAnimation(*page_, platform::NavigationController::make(other));
-    advance(c.away);
-    ASSERT_FALSE(page_->countdown()->isRunning()) << "a page away does not count";
-    dismissAsPushAndPopAnimation(*other);
-    advance(1);
-
-    auto button = page_->verifyCodeButton();
-    if (c.readyOnReturn) {
-      EXPECT_TRUE(button->isEnabled());
-      EXPECT_EQ(button->currentTitle(), "重发验证码");
-      continue;
-    }
-    EXPECT_FALSE(button->isEnabled());
-    const std::string shown = button->currentTitle();
-    EXPECT_EQ(shown.rfind("重新发送(", 0), 0u) << shown;
-    EXPECT_NE(shown, "重新发送(59)") << "the count goes on from the sending";
-    advance(sent + 57.5 - scheduler_->now());
-    EXPECT_FALSE(button->isEnabled());
-    EXPECT_EQ(button->currentTitle(), "重新发送(2)");
-    advance(2);
-    EXPECT_TRUE(button->isEnabled());
-    EXPECT_EQ(button->currentTitle(), "重发验证码");
-  }
+    return CodePage{page_, page_->verifyCodeButton(), page_->countdown()};
+  });
 }
 
 TEST_F(SignUpTest, TypingLimitsCompareTheLengthBeforeTheChange) {
@@ -277,7 +296,7 @@ TEST_F(SignUpTest, TheAgreementBoxIsDrawnOnceTickedOrNot) {
   }
 }
 
-class ForgetPwdTest : public AccountTest {
+class ForgetPwdTest : public CodeFormTest {
  protected:
   std::shared_ptr<ForgetPwdController> open() {
     page_ = std::make_shared<ForgetPwdController>();
@@ -365,6 +384,17 @@ TEST_F(ForgetPwdTest, CodeRepliesTellWhereTheCodeWentOrWhyNot) {
     dismissAsPushAndPopAnimation(*page_);
     advance(1);
   }
+}
+
+TEST_F(ForgetPwdTest, TheCodeButtonComesBackAfterAnotherPage) {
+  expectCodeButtonComesBack([this] {
+    client_->clearRules();
+    reply("GetVerCode.ashx", {{"result", "0"}, {"data", {{"mobile", "13800138000"}}}});
+    open();
+    setText(page_->phoneTextField(), "demo");
+    page_->verifyCodeButtonAction();
+    return CodePage{page_, page_->verifyCodeButton(), page_->countdown()};
+  });
 }
 
 TEST_F(ForgetPwdTest, AnAcceptedResetClosesThePageAndARefusedOneKeepsIt) {
