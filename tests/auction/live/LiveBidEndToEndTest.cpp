@@ -266,8 +266,15 @@ TEST_F(LiveBidEndToEndTest, PushesTicksAndRepliesTogether) {
   }
   ASSERT_TRUE(runMainUntil([&] { return !live_->loadRunning(); }, 20));
   const auto last = live_->lot(carId);
-  ASSERT_TRUE(runMainUntil([&] { return detail.highPrice == last->price; }, 10))
-      << detail.highPrice << " vs " << last->price;
+  // A bid's reply may set the high price before the channel's last push lands with the count and
+  // the last operation's price: the page is settled once it holds all three.
+  EXPECT_TRUE(runMainUntil(
+      [&] {
+        return detail.highPrice == last->price && detail.auctionCount == std::to_string(last->bidCount) &&
+               detail.currentPriceInLastOperation == last->price;
+      },
+      10));
+  EXPECT_EQ(detail.highPrice, last->price);
   EXPECT_EQ(detail.auctionCount, std::to_string(last->bidCount));
   EXPECT_EQ(detail.currentPriceInLastOperation, last->price);
   EXPECT_GT(page->bidLeftSecond(), 0);

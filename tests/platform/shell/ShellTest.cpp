@@ -33,6 +33,12 @@ namespace app::test {
 using namespace ::platform;
 namespace {
 
+// A file in the temporary folder under a name of this process's own: other trees may run these
+// tests at the same time, and one run must not remove or overwrite another's picture.
+std::string ownTempPath(const std::string& stem, const std::string& extension) {
+  return (std::filesystem::temp_directory_path() / (stem + "-" + std::to_string(::getpid()) + extension)).string();
+}
+
 // A sign-in page: a label, a phone field, a secure code field and a button whose action writes
 // what was typed into the label and counts its taps.
 class BidPage : public ViewController {
@@ -194,7 +200,7 @@ TEST_F(ShellTest, EndOfInputEndsTheLoop) {
 }
 
 TEST_F(ShellTest, PushedPageComesAndBackReturns) {
-  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-shot.png").string();
+  const std::string shotPath = ownTempPath("kdm-shell-shot", ".png");
   std::filesystem::remove(shotPath);
   const std::string out = drive("tap b2\nwait 0.5\nshot " + shotPath + "\nback\nwait 0.5\n");
   const std::string pushed = screenAt(out, 2);  // after the tap's settle and the wait
@@ -209,7 +215,7 @@ TEST_F(ShellTest, PushedPageComesAndBackReturns) {
 // The renderer is loaded on the first picture: where it is not found, `shot` says so in one line,
 // writes nothing and the console goes on; once it is there again, the next picture is made.
 TEST_F(ShellTest, APictureWithoutTheRendererSaysSoInOneLine) {
-  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-no-renderer.png").string();
+  const std::string shotPath = ownTempPath("kdm-shell-no-renderer", ".png");
   std::filesystem::remove(shotPath);
   PictureLibrary::setLocation("/nonexistent-dir/kdm-render.so");
   const std::string out = drive("shot " + shotPath + "\ntap b1\n");
@@ -431,7 +437,7 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
 // A progress overlay over the page: the console lists it after the page, and its picture shows
 // the overlay in front of the page's button it covers.
 TEST_F(ShellTest, ShotDrawsTheOverlayInFrontOfThePage) {
-  const std::string shotPath = (std::filesystem::temp_directory_path() / "kdm-shell-overlay.png").string();
+  const std::string shotPath = ownTempPath("kdm-shell-overlay", ".png");
   std::filesystem::remove(shotPath);
   mainQueue().async([&] {
     page_->button->setBackgroundColor(Color::rgb(0, 0, 255));

@@ -50,6 +50,10 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Each step of a scroll (a drag's move, a fling's deceleration, a wheel notch) lays out and
+// draws the page; under the sanitizers on two busy cores a fling of a few steps has taken 8 s.
+constexpr double kScrollBound = 30;
+
 pid_t spawn(const std::vector<std::string>& args, posix_spawn_file_actions_t* actions = nullptr) {
   std::vector<char*> argv;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
@@ -293,10 +297,12 @@ TEST_F(WindowTest, SignInWithMouseAndKeyboardAndTheWindowShowsWhatTheRendererDra
 
   // The login page holds still: draw its frame, then compare without letting the app run.
   pumpFor(0.7);
-  const std::string png = (std::filesystem::temp_directory_path() / "kdm-window-test-login.png").string();
+  const std::string png =
+      (std::filesystem::temp_directory_path() / ("kdm-window-test-login-" + std::to_string(getpid()) + ".png")).string();
   std::string error;
   ASSERT_TRUE(platform::renderWindowToPng(*delegate_->window(), png, 2, &error)) << error;
   const auto d = compareWithPng(XServer::shared().x(), desktop_->nativeWindowId(), desktop_->screenOrigin(), png);
+  std::filesystem::remove(png);
   ASSERT_EQ(d.compared, 750L * 1334L);
   // Text may be hinted a little differently on the window's surface; nothing else may differ.
   EXPECT_LT(d.mean, 1.0) << "mean difference per channel";
@@ -466,21 +472,23 @@ TEST_F(WindowTest, DragAndWheelScrollACarPageAndEscapeGoesBack) {
                                    "mousemove", "--window", windowId(), x2, y2, "sleep", "0.05", "mousemove", "--window",
                                    windowId(), x3, y3, "sleep", "0.05", "mouseup", "1"}));
   const double furthest = list->contentSize().height - list->bounds().height();
-  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y > std::min(before + 150, furthest - 1); }, 5))
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y > std::min(before + 150, furthest - 1); }, kScrollBound))
       << "the drag moved the list from " << before << " to " << list->contentOffset().y;
-  ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating() && !list->isDragging(); }, 5));
+  ASSERT_TRUE(pumpUntil([&] { return !list->isDecelerating() && !list->isDragging(); }, kScrollBound))
+      << "dragging " << list->isDragging() << " decelerating " << list->isDecelerating() << " tracking "
+      << list->isTracking() << " at " << list->contentOffset().y;
   EXPECT_EQ(driver_->visiblePage(), page) << "the drag opened something";
 
   // The wheel over the list: each notch down moves it on, each notch up back, within its content.
   list->setContentOffset({0, 0});
   pumpFor(0.1);
   ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "--repeat", "3", "--delay", "30", "5"}));
-  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y >= std::min(120.0, furthest); }, 5))
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y >= std::min(120.0, furthest); }, kScrollBound))
       << "three notches down moved the list to " << list->contentOffset().y;
   EXPECT_LE(list->contentOffset().y, furthest);
   const double wheeled = list->contentOffset().y;
   ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "--repeat", "6", "--delay", "30", "4"}));
-  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y == 0; }, 5))
+  ASSERT_TRUE(pumpUntil([&] { return list->contentOffset().y == 0; }, kScrollBound))
       << "six notches up left the list at " << list->contentOffset().y << " (from " << wheeled << ")";
   EXPECT_EQ(driver_->visiblePage(), page) << "the wheel opened something";
 
@@ -694,9 +702,10 @@ TEST(WindowProgramTest, ClosingTheWindowOrQuittingExitsCleanly) {
 
 // Without a display the app says so in one line and runs in the console.
 TEST(WindowlessTest, NoDisplayGivesTheConsole) {
-  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + KDM_DEALER +
-                              "' --data-dir '" + (std::filesystem::temp_directory_path() / "kdm-window-test-data").string() +
-                              "' 2>&1 <<< quit";
+  // A folder of this process's own: another tree may run this test at the same time.
+  const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-test-data-" + std::to_string(getpid()));
+  const std::string command = std::string("env -u DISPLAY -u WAYLAND_DISPLAY '") + KDM_DEALER + "' --data-dir '" +
+                              folder.string() + "' 2>&1 <<< quit";
   FILE* out = popen(("bash -c \"" + command + "\"").c_str(), "r");
   ASSERT_TRUE(out);
   std::string text;
@@ -708,6 +717,7 @@ TEST(WindowlessTest, NoDisplayGivesTheConsole) {
       << text;
   EXPECT_NE(text.find("type 'help' for the commands"), std::string::npos) << text;
   EXPECT_NE(text.find("bye"), std::string::npos) << text;
+  std::filesystem::remove_all(folder);
 }
 
 }  // namespace
