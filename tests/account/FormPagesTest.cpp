@@ -390,6 +390,10 @@ TEST_F(ForgetPwdTest, TheCodeButtonComesBackAfterAnotherPage) {
   expectCodeButtonComesBack([this] {
     client_->clearRules();
     reply("GetVerCode.ashx", {{"result", "0"}, {"data", {{"mobile", "13800138000"}}}});
+    if (page_) {  // the last case's page goes first
+      dismissAsPushAndPopAnimation(*page_);
+      advance(1);
+    }
     open();
     setText(page_->phoneTextField(), "demo");
     page_->verifyCodeButtonAction();

@@ -302,7 +302,8 @@ TEST_F(LiveRequestTest, ATenMegabyteReplyIsDecoded) {
   server().route("POST", "/Big/List.ashx", [&blob](const demo::Request&) {
     return demo::Response::json({{"result", "0"}, {"data", {{"blob", blob}}}});
   });
-  auto outcome = run(KDMNetworkAPIBase::apiWithURL("Big/List.ashx", "POST", {}, {}, "json"), 30);
+  // Ten megabytes through the sanitizers on two busy cores can take most of a minute.
+  auto outcome = run(KDMNetworkAPIBase::apiWithURL("Big/List.ashx", "POST", {}, {}, "json"), 120);
   ASSERT_TRUE(outcome.response && outcome.response->originalDict());
   EXPECT_EQ(platform::stringForKey(*outcome.response->originalDict(), "blob")->size(), blob.size());
 }

@@ -428,9 +428,10 @@ TEST_F(WindowTest, DragAndWheelScrollACarPageAndEscapeGoesBack) {
   auto carPage = std::make_shared<AuctionViewController>();
   carPage->setAuctionId("31001");
   home->navigationController()->pushViewController(carPage, true);
-  // The page's first-visit guide stands over it until clicked away.
+  // The page's first-visit guide stands over it until clicked away. It comes once the report has
+  // loaded, which on two busy cores can be long after the list shows: wait for it, not a moment.
   std::shared_ptr<platform::View> understood;
-  if (pumpUntil([&] { return (understood = driver_->findByText("我知道了")) != nullptr; }, 5)) {
+  if (pumpUntil([&] { return (understood = driver_->findByText("我知道了")) != nullptr; }, 30)) {
     pumpFor(0.5);
     ASSERT_NO_FATAL_FAILURE(click(*understood));
   }
