@@ -183,11 +183,13 @@ void NewRegisterViewController::showSelectCityView(bool show) {
   if (!cityContentView_) return;
   if (show) {
     getBoughtCarCityList();
-    auto window = platform::Window::keyWindow();
-    if (!window) return;
-    cityContentView_->setFrame(window->frame());
+    cityContentView_->setFrame(platform::screenBounds());
     cityContentView_->setAlpha(0);
-    window->addSubview(cityContentView_);
+    // The panel is the page's own: it goes when the page goes, and back closes it first.
+    if (!addViewOverWindow(cityContentView_, platform::weakBind(this, [](NewRegisterViewController& page) {
+          page.showSelectCityView(false);
+        })))
+      return;
     platform::View::animate(0.3, [view = cityContentView_] { view->setAlpha(1); });
   } else {
     platform::View::animate(

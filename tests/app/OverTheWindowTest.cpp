@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "account/NewRegisterViewController.h"
 #include "app/MainNavigator.h"
 #include "cardetail/ShowPicGuideViewController.h"
 #include "core/BaseViewController.h"
@@ -106,6 +107,15 @@ class OverTheWindowTest : public SignedInShellTest {
            auto guide = ShowPicGuideViewController::current();
            EXPECT_TRUE(guide && guide->view()->window()) << "the guide shows";
            return {guide ? guide->view() : nullptr};
+         }},
+        {"sign-up city panel",
+         [](OverTheWindowTest& t) -> std::vector<ViewPtr> {
+           auto signUp = std::make_shared<NewRegisterViewController>();
+           t.openOverHome(signUp);
+           signUp->clickSelectCityButton();
+           t.advance(1);
+           EXPECT_TRUE(signUp->cityContentView()->window()) << "the panel shows";
+           return {signUp->cityContentView()};
          }},
     };
   }
