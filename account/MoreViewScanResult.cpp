@@ -26,13 +26,6 @@ namespace {
 constexpr char kScanResultLoadingText[] = "努力加载中...";
 constexpr auto kNoMask = TaviProgressHUD::MaskType::None;
 
-bool somethingPresentedOver(platform::ViewController& page) {
-  for (platform::ViewController* p = &page; p; p = p->parentViewController().get()) {
-    if (p->presentedViewController()) return true;
-  }
-  return false;
-}
-
 void showScanNotice(const std::string& message, const std::string& button) {
   KDMAlertView::initWithTitle("", message, {}, "", button)->show();
 }
@@ -123,7 +116,7 @@ void MoreViewController::presentScanResult(const std::shared_ptr<platform::ViewC
   auto window = viewIfLoaded() ? viewIfLoaded()->window() : nullptr;
   platform::whenTransitionsEnd(window ? window->rootViewController() : nullptr, platform::weakBind(this, [page](MoreViewController& self) {
     // A page opened meanwhile from outside (a push) stays: the scan's page goes over it.
-    if (!somethingPresentedOver(self)) {
+    if (!self.isCoveredByPresentation()) {
       self.customPushController(page);
     } else if (auto* navigation = rootNavigation()) {
       navigation->presentViewController(platform::NavigationController::make(page));

@@ -231,9 +231,7 @@ void HomeViewController::didClickPage(platform::PagedCarousel&, std::shared_ptr<
 void HomeViewController::presentInNavigation(const std::shared_ptr<platform::ViewController>& page) {
   // A button opens its page after the press feedback; a page opened from outside meanwhile (a
   // push) already covers home, which can present nothing more: the page goes over the top one.
-  for (platform::ViewController* p = this; p; p = p->parentViewController().get()) {
-    if (p->presentedViewController()) return presentThroughRoot(page);
-  }
+  if (isCoveredByPresentation()) return presentThroughRoot(page);
   presentAsPushAndPopAnimation(*this, platform::NavigationController::make(page));
 }
 

@@ -437,6 +437,13 @@ std::shared_ptr<TabBarController> ViewController::tabBarController() const {
 
 // ---- presentation ------------------------------------------------------------------------------
 
+bool ViewController::isCoveredByPresentation() const {
+  for (const ViewController* p = this; p; p = p->parentViewController().get()) {
+    if (p->presentedViewController()) return true;
+  }
+  return false;
+}
+
 std::shared_ptr<ViewController> ViewController::presentingViewController() const {
   for (auto vc = weak_from_this().lock(); vc; vc = vc->parentViewController()) {
     if (auto p = vc->presenting_.lock()) return p;

@@ -300,6 +300,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   void dismissViewControllerAnimated(bool animated, std::function<void()> completion = {});
   std::shared_ptr<ViewController> presentedViewController() const { return presented_; }
   std::shared_ptr<ViewController> presentingViewController() const;
+  // Whether this page or a container it sits in presents another page (which then covers it).
+  bool isCoveredByPresentation() const;
   ModalPresentationStyle modalPresentationStyle() const { return presentationStyle_; }
   void setModalPresentationStyle(ModalPresentationStyle s) { presentationStyle_ = s; }
   ModalTransitionStyle modalTransitionStyle() const { return transitionStyle_; }
