@@ -21,6 +21,7 @@
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoFigures.h"
 
 namespace demo::agreement_test {
 namespace {
@@ -31,13 +32,7 @@ namespace websocket = boost::beast::websocket;
 // A decimal text ("12.3", "0.035", 1500) as ten-thousandths of its unit, exactly; -1 when it is not
 // such a number.
 long long tenThousandths(const json& value) {
-  const std::string text = value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
-  static const std::regex number(R"((\d{1,9})(?:\.(\d{1,4}))?)");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, number)) return -1;
-  std::string fraction = parts[2].str();
-  fraction.append(4 - fraction.size(), '0');
-  return std::stoll(parts[1].str()) * 10000 + std::stoll(fraction);
+  return app::test::scaledDecimal(app::test::valueText(value), 4);
 }
 
 // Whole yuan of a fee text, as ten-thousand yuan counted in ten-thousandths: the same figure.
@@ -47,11 +42,7 @@ bool twoDecimals(const json& value) {
   return value.is_string() && std::regex_match(value.get<std::string>(), std::regex(R"(\d+\.\d\d)"));
 }
 
-std::string textOf(const json& object, const char* key) {
-  if (!object.is_object() || !object.contains(key)) return "";
-  const json& value = object[key];
-  return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
-}
+using app::test::textOf;
 
 struct SeededDealer {
   const char* login;

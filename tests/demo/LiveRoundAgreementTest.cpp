@@ -23,6 +23,7 @@
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoFigures.h"
 
 namespace demo::live_round_test {
 namespace {
@@ -31,11 +32,7 @@ using nlohmann::json;
 
 constexpr int kStep = 5;  // one bid, in hundreds of yuan
 
-std::string textOf(const json& object, const char* key) {
-  if (!object.is_object() || !object.contains(key)) return "";
-  const json& value = object[key];
-  return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
-}
+using app::test::textOf;
 
 struct Dealer {
   std::string login, password;

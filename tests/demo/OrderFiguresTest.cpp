@@ -17,27 +17,17 @@
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoFigures.h"
 
 namespace demo::order_figures_test {
 namespace {
 
 using nlohmann::json;
 
-std::string textOf(const json& object, const char* key) {
-  if (!object.is_object() || !object.contains(key)) return "";
-  const json& value = object[key];
-  return value.is_string() ? value.get<std::string>() : value.is_number() ? value.dump() : "";
-}
+using app::test::textOf;
 
 // A decimal text ("12.3", "0.8", "1500") in hundredths of its unit, exactly; -1 for anything else.
-long long hundredths(const std::string& text) {
-  static const std::regex number(R"((\d{1,9})(?:\.(\d{1,2}))?)");
-  std::smatch parts;
-  if (!std::regex_match(text, parts, number)) return -1;
-  std::string fraction = parts[2].str();
-  fraction.append(2 - fraction.size(), '0');
-  return std::stoll(parts[1].str()) * 100 + std::stoll(fraction);
-}
+long long hundredths(const std::string& text) { return app::test::scaledDecimal(text, 2); }
 
 // Ten-thousand yuan ("6.50") as whole yuan.
 long long yuanOfTenThousands(const std::string& text) {
