@@ -7,12 +7,17 @@
 #include "account/KDMApplyAuctionAuthorityAPI.h"
 #include "account/KDMUploadImageAPI.h"
 #include "core/net/Signatures.h"
+#include "platform/net/ImageDecoder.h"
 
 namespace app {
 
 std::optional<std::string> jpegRepresentation(const platform::Image& image, double quality) {
-  const auto* pixels = image.pixels();
-  const int width = image.pixelWidth(), height = image.pixelHeight();
+  // A picture from a file holds its encoded bytes only: they are decoded here, whole as far as
+  // the pixel cap allows (a camera photo beyond it at a JPEG scale step).
+  const auto decoded = platform::ImageDecoder::pixelsOf(image);
+  if (!decoded) return std::nullopt;
+  const auto* pixels = decoded->pixels();
+  const int width = decoded->pixelWidth(), height = decoded->pixelHeight();
   if (!pixels || width <= 0 || height <= 0 ||
       pixels->size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
     return std::nullopt;

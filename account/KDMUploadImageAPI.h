@@ -23,7 +23,8 @@ class KDMUploadImageAPI : public KDMNetworkAPIBase {
   // "app", "key" and the JPEG under "pic" as a file part; without "pic" when the picture cannot
   // be encoded (see canEncode).
   KDMParams params() const override;
-  // False for a picture without pixels to encode: such an upload must not be sent.
+  // False for a picture without pixels to encode (or bytes that do not decode): such an upload
+  // must not be sent.
   bool canEncode() const { return jpeg_.has_value(); }
 
  private:
@@ -42,7 +43,8 @@ class KDMUploadImageResponse : public KDMNetworkResponseBase {
 };
 KDM_REGISTER_RESPONSE_CLASS(KDMUploadImageResponse);
 
-// The picture's pixels as JPEG bytes at `quality` (0 to 1); none for a picture without pixels.
+// The picture's pixels as JPEG bytes at `quality` (0 to 1); a picture given as PNG or JPEG bytes
+// is decoded first. None for a picture without pixels or whose bytes do not decode.
 std::optional<std::string> jpegRepresentation(const platform::Image& image, double quality);
 
 }  // namespace app

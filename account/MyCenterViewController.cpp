@@ -18,6 +18,7 @@
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
@@ -364,8 +365,17 @@ void MyCenterViewController::didFinishPickingMediaWithInfo(platform::ImagePicker
   picker.dismissViewControllerAnimated(true);
   const auto& picked = info.editedImage ? info.editedImage : info.originalImage;
   if (!picked) return;
+  // A picture from a file is decoded by the encoder; one that does not decode is no picture,
+  // and the dealer is told rather than left with the old one and no word. An alert, not the
+  // overlay: the page's own information request, sent again as the picker leaves, takes the
+  // overlay away when it answers.
   auto jpeg = jpegRepresentation(*picked, 0.5);
-  if (!jpeg) return;
+  if (!jpeg) {
+    platform::makeView<platform::AlertView>("", kUnusablePictureText, std::weak_ptr<platform::AlertViewDelegate>(),
+                                            std::optional<std::string>("确定"), std::vector<std::string>{})
+        ->show();
+    return;
+  }
   auto user = currentUser();
   if (!SettingManager::writeImageToLibrary(platform::Data(jpeg->begin(), jpeg->end()), user ? user->userId : std::nullopt)) {
     return;

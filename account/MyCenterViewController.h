@@ -34,6 +34,10 @@ class MyCenterViewController : public BaseViewController,
                                public platform::ImagePickerControllerDelegate,
                                public platform::ActionSheetDelegate {
  public:
+  // The alert's text when the picked header picture has no pixels to encode (a file that is no
+  // picture).
+  static constexpr char kUnusablePictureText[] = "这张图片无法使用，请换一张";
+
   MyCenterViewController();
   std::string className() const override { return "MyCenterViewController"; }
 

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "platform/net/ImageDecoder.h"
 #include "platform/ui/ScrollView.h"
 
 namespace app {
@@ -169,7 +170,8 @@ platform::Image redrawn(const platform::Image& image, platform::Size target, dou
   return result ? *result : image;
 }
 
-// What a resize does before any pixel is touched: nullopt when there are pixels to redraw.
+// What a resize does before any pixel is touched: nullopt when there are pixels (or encoded
+// bytes) to redraw.
 std::optional<platform::Image> withoutRedrawing(const platform::Image& image, platform::Size target) {
   // A target the stand-in cannot represent as pixels (negative, NaN, absurdly large) leaves the
   // image as it is rather than allocating without bound.
@@ -177,7 +179,7 @@ std::optional<platform::Image> withoutRedrawing(const platform::Image& image, pl
   if (!(target.width >= 1 && target.height >= 1 && target.width <= kMaxSide && target.height <= kMaxSide)) {
     return image;
   }
-  if (!image.hasPixels()) {
+  if (!image.hasPixels() && !image.data()) {
     // No pixels to resample. A plain colour fills any size; a named image keeps its name, and the
     // image class offers no way to give it a size other than the one registered for the name.
     if (auto fill = image.fillColor()) return platform::Image::solid(*fill, target);
@@ -187,6 +189,22 @@ std::optional<platform::Image> withoutRedrawing(const platform::Image& image, pl
   if (src == target && image.scale() == 1) return image;
   if (!(src.width > 0 && src.height > 0)) return image;
   return std::nullopt;
+}
+
+// The image redrawn as `redrawn` says, from its pixels; a picture given as encoded bytes (a file
+// the dealer picked) is decoded first, at no fewer pixels than the drawing takes from it (a large
+// JPEG at a scale step, not whole). Bytes that are no sound picture leave the image as it is, for
+// whoever encodes it next to refuse.
+platform::Image redrawnFromPixels(const platform::Image& image, platform::Size target, double factorX, double factorY,
+                                  double shiftX, double shiftY) {
+  const platform::Size src = image.size();
+  // The longer side at the drawing's size; beyond the picture's own it asks for the whole.
+  const double drawnSide = std::max(src.width, src.height) * std::max(factorX, factorY);
+  const double ownSide = std::max(image.pixelWidth(), image.pixelHeight());
+  const auto fitSide = static_cast<std::size_t>(std::ceil(std::min(drawnSide, ownSide)));
+  auto pixels = platform::ImageDecoder::pixelsOf(image, fitSide);
+  if (!pixels) return image;
+  return redrawn(*pixels, target, factorX, factorY, shiftX, shiftY);
 }
 
 }  // namespace
@@ -199,12 +217,12 @@ platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, p
   double shiftX = 0, shiftY = 0;  // how far the scaled drawing is moved left / up
   if (wf > hf) shiftY = (src.height * factor - target.height) / 2;
   else if (hf > wf) shiftX = (src.width * factor - target.width) / 2;
-  return redrawn(image, target, factor, factor, shiftX, shiftY);
+  return redrawnFromPixels(image, target, factor, factor, shiftX, shiftY);
 }
 
 platform::Image scaleToSize(const platform::Image& image, platform::Size size) {
   if (auto same = withoutRedrawing(image, size)) return *same;
-  return redrawn(image, size, size.width / image.size().width, size.height / image.size().height, 0, 0);
+  return redrawnFromPixels(image, size, size.width / image.size().width, size.height / image.size().height, 0, 0);
 }
 
 }  // namespace app

@@ -106,11 +106,12 @@ void setAttributedStringParagraphBeforeSpace(platform::AttributedString& s, doub
 
 // ---- images ----
 // Fills `target` keeping the proportions and crops the rest, centred; the result has scale 1.
-// Pixels are sampled nearest-neighbour. An image without pixels keeps its name (the stand-in cannot
-// give a named image another size; see the .cpp).
+// Pixels are sampled nearest-neighbour; a picture given as encoded bytes is decoded for it (one
+// that does not decode comes back as it is). An image without pixels or bytes keeps its name
+// (the stand-in cannot give a named image another size; see the .cpp).
 platform::Image imageByScalingAndCroppingForSize(const platform::Image& image, platform::Size target);
-// `image` stretched into `size` (proportions not kept); the result has scale 1. Images without
-// pixels and unusable sizes are handled as above.
+// `image` stretched into `size` (proportions not kept); the result has scale 1. Encoded pictures,
+// images without pixels and unusable sizes are handled as above.
 platform::Image scaleToSize(const platform::Image& image, platform::Size size);
 
 }  // namespace app

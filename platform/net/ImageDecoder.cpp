@@ -16,7 +16,13 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 bool isPng(std::string_view bytes) { return bytes.starts_with(kPngSignature); }
 bool isJpeg(std::string_view bytes) { return bytes.size() >= 3 && bytes.starts_with("\xFF\xD8\xFF"); }
 
-std::optional<Image> refuse(std::string* error, std::string reason) {
+// Decoded pixels, straight RGBA, before they become an image of some scale.
+struct Decoded {
+  int width = 0, height = 0;
+  std::vector<std::uint8_t> rgba;
+};
+
+std::nullopt_t refuse(std::string* error, std::string reason) {
   if (error) *error = std::move(reason);
   return std::nullopt;
 }
@@ -44,7 +50,7 @@ std::uint32_t bigEndian32(std::string_view d, std::size_t at) {
   return v;
 }
 
-std::optional<Image> decodePng(std::string_view bytes, std::string* error, std::size_t maxPixels) {
+std::optional<Decoded> decodePng(std::string_view bytes, std::string* error, std::size_t maxPixels) {
   // The header chunk comes first: refuse a huge picture before libpng allocates its rows.
   if (bytes.size() < 33 || bytes.substr(12, 4) != "IHDR") return refuse(error, "damaged PNG header");
   if (tooLarge(bigEndian32(bytes, 16), bigEndian32(bytes, 20), maxPixels, error)) return std::nullopt;
@@ -68,7 +74,7 @@ std::optional<Image> decodePng(std::string_view bytes, std::string* error, std::
   if (!png_image_finish_read(&png, nullptr, rgba.data(), 0, nullptr)) {
     return refuse(error, std::string("damaged or truncated PNG: ") + png.message);
   }
-  return Image::withPixels(static_cast<int>(png.width), static_cast<int>(png.height), std::move(rgba));
+  return Decoded{static_cast<int>(png.width), static_cast<int>(png.height), std::move(rgba)};
 }
 
 // The scale a JPEG is decoded at: the smallest of 1/8, 1/4 and 1/2 that keeps the longer side at
@@ -92,7 +98,7 @@ int scaleDenominator(int width, int height, std::size_t fitSide, std::size_t max
   return chosen;
 }
 
-std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std::size_t maxPixels, std::size_t fitSide) {
+std::optional<Decoded> decodeJpeg(std::string_view bytes, std::string* error, std::size_t maxPixels, std::size_t fitSide) {
   std::unique_ptr<void, decltype(&tjDestroy)> decoder(tjInitDecompress(), &tjDestroy);
   if (!decoder) return refuse(error, "JPEG decoder unavailable");
   auto* source = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -117,7 +123,13 @@ std::optional<Image> decodeJpeg(std::string_view bytes, std::string* error, std:
   if (tjDecompress2(decoder.get(), source, size, rgba.data(), scaledW, 0, scaledH, TJPF_RGBA, 0) != 0) {
     return refuse(error, std::string("damaged or truncated JPEG: ") + tjGetErrorStr2(decoder.get()));
   }
-  return Image::withPixels(scaledW, scaledH, std::move(rgba));
+  return Decoded{scaledW, scaledH, std::move(rgba)};
+}
+
+std::optional<Decoded> decodeAny(std::string_view bytes, std::string* error, std::size_t maxPixels, std::size_t fitSide) {
+  if (isPng(bytes)) return decodePng(bytes, error, maxPixels);
+  if (isJpeg(bytes)) return decodeJpeg(bytes, error, maxPixels, fitSide);
+  return refuse(error, bytes.empty() ? "no bytes" : "not a PNG or JPEG picture");
 }
 
 }  // namespace
@@ -126,9 +138,24 @@ bool ImageDecoder::looksLikePicture(std::string_view bytes) { return isPng(bytes
 
 std::optional<Image> ImageDecoder::decode(std::string_view bytes, std::string* error, std::size_t maxPixels,
                                           std::size_t fitSide) {
-  if (isPng(bytes)) return decodePng(bytes, error, maxPixels);
-  if (isJpeg(bytes)) return decodeJpeg(bytes, error, maxPixels, fitSide);
-  return refuse(error, bytes.empty() ? "no bytes" : "not a PNG or JPEG picture");
+  auto decoded = decodeAny(bytes, error, maxPixels, fitSide);
+  if (!decoded) return std::nullopt;
+  return Image::withPixels(decoded->width, decoded->height, std::move(decoded->rgba));
+}
+
+std::optional<Image> ImageDecoder::pixelsOf(const Image& image, std::size_t fitSide, std::string* error) {
+  if (image.hasPixels()) return image;
+  const std::string* bytes = image.data();
+  if (!bytes) return refuse(error, "no pixels and no picture bytes");
+  // Without a size asked for, the whole picture is asked for: the cap alone steps it down.
+  if (fitSide == 0) fitSide = static_cast<std::size_t>(std::max(image.pixelWidth(), image.pixelHeight()));
+  auto decoded = decodeAny(*bytes, error, kDefaultMaxPixels, fitSide);
+  if (!decoded) return std::nullopt;
+  // The decoded width over the stored one is how far a JPEG was scaled at decoding; the size in
+  // points stays.
+  const double scale =
+      image.pixelWidth() > 0 ? image.scale() * decoded->width / image.pixelWidth() : image.scale();
+  return Image::withPixels(decoded->width, decoded->height, std::move(decoded->rgba), scale);
 }
 
 }  // namespace platform

@@ -31,6 +31,13 @@ class ImageDecoder {
   // one that would still have more than `maxPixels` is decoded smaller, down to 1/8, to fit them.
   static std::optional<Image> decode(std::string_view bytes, std::string* error = nullptr,
                                      std::size_t maxPixels = kDefaultMaxPixels, std::size_t fitSide = 0);
+  // The pixels of `image`, for whatever works on them (a resize, an encoder): the image itself
+  // when it has them; else its encoded bytes decoded with the limits of decode, its size in
+  // points kept (a JPEG decoded scaled down gets a smaller scale). With `fitSide` (in pixels) a
+  // JPEG is decoded as for decode; without, as whole as the pixel cap allows, stepping down to
+  // 1/8 before it is refused. Nullopt, with the reason, for an image without pixels or bytes
+  // and for bytes that are no sound picture.
+  static std::optional<Image> pixelsOf(const Image& image, std::size_t fitSide = 0, std::string* error = nullptr);
   // True when the bytes begin like a PNG or a JPEG (nothing else is tried).
   static bool looksLikePicture(std::string_view bytes);
 };

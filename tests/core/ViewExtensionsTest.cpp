@@ -3,6 +3,7 @@
 #include "core/ViewExtensions.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/ScrollView.h"
+#include "tests/support/TestPictures.h"
 
 namespace app::test {
 namespace {
@@ -224,12 +225,49 @@ TEST(ImageScaleCropTest, FillAndCropOrStretchIntoTheTarget) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    const auto out = c.resize(c.image, c.target);
-    EXPECT_EQ(out.size(), c.target);
-    EXPECT_EQ(out.scale(), 1);
-    ASSERT_TRUE(out.hasPixels());
-    EXPECT_EQ(reds(out), c.expected);
+    // The same picture given as its pixels and as the PNG bytes of a file picked from disk.
+    const auto& px = *c.image.pixels();
+    const int w = c.image.pixelWidth();
+    const std::string png = pngOf(w, c.image.pixelHeight(), [&](int x, int y) {
+      const std::size_t at = (static_cast<std::size_t>(y) * static_cast<std::size_t>(w) + static_cast<std::size_t>(x)) * 4;
+      return Rgba{px[at], px[at + 1], px[at + 2], px[at + 3]};
+    });
+    const auto file = platform::Image::fromData(png, c.image.scale());
+    ASSERT_TRUE(file);
+    for (const auto& image : {c.image, *file}) {
+      SCOPED_TRACE(image.hasPixels() ? "pixels" : "PNG bytes");
+      const auto out = c.resize(image, c.target);
+      EXPECT_EQ(out.size(), c.target);
+      EXPECT_EQ(out.scale(), 1);
+      ASSERT_TRUE(out.hasPixels());
+      EXPECT_EQ(reds(out), c.expected);
+    }
   }
+}
+
+// A camera's photo from a file is decoded at a JPEG scale step for the size it is drawn at (it is
+// over the pixel cap whole); bytes whose header reads but whose picture does not come back as
+// they are, for the encoder after to refuse.
+TEST(ImageScaleCropTest, AJpegFileIsDecodedForTheSizeItIsDrawnAt) {
+  const std::string photo = jpegOf(6000, 4000, [](int x, int) {
+    return x < 3000 ? Rgba{220, 40, 30, 255} : Rgba{30, 60, 220, 255};
+  });
+  const auto file = platform::Image::fromData(photo);
+  ASSERT_TRUE(file);
+  for (auto resize : {imageByScalingAndCroppingForSize, scaleToSize}) {
+    const auto out = resize(*file, {640, 427});
+    ASSERT_TRUE(out.hasPixels());
+    EXPECT_EQ(out.pixelWidth(), 640);
+    EXPECT_EQ(out.pixelHeight(), 427);
+    const auto* px = out.pixels();
+    const std::size_t left = (200 * 640 + 100) * 4, right = (200 * 640 + 540) * 4;
+    EXPECT_GT((*px)[left], 180);
+    EXPECT_GT((*px)[right + 2], 180);
+  }
+  const auto cut = platform::Image::fromData(photo.substr(0, photo.size() / 4));
+  ASSERT_TRUE(cut);
+  EXPECT_EQ(imageByScalingAndCroppingForSize(*cut, {640, 427}), *cut);
+  EXPECT_EQ(scaleToSize(*cut, {64, 64}), *cut);
 }
 
 TEST(ImageScaleCropTest, ImagesWithoutPixelsAndBadTargets) {

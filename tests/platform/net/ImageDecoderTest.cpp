@@ -344,5 +344,42 @@ TEST(ImageDecoder, ThePixelCapCountsTheDecodedPicture) {
   EXPECT_EQ(photo->pixelHeight(), 2000);
 }
 
+// A picture from a file holds only its bytes: whatever needs its pixels gets them decoded, with the
+// size in points it had, and a camera photo over the cap whole is stepped down rather than refused.
+TEST(ImageDecoder, ThePixelsOfAPictureFromAFile) {
+  struct Case {
+    const char* name;
+    std::optional<Image> image;
+    std::size_t fitSide;
+    int width, height;  // decoded pixels; 0: none
+    double scale;
+  };
+  const std::string photo = solidJpeg(6000, 4000);
+  const Case cases[] = {
+      {"pixels: themselves", Image::withPixels(2, 1, std::vector<std::uint8_t>(8, 9), 2), 0, 2, 1, 2},
+      {"a PNG, whole", Image::fromData(twoPixelPng(), 2), 0, 2, 1, 2},
+      {"a camera's JPEG, whole as far as the cap allows", Image::fromData(photo), 0, 3000, 2000, 0.5},
+      {"a camera's JPEG for a 640 side", Image::fromData(photo), 640, 750, 500, 0.125},
+      {"a JPEG cut short", Image::fromData(photo.substr(0, photo.size() / 2)), 0, 0, 0, 0},
+      {"a named picture", Image::named("error_x"), 0, 0, 0, 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(c.image);
+    std::string error;
+    const auto pixels = ImageDecoder::pixelsOf(*c.image, c.fitSide, &error);
+    if (c.width == 0) {
+      EXPECT_FALSE(pixels);
+      EXPECT_FALSE(error.empty());
+      continue;
+    }
+    ASSERT_TRUE(pixels) << error;
+    EXPECT_EQ(pixels->pixelWidth(), c.width);
+    EXPECT_EQ(pixels->pixelHeight(), c.height);
+    EXPECT_EQ(pixels->scale(), c.scale);
+    EXPECT_EQ(pixels->size(), c.image->size());
+  }
+}
+
 }  // namespace
 }  // namespace app::test
