@@ -21,9 +21,9 @@ constexpr double kSeparatorTag = 1;
 // The room an alert leaves free above and below it on the screen (the status bar's height).
 constexpr double kScreenMargin = 20;
 
-// Puts `view` in `parent` when it is elsewhere.
-void keepIn(View& parent, const std::shared_ptr<View>& view) {
-  if (view->superview().get() != &parent) parent.addSubview(view);
+// Puts `view` in `parent` at `index` (the texts come before the buttons) when it is elsewhere.
+void keepIn(View& parent, const std::shared_ptr<View>& view, std::size_t index) {
+  if (view->superview().get() != &parent) parent.insertSubviewAtIndex(view, index);
 }
 
 }  // namespace
@@ -138,17 +138,17 @@ void ThemedAlertView::layoutSubviews() {
   const double screenHeight = host ? host->bounds().height() : platform::screenBounds().height();
   const double room = std::max(0.0, screenHeight - 2 * kScreenMargin - buttonsHeight);
   if (textHeight > room) {
-    keepIn(*this, textArea_);
-    keepIn(*textArea_, titleLabel_);
-    keepIn(*textArea_, messageLabel_);
+    keepIn(*this, textArea_, 0);
+    keepIn(*textArea_, titleLabel_, 0);
+    keepIn(*textArea_, messageLabel_, 1);
     textArea_->setFrame(Rect::make(0, 0, width, room));
     textArea_->setContentSize({width, textHeight});
     const double lowest = textHeight - room;
     if (textArea_->contentOffset().y > lowest) textArea_->setContentOffset({0, lowest});
     y = room;
   } else {
-    keepIn(*this, titleLabel_);
-    keepIn(*this, messageLabel_);
+    keepIn(*this, titleLabel_, 0);
+    keepIn(*this, messageLabel_, 1);
     textArea_->removeFromSuperview();
     textArea_->setContentOffset({0, 0});
   }
