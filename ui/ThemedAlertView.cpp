@@ -18,6 +18,13 @@ using platform::View;
 namespace {
 
 constexpr double kSeparatorTag = 1;
+// The room an alert leaves free above and below it on the screen (the status bar's height).
+constexpr double kScreenMargin = 20;
+
+// Puts `view` in `parent` at `index` (the texts come before the buttons) when it is elsewhere.
+void keepIn(View& parent, const std::shared_ptr<View>& view, std::size_t index) {
+  if (view->superview().get() != &parent) parent.insertSubviewAtIndex(view, index);
+}
 
 }  // namespace
 
@@ -34,6 +41,7 @@ ThemedAlertView::ThemedAlertView(std::string title, std::string message,
   messageLabel_->setText(message_);
   addSubview(titleLabel_);
   addSubview(messageLabel_);
+  textArea_ = platform::makeView<platform::ScrollView>();
 
   std::vector<std::string> titles;
   if (!cancelButtonTitle.empty()) {
@@ -96,6 +104,7 @@ void ThemedAlertView::applyTheme() {
 
 void ThemedAlertView::layoutSubviews() {
   const double width = theme_.minimumContentWidth;
+  // The texts, one below the other from the top of the panel (or of the area that scrolls them).
   double y = 0;
   auto place = [&](platform::Label& label, const platform::EdgeInsets& m) {
     if (label.text().empty()) {
@@ -109,6 +118,40 @@ void ThemedAlertView::layoutSubviews() {
   };
   place(*titleLabel_, theme_.titleMargins);
   place(*messageLabel_, theme_.messageMargins);
+  const double textHeight = y;
+
+  const AlertButtonTheme plain;
+  auto themeOf = [&](int i) -> const AlertButtonTheme& {
+    const AlertButtonTheme* t = buttonTheme(i);
+    return t ? *t : plain;
+  };
+  const int n = numberOfButtons();
+  double buttonsHeight = 0;
+  if (n == 2) {
+    buttonsHeight = std::max(themeOf(0).height, themeOf(1).height);
+  } else {
+    for (int i = 0; i < n; ++i) buttonsHeight += themeOf(i).height;
+  }
+
+  // The texts get what the screen leaves beside the buttons; longer ones scroll there.
+  const auto host = superview();
+  const double screenHeight = host ? host->bounds().height() : platform::screenBounds().height();
+  const double room = std::max(0.0, screenHeight - 2 * kScreenMargin - buttonsHeight);
+  if (textHeight > room) {
+    keepIn(*this, textArea_, 0);
+    keepIn(*textArea_, titleLabel_, 0);
+    keepIn(*textArea_, messageLabel_, 1);
+    textArea_->setFrame(Rect::make(0, 0, width, room));
+    textArea_->setContentSize({width, textHeight});
+    const double lowest = textHeight - room;
+    if (textArea_->contentOffset().y > lowest) textArea_->setContentOffset({0, lowest});
+    y = room;
+  } else {
+    keepIn(*this, titleLabel_, 0);
+    keepIn(*this, messageLabel_, 1);
+    textArea_->removeFromSuperview();
+    textArea_->setContentOffset({0, 0});
+  }
 
   for (auto& s : separators_) s->removeFromSuperview();
   separators_.clear();
@@ -121,21 +164,14 @@ void ThemedAlertView::layoutSubviews() {
     addSubview(line);
     separators_.push_back(line);
   };
-  const AlertButtonTheme plain;
-  auto themeOf = [&](int i) -> const AlertButtonTheme& {
-    const AlertButtonTheme* t = buttonTheme(i);
-    return t ? *t : plain;
-  };
-  const int n = numberOfButtons();
   if (n > 0) separator(Rect::make(0, y, width, theme_.separatorLineWidth));
   if (n == 2) {
-    const double h = std::max(themeOf(0).height, themeOf(1).height);
     for (int i = 0; i < 2; ++i) {
-      const Rect slot = Rect::make(i * width / 2, y, width / 2, h);
+      const Rect slot = Rect::make(i * width / 2, y, width / 2, buttonsHeight);
       buttons_[static_cast<std::size_t>(i)]->setFrame(slot.inset(themeOf(i).margins));
     }
-    separator(Rect::make(width / 2, y, theme_.separatorLineWidth, h));
-    y += h;
+    separator(Rect::make(width / 2, y, theme_.separatorLineWidth, buttonsHeight));
+    y += buttonsHeight;
   } else {
     for (int i = 0; i < n; ++i) {
       const double h = themeOf(i).height;
@@ -169,16 +205,25 @@ void ThemedAlertView::showWithCompletion(Completion completion) {
   backdrop->setBackgroundColor(Color::black(0.4));
   backdrop->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
   window->addSubview(backdrop);
-  // Modal: back does nothing while it shows.
-  window->markModal(backdrop);
+  // Modal: back does nothing while it shows; the pages beneath own it.
+  window->markPagesAlert(backdrop, platform::weakBind(this, [](ThemedAlertView& self) { self.withdraw(); }));
   backdrop_ = backdrop;
-  layoutSubviews();
-  setCenter({window->bounds().midX(), window->bounds().midY()});
   backdrop->addSubview(shared_from_this());
+  layoutSubviews();
+  setCenter({backdrop->bounds().midX(), backdrop->bounds().midY()});
 }
 
 void ThemedAlertView::dismissWithClickedButtonIndex(int index) {
   if (isVisible()) buttonTapped(index);
+}
+
+void ThemedAlertView::withdraw() {
+  auto keep = shared_from_this();
+  auto backdrop = backdrop_.lock();
+  backdrop_.reset();
+  completion_ = nullptr;
+  removeFromSuperview();
+  if (backdrop) backdrop->removeFromSuperview();
 }
 
 void ThemedAlertView::buttonTapped(int index) {

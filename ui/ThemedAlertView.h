@@ -5,6 +5,12 @@
 // follow. Two buttons stand side by side (cancel on the left), one spans the panel, more are
 // stacked. While shown, a backdrop over the whole window takes every touch beside the panel and
 // ignores it: only a button closes the alert, and its completion then runs once.
+//
+// The buttons are always on the screen: title and message get what the screen leaves beside the
+// buttons (less a margin above and below), and scroll there when they are longer.
+//
+// An alert belongs to the pages it was shown over: when the window's root page is replaced (a
+// session expiry, a sign-out) it leaves with them, unanswered.
 #pragma once
 
 #include <functional>
@@ -16,6 +22,7 @@
 
 #include "platform/ui/Control.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
 
 namespace app {
@@ -82,6 +89,8 @@ class ThemedAlertView : public platform::View {
 
   std::shared_ptr<platform::Label> titleLabel() const { return titleLabel_; }
   std::shared_ptr<platform::Label> messageLabel() const { return messageLabel_; }
+  // The area that scrolls title and message; they are in it only while they do not fit the screen.
+  std::shared_ptr<platform::ScrollView> textArea() const { return textArea_; }
   // Null for an index without a button.
   std::shared_ptr<platform::Button> buttonAtIndex(int index) const;
 
@@ -97,6 +106,8 @@ class ThemedAlertView : public platform::View {
 
  private:
   void buttonTapped(int index);
+  // Takes the alert off the window without an answer.
+  void withdraw();
 
   std::string title_, message_;
   std::weak_ptr<ThemedAlertViewDelegate> delegate_;
@@ -104,6 +115,7 @@ class ThemedAlertView : public platform::View {
   AlertTheme theme_;
   std::map<int, AlertButtonTheme> buttonThemes_;
   std::shared_ptr<platform::Label> titleLabel_, messageLabel_;
+  std::shared_ptr<platform::ScrollView> textArea_;
   std::vector<std::shared_ptr<platform::Button>> buttons_;
   std::vector<std::shared_ptr<platform::View>> separators_;
   // The window owns the backdrop, and the backdrop the panel: a panel that owned its backdrop

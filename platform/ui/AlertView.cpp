@@ -22,6 +22,8 @@ constexpr double kSheetRadius = 13;
 constexpr double kSheetRowHeight = 57;
 constexpr double kSheetTitleHeight = 44;
 constexpr double kHairline = 0.5;
+// The room an alert or a sheet leaves free at the screen's edges (the status bar's height).
+constexpr double kScreenMargin = 20;
 const Color kBackdrop = Color::black(0.4);
 const Color kBoxColor = Color::white(0.97);
 const Color kSeparator = Color::gray(0.8);
@@ -92,14 +94,29 @@ void ButtonSheet::addSeparator(View& box, Rect frame) {
   box.addSubview(line);
 }
 
+double ButtonSheet::placeTexts(View& box, const std::shared_ptr<ScrollView>& texts, double height, double room) {
+  if (height <= room) {
+    for (auto& label : texts->subviews()) box.addSubview(label);  // same place: both start at the box's top
+    return height;
+  }
+  const double width = box.bounds().width();
+  texts->setFrame(Rect::make(0, 0, width, room));
+  texts->setContentSize({width, height});
+  box.addSubview(texts);
+  return room;
+}
+
 void ButtonSheet::buildAlert() {
   auto box = makeBox(Rect::make(0, 0, kAlertWidth, 0));
-  double y = 20;
-  if (!title_.empty()) y += addText(*box, title_, y, Font::boldSystem(kTextSize), kTitleColor) + 4;
-  if (!message_.empty()) y += addText(*box, message_, y, Font::system(13), kTitleColor);
-  y += 20;
   const int n = numberOfButtons();
   // Two buttons sit side by side, cancel on the left; more are stacked.
+  const double buttonsHeight = n == 2 ? kAlertButtonHeight : n * kAlertButtonHeight;
+  auto texts = makeView<ScrollView>(Rect::make(0, 0, kAlertWidth, 0));
+  double y = 20;
+  if (!title_.empty()) y += addText(*texts, title_, y, Font::boldSystem(kTextSize), kTitleColor) + 4;
+  if (!message_.empty()) y += addText(*texts, message_, y, Font::system(13), kTitleColor);
+  y += 20;
+  y = placeTexts(*box, texts, y, std::max(0.0, bounds().height() - 2 * kScreenMargin - buttonsHeight));
   if (n == 2) {
     addSeparator(*box, Rect::make(0, y, kAlertWidth, kHairline));
     for (int i = 0; i < 2; ++i) addButton(*box, i, Rect::make(i * kAlertWidth / 2, y, kAlertWidth / 2, kAlertButtonHeight), i == cancelIndex_);
@@ -122,16 +139,21 @@ void ButtonSheet::buildActionSheet() {
   const double width = std::max(0.0, b.width() - 2 * kSheetMargin);
   // The rows (title, destructive and other buttons) in one box; the cancel row in its own below.
   const double cancelTop = b.maxY() - kSheetMargin - (cancelIndex_ >= 0 ? kSheetRowHeight : 0);
+  const double groupBottom = cancelIndex_ >= 0 ? cancelTop - kSheetMargin : cancelTop;
+  const int rows = numberOfButtons() - (cancelIndex_ >= 0 ? 1 : 0);
   auto group = makeBox(Rect::make(kSheetMargin, 0, width, 0));
   double y = 0;
-  if (!title_.empty()) y = std::max(kSheetTitleHeight, y + 14 + addText(*group, title_, 14, Font::boldSystem(13), kSecondaryText) + 14);
+  if (!title_.empty()) {
+    auto texts = makeView<ScrollView>(Rect::make(0, 0, width, 0));
+    const double height = std::max(kSheetTitleHeight, 14 + addText(*texts, title_, 14, Font::boldSystem(13), kSecondaryText) + 14);
+    y = placeTexts(*group, texts, height, std::max(0.0, groupBottom - b.minY() - kScreenMargin - rows * kSheetRowHeight));
+  }
   for (int i = 0; i < numberOfButtons(); ++i) {
     if (i == cancelIndex_) continue;
     if (y > 0) addSeparator(*group, Rect::make(0, y, width, kHairline));
     addButton(*group, i, Rect::make(0, y, width, kSheetRowHeight), false);
     y += kSheetRowHeight;
   }
-  const double groupBottom = cancelIndex_ >= 0 ? cancelTop - kSheetMargin : cancelTop;
   group->setFrame(Rect::make(kSheetMargin, groupBottom - y, width, y));
   if (y == 0) group->removeFromSuperview();
   if (cancelIndex_ >= 0) {
@@ -161,6 +183,18 @@ void ButtonSheet::showIn(const std::shared_ptr<View>& host) {
   if (host) host->addSubview(self);
   visible_ = true;
   shownSheets().push_back(self);
+  if (auto window = std::dynamic_pointer_cast<Window>(host)) {
+    window->markPagesAlert(self, weakBind(this, [](ButtonSheet& sheet) { sheet.takeOff(); }));
+  }
+}
+
+void ButtonSheet::takeOff() {
+  if (!visible_) return;
+  auto keep = weak_from_this().lock();
+  visible_ = false;
+  removeFromSuperview();
+  auto& sheets = shownSheets();
+  sheets.erase(std::remove(sheets.begin(), sheets.end(), keep), sheets.end());
 }
 
 bool ButtonSheet::pointInside(Point p) const { return (visible_ && superview()) || View::pointInside(p); }
@@ -170,10 +204,7 @@ void ButtonSheet::dismissWithClickedButtonIndex(int index, bool animated) {
   if (!visible_) return;
   auto keep = weak_from_this().lock();
   notifyWillDismiss(index);
-  visible_ = false;
-  removeFromSuperview();
-  auto& sheets = shownSheets();
-  sheets.erase(std::remove(sheets.begin(), sheets.end(), keep), sheets.end());
+  takeOff();
   notifyDidDismiss(index);
 }
 

@@ -5,6 +5,11 @@
 // then its cancel button last. A tap on a button tells the delegate clickedButtonAtIndex, then
 // willDismiss and didDismiss; dismissWithClickedButtonIndex from code sends only the dismissal
 // calls. A shown alert stays alive (and listed by visibleSheets) until it is dismissed.
+//
+// The buttons are always on the screen: an alert's title and message (a sheet's title) get what
+// the screen leaves beside the buttons and scroll there when they are longer. A sheet shown over a
+// window belongs to the pages beneath: when the window's root page is replaced it leaves with them,
+// unanswered (the delegate hears nothing).
 #pragma once
 
 #include <memory>
@@ -13,6 +18,7 @@
 #include <vector>
 
 #include "platform/ui/Control.h"
+#include "platform/ui/ScrollView.h"
 
 namespace platform {
 
@@ -89,6 +95,11 @@ class ButtonSheet : public View {
   double addText(View& box, const std::string& text, double y, Font font, Color color);
   void addButton(View& box, int index, Rect frame, bool bold);
   void addSeparator(View& box, Rect frame);
+  // Puts the labels of `texts` (`height` tall with their margins) at the top of `box`: as they
+  // are when they fit in `room`, else in `texts` scrolling them in `room`. The height they take.
+  double placeTexts(View& box, const std::shared_ptr<ScrollView>& texts, double height, double room);
+  // No longer shown: off the host and out of the visible list.
+  void takeOff();
   bool visible_ = false;
 };
 

@@ -116,6 +116,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     if (old) old->endAppearanceTransition();
     if (vc) vc->endAppearanceTransition();
   }
+  if (old) withdrawPagesAlerts(*old);
   setNeedsStatusBarAppearanceUpdate();
 }
 
@@ -176,6 +177,27 @@ bool Window::isPageView(const View& view) const {
 
 void Window::markModal(const std::shared_ptr<View>& view) {
   if (view) roleIn(overPagesRoles_, view).modal = true;
+}
+
+void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw) {
+  if (!view) return;
+  auto& role = roleIn(overPagesRoles_, view);
+  role.modal = true;
+  role.alertRoot = root_;
+  role.withdraw = std::move(withdraw);
+}
+
+void Window::withdrawPagesAlerts(const ViewController& root) {
+  std::vector<std::pair<std::shared_ptr<View>, std::function<void()>>> leaving;
+  for (auto& r : overPagesRoles_) {
+    auto view = r.view.lock();
+    if (view && r.alertRoot.lock().get() == &root) leaving.emplace_back(view, r.withdraw);
+  }
+  // A withdrawal may change the list.
+  for (auto& [view, withdraw] : leaving) {
+    if (withdraw) withdraw();
+    if (view->superview().get() == this) view->removeFromSuperview();
+  }
 }
 
 void Window::setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close) {

@@ -65,6 +65,10 @@ class Window : public View {
   // alerts and action sheets are modal without being marked. A closable view (a guide, a wheel)
   // is closed first by `close`, as its own close button does, before any page goes back.
   void markModal(const std::shared_ptr<View>& view);
+  // A modal view that the pages showing now put up (an alert, an action sheet): it is theirs, and
+  // when the root page is replaced it leaves with them, unanswered, as what a page puts over the
+  // window does. `withdraw` takes it away; without one the view just leaves the window.
+  void markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw = {});
   void setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close);
   // Whether a modal view shows on this window now.
   bool isModalShowing() const;
@@ -143,12 +147,18 @@ class Window : public View {
   bool scrollViewUnderTouchMoves(const GestureRecognizer& g) const;
   void resetFinishedGestures();
 
+  // Takes away the alerts the pages of `root` put up.
+  void withdrawPagesAlerts(const ViewController& root);
+
   std::shared_ptr<ViewController> root_;
   std::vector<std::weak_ptr<View>> pageViews_;
   struct OverPagesRole {
     std::weak_ptr<View> view;
     bool modal = false;
     std::function<void()> close;
+    // For a pages' alert: the root page it was shown over, and how it is taken away.
+    std::weak_ptr<ViewController> alertRoot;
+    std::function<void()> withdraw;
   };
   // The views above the pages directly on the window that this list names.
   std::vector<const OverPagesRole*> shownRoles() const;
