@@ -84,7 +84,10 @@ TEST_F(SettingsPageTest, ASwitchTheDeviceCannotSaveGoesBackAndSaysSo) {
     auto alerts = driver_->findAll<KDMAlertView>();
     EXPECT_EQ(alerts.size(), 1u);
     EXPECT_TRUE(driver_->findByText("设置未能保存到本机，请检查存储空间后重试"));
-    for (auto& alert : alerts) alert->removeFromSuperview();
+    auto understood = driver_->findByText("知道了");
+    ASSERT_TRUE(understood);
+    EXPECT_TRUE(driver_->tap(*understood));
+    run();
     UserDefaultsTestApi::setFailWrites(platform::UserDefaults::standard(), false);
     {
       ScopedAppContext restarted;
