@@ -35,10 +35,9 @@ KDMParams KDMEvaluateCustoerManagerListAPI::params() const {
 void KDMEvaluateCustoerManagerListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   dataArr_.clear();
-  if (!dictionary || !dictionary->is_object()) return;
-  auto found = dictionary->find("data");
-  if (found == dictionary->end()) return;
-  dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<KDMCustomerManagerModel>(*found);
+  if (const auto* managers = requiredList(dictionary, "data")) {
+    dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<KDMCustomerManagerModel>(*managers);
+  }
 }
 
 KDMParams KDMEvaluateCustomerManagerAPI::params() const {

@@ -28,7 +28,7 @@ class KDMEvaluateCustoerManagerListAPI : public KDMNetworkAPIBase {
 
 class KDMEvaluateCustoerManagerListResponse : public KDMNetworkResponseBase {
  public:
-  // One record per dictionary of "data"; none when "data" is not an array.
+  // One record per dictionary of "data"; a reply without that list fails in the request layer.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
   const std::vector<std::shared_ptr<KDMCustomerManagerModel>>& dataArr() const { return dataArr_; }
 

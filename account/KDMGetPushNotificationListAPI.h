@@ -26,7 +26,8 @@ class KDMGetPushNotificationListAPI : public KDMNetworkAPIBase {
 
 class KDMGetPushNotificationListResponse : public KDMNetworkResponseBase {
  public:
-  // One notice per dictionary of the data's "list"; none when there is no such array.
+  // One notice per dictionary of the data's "list"; a reply without that list fails in the
+  // request layer.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
   const std::vector<std::shared_ptr<PushNotificationModel>>& pushMessageListArray() const { return list_; }
 

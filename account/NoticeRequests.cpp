@@ -25,10 +25,9 @@ bool PushNotificationModel::opensAsText() const { return platform::integerValue(
 void KDMGetPushNotificationListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   list_.clear();
-  if (!dictionary || !dictionary->is_object()) return;
-  auto found = dictionary->find("list");
-  if (found == dictionary->end()) return;
-  list_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<PushNotificationModel>(*found);
+  if (const auto* notices = requiredList(dictionary, "list")) {
+    list_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<PushNotificationModel>(*notices);
+  }
 }
 
 KDMParams KDMPushNotificationLongIsReadAPI::params() const {

@@ -7,6 +7,7 @@
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Window.h"
+#include "ui/KDMAlertView.h"
 #include "ui/TaviProgressHUD.h"
 #include "core/util/Palette.h"
 
@@ -73,13 +74,31 @@ void SetViewController::measureCache() {
 }
 
 void SetViewController::changeVoiceStatus() {
+  auto& settings = SettingManager::sharedInstance();
   isAbleSound_ = !isAbleSound_;
-  SettingManager::sharedInstance().setIsAbleSound(isAbleSound_);
+  if (settings.setIsAbleSound(isAbleSound_)) return;
+  isAbleSound_ = settings.isAbleSound();
+  showNotSaved(kSoundRow, isAbleSound_);
 }
 
 void SetViewController::changeShakeStatus() {
+  auto& settings = SettingManager::sharedInstance();
   isAbleShake_ = !isAbleShake_;
-  SettingManager::sharedInstance().setIsAbleShake(isAbleShake_);
+  if (settings.setIsAbleShake(isAbleShake_)) return;
+  isAbleShake_ = settings.isAbleShake();
+  showNotSaved(kShakeRow, isAbleShake_);
+}
+
+// The switch is set back in place rather than by reloading the table: this runs inside the
+// switch's own value-changed event.
+void SetViewController::showNotSaved(int row, bool saved) {
+  if (auto cell = std::dynamic_pointer_cast<SetViewCell>(
+          mainTableView_->cellForRowAtIndexPath(platform::IndexPath::forRow(row, 0)))) {
+    cell->setSwitch()->setOn(saved, true);
+  }
+  if (auto alert = KDMAlertView::initWithTitle("", kSettingNotStoredText, {}, "知道了", "")) {
+    alert->showWithCompletion([](ThemedAlertView&, int) {});
+  }
 }
 
 void SetViewController::clearCache() {

@@ -1,6 +1,6 @@
 // The settings page: the switches for sound and vibration on auction events, and the cache
 // cleaner with the current cache size. Every value lives in the setting manager, so leaving the
-// page needs no saving.
+// page needs no saving; a switch the device could not save goes back and the dealer is told.
 #pragma once
 
 #include <memory>
@@ -40,6 +40,8 @@ class SetViewController : public BaseViewController,
 
  private:
   void measureCache();
+  // After a switch could not be saved: the row shows the saved value again and an alert says so.
+  void showNotSaved(int row, bool saved);
 
   std::shared_ptr<platform::TableView> mainTableView_;
   std::shared_ptr<platform::View> headerView_, footView_;

@@ -66,8 +66,7 @@ KDMParams KDMHallDataAPI::params() const {
 
 void KDMHallDataResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto list = platform::arrayForKey(*dictionary, "channelEntityList")) {
+  if (const auto* list = requiredList(dictionary, "channelEntityList")) {
     channelEntityList_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<HallDataItem>(*list);
   }
 }

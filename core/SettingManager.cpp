@@ -32,6 +32,18 @@ constexpr const char* kGuessLikeKey = "kUserDefaultsGuessLikePopEnabledKey";
 
 platform::UserDefaults& defaults() { return platform::UserDefaults::standard(); }
 
+// Sets a switch and writes the defaults out at once; a write that fails puts the switch back, so
+// memory and the file agree on it.
+bool storeSwitch(const char* key, bool value) {
+  auto& d = defaults();
+  const bool saved = d.boolForKey(key);
+  d.setBool(value, key);
+  if (d.synchronize()) return true;
+  d.setBool(saved, key);
+  platform::logWarning(std::string("settings: \"") + key + "\" could not be saved; it stays as saved");
+  return false;
+}
+
 class StoredGuessLikeSwitch : public GuessLikeSwitch {
  public:
   bool isGuessLikeEnabled() const override {
@@ -105,9 +117,9 @@ void SettingManager::setDefaultValue() {
 }
 
 bool SettingManager::isAbleSound() const { return defaults().boolForKey(kSoundKey); }
-void SettingManager::setIsAbleSound(bool value) { defaults().setBool(value, kSoundKey); }
+bool SettingManager::setIsAbleSound(bool value) { return storeSwitch(kSoundKey, value); }
 bool SettingManager::isAbleShake() const { return defaults().boolForKey(kShakeKey); }
-void SettingManager::setIsAbleShake(bool value) { defaults().setBool(value, kShakeKey); }
+bool SettingManager::setIsAbleShake(bool value) { return storeSwitch(kShakeKey, value); }
 bool SettingManager::isShowFeedbackRedDot() const { return defaults().boolForKey(kFeedbackKey); }
 
 void SettingManager::setIsShowFeedbackRedDot(bool value) {

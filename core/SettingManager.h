@@ -29,6 +29,10 @@ class GuessLikeSwitch {
 // Installs the pop-up manager's switch (none: back to the stored key).
 void setGuessLikeSwitch(std::shared_ptr<GuessLikeSwitch> guessLike);
 
+// Told to the dealer when a switch could not be saved on the device (a full disk, a read-only
+// data folder); the switch is then back at its saved value.
+inline constexpr char kSettingNotStoredText[] = "设置未能保存到本机，请检查存储空间后重试";
+
 class SettingManager {
  public:
   // The app context's one manager, made on first use; its creation writes the missing defaults.
@@ -38,10 +42,13 @@ class SettingManager {
   // "feedback_status" YES when the major version is above 2, "memorySize" "0.00MB").
   void setDefaultValue();
 
+  // The two switches are written out at once. When the device cannot keep the new value the
+  // switch stays at its saved value (what the app acts on and the next launch reads) and the
+  // setter answers false.
   bool isAbleSound() const;
-  void setIsAbleSound(bool value);
+  bool setIsAbleSound(bool value);
   bool isAbleShake() const;
-  void setIsAbleShake(bool value);
+  bool setIsAbleShake(bool value);
   bool isShowFeedbackRedDot() const;
   void setIsShowFeedbackRedDot(bool value);
   [[nodiscard]] platform::Subscription observeIsShowFeedbackRedDot(std::function<void(const bool&)> observer);

@@ -70,13 +70,13 @@ std::string CarListDataItem::channelTypeSuffix(int64_t channelType) {
 
 void KDMCarListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  // The cars are read in place: copying the list first would cost about as much as parsing it.
+  if (const auto* cars = requiredList(dictionary, "auctionListEntity")) {
+    auctionListEntity_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListDataItem>(*cars);
+  }
   if (!dictionary || !dictionary->is_object()) return;
   pageIndex_ = platform::integerForKey(*dictionary, "pageIndex");
   lastPublishID_ = platform::stringForKey(*dictionary, "lastPublishID");
-  // The cars are read in place: copying the list first would cost about as much as parsing it.
-  if (const auto cars = dictionary->find("auctionListEntity"); cars != dictionary->end() && cars->is_array()) {
-    auctionListEntity_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListDataItem>(*cars);
-  }
 }
 
 }  // namespace app

@@ -11,18 +11,17 @@ YouLikeFilterSingleton& YouLikeFilterSingleton::sharedInstance() {
 
 void KDMGuessLikeCarsResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto cars = platform::arrayForKey(*dictionary, "auctionListEntity")) {
+  if (const auto* cars = requiredList(dictionary, "auctionListEntity")) {
     cars_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListDataItem>(*cars);
   }
 }
 
 void KDMYouLikeMenualTakeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto cars = platform::arrayForKey(*dictionary, "auctionListEntity")) {
+  if (const auto* cars = requiredList(dictionary, "auctionListEntity")) {
     dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListDataItem>(*cars);
   }
+  if (!dictionary || !dictionary->is_object()) return;
   auto search = dictionary->find("searchEntity");
   model_ = std::make_shared<ChooseCarSelectionsModel>(search != dictionary->end() && search->is_object() ? *search
                                                                                                          : platform::Json());

@@ -27,8 +27,7 @@ KDMParams KDMCouponListAPI::params() const {
 
 void KDMCouponListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto coupons = platform::arrayForKey(*dictionary, "data")) {
+  if (const auto* coupons = requiredList(dictionary, "data")) {
     couponsList_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMCouponListModel>(*coupons);
   }
 }

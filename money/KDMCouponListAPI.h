@@ -42,7 +42,8 @@ class KDMCouponListAPI : public KDMNetworkAPIBase {
 class KDMCouponListResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
-  // One coupon per object under "data", in order; empty when "data" is missing or no array.
+  // One coupon per object under "data", in order; a reply without that list fails in the
+  // request layer.
   const std::vector<std::shared_ptr<KDMCouponListModel>>& couponsList() const { return couponsList_; }
 
  private:

@@ -16,12 +16,12 @@ KDMParams KDMDepositUsedRecordAPI::params() const {
 
 void KDMDepositUsedRecordResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  if (const auto* records = requiredList(dictionary, "record")) {
+    recordArray_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMDepositRecordModel>(*records);
+  }
   if (!dictionary || !dictionary->is_object()) return;
   count_ = platform::stringForKey(*dictionary, "count");
   splitPoint_ = platform::stringForKey(*dictionary, "splitPoint");
-  if (auto records = platform::arrayForKey(*dictionary, "record")) {
-    recordArray_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMDepositRecordModel>(*records);
-  }
 }
 
 }  // namespace app

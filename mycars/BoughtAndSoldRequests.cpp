@@ -19,10 +19,8 @@ KDMParams KDMBoughtCarListAPI::params() const {
 
 void KDMBoughtCarListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (dictionary && dictionary->is_object()) {
-    if (auto items = platform::arrayForKey(*dictionary, "items")) {
-      boughtCarArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListPost_BoughtCarItem>(*items);
-    }
+  if (const auto* items = requiredList(dictionary, "items")) {
+    boughtCarArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<CarListPost_BoughtCarItem>(*items);
   }
   cursor_ = MyCarListPaging::cursorOf(dictionary);
 }
@@ -49,10 +47,10 @@ KDMParams KDMSoldCarAPI::params() const {
 
 void KDMSoldCarResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto data = platform::arrayForKey(*dictionary, "data")) {
+  if (const auto* data = requiredList(dictionary, "data")) {
     dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<SoldoutCarItem>(*data);
   }
+  if (!dictionary || !dictionary->is_object()) return;
   retIndex_ = platform::integerForKey(*dictionary, "p_car_id_index");
 }
 

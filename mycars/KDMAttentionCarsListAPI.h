@@ -32,6 +32,8 @@ class KDMAttentionCarsListAPI : public KDMNetworkAPIBase {
   std::string classApiPath() const override { return "/MyBookmarked/MyAttention.ashx"; }
   // "sessionId", "req" and, only for "filterCount" or "violation", "action".
   KDMParams params() const override;
+  // The count form's reply carries "count" alone.
+  bool needsReplyList() const override { return action_ != "filterCount"; }
 
   const Text& action() const { return action_; }
   const MyCarListPaging& paging() const { return paging_; }
@@ -45,7 +47,7 @@ class KDMAttentionCarsListAPI : public KDMNetworkAPIBase {
 class KDMAttentionCarsListResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
-  // "items"; empty when missing or not an array.
+  // "items"; a list reply without it fails in the request layer (the count form has none).
   const std::vector<std::shared_ptr<CarListPostItem>>& attentionCarArr() const { return attentionCarArr_; }
   const MyCarListPaging::Cursor& cursor() const { return cursor_; }
   int64_t count() const { return count_; }

@@ -38,7 +38,7 @@ class KDMSoldCarAPI : public KDMNetworkAPIBase {
 class KDMSoldCarResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
-  // "data"; empty when missing or not an array.
+  // "data"; a reply without it (as a list) fails in the request layer.
   const std::vector<std::shared_ptr<SoldoutCarItem>>& dataArr() const { return dataArr_; }
   // "p_car_id_index": the row of the car asked for, 0 for none.
   int64_t retIndex() const { return retIndex_; }

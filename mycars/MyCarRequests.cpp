@@ -9,10 +9,8 @@ namespace {
 constexpr char kDefaultPageSize[] = "20";
 
 template <class Item>
-std::vector<std::shared_ptr<Item>> itemsOf(const std::optional<platform::Json>& dictionary) {
-  if (!dictionary || !dictionary->is_object()) return {};
-  auto items = platform::arrayForKey(*dictionary, "items");
-  if (!items) return {};
+std::vector<std::shared_ptr<Item>> itemsOf(const platform::Json* items) {
+  if (items == nullptr) return {};
   return KDMNetworkModelBase::objectsWithArrayOfDictionaries<Item>(*items);
 }
 
@@ -75,7 +73,7 @@ KDMParams KDMAttentionCarsListAPI::params() const {
 
 void KDMAttentionCarsListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  attentionCarArr_ = itemsOf<CarListPostItem>(dictionary);
+  attentionCarArr_ = itemsOf<CarListPostItem>(requiredList(dictionary, "items"));
   cursor_ = MyCarListPaging::cursorOf(dictionary);
   if (dictionary && dictionary->is_object()) count_ = platform::integerForKey(*dictionary, "count");
 }
@@ -94,7 +92,7 @@ KDMParams KDMBidCarListAPI::params() const {
 
 void KDMBidCarListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  bidCarArr_ = itemsOf<CarListPost_BidCarItem>(dictionary);
+  bidCarArr_ = itemsOf<CarListPost_BidCarItem>(requiredList(dictionary, "items"));
   cursor_ = MyCarListPaging::cursorOf(dictionary);
 }
 

@@ -148,6 +148,12 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
     auto response = parseJSON(std::move(*decoded));
     // An observer of the session-expiry notification may have cancelled the request.
     if (!isCurrentRun(run)) return;
+    if (lacksItsList(response.get())) {
+      auto block = failBlock_;
+      cancel();
+      if (block) block(std::nullopt);
+      return;
+    }
     auto block = successBlock_;
     cancel();
     if (block) block(response);
@@ -156,6 +162,14 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
     cancel();
     if (block) block(std::nullopt);
   }
+}
+
+// A success without its list is no empty list: the page would tell the dealer there is nothing
+// where the marketplace has something it did not send.
+bool KDMNetworkAPIBase::lacksItsList(const KDMNetworkResponseBase* response) const {
+  if (response == nullptr || !needsReplyList() || !response->missingList() || !response->claimsSuccess()) return false;
+  platform::logWarning(className() + ": the reply lacks its list \"" + *response->missingList() + "\"");
+  return true;
 }
 
 void KDMNetworkAPIBase::handleError(std::uint64_t run, const platform::HttpError& error) {

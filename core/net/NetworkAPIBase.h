@@ -76,7 +76,8 @@ class KDMNetworkImageResponse : public KDMNetworkResponseBase {
 class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase> {
  public:
   using SuccessBlock = std::function<void(const std::shared_ptr<KDMNetworkResponseBase>& response)>;
-  // The transport's error, or none when the reply is not a JSON dictionary.
+  // The transport's error, or none when the reply is not a JSON dictionary or claims success
+  // without the list its reply class must read (KDMNetworkResponseBase::missingList).
   using FailBlock = std::function<void(const std::optional<platform::HttpError>& error)>;
   using ProgressBlock = std::function<void(double fraction)>;
 
@@ -109,6 +110,9 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
   // "POST" unless set or overridden; an empty method goes out as "GET".
   virtual std::string httpMethod() const { return httpMethod_; }
   virtual bool useDESEncryption() const { return false; }
+  // Whether a reply that lacks its reply class's list fails; a form of a request that asks the
+  // same endpoint for something else (a count) answers false.
+  virtual bool needsReplyList() const { return true; }
 
   void setApiPath(std::optional<std::string> path) { apiPath_ = std::move(path); }
   void setParams(KDMParams params) { params_ = std::move(params); }
@@ -153,6 +157,7 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
   void handleResponse(std::uint64_t run, const platform::HttpResponse& response);
   void handleDecoded(std::uint64_t run, std::optional<platform::Json> decoded);
   void handleError(std::uint64_t run, const platform::HttpError& error);
+  bool lacksItsList(const KDMNetworkResponseBase* response) const;
   bool isCurrentRun(std::uint64_t run) const { return !isCanceled_ && isRequesting_ && run == run_; }
 
   std::optional<std::string> apiPath_;

@@ -26,6 +26,7 @@ void KDMNetworkResponseBase::initWithDictionary(const std::optional<platform::Js
   const platform::Json none;
   const platform::Json& dict = dictionary ? *dictionary : none;
   if (&dictionary != &originalDict_) originalDict_ = dictionary;
+  missingList_.reset();
   message_ = platform::stringForKey(dict, "message");
   phpResultCode_ = platform::stringForKey(dict, "code");
   phpResult_ = convertPhpResultCode(phpResultCode_);
@@ -35,6 +36,21 @@ void KDMNetworkResponseBase::initWithOwnedDictionary(std::optional<platform::Jso
   // A reply's tree costs about as much to copy as to parse.
   originalDict_ = std::move(dictionary);
   initWithDictionary(originalDict_);
+}
+
+bool KDMNetworkResponseBase::claimsSuccess() const {
+  if (resultCode_) return result_ == 0;
+  return !phpResultCode_ || phpResult_ == 0;
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredList(const std::optional<platform::Json>& dictionary,
+                                                           std::string_view key) {
+  if (dictionary && dictionary->is_object()) {
+    const auto member = dictionary->find(key);
+    if (member != dictionary->end() && member->is_array()) return &*member;
+  }
+  missingList_ = std::string(key);
+  return nullptr;
 }
 
 int64_t KDMNetworkResponseBase::convertResultCode(const std::optional<std::string>& code) const {

@@ -55,6 +55,15 @@ class KDMNetworkResponseBase {
   int64_t phpResult() const { return phpResult_; }
   const std::optional<platform::Json>& originalDict() const { return originalDict_; }
 
+  // Whether the reply says it succeeded: a main-API reply whose result converts to 0, a PHP
+  // reply whose code does, or a reply with neither a result nor a code (judged by its content).
+  bool claimsSuccess() const;
+  // The key of a list the reply class read with requiredList() and did not find as a list; none
+  // when every such list was there. A reply that claims success without its list did not bring
+  // what was asked for: the request layer hands it to the fail callback (the page's alert or
+  // retry view), never to the page as an empty list.
+  const std::optional<std::string>& missingList() const { return missingList_; }
+
   // The factory of the reply class that belongs to the request class named `apiClassName`;
   // empty when no class of the derived name is registered.
   using Factory = std::function<std::shared_ptr<KDMNetworkResponseBase>()>;
@@ -64,7 +73,14 @@ class KDMNetworkResponseBase {
   // Registers (or replaces) the factory under `className`. Thread-safe.
   static bool registerResponseClass(std::string className, Factory factory);
 
+ protected:
+  // The array under `key` of `dictionary`, for a reply class whose page shows that list; null,
+  // and the key kept as missingList(), when the dictionary is none or holds no array there. An
+  // empty array is a list (the page's empty state).
+  const platform::Json* requiredList(const std::optional<platform::Json>& dictionary, std::string_view key);
+
  private:
+  std::optional<std::string> missingList_;
   std::optional<std::string> message_;
   std::optional<std::string> resultCode_;
   int64_t result_ = 0;

@@ -9,6 +9,8 @@
 #include "core/SettingManager.h"
 #include "core/util/ScopedAppContext.h"
 #include "tests/account/AccountFixture.h"
+#include "tests/support/UserDefaultsTestApi.h"
+#include "ui/KDMAlertView.h"
 
 namespace app::test {
 namespace {
@@ -58,6 +60,46 @@ TEST_F(SettingsPageTest, SwitchesAreStoredAtOnceAndKeptAcrossARestart) {
     ScopedAppContext restarted;
     EXPECT_FALSE(SettingManager::sharedInstance().isAbleSound());
     EXPECT_TRUE(SettingManager::sharedInstance().isAbleShake());
+  }
+}
+
+// A full or read-only data folder: the switch goes back to what is saved and the dealer is told,
+// so the page never shows a setting the next start will not have.
+TEST_F(SettingsPageTest, ASwitchTheDeviceCannotSaveGoesBackAndSaysSo) {
+  struct Case {
+    const char* name;
+    int row;
+    bool (SettingManager::*stored)() const;
+  };
+  const Case cases[] = {{"sound", 0, &SettingManager::isAbleSound}, {"vibration", 1, &SettingManager::isAbleShake}};
+  open();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const bool saved = (SettingManager::sharedInstance().*c.stored)();
+    UserDefaultsTestApi::setFailWrites(platform::UserDefaults::standard(), true);
+    EXPECT_TRUE(driver_->tap(*cell(c.row)->setSwitch()));
+    run();
+    EXPECT_EQ(cell(c.row)->setSwitch()->isOn(), saved) << "the switch shows what is saved";
+    EXPECT_EQ((SettingManager::sharedInstance().*c.stored)(), saved) << "the app acts on what is saved";
+    auto alerts = driver_->findAll<KDMAlertView>();
+    EXPECT_EQ(alerts.size(), 1u);
+    EXPECT_TRUE(driver_->findByText("设置未能保存到本机，请检查存储空间后重试"));
+    auto understood = driver_->findByText("知道了");
+    ASSERT_TRUE(understood);
+    EXPECT_TRUE(driver_->tap(*understood));
+    run();
+    UserDefaultsTestApi::setFailWrites(platform::UserDefaults::standard(), false);
+    {
+      ScopedAppContext restarted;
+      EXPECT_EQ((SettingManager::sharedInstance().*c.stored)(), saved) << "the next start has what was shown";
+    }
+
+    // Once the folder takes writes again, the same tap is saved.
+    EXPECT_TRUE(driver_->tap(*cell(c.row)->setSwitch()));
+    run();
+    EXPECT_EQ(cell(c.row)->setSwitch()->isOn(), !saved);
+    EXPECT_EQ((SettingManager::sharedInstance().*c.stored)(), !saved);
+    EXPECT_TRUE(driver_->findAll<KDMAlertView>().empty());
   }
 }
 

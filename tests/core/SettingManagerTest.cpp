@@ -15,6 +15,7 @@
 #include "platform/foundation/Log.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/support/AppTestBase.h"
+#include "tests/support/UserDefaultsTestApi.h"
 
 namespace app::test {
 namespace {
@@ -73,6 +74,34 @@ TEST_F(SettingsTest, StoredValuesSurviveLaterLaunches) {
   EXPECT_TRUE(again.isAbleShake());
   EXPECT_FALSE(again.isShowFeedbackRedDot());
   EXPECT_EQ(again.memorySize(), "12.34MB");
+}
+
+// A full or read-only data folder: a switch the file cannot take stays as the file has it, both
+// for what the app acts on now and for the next launch.
+TEST_F(SettingsTest, ASwitchTheDeviceCannotSaveKeepsItsSavedValue) {
+  struct Case {
+    const char* name;
+    bool (SettingManager::*get)() const;
+    bool (SettingManager::*set)(bool);
+  };
+  const Case cases[] = {{"sound", &SettingManager::isAbleSound, &SettingManager::setIsAbleSound},
+                        {"vibration", &SettingManager::isAbleShake, &SettingManager::setIsAbleShake}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto& settings = launch();
+    const bool saved = (settings.*c.get)();
+    UserDefaultsTestApi::setFailWrites(defaults(), true);
+    EXPECT_FALSE((settings.*c.set)(!saved)) << "the setter says it was not saved";
+    EXPECT_EQ((settings.*c.get)(), saved);
+    scheduler_->runUntilIdle();
+    UserDefaultsTestApi::setFailWrites(defaults(), false);
+    EXPECT_EQ((launch().*c.get)(), saved);
+
+    auto& working = launch();
+    EXPECT_TRUE((working.*c.set)(!saved));
+    EXPECT_EQ((working.*c.get)(), !saved);
+    EXPECT_EQ((launch().*c.get)(), !saved);
+  }
 }
 
 TEST_F(SettingsTest, EverySetOfTheRedDotNotifiesWithTheNewValue) {

@@ -149,8 +149,8 @@ TEST_F(LikedTabTest, EachReplyAndItsView) {
       {"no more (3)", R"({"result":"3","message":"没有更多数据"})", 200, 0, true, false, nullptr},
       {"refused with a message", R"({"result":"-1","message":"系统繁忙"})", 200, 0, true, false,
        "服务器返回异常"},
-      {"list not an array", R"({"result":"0","data":{"lastPublishID":"-1","auctionListEntity":{}}})", 200, 0, true,
-       false, nullptr},
+      {"list not an array", R"({"result":"0","data":{"lastPublishID":"-1","auctionListEntity":{}}})", 200, 0, false,
+       true, nullptr},
       {"not JSON", "<html>502</html>", 200, 0, false, true, nullptr},
       {"server error", "oops", 500, 0, false, true, nullptr},
   };

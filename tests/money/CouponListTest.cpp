@@ -222,6 +222,7 @@ TEST_F(CouponListTest, AFailedNextPageKeepsTheRowsAndSaysTheNetworkIsWeak) {
   EXPECT_EQ(page_->dataArr().size(), 20u);
 }
 
+// A list that did not arrive is not an empty list: the page offers to load again.
 TEST_F(CouponListTest, RepliesOfTheWrongShapeGiveAnEmptyListOrTheFailedState) {
   struct Case {
     const char* name;
@@ -229,7 +230,7 @@ TEST_F(CouponListTest, RepliesOfTheWrongShapeGiveAnEmptyListOrTheFailedState) {
     const char* shown;
   };
   const std::vector<Case> cases = {
-      {"data not an array", R"({"code":"1","message":"","data":{"couponId":"1"}})", "您还没有已过期的代金券"},
+      {"data not an array", R"({"code":"1","message":"","data":{"couponId":"1"}})", "加载失败，请点击屏幕重新加载"},
       {"no code", R"({"message":"","data":[]})", ""},
       {"not JSON", "<html>busy</html>", "加载失败，请点击屏幕重新加载"},
   };

@@ -177,10 +177,11 @@ TEST_F(CouponMarketTest, FaultsEndInAFailureOrAnEmptyPage) {
     auto reply = list(1, 1, "2001", &failed);
     EXPECT_TRUE(failed || (reply && reply->couponsList().empty()));
   }
+  // A list of another type is no empty page: the request fails.
   server().setFault(kListPath, demo::Fault::mistyped("data"));
-  auto mistyped = list(1, 1);
-  ASSERT_TRUE(mistyped);
-  EXPECT_TRUE(mistyped->couponsList().empty());
+  bool mistypedFailed = false;
+  EXPECT_FALSE(list(1, 1, "2001", &mistypedFailed));
+  EXPECT_TRUE(mistypedFailed);
   server().clearFaults();
 
   const auto before = coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size();

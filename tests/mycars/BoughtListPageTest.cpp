@@ -286,7 +286,8 @@ TEST_F(BoughtListPageTest, BoughtListFailuresAndBadReplies) {
   } cases[] = {
       {R"({"result":"-1","message":"x"})", "服务器返回异常", "您还没有拍到的车", 0},
       {"<html>busy</html>", nullptr, "加载失败，请点击屏幕重新加载", 0},
-      {R"({"result":"0","data":{"items":"none","splitPoint":"1"}})", nullptr, "您还没有拍到的车", 0},
+      // A list that did not arrive is a failure, not "no cars".
+      {R"({"result":"0","data":{"items":"none","splitPoint":"1"}})", nullptr, "加载失败，请点击屏幕重新加载", 0},
       {R"({"result":"0","data":{"items":[{"auctionId":8001,"auctionTitle":7,"isCenterCity":"1"}],"index":9}})", nullptr, "", 1},
   };
   for (const auto& c : cases) {
@@ -510,7 +511,8 @@ TEST_F(BoughtListPageTest, DeliveryStateListFailuresWhileEmpty) {
       {R"({"result":"-1","message":"x"})", "", false},
       {"<html>busy</html>", "加载失败，请点击屏幕重新加载", true},
       {R"(["not","a","dictionary"])", "加载失败，请点击屏幕重新加载", true},
-      {R"({"result":"0","data":{"items":"none"}})", "您目前没有仲裁的车", false},
+      {R"({"result":"0","data":{"items":"none"}})", "加载失败，请点击屏幕重新加载", true},
+      {R"({"result":"0","data":{"items":[]}})", "您目前没有仲裁的车", false},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.body);

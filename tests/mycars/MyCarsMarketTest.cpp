@@ -9,6 +9,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
+#include "mycars/KDMAttentionCarsListAPI.h"
 #include "mycars/KDMBoughtCarListAPI.h"
 #include "mycars/KDMSoldCarAPI.h"
 #include "core/net/KDMNetworkEngines.h"
@@ -92,6 +93,24 @@ TEST_F(MyCarsMarketTest, ListsPageAfterTheCursorAndScrollBackThroughACar) {
   const Reply bids = list("/MyBookmarked/MyCarBid.ashx", req(""));
   ASSERT_EQ(bids.result, 0);
   EXPECT_GE(bids.data["items"].size(), 15u);
+}
+
+// The count form's reply carries the count alone: that is its success, not a list gone missing.
+TEST_F(MyCarsMarketTest, TheFollowedCountFormSucceedsWithoutAList) {
+  auto api = std::make_shared<KDMAttentionCarsListAPI>(session_, demo::kDemoDealerVendorId);
+  std::shared_ptr<KDMAttentionCarsListResponse> reply;
+  bool done = false, failed = false;
+  api->setSuccessBlock([&](const std::shared_ptr<KDMNetworkResponseBase>& r) {
+    reply = std::dynamic_pointer_cast<KDMAttentionCarsListResponse>(r);
+    done = true;
+  });
+  api->setFailBlock([&](const auto&) { failed = done = true; });
+  api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+  ASSERT_TRUE(runMainUntil([&] { return done; }));
+  EXPECT_FALSE(failed);
+  ASSERT_TRUE(reply);
+  EXPECT_EQ(reply->result(), 0);
+  EXPECT_GT(reply->count(), 0);
 }
 
 TEST_F(MyCarsMarketTest, RefusesOtherSessionsVendorsAndForms) {

@@ -63,15 +63,16 @@ TEST_F(HallLiveTest, SessionsAndBadRequestsAreRefused) {
   EXPECT_TRUE(bad->channelEntityList().empty());
 }
 
-TEST_F(HallLiveTest, FaultsReachTheClientAsFailuresOrEmptyLists) {
+// A list of another type is no empty hall: both faults reach the client as failures.
+TEST_F(HallLiveTest, FaultsReachTheClientAsFailures) {
   server().setFault("/ChannelData/GetChannelData.ashx", demo::Fault::of(demo::Fault::Kind::Http500));
   bool failed = false;
   ask(session_, {"0"}, &failed);
   EXPECT_TRUE(failed);
   server().setFault("/ChannelData/GetChannelData.ashx", demo::Fault::mistyped("data.channelEntityList"));
-  auto mistyped = ask(session_, {"0"});
-  ASSERT_TRUE(mistyped);
-  EXPECT_TRUE(mistyped->channelEntityList().empty());
+  bool mistypedFailed = false;
+  EXPECT_FALSE(ask(session_, {"0"}, &mistypedFailed));
+  EXPECT_TRUE(mistypedFailed);
 }
 
 }  // namespace

@@ -241,6 +241,49 @@ TEST_F(RequestTest, RepliesThatAreNotAJsonDictionaryFailWithNothing) {
   }
 }
 
+// A reply that says it succeeded but lacks the list its page shows did not bring what was asked
+// for: the fail callback runs, as for a reply that is not JSON. A refusal carries no list and
+// reaches the page, which shows its own words; an empty list is a list.
+TEST_F(RequestTest, ASuccessWithoutItsListFailsAndAnEmptyListSucceeds) {
+  struct Case {
+    const char* what;
+    const char* body;
+    bool countOnly;
+    const char* outcome;
+  };
+  const Case cases[] = {
+      {"two cars", R"({"result":"0","data":{"cars":[{"id":"1"},{"id":"2"}]}})", false, "success"},
+      {"an empty list", R"({"result":"0","data":{"cars":[]}})", false, "success"},
+      {"a list as text inside data", R"({"result":"0","data":"{\"cars\":[]}"})", false, "success"},
+      {"no list", R"({"result":"0","data":{"count":"3"}})", false, "fail"},
+      {"a list of another type", R"({"result":"0","data":{"cars":{"0":{"id":"1"}}}})", false, "fail"},
+      {"a null list", R"({"result":"0","data":{"cars":null}})", false, "fail"},
+      {"a data member of another type", R"({"result":"0","data":[{"cars":[]}]})", false, "fail"},
+      {"no data", R"({"result":"0","message":"ok"})", false, "fail"},
+      {"a refusal", R"({"result":"3","message":"该车已下架"})", false, "success"},
+      {"an expired session", R"({"result":"2","message":"expired"})", false, "success"},
+      {"a PHP success without a list", R"({"code":"1","message":"ok"})", false, "fail"},
+      {"a PHP refusal", R"({"code":"0","message":"签名错误"})", false, "success"},
+      {"a bare reply without its list", R"({"p_car_id_index":0})", false, "fail"},
+      {"a bare reply with its list", R"({"cars":[]})", false, "success"},
+      {"the count form", R"({"result":"0","data":{"count":"3"}})", true, "success"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    client_->clearRules();
+    reply("ProbeList.ashx", c.body);
+    Outcome outcome;
+    auto api = std::make_shared<KDMProbeListAPI>();
+    api->countOnly = c.countOnly;
+    outcome.attach(*api);
+    api->startInEngine(engine_);
+    run();
+    EXPECT_EQ(outcome.events, std::vector<std::string>{c.outcome});
+    EXPECT_FALSE(outcome.error);
+    EXPECT_FALSE(api->isRequesting());
+  }
+}
+
 TEST_F(RequestTest, TransportFailuresAndErrorStatusesFailWithTheError) {
   struct Case {
     ScriptedReply reply;

@@ -37,6 +37,26 @@ class KDMProbeResponse : public KDMNetworkResponseBase {
 };
 KDM_REGISTER_RESPONSE_CLASS(KDMProbeResponse);
 
+// A request whose reply carries a list its page shows ("cars"); `countOnly` is a form of it that
+// asks for something else and gets no list.
+class KDMProbeListAPI : public KDMNetworkAPIBase {
+ public:
+  std::string className() const override { return "KDMProbeListAPI"; }
+  std::string classApiPath() const override { return "AuctionBid/ProbeList.ashx?"; }
+  bool needsReplyList() const override { return !countOnly; }
+  bool countOnly = false;
+};
+
+class KDMProbeListResponse : public KDMNetworkResponseBase {
+ public:
+  void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
+    KDMNetworkResponseBase::initWithDictionary(dictionary);
+    if (const auto* list = requiredList(dictionary, "cars")) cars = list->size();
+  }
+  std::size_t cars = 0;
+};
+KDM_REGISTER_RESPONSE_CLASS(KDMProbeListResponse);
+
 // A request whose reply class nobody registered.
 class KDMOrphanAPI : public KDMNetworkAPIBase {
  public:
