@@ -782,7 +782,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
     auto v = lookup(name);
     if (!v) return false;
-    if (std::dynamic_pointer_cast<TableViewCell>(v)) return tapRow(name);
+    if (rows.count(keyOf(name))) return tapRow(name);
     putKeyboardAwayFrom(*v);
     if (!TestDriver(window).tap(*v)) out << "(the tap landed on something in front of " << name << ")\n";
     return true;
@@ -794,9 +794,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // finger only ever touches what it sees. A row whose own texts changed while the rows stayed
   // (a countdown in it) is still that row.
   std::shared_ptr<TableViewCell> rowAsShown(const std::string& name) {
-    auto it = rows.find(keyOf(name));
-    if (it == rows.end()) return nullptr;
-    const ShownRow& shown = it->second;
+    const ShownRow& shown = rows.at(keyOf(name));
     auto table = shown.table.lock();
     auto cell = table && table->window() == window ? table->cellForRowAtIndexPath(shown.path) : nullptr;
     if (cell && (table->rowsVersion() == shown.rowsVersion || rowText(*cell) == shown.text)) return cell;
@@ -976,7 +974,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       out << name << " is not a table row\n";
       return false;
     }
-    auto cell = rowAsShown(name);
+    auto cell = rows.count(keyOf(name)) ? rowAsShown(name) : std::dynamic_pointer_cast<TableViewCell>(v);
     if (!cell) return false;
     if (inPages(*cell) && heldByAlert()) return false;
     auto table = tableOf(*cell);
