@@ -6,6 +6,7 @@
 #include "account/ApplyAuctionAuthorityCompleteViewController.h"
 #include "core/BackButtonHandling.h"
 #include "core/KDMWebViewController.h"
+#include "core/PushLikePresentation.h"
 #include "core/ViewExtensions.h"
 #include "core/net/ServerAuthority.h"
 #include "platform/foundation/Environment.h"
@@ -222,7 +223,20 @@ void ApplyAuctionAuthorityViewController::viewDidLoad() {
 
 void ApplyAuctionAuthorityViewController::viewWillAppear(bool animated) {
   BaseViewController::viewWillAppear(animated);
+  // The bar holds the way back, whichever stack the page lands on (home's hides its bar).
+  if (auto nav = navigationController()) nav->setNavigationBarHidden(false, animated);
   updateMarker();
+}
+
+void ApplyAuctionAuthorityViewController::backButtonPressed() {
+  // The first page of a stack presented for it closes the presentation: popping would leave it.
+  auto nav = navigationController();
+  if (!useKDMPresentAnimation(*this) && nav && nav->viewControllers().size() == 1 && nav->viewControllers().front().get() == this &&
+      nav->presentingViewController()) {
+    nav->dismissViewControllerAnimated(true);
+    return;
+  }
+  defaultBackButtonPressed(*this);
 }
 
 void ApplyAuctionAuthorityViewController::updateMarker() {

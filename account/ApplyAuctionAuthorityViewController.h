@@ -44,6 +44,7 @@ class ApplyAuctionAuthorityViewController : public BaseViewController,
   void loadView() override;
   void viewDidLoad() override;
   void viewWillAppear(bool animated) override;
+  void backButtonPressed() override;
 
   void clickPersonButton();
   void clickMerchantButton();

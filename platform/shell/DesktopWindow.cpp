@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <ctime>
 #include <optional>
@@ -18,6 +19,7 @@
 #include "platform/shell/DialNotice.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TableView.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
 
@@ -299,6 +301,7 @@ struct DesktopWindow::Impl {
     const int h = static_cast<int>(std::floor(options.height * scale * pixels + 1e-9));
     screen.snapshot(snapshot, w, h, pixels, !cairoRenderer(widget),
                     [&](cairo_t* cr) { drawWindow(cr, *window, scale * pixels); });
+    noteDrawnRows();
     drawSeconds = secondsSince(start);
     ++frames;
     drewThisFrame = true;
@@ -333,9 +336,34 @@ struct DesktopWindow::Impl {
 
   // ---- touches ----
 
+  // The tables as the last frame showed them, with their rows then. A press lands on what the
+  // person saw: where a table's rows changed after that frame (a reload handed the row's place
+  // to another entry), the press is not delivered and the new frame is drawn instead.
+  std::vector<std::pair<std::weak_ptr<TableView>, std::uint64_t>> drawnRows;
+
+  void noteDrawnRows() {
+    drawnRows.clear();
+    for (auto& table : TestDriver(window).findAll<TableView>()) drawnRows.emplace_back(table, table->rowsVersion());
+  }
+
+  bool rowsChangedUnder(Point p) const {
+    if (window->keyboardFrame().contains(p)) return false;  // the drawn keyboard takes it
+    std::shared_ptr<TableView> table;
+    for (auto v = window->hitTest(p); v && !table; v = v->superview()) table = std::dynamic_pointer_cast<TableView>(v);
+    if (!table) return false;
+    for (const auto& [drawn, version] : drawnRows) {
+      if (drawn.lock() == table) return table->rowsVersion() != version;
+    }
+    return true;  // the table came after the frame
+  }
+
   static void dragBegin(GtkGestureDrag*, double x, double y, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     gtk_widget_grab_focus(self->area);
+    if (self->rowsChangedUnder(self->toPoints(x, y))) {
+      self->damage();
+      return;
+    }
     self->touchStart = self->toPoints(x, y);
     self->touching = true;
     self->window->touchDown(self->touchStart);

@@ -1,6 +1,7 @@
 #include "platform/shell/Shell.h"
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <condition_variable>
 #include <cstdlib>
 #include <fstream>
@@ -70,9 +71,11 @@ const char* kHelp =
 
 // Passes text on to `target` with every control character made visible, so that nothing the
 // app shows (a server's text among it) can move the cursor, clear, recolour or retitle the
-// terminal: a C0 control or DEL becomes \xHH, a C1 control (U+0080 to U+009F) \u00HH, and a byte
-// that is not part of well-formed UTF-8 \xHH. Only the line break goes through; the console's
-// own lines end with it.
+// terminal, nor turn the order of what follows it on the line: a C0 control or DEL becomes \xHH,
+// a C1 control (U+0080 to U+009F) \u00HH, a bidirectional control (the embeddings, overrides and
+// isolates U+202A to U+202E and U+2066 to U+2069, the marks U+200E, U+200F and U+061C) \uHHHH,
+// and a byte that is not part of well-formed UTF-8 \xHH. Only the line break goes through; the
+// console's own lines end with it.
 class ControlEscapingBuffer : public std::streambuf {
  public:
   explicit ControlEscapingBuffer(std::ostream& target) : target_(target) {}
@@ -97,6 +100,17 @@ class ControlEscapingBuffer : public std::streambuf {
     static const char kDigits[] = "0123456789abcdef";
     target_ << prefix << kDigits[(value >> 4) & 0xF] << kDigits[value & 0xF];
   }
+  static bool isBidiControl(unsigned cp) {
+    return cp == 0x061C || cp == 0x200E || cp == 0x200F || (cp >= 0x202A && cp <= 0x202E) ||
+           (cp >= 0x2066 && cp <= 0x2069);
+  }
+  // The code point of the whole character in pending_.
+  unsigned codePoint() const {
+    const auto lead = static_cast<unsigned char>(pending_[0]);
+    unsigned cp = pending_.size() == 2 ? lead & 0x1Fu : pending_.size() == 3 ? lead & 0x0Fu : lead & 0x07u;
+    for (std::size_t i = 1; i < pending_.size(); ++i) cp = (cp << 6) | (static_cast<unsigned char>(pending_[i]) & 0x3Fu);
+    return cp;
+  }
   // The bytes of a character that broke off are shown one by one.
   void dropPending() {
     for (unsigned char b : pending_) hex("\\x", b);
@@ -120,6 +134,9 @@ class ControlEscapingBuffer : public std::streambuf {
         if (pending_.size() < expected_) return;
         if (lead == 0xC2 && static_cast<unsigned char>(pending_[1]) <= 0x9F) {
           hex("\\u00", static_cast<unsigned char>(pending_[1]));  // a C1 control
+        } else if (const unsigned cp = codePoint(); isBidiControl(cp)) {
+          hex("\\u", cp >> 8);
+          hex("", cp & 0xFF);
         } else {
           target_ << pending_;
         }
@@ -165,6 +182,36 @@ Rect intersection(Rect a, Rect b) {
   return x1 > x0 && y1 > y0 ? Rect::make(x0, y0, x1 - x0, y1 - y0) : Rect{};
 }
 
+// The texts of the labels beneath `v` that are visible, joined.
+void collectTexts(const View& v, std::string& out) {
+  if (v.isHidden() || v.alpha() < 0.01) return;
+  if (auto* l = dynamic_cast<const Label*>(&v); l && !l->text().empty()) {
+    out += (out.empty() ? "" : " | ") + oneLine(l->text());
+  }
+  for (const auto& s : v.subviews()) collectTexts(*s, out);
+}
+
+std::string rowText(const TableViewCell& cell) {
+  std::string t;
+  collectTexts(cell, t);
+  return t.empty() ? "(row)" : t;
+}
+
+std::shared_ptr<TableView> tableOf(const View& cell) {
+  for (auto s = cell.superview(); s; s = s->superview()) {
+    if (auto table = std::dynamic_pointer_cast<TableView>(s)) return table;
+  }
+  return nullptr;
+}
+
+// A row as the screen showed it: the table, the row, what it read and the table's rows then.
+struct ShownRow {
+  std::weak_ptr<TableView> table;
+  IndexPath path;
+  std::string text;
+  std::uint64_t rowsVersion = 0;
+};
+
 bool takesTaps(const View& v) {
   for (const auto& g : v.gestureRecognizers()) {
     if (dynamic_cast<const TapGestureRecognizer*>(g.get()) && g->isEnabled()) return true;
@@ -191,8 +238,10 @@ Image samplePicture() {
 // Writes the visible part of a window as lines, giving each element a person can act on a handle.
 class ScreenWriter {
  public:
-  explicit ScreenWriter(std::map<std::string, std::weak_ptr<View>>& handles) : handles_(handles) {
+  ScreenWriter(std::map<std::string, std::weak_ptr<View>>& handles, std::map<std::string, ShownRow>& rows)
+      : handles_(handles), rows_(rows) {
     handles_.clear();
+    rows_.clear();
   }
 
   std::string describe(Window& window) {
@@ -218,9 +267,9 @@ class ScreenWriter {
 
  private:
   std::string handle(char kind, const std::shared_ptr<View>& v) {
-    const std::string name = std::string(1, kind) + std::to_string(++counts_[kind]);
-    handles_[name] = v;
-    return "[" + name + "]";
+    lastName_ = std::string(1, kind) + std::to_string(++counts_[kind]);
+    handles_[lastName_] = v;
+    return "[" + lastName_ + "]";
   }
   static std::string overlayHeading(const View& v) {
     if (dynamic_cast<const AlertView*>(&v)) return "~~ alert ~~";
@@ -228,15 +277,6 @@ class ScreenWriter {
     return "~~ over the page ~~";
   }
   void line(int depth, const std::string& text) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << text << '\n'; }
-
-  // The texts of the labels beneath `v` that are visible, joined.
-  static void collectTexts(const View& v, std::string& out) {
-    if (v.isHidden() || v.alpha() < 0.01) return;
-    if (auto* l = dynamic_cast<const Label*>(&v); l && !l->text().empty()) {
-      out += (out.empty() ? "" : " | ") + oneLine(l->text());
-    }
-    for (const auto& s : v.subviews()) collectTexts(*s, out);
-  }
 
   static std::string buttonText(const Button& b) {
     std::string t = oneLine(b.currentTitle());
@@ -334,9 +374,12 @@ class ScreenWriter {
     }
     if (!onScreen) return children(depth);
     if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
-      std::string t;
-      collectTexts(*cell, t);
-      line(depth, handle('r', cell) + " " + (t.empty() ? "(row)" : t));
+      const std::string text = rowText(*cell);
+      line(depth, handle('r', cell) + " " + text);
+      // The handle stands for this row as it reads now, whatever the cell shows later.
+      if (auto table = tableOf(*cell)) {
+        if (auto path = table->indexPathForCell(*cell)) rows_[lastName_] = {table, *path, text, table->rowsVersion()};
+      }
       rowDepth_ = depth + 1;
       for (const auto& s : v->subviews()) walkControlsOnly(s, inner);
       return;
@@ -414,6 +457,8 @@ class ScreenWriter {
   }
 
   std::map<std::string, std::weak_ptr<View>>& handles_;
+  std::map<std::string, ShownRow>& rows_;
+  std::string lastName_;
   std::map<char, int> counts_;
   std::ostringstream header_;
   std::ostringstream out_;
@@ -464,6 +509,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   ThreadedScheduler* scheduler = nullptr;
   std::shared_ptr<Reader> reader;
   std::map<std::string, std::weak_ptr<View>> handles;
+  std::map<std::string, ShownRow> rows;  // what each row handle showed
   bool done = false;
   Shell::PageMaker pageMaker;
   Shell::PushReceiver pushReceiver;
@@ -471,6 +517,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::string lentUsages;
   std::function<void()> quit;  // beside a window: what quit does instead of stopping the loop
   bool inputEnded = false;
+  bool goingHome = false;  // `home` is closing pages
+  int homeSteps = 0;
   bool hadCamera = false;
   std::unique_ptr<DialNotice> dialler;  // the console is the phone's dialler too
   std::unique_ptr<std::thread> input;
@@ -480,7 +528,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
 
   std::string screen() {
     if (!window) return "(no window)\n";
-    return "---- screen ----\n" + ScreenWriter(handles).describe(*window) + "----------------\n";
+    return "---- screen ----\n" + ScreenWriter(handles, rows).describe(*window) + "----------------\n";
   }
   void printScreen() { out << screen() << std::flush; }
 
@@ -526,10 +574,13 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
   }
 
+  static std::string keyOf(const std::string& name) {
+    if (name.size() > 2 && name.front() == '[' && name.back() == ']') return name.substr(1, name.size() - 2);
+    return name;
+  }
+
   std::shared_ptr<View> lookup(const std::string& name) {
-    std::string key = name;
-    if (key.size() > 2 && key.front() == '[' && key.back() == ']') key = key.substr(1, key.size() - 2);
-    auto it = handles.find(key);
+    auto it = handles.find(keyOf(name));
     auto v = it == handles.end() ? nullptr : it->second.lock();
     if (!v) out << "no element " << name << " on the screen (type 'screen' to see the handles)\n";
     else if (v->window() != window) {
@@ -569,7 +620,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (command == "wait") return wait(rest);
     if (command == "shot") return shot(rest);
     if (command == "back") return back() ? settleThenShow() : askForLine();
-    if (command == "home") return home() ? settleThenShow() : askForLine();
+    if (command == "home") return home();
     if (command == "tap") return tap(rest) ? settleThenShow() : askForLine();
     if (command == "type") return type(rest) ? settleThenShow() : askForLine();
     if (command == "scroll") return scroll(rest) ? settleThenShow() : askForLine();
@@ -619,7 +670,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     askForLine();
   }
 
-  // While an alert shows nothing goes back: its own buttons close it.
+  // While an alert shows nothing goes back and nothing in the pages takes a touch: its own
+  // buttons close it.
   bool heldByAlert() {
     if (!window->isModalShowing()) return false;
     out << "an alert is showing: answer it with one of its buttons\n";
@@ -653,31 +705,74 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return false;
   }
 
-  // Dismisses every page presented over the root, then pops the navigation stack on screen to
-  // its first page.
-  bool home() {
-    if (heldByAlert()) return false;
-    bool moved = false;
-    for (auto top = window->topPresentedViewController(); top && top != window->rootViewController();
-         top = window->topPresentedViewController()) {
+  // Closes every page over the first page of the stack on screen, in one command: each page
+  // presented over the root (an image picker is cancelled), then the pages pushed on the stack
+  // that shows, one step at a time, each once no page is sliding or being presented (a page
+  // opened from outside may still be on its way in). A page that was waiting for a transition to
+  // end comes in meanwhile and is closed too. The screen is printed when only the first page is
+  // left.
+  void home() {
+    if (heldByAlert() || goingHome) return askForLine();
+    goingHome = true;
+    homeSteps = 0;
+    homeStep(false);
+  }
+
+  // Whether a page stands over the first page of the stack on screen.
+  bool overFirstPage() const {
+    auto top = window->topPresentedViewController();
+    if (top && top != window->rootViewController()) return true;
+    auto page = TestDriver(window).visiblePage();
+    auto nav = page ? page->navigationController() : nullptr;
+    return nav && nav->viewControllers().size() > 1;
+  }
+
+  void homeStep(bool moved) {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    whenTransitionsEnd(window->rootViewController(), [weak, moved] {
+      if (auto self = weak.lock(); self && !self->done) self->closeOnePage(moved);
+    });
+  }
+
+  void closeOnePage(bool moved) {
+    constexpr int kMostSteps = 64;  // pages that keep opening others are not chased for ever
+    if (window->isModalShowing()) return homeEnded(moved, "an alert is showing: answer it with one of its buttons\n");
+    if (++homeSteps > kMostSteps) return homeEnded(moved, "pages kept opening; home stopped\n");
+    auto top = window->topPresentedViewController();
+    if (top && top != window->rootViewController()) {
       if (auto picker = std::dynamic_pointer_cast<ImagePickerController>(top); picker && picker->cancel()) {
-        moved = true;
-        continue;
+        return homeStep(true);
       }
-      auto presenting = top->presentingViewController();
       top->dismissViewControllerAnimated(false);
-      moved = true;
-      if (window->topPresentedViewController() == top) break;  // it would not go
-      if (!presenting) break;
+      if (window->topPresentedViewController() == top && !top->isBeingDismissed()) {
+        return homeEnded(moved, "the page on top would not close\n");
+      }
+      return homeStep(true);
     }
     auto page = TestDriver(window).visiblePage();
     auto nav = page ? page->navigationController() : nullptr;
     if (nav && nav->viewControllers().size() > 1) {
-      nav->popToRootViewControllerAnimated(true);
-      moved = true;
+      nav->popToRootViewControllerAnimated(false);
+      if (nav->viewControllers().size() > 1 && !nav->isTransitioning()) {
+        return homeEnded(moved, "the page on top would not close\n");
+      }
+      return homeStep(true);
     }
-    if (!moved) out << "the first page is already showing\n";
-    return moved;
+    if (!moved) return homeEnded(false, "the first page is already showing\n");
+    // A page that was waiting for the closed ones' transitions comes in once the app has run.
+    later(settle, [](Impl& s) {
+      if (s.overFirstPage() && !s.window->isModalShowing()) return s.homeStep(true);
+      s.homeEnded(true, "");
+    });
+  }
+
+  void homeEnded(bool moved, const std::string& message) {
+    goingHome = false;
+    out << message;
+    if (moved) {
+      printScreen();
+    }
+    askForLine();
   }
 
   bool tap(const std::string& name) {
@@ -687,16 +782,79 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
     auto v = lookup(name);
     if (!v) return false;
-    if (auto cell = std::dynamic_pointer_cast<TableViewCell>(v)) {
-      for (auto s = cell->superview(); s; s = s->superview()) {
-        auto table = std::dynamic_pointer_cast<TableView>(s);
-        if (!table) continue;
-        if (auto path = table->indexPathForCell(*cell); path && table->tapRowAtIndexPath(*path)) return true;
-        break;
-      }
-    }
+    if (rows.count(keyOf(name))) return tapRow(name);
     putKeyboardAwayFrom(*v);
     if (!TestDriver(window).tap(*v)) out << "(the tap landed on something in front of " << name << ")\n";
+    return true;
+  }
+
+  // The cell showing now the row that handle `name` showed when the screen was printed. When the
+  // rows changed since (a reload gave the row's place another entry, the row left the screen),
+  // the console says so and prints the screen again, for the person to look before tapping: a
+  // finger only ever touches what it sees. A row whose own texts changed while the rows stayed
+  // (a countdown in it) is still that row.
+  std::shared_ptr<TableViewCell> rowAsShown(const std::string& name) {
+    const ShownRow& shown = rows.at(keyOf(name));
+    auto table = shown.table.lock();
+    auto cell = table && table->window() == window ? table->cellForRowAtIndexPath(shown.path) : nullptr;
+    if (cell && (table->rowsVersion() == shown.rowsVersion || rowText(*cell) == shown.text)) return cell;
+    out << "the rows changed since the screen was printed (" << name << " was: " << shown.text << ")\n";
+    printScreen();
+    return nullptr;
+  }
+
+  // Whether `v` lies in the pages (not in what stands over them on the window).
+  bool inPages(const View& v) const {
+    std::shared_ptr<const View> top = v.shared_from_this();
+    while (top->superview() && top->superview() != window) top = top->superview();
+    return top->superview() == window && window->isPageView(*top);
+  }
+
+  // The part of `v` on the screen, in window coordinates: clipped by each view around it that
+  // clips, and by the window.
+  Rect shownRect(const View& v) const {
+    Rect r = v.convertRectToView(v.bounds(), nullptr);
+    for (auto s = v.superview(); s && !r.isEmpty(); s = s->superview()) {
+      if (s->clipsToBounds() || s == window) r = intersection(r, s->convertRectToView(s->bounds(), nullptr));
+    }
+    return r;
+  }
+
+  // A finger on the row the handle showed: on the middle of its part on the screen, through the
+  // window, so whatever stands in front there takes the touch. While an alert shows the pages
+  // take no touch at all (as back and home do nothing): the alert is answered first.
+  bool tapRow(const std::string& name) {
+    auto cell = rowAsShown(name);
+    if (!cell) return false;
+    if (inPages(*cell) && heldByAlert()) return false;
+    putKeyboardAwayFrom(*cell);
+    const Rect r = shownRect(*cell);
+    if (r.isEmpty()) {
+      out << name << " is no longer on the screen\n";
+      return false;
+    }
+    // The middle of the row, else another part of it the finger can see past what lies in front
+    // (a bar over the list's top).
+    Point p{r.midX(), r.midY()};
+    std::shared_ptr<View> hit = window->hitTest(p);
+    for (const double fy : {0.25, 0.75, 0.1, 0.9}) {
+      if (hit && hit->isDescendantOfView(*cell)) break;
+      const Point q{r.midX(), r.minY() + r.height() * fy};
+      if (auto there = window->hitTest(q); there && there->isDescendantOfView(*cell)) {
+        p = q;
+        hit = there;
+      }
+    }
+    if (hit && hit != cell && hit->isDescendantOfView(*cell) && dynamic_cast<Control*>(hit.get())) {
+      // The row's middle holds a control of its own: the handle names the row, which is tapped
+      // beside it.
+      auto table = tableOf(*cell);
+      auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
+      if (path && table->tapRowAtIndexPath(*path)) return true;
+    }
+    if (!hit || !hit->isDescendantOfView(*cell)) out << "(the tap landed on something in front of " << name << ")\n";
+    window->touchDown(p);
+    window->touchUp(p);
     return true;
   }
 
@@ -812,15 +970,14 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
     auto v = lookup(name);
     if (!v) return false;
-    auto cell = std::dynamic_pointer_cast<TableViewCell>(v);
-    std::shared_ptr<TableView> table;
-    for (auto s = cell ? cell->superview() : nullptr; s && !table; s = s->superview()) {
-      table = std::dynamic_pointer_cast<TableView>(s);
-    }
-    if (!table) {
+    if (!std::dynamic_pointer_cast<TableViewCell>(v) || !tableOf(*v)) {
       out << name << " is not a table row\n";
       return false;
     }
+    auto cell = rows.count(keyOf(name)) ? rowAsShown(name) : std::dynamic_pointer_cast<TableViewCell>(v);
+    if (!cell) return false;
+    if (inPages(*cell) && heldByAlert()) return false;
+    auto table = tableOf(*cell);
     if (!cell->isShowingDeleteConfirmation()) {
       table->endSwipe();  // another row's button closes first, as any touch on the list does
       const Rect b = cell->bounds();

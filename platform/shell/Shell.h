@@ -9,7 +9,9 @@
 //                         button does, else dismiss the top presented page (an image picker is
 //                         cancelled), else pop the visible navigation stack; while an alert shows
 //                         nothing goes back (so does `home`)
-//   home                  close every presented page and pop the visible stack to its first page
+//   home                  close every presented page and pop the visible stack to its first page,
+//                         each step once no page is sliding or being presented, until only that
+//                         first page shows (pages arriving meanwhile are closed too)
 //   open CLASS            push a new page of a registered class (through the page maker the app
 //                         lends), for pages nothing on the screen opens
 //   pick [FILE]           hand the image picker on screen a picture: a sample one, or a PNG or
@@ -29,7 +31,11 @@
 //   quit                  leave (so does the end of the input)
 // Handles: [b1] buttons, tab bar items and other controls (those in a navigation bar's title
 // among them), [f1] text inputs, [s1] switches, [r1] table rows, [t1] tables and scroll views, [w1]
-// picker wheels (with each column's middle row). They are numbered afresh at every print. What stands over the
+// picker wheels (with each column's middle row). They are numbered afresh at every print. A row's
+// handle stands for the row as it was printed: when the list's rows changed since (a reload put
+// another entry in its place), the console says so and prints the screen again instead of tapping.
+// Taps go through the window as a finger's do: what stands in front takes them, and while an alert
+// shows nothing in the pages does. What stands over the
 // pages (an alert, an action sheet, any other view added straight to the window) follows the page
 // under a heading of its own, indented; its buttons are tapped like any other.
 //

@@ -112,6 +112,7 @@ TableView::TableView(Rect frame, TableViewStyle style) : ListScrollView(frame), 
 
 void TableView::setDataSource(std::weak_ptr<TableViewDataSource> d) {
   dataSource_ = std::move(d);
+  ++rowsVersion_;
   setNeedsReload();
 }
 
@@ -204,6 +205,7 @@ void TableView::computeLayout() {
 }
 
 void TableView::reloadData() {
+  ++rowsVersion_;
   endSwipe();
   dropSupplementaryViews();
   reloadAllItems();
@@ -222,6 +224,7 @@ void TableView::reloadRowsAtIndexPaths(const std::vector<IndexPath>& paths, Tabl
     reloadData();
     return;
   }
+  ++rowsVersion_;
   reloadItems(paths);
 }
 
@@ -244,6 +247,7 @@ void TableView::reloadSections(const std::vector<int>& sections, TableViewRowAni
 
 void TableView::deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation) {
   (void)animation;
+  ++rowsVersion_;
   endSwipe();
   ensureLoaded();
   auto ds = dataSource();
@@ -473,6 +477,7 @@ bool TableView::tapRowAtIndexPath(IndexPath path) {
 }
 
 bool TableView::tapAt(Point p) {
+  if (rowsVersion_ != touchRowsVersion_) return false;
   auto path = indexPathForRowAtPoint(p);
   return path && tapRowAtIndexPath(*path);
 }
@@ -541,6 +546,7 @@ bool TableView::swipesRow(Point start, Point travel) {
 // opens when the finger lifts far enough from where it went down.
 void TableView::touchesBegan(const Touch& t) {
   swipeStart_ = t.windowLocation;
+  touchRowsVersion_ = rowsVersion_;
   if (swiped_) {
     endSwipe();
     swipeTouch_ = SwipeTouch::Spent;

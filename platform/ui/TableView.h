@@ -17,6 +17,7 @@
 // (didEndEditingRow either way).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -169,6 +170,10 @@ class TableView : public ListScrollView {
   void deleteRowsAtIndexPaths(const std::vector<IndexPath>& paths, TableViewRowAnimation animation);
   int numberOfSections();
   int numberOfRowsInSection(int section);
+  // Counts the times the rows' data may have changed under the cells on screen (a new data
+  // source, a reload, a deletion); a cell keeps showing the same row while it stays the same.
+  // What was shown of a row before a change may now be another row's.
+  std::uint64_t rowsVersion() const { return rowsVersion_; }
 
   // ---- cells and geometry ----
   std::shared_ptr<TableViewCell> cellForRowAtIndexPath(IndexPath path);
@@ -260,6 +265,8 @@ class TableView : public ListScrollView {
   void didEndDisplayingCell(ReusableView& cell, IndexPath path) override;
   void tileSupplementaryViews(Rect visible) override;
   void showSelected(ReusableView& cell, bool selected) override;
+  // A tap is the row's that was under the finger when it went down: a change of the rows
+  // meanwhile (a reload handing the cell to another entry) makes it no tap.
   bool tapAt(Point p) override;
 
  private:
@@ -300,6 +307,8 @@ class TableView : public ListScrollView {
   std::optional<IndexPath> swiped_;
   SwipeTouch swipeTouch_ = SwipeTouch::None;
   Point swipeStart_;  // in window coordinates
+  std::uint64_t rowsVersion_ = 0;
+  std::uint64_t touchRowsVersion_ = 0;  // rowsVersion_ when the current touch went down
 };
 
 }  // namespace platform

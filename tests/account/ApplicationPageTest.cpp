@@ -213,5 +213,42 @@ TEST_F(ApplicationPageTest, WhatTheDealerDoesWhileASubmissionRunsChangesNeitherI
   EXPECT_EQ(page_->viewModel()->authorityType, 1);
 }
 
+// The page has a way back wherever it opens: pushed on a stack (home's hides its bar), or the
+// first page of a stack presented for it. Its back button shows in the bar and takes it away,
+// leaving the page it came from.
+TEST_F(ApplicationPageTest, ItsBackButtonShowsAndTakesItAwayWhereverItOpens) {
+  // A first page that hides its stack's bar whenever it shows, as home does.
+  class BarlessPage : public platform::ViewController {
+   public:
+    void viewWillAppear(bool animated) override {
+      platform::ViewController::viewWillAppear(animated);
+      navigationController()->setNavigationBarHidden(true, animated);
+    }
+  };
+  enum class Opened { OverABarlessPage, OverAPageWithABar, PresentedAlone };
+  for (const Opened opened : {Opened::OverABarlessPage, Opened::OverAPageWithABar, Opened::PresentedAlone}) {
+    SCOPED_TRACE(static_cast<int>(opened));
+    auto first = opened == Opened::OverABarlessPage ? std::make_shared<BarlessPage>()
+                                                    : std::make_shared<platform::ViewController>();
+    auto stack = show(first);
+    auto page = std::make_shared<Page>();
+    if (opened == Opened::PresentedAlone) {
+      first->presentViewController(platform::NavigationController::make(page), true);
+    } else {
+      stack->pushViewController(page, true);
+    }
+    advance(1);
+    ASSERT_EQ(driver_->visiblePage(), page);
+    auto item = page->navigationItem().leftBarButtonItem();
+    auto back = item ? item->customView() : nullptr;
+    ASSERT_TRUE(back);
+    ASSERT_FALSE(page->navigationController()->isNavigationBarHidden()) << "the page shows no bar";
+    ASSERT_TRUE(driver_->tap(*back)) << "the back button cannot be tapped";
+    advance(1);
+    EXPECT_EQ(driver_->visiblePage(), first) << "the back button did not take the page away";
+    EXPECT_EQ(page->view()->window(), nullptr);
+  }
+}
+
 }  // namespace
 }  // namespace app::test

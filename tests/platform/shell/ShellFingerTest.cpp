@@ -1,0 +1,303 @@
+// The console acts as a finger would: a row handle touches the row that was shown, nothing in the
+// pages takes a touch under an alert, `home` closes every page over the first one in one command
+// (pages still arriving among them), and no text shown can turn the terminal's writing direction.
+#include "platform/shell/Shell.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <sstream>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "platform/dispatch/ThreadedScheduler.h"
+#include "platform/foundation/Environment.h"
+#include "platform/shell/PictureLibrary.h"
+#include "platform/ui/AlertView.h"
+#include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
+#include "platform/ui/TestDriver.h"
+
+namespace app::test {
+using namespace ::platform;
+namespace {
+
+// A list of cars by publish id; a tapped row records its car.
+class CarListPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  explicit CarListPage(std::vector<std::string> cars, TableViewStyle style = TableViewStyle::Plain)
+      : cars(std::move(cars)), style_(style) {}
+  void viewDidLoad() override {
+    setTitle("出价的车");
+    // Below the bar, whether the page's view extends beneath it or not.
+    const Rect b = view()->bounds();
+    table = makeView<TableView>(Rect::make(0, 64, b.width(), b.height() - 64), style_);
+    table->registerClass<TableViewCell>("car");
+    view()->addSubview(table);
+    table->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+    table->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+  }
+  int numberOfRowsInSection(TableView&, int) override { return static_cast<int>(cars.size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath path) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("car", path);
+    cell->textLabel()->setText("car " + cars[static_cast<std::size_t>(path.row)]);
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView& t, IndexPath path) override {
+    opened.push_back(cars[static_cast<std::size_t>(path.row)]);
+    t.deselectRowAtIndexPath(path, false);
+  }
+  std::vector<std::string> cars;
+  std::vector<std::string> opened;
+  std::shared_ptr<TableView> table;
+
+ private:
+  TableViewStyle style_;
+};
+
+class ShellFingerTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    sched_ = ThreadedScheduler::make(2);
+    previous_ = setScheduler(sched_);
+    environment().setScreen({320, 568, 2});
+    window_ = Window::make();
+    first_ = std::make_shared<CarListPage>(std::vector<std::string>{"31001", "31012", "31020"});
+    window_->setRootViewController(NavigationController::make(first_));
+    window_->makeKeyAndVisible();
+  }
+  void TearDown() override {
+    window_.reset();
+    first_.reset();
+    environment().reset();
+    setScheduler(previous_);
+  }
+  // Runs the console over `input` with a command `do` of the test's own (it runs `act` on the
+  // main queue and prints nothing), and returns what the console printed.
+  std::string drive(const std::string& input, std::function<void()> act = {}, Seconds settle = 0.05) {
+    std::istringstream in(input);
+    std::ostringstream out;
+    Shell shell(window_, in, out);
+    shell.setSettleTime(settle);
+    shell.addCommand("do", "do", [act](const std::string&) {
+      if (act) act();
+      return std::string();
+    });
+    EXPECT_TRUE(shell.run());
+    return out.str();
+  }
+  static int count(const std::string& text, const std::string& part) {
+    int n = 0;
+    for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
+    return n;
+  }
+
+  std::shared_ptr<ThreadedScheduler> sched_;
+  std::shared_ptr<Scheduler> previous_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<CarListPage> first_;
+};
+
+// A handle stands for the row it showed. The list reloads between the print and the tap: with
+// other cars in the rows the tap is refused, the console says so and shows the rows again; the
+// next tap opens what that screen shows. A reload that leaves the rows as they were, or a row's
+// own text changing in place, keeps the handle good. Over a plain list, a grouped one and one on
+// a presented page.
+TEST_F(ShellFingerTest, ARowHandleTapsTheRowThatWasShownOrSaysTheRowsChanged) {
+  struct Case {
+    const char* name;
+    TableViewStyle style;
+    bool presented;
+  };
+  for (const Case& c : {Case{"plain", TableViewStyle::Plain, false}, Case{"grouped", TableViewStyle::Grouped, false},
+                        Case{"presented", TableViewStyle::Plain, true}}) {
+    SCOPED_TRACE(c.name);
+    auto list = std::make_shared<CarListPage>(std::vector<std::string>{"31001", "31012", "31020"}, c.style);
+    if (c.presented) {
+      window_->rootViewController()->presentViewController(NavigationController::make(list), false);
+    } else {
+      std::static_pointer_cast<NavigationController>(window_->rootViewController())->pushViewController(list, false);
+    }
+    // Coming back to the list: it reloads with the newest bid first.
+    std::string out = drive("do\ntap r1\ntap r1\nquit\n", [list] {
+      list->cars = {"31012", "31001", "31020"};
+      list->table->reloadData();
+    });
+    EXPECT_NE(out.find("the rows changed since the screen was printed (r1 was: car 31001)"), std::string::npos) << out;
+    EXPECT_EQ(list->opened, (std::vector<std::string>{"31012"})) << out;
+
+    // The same rows again after a reload, and a row whose own text changes in place.
+    list->opened.clear();
+    out = drive("do\ntap r2\ndo\ntap r3\nquit\n", [list] {
+      if (list->opened.empty()) {
+        list->table->reloadData();
+      } else {
+        list->table->cellForRowAtIndexPath(IndexPath::forRow(2, 0))->textLabel()->setText("car 31020 (0:59)");
+      }
+    });
+    EXPECT_EQ(out.find("the rows changed"), std::string::npos) << out;
+    EXPECT_EQ(list->opened, (std::vector<std::string>{"31001", "31020"})) << out;
+
+    if (c.presented) {
+      window_->rootViewController()->dismissViewControllerAnimated(false);
+    } else {
+      std::static_pointer_cast<NavigationController>(window_->rootViewController())->popToRootViewControllerAnimated(false);
+    }
+  }
+}
+
+// A finger that goes down on a row and comes up after the list reloaded under it taps nothing:
+// the row it touched is gone from that place.
+TEST_F(ShellFingerTest, ATouchAcrossAReloadSelectsNoRow) {
+  window_->layoutIfNeeded();
+  auto cell = first_->table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+  ASSERT_TRUE(cell);
+  const Point p = cell->convertPointToView({cell->bounds().midX(), cell->bounds().midY()}, nullptr);
+  window_->touchDown(p);
+  first_->cars = {"31012", "31001", "31020"};
+  first_->table->reloadData();
+  window_->touchUp(p);
+  EXPECT_TRUE(first_->opened.empty()) << "the touch opened " << first_->opened.front();
+  // The next touch is the row's again.
+  window_->touchDown(p);
+  window_->touchUp(p);
+  EXPECT_EQ(first_->opened, (std::vector<std::string>{"31012"}));
+}
+
+// While an alert of any kind shows, a row of the page under it takes no tap (as back and home do
+// nothing): the console says to answer the alert, and the alert stays. On the first page and on
+// a presented one.
+TEST_F(ShellFingerTest, ARowUnderAnAlertOfAnyKindIsNotTapped) {
+  struct Kind {
+    const char* name;
+    std::function<std::function<void()>(Window&)> show;  // shows it; gives what closes it
+  };
+  const std::vector<Kind> kinds = {
+      {"alert",
+       [](Window&) {
+         auto alert = makeView<AlertView>("拨打客服电话", "400-800-0000", std::weak_ptr<AlertViewDelegate>(),
+                                          std::string("取消"), std::vector<std::string>{"拨打"});
+         alert->show();
+         return std::function<void()>([alert] { alert->dismissWithClickedButtonIndex(0, false); });
+       }},
+      {"action sheet",
+       [](Window&) {
+         auto sheet = makeView<ActionSheet>("", std::weak_ptr<ActionSheetDelegate>(), std::string("取消"), std::nullopt,
+                                            std::vector<std::string>{"拍照", "相册"});
+         sheet->showInView(Window::keyWindow());
+         return std::function<void()>([sheet] { sheet->dismissWithClickedButtonIndex(0, false); });
+       }},
+      {"a view marked modal",
+       [](Window& window) {
+         auto box = makeView<View>(Rect::make(40, 200, 240, 120));
+         window.addSubview(box);
+         window.markModal(box);
+         return std::function<void()>([box] { box->removeFromSuperview(); });
+       }},
+  };
+  for (const bool presented : {false, true}) {
+    auto list = first_;
+    if (presented) {
+      list = std::make_shared<CarListPage>(std::vector<std::string>{"31030", "31031", "31032"});
+      window_->rootViewController()->presentViewController(NavigationController::make(list), false);
+    }
+    for (const Kind& kind : kinds) {
+      SCOPED_TRACE(std::string(kind.name) + (presented ? " over a presented page" : ""));
+      std::function<void()> close;
+      const std::string out = drive("do\ntap r2\ndelete r2\nquit\n", [&] { close = kind.show(*window_); });
+      EXPECT_TRUE(list->opened.empty()) << "a row under the alert opened " << list->opened.front() << "\n" << out;
+      EXPECT_EQ(count(out, "an alert is showing: answer it with one of its buttons"), 2) << out;
+      EXPECT_TRUE(window_->isModalShowing()) << out;
+      ASSERT_TRUE(close);
+      close();
+    }
+    if (presented) window_->rootViewController()->dismissViewControllerAnimated(false);
+  }
+}
+
+// `home` closes every page over the first one in one command, however they came: pushed,
+// presented (with pages pushed on the presented stack), still sliding in when home is asked for,
+// or opened from outside once a running transition ends (it waits for that, then comes in while
+// home is at work). Afterwards only the first page shows, and the screen printed says so.
+TEST_F(ShellFingerTest, HomeClosesEveryPageOverTheFirstInOneCommand) {
+  auto nav = std::static_pointer_cast<NavigationController>(window_->rootViewController());
+  auto page = [](const std::string& title) {
+    auto p = std::make_shared<ViewController>();
+    p->setTitle(title);
+    return p;
+  };
+  struct Road {
+    const char* name;
+    std::function<void()> open;
+  };
+  const std::vector<Road> roads = {
+      {"pushed", [&] {
+         nav->pushViewController(page("车辆估价"), false);
+         nav->pushViewController(page("估价结果"), false);
+       }},
+      {"presented over pushed", [&] {
+         nav->pushViewController(page("个人中心"), false);
+         auto notices = NavigationController::make(page("通知"));
+         nav->presentViewController(notices, false);
+         notices->pushViewController(page("公告"), false);
+         notices->presentViewController(NavigationController::make(page("网页")), false);
+       }},
+      {"still sliding in", [&] {
+         nav->pushViewController(page("车辆估价"), false);
+         nav->pushViewController(page("车辆详情"), true);
+         nav->presentViewController(NavigationController::make(page("推送")), true);
+       }},
+      {"opened from outside after a transition", [&] {
+         nav->pushViewController(page("车辆估价"), true);
+         // As a push message's page does: it waits for the running slide, then goes on top.
+         whenTransitionsEnd(window_->rootViewController(), [&] {
+           nav->visibleViewController()->presentViewController(NavigationController::make(page("推送")), true);
+         });
+       }},
+  };
+  for (const Road& road : roads) {
+    SCOPED_TRACE(road.name);
+    const std::string out = drive("do\nhome\nquit\n", road.open);
+    EXPECT_TRUE(TestDriver(window_).presentedPages().empty()) << out;
+    EXPECT_EQ(nav->viewControllers().size(), 1u) << out;
+    EXPECT_EQ(TestDriver(window_).visiblePage(), first_) << out;
+    const auto last = out.rfind("---- screen ----");
+    ASSERT_NE(last, std::string::npos) << out;
+    EXPECT_NE(out.find("== 出价的车 ==", last), std::string::npos) << "the screen after home:\n" << out.substr(last);
+    // Whatever comes late stays closed.
+    drive("wait 1\nquit\n");
+    EXPECT_TRUE(TestDriver(window_).presentedPages().empty());
+    EXPECT_EQ(nav->viewControllers().size(), 1u);
+  }
+}
+
+// Bidirectional controls in a text shown (a push's title, a server's message) are printed
+// escaped, as control characters are: none reaches the terminal to turn the line around.
+TEST_F(ShellFingerTest, BidirectionalControlsArePrintedEscaped) {
+  struct Case {
+    const char* bytes;
+    const char* shown;
+  };
+  const std::vector<Case> cases = {
+      {"\u202a", "\\u202a"}, {"\u202b", "\\u202b"}, {"\u202c", "\\u202c"}, {"\u202d", "\\u202d"},
+      {"\u202e", "\\u202e"}, {"\u2066", "\\u2066"}, {"\u2067", "\\u2067"}, {"\u2068", "\\u2068"},
+      {"\u2069", "\\u2069"}, {"\u200e", "\\u200e"}, {"\u200f", "\\u200f"}, {"\u061c", "\\u061c"},
+  };
+  std::string title = "车";
+  for (const Case& c : cases) title += std::string(c.bytes) + "|";
+  first_->setTitle(title);
+  const std::string out = drive("quit\n");
+  for (const Case& c : cases) {
+    EXPECT_EQ(out.find(c.bytes), std::string::npos) << "raw " << c.shown << " reached the terminal";
+    EXPECT_NE(out.find(std::string(c.shown) + "|"), std::string::npos) << c.shown << " is not shown escaped:\n" << out;
+  }
+  // Neighbours that are ordinary text pass unchanged.
+  first_->setTitle("\u2010\u2022\u2065\u206a");
+  EXPECT_NE(drive("quit\n").find("\u2010\u2022\u2065\u206a"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace app::test
