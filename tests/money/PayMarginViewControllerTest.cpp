@@ -181,7 +181,9 @@ TEST_F(PayMarginTest, AConfirmedTopUpStoresTheNewAvailableAmount) {
     run();
     EXPECT_EQ(hudText(), c.text);
     EXPECT_EQ(requestsTo("Deposit/Detail.ashx") - asked, c.depositAsks);
-    if (auto ask = client_->lastRequest("Deposit/Detail.ashx")) EXPECT_EQ(field(*ask, "sessionId"), kSessionId);
+    if (auto ask = client_->lastRequest("Deposit/Detail.ashx")) {
+      EXPECT_EQ(field(*ask, "sessionId"), kSessionId);
+    }
     EXPECT_EQ(UserManager::sharedInstance().currentUser()->fund, c.stored);
     scheduler_->advance(30);
   }
