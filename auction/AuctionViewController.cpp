@@ -150,6 +150,8 @@ void AuctionViewController::viewDidDisappear(bool animated) {
 
 void AuctionViewController::viewWillAppearInBiddingController() {
   platform::usageAnalytics().beginLogPageView(kLivePageName);
+  // A top-up made on the pages over this one (or anywhere since it was last on screen) counts now.
+  if (!released_) judgeDepositEnough();
 }
 
 void AuctionViewController::viewWillDisappearInBiddingController() {
@@ -398,7 +400,6 @@ void AuctionViewController::viewDidLoadInBiddingController() {
   TaviProgressHUD::showWithStatus(kLoadingText);
   TaviProgressHUD::belongTo(*this);
   requestWithPublishId(auctionId_, 2);
-  judgeDepositEnough();
 }
 
 void AuctionViewController::showLoadedCar() {

@@ -432,7 +432,9 @@ class AuctionViewController : public BaseViewController,
   void showNetworkExceptionAlert();
   // Modes 1 to 3: asks for the mode's car again (the alert's "刷新重试" outside the live mode).
   void reloadModeCar();
-  // A dealer whose available deposit is 1999 yuan or less is told at once.
+  // Run each time the live page comes on screen, with the dealer's stored figure of that moment:
+  // a dealer whose available deposit is 1999 yuan or less is told, once for a figure (a return
+  // with the figure unchanged does not tell again; a new figure still too low does).
   void judgeDepositEnough();
   // The deposit alert, its "立即充值" opening the deposit page; each call shows one more.
   void showDepositNotEnoughAlert();
@@ -456,8 +458,12 @@ class AuctionViewController : public BaseViewController,
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
   void enableBidButton();
-  // A refused tender check or tender: the deposit alert for -4, else the code's text.
+  // A refused tender check or tender: the deposit alert for -4, else the code's text; a refusal
+  // as already placed (-10) also reloads the car.
   void showTenderRefusal(const std::optional<std::string>& code);
+  // Loads the car's detail again, so the page shows the tender the marketplace holds; nothing
+  // once the page is released.
+  void reloadCarForStandingTender();
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
 
@@ -470,6 +476,8 @@ class AuctionViewController : public BaseViewController,
   std::weak_ptr<KDMNetworkAPIBase> dealStatusApi_;
   std::weak_ptr<KDMNetworkAPIBase> tenderApi_;
   std::weak_ptr<platform::ViewController> tenderSheet_;
+  // The stored deposit figure the dealer was last told is too low; none while it is enough.
+  std::optional<std::string> judgedLowFund_;
   // ---- end of the live session ----
 };
 

@@ -32,6 +32,8 @@ namespace {
 
 constexpr char kNetworkFailureText[] = "网络不给力呀";
 constexpr char kServerFailureText[] = "服务器返回异常";
+// The marketplace's answer to a tender of a dealer who has tendered on the car already.
+constexpr int32_t kTenderAlreadyPlaced = -10;
 
 std::string userText(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
@@ -241,7 +243,14 @@ void AuctionViewController::showNetworkExceptionAlert() {
 }
 
 void AuctionViewController::judgeDepositEnough() {
-  if (platform::integerValue(userText(&KDMUser::fund)) <= 1999) showDepositNotEnoughAlert();
+  const std::string fund = userText(&KDMUser::fund);
+  if (platform::integerValue(fund) > 1999) {
+    judgedLowFund_.reset();
+    return;
+  }
+  if (judgedLowFund_ == fund) return;
+  judgedLowFund_ = fund;
+  showDepositNotEnoughAlert();
 }
 
 void AuctionViewController::showDepositNotEnoughAlert() {
@@ -358,9 +367,16 @@ void AuctionViewController::showTenderRefusal(const std::optional<std::string>& 
   const int32_t value = code ? platform::intValue(*code) : 0;
   if (value == -4) {
     platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) { self.showDepositNotEnoughAlert(); }));
-  } else {
-    showError(differentDescriptionWithTenderResult(value));
+    return;
   }
+  showError(differentDescriptionWithTenderResult(value));
+  if (value == kTenderAlreadyPlaced) reloadCarForStandingTender();
+}
+
+void AuctionViewController::reloadCarForStandingTender() {
+  if (released_) return;
+  const std::string& publishId = carDetailModel_->publishID;
+  requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 0);
 }
 
 void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) {
@@ -437,7 +453,11 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
     }
     self->showTenderRefusal(tender->apiResult());
   });
-  api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
+  api->setFailBlock([self](const std::optional<platform::HttpError>&) {
+    showErrorLater(kNetworkFailureText);
+    // The tender may have reached the marketplace all the same: the car's detail tells.
+    self->reloadCarForStandingTender();
+  });
   api->startInEngine(mainEngine());
 }
 

@@ -77,6 +77,9 @@ void AuctionViewController::didLoadDetail(int operationType) {
   liveScreenWidth_ = platform::environment().screen().width;
   judgeShowPicGuide();
   if (operationType == 0) {
+    // The follow button says what the fresh detail says (a tender taken meanwhile follows the
+    // car), unless the dealer's own toggle is on its way.
+    if (attentionButton_ && !isTogglingAttention()) attentionButton_->setSelected(detail.isAttention);
     if (auto table = mainTableView(); table && table->numberOfSections() > 5)
       table->reloadSections({1, 2, 5}, platform::TableViewRowAnimation::None);
     return;

@@ -6,6 +6,7 @@
 #include "core/NavigationBarStyle.h"
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
+#include "money/AvailableDeposit.h"
 #include "money/DepositCurrentMoneyCell.h"
 #include "money/DepositMessageCell.h"
 #include "money/DepositRecordController.h"
@@ -107,12 +108,15 @@ void DepositViewController::viewDidDisappear(bool animated) {
 void DepositViewController::requestDataFromNetWork() {
   if (api_) api_->cancel();
   auto user = UserManager::sharedInstance().currentUser();
-  api_ = std::make_shared<KDMGetDepositAPI>(user ? user->sessionId : std::nullopt);
+  const std::optional<std::string> sessionId = user ? user->sessionId : std::nullopt;
+  api_ = std::make_shared<KDMGetDepositAPI>(sessionId);
   api_->setSuccessBlock(platform::weakBind(
-      this, [](DepositViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
+      this, [sessionId](DepositViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         TaviProgressHUD::dismiss();
         auto reply = std::dynamic_pointer_cast<KDMGetDepositResponse>(response);
-        if (!reply || reply->result() != 0) return;
+        if (!reply) return;
+        AvailableDeposit::learnFrom(*reply, sessionId);
+        if (reply->result() != 0) return;
         self.chargMoneyList_ = reply->chargeMoneyList();
         if (auto recharge = self.rechargeDepositeButton_.lock()) recharge->setHidden(reply->isMobileRegist());
         self.currActiveBalance_ = reply->currActiveBalance();

@@ -9,6 +9,7 @@
 #include "core/FullScreenTable.h"
 #include "core/util/Decimal.h"
 #include "core/util/Palette.h"
+#include "money/AvailableDeposit.h"
 #include "money/KDMPay.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
@@ -199,6 +200,9 @@ void PayMarginViewController::clickConfirmButton() {
                                                            [self](int64_t code) {
                                                              if (code == 0) {
                                                                TaviProgressHUD::showInfoWithStatus("充值成功");
+                                                               // The new balance counts at once,
+                                                               // wherever the dealer goes next.
+                                                               AvailableDeposit::refresh();
                                                                if (self->successHandler_) self->successHandler_();
                                                              } else if (code == KDMPay::kUnconfirmed) {
                                                                // Not known yet; the driver asks again.

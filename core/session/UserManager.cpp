@@ -2,6 +2,7 @@
 
 #include "core/net/KDMNetworkEngines.h"
 #include "core/util/AppContext.h"
+#include "core/util/Decimal.h"
 
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -43,6 +44,13 @@ void UserManager::setUser(std::shared_ptr<KDMUser> user) {
     defaults().removeObjectForKey(kUserDefaultsKeyUserInfo);
   }
   userStored_ = defaults().synchronize();
+}
+
+void UserManager::setFund(const std::string& fund, const std::optional<std::string>& sessionId) {
+  if (!user_ || !sessionId || sessionId->empty() || user_->sessionId != sessionId) return;
+  if (!Decimal::parse(fund) || user_->fund == fund) return;
+  user_->fund = fund;
+  setUser(user_);
 }
 
 void UserManager::loginWithUserName(const std::optional<std::string>& userName,

@@ -47,6 +47,11 @@ class UserManager {
   void setUser(std::shared_ptr<KDMUser> user);
   // False when the last setUser could not be saved (a full disk): the next start will not find it.
   bool userStored() const { return userStored_; }
+  // The dealer's available deposit (yuan) as a reply to a request made with `sessionId` gave it:
+  // the signed-in user's `fund` takes it and is stored, so whatever judges the deposit reads the
+  // figure learnt last. Nothing when that session is not the signed-in one (the dealer signed out,
+  // or another signed in, while the reply was on its way) or when the text is not an amount.
+  void setFund(const std::string& fund, const std::optional<std::string>& sessionId);
   const std::shared_ptr<KDMLoginAPI>& loginApi() const { return loginApi_; }
 
   void loginWithUserName(const std::optional<std::string>& userName, const std::optional<std::string>& password,

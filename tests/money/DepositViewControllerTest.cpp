@@ -12,6 +12,8 @@
 #include "money/DepositRecordController.h"
 #include "money/DepositViewController.h"
 #include "money/PayMarginViewController.h"
+#include "platform/foundation/KeyedArchive.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/money/MoneyFixture.h"
 
 namespace app::test {
@@ -130,6 +132,54 @@ TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
     EXPECT_EQ(page_->chargMoneyList().size(), 3u);
     scheduler_->advance(6);
   }
+}
+
+// The available amount the page learns is the dealer's stored figure, which the car page judges
+// bids by: an accepted reply moves it and a restart finds it. A refusal, a reply without a usable
+// amount, or one that comes after another dealer signed in keeps what was stored.
+TEST_F(DepositPageTest, AnAcceptedAvailableAmountBecomesTheDealersStoredFigure) {
+  struct Case {
+    const char* name;
+    json body;
+    const char* stored;
+  };
+  auto available = [](json value) {
+    json data = fullDeposit();
+    data["currActiveBalance"] = std::move(value);
+    return json{{"result", "0"}, {"data", data}};
+  };
+  json without = {{"result", "0"}, {"data", fullDeposit()}};
+  without["data"].erase("currActiveBalance");
+  const std::vector<Case> cases = {
+      {"accepted", available("2500"), "2500"},
+      {"accepted as a number", available(2500.5), "2500.5"},
+      {"refused", {{"result", "3"}, {"message", "系统繁忙"}}, "1500"},
+      {"no available amount", without, "1500"},
+      {"mistyped available amount", available(json::array({1})), "1500"},
+      {"not a number", available("暂无"), "1500"},
+  };
+  auto& manager = UserManager::sharedInstance();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager.currentUser()->fund = "1500";
+    reply(kDepositDetailPath, c.body);
+    open();
+    EXPECT_EQ(manager.currentUser()->fund, c.stored);
+  }
+  const auto data = platform::UserDefaults::standard().dataForKey(kUserDefaultsKeyUserInfo);
+  ASSERT_TRUE(data);
+  const auto stored = platform::unarchiveObjectWithData<KDMUser>(*data);
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(stored->fund, "2500.5") << "the last accepted figure is the one a restart finds";
+
+  // Another dealer signs in while the reply is on its way: it is not theirs.
+  client_->replyTo(kDepositDetailPath, platform::ScriptedReply::withBody(available("9000").dump()).after(1));
+  open();
+  signIn("S-other");
+  manager.currentUser()->fund = "1500";
+  scheduler_->advance(2);
+  run();
+  EXPECT_EQ(manager.currentUser()->fund, "1500");
 }
 
 TEST_F(DepositPageTest, LeavingCancelsTheRunningRequest) {

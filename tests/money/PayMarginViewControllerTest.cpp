@@ -156,6 +156,39 @@ TEST_F(PayMarginTest, OutcomeTextsFollowTheDriversCode) {
   EXPECT_EQ(field(*order, "amt"), "50000");
 }
 
+// A confirmed top-up asks for the new available amount at once and stores it as the dealer's
+// figure, whatever page shows by then; a payment not confirmed asks nothing.
+TEST_F(PayMarginTest, AConfirmedTopUpStoresTheNewAvailableAmount) {
+  struct Case {
+    const char* hostReply;
+    const char* text;
+    std::size_t depositAsks;
+    const char* stored;
+  };
+  for (const Case& c : {Case{R"({"result":"9"})", "充值成功", 1, "2500"}, Case{R"({"result":"5"})", "充值失败", 0, "1500"}}) {
+    SCOPED_TRACE(c.hostReply);
+    client_->clearRules();
+    UserManager::sharedInstance().currentUser()->fund = "1500";
+    replyPaid();
+    replyText("MobileFrontQuery.ashx", c.hostReply);
+    reply("Deposit/Detail.ashx", {{"result", "0"}, {"data", {{"currActiveBalance", "2500"}}}});
+    services_->paymentPlugin->scriptAnswer("success");
+    const std::size_t asked = requestsTo("Deposit/Detail.ashx");
+    auto page = open({"500", "1000"});
+    ASSERT_TRUE(driver_->tap(*page->moneyButtons()[1]));
+    ASSERT_TRUE(driver_->tap(*page->confirmButton()));
+    window_->setRootViewController(std::make_shared<platform::ViewController>());  // the dealer has left
+    run();
+    EXPECT_EQ(hudText(), c.text);
+    EXPECT_EQ(requestsTo("Deposit/Detail.ashx") - asked, c.depositAsks);
+    if (auto ask = client_->lastRequest("Deposit/Detail.ashx")) {
+      EXPECT_EQ(field(*ask, "sessionId"), kSessionId);
+    }
+    EXPECT_EQ(UserManager::sharedInstance().currentUser()->fund, c.stored);
+    scheduler_->advance(30);
+  }
+}
+
 TEST_F(PayMarginTest, ASecondPayWhileOneRunsShowsNoWheelOfItsOwn) {
   reply("AppConsume.ashx", {{"result", "0"}, {"data", {{"tn", "TN-1"}}}});
   services_->paymentPlugin->scriptNoAnswer();

@@ -1,7 +1,8 @@
 // The road of a bid against the demo marketplace in-process: a dealer signs in, opens a car of a
 // live sale in its tender period and tenders, watches the bidding start and rival pushes move the
 // price and the bar, bids and sees the taken price, then the deal on its result row: won in one
-// run and lost in another.
+// run and lost in another. And the roads around it: a tender whose reply was lost, and a dealer
+// whose deposit is too low, sent from the car to top up and back to bid.
 // Pictures go to live-bid-pictures/ in the build folder (and $KDM_KEEP_PICTURES when set).
 #include <gtest/gtest.h>
 
@@ -14,6 +15,8 @@
 #include "auction/FinishBidNotHighPriceCell.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
+#include "core/BackButtonHandling.h"
+#include "core/session/UserManager.h"
 #include "demo/AuctionBidEndpoints.h"
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
@@ -23,8 +26,12 @@
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/PictureEndpoints.h"
+#include "money/DepositCurrentMoneyCell.h"
+#include "money/DepositViewController.h"
+#include "money/PayMarginViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/Render.h"
+#include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/ui/NavigationController.h"
 #include "cardetail/ShowPicGuideViewController.h"
 #include "tests/support/LiveAppTest.h"
@@ -46,7 +53,7 @@ class LiveBidEndToEndTest : public LiveAppTest {
     demo::installCarDetailEndpoints(server(), market_, cars_);
     demo::installDiscoveryEndpoints(server(), market_, cars_);
     demo::installAuctionEndpoints(server(), market_, cars_);
-    demo::installMoneyEndpoints(server(), market_);
+    money_ = demo::installMoneyEndpoints(server(), market_);
     live_ = std::make_shared<demo::LiveAuctionEngine>(market_, demo::liveSalesFrom(*cars_),
                                                       demo::LiveAuctionEngine::Options{false}, cars_);
     demo::installLiveAuction(server(), live_);
@@ -116,8 +123,29 @@ class LiveBidEndToEndTest : public LiveAppTest {
     return lots.size();
   }
 
-  // Tenders `price` on the page as the dealer does: the check, then the sheet's confirm.
-  void tender(AuctionViewController& page, const std::string& price, const char* pictureName = nullptr) {
+  // Signs the dealer whose deposit is below the bidding threshold in, and waits for home.
+  void launchAndSignInLowFund() {
+    launch();
+    ASSERT_TRUE(waitOutSplash());
+    ASSERT_NO_FATAL_FAILURE(signIn("lowfund", "lowfund2016"));
+    ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
+    closeCityChooser();
+    ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
+  }
+
+  bool depositAlertShows() const { return driver_->findByText(kDepositAlertText) != nullptr; }
+
+  // Taps the button with `title` that shows on the screen.
+  bool tapShownButton(const std::string& title) {
+    for (auto& view : driver_->findAllByText(title)) {
+      auto shown = std::dynamic_pointer_cast<platform::Button>(view);
+      if (shown && platform::TestDriver::isVisible(*shown)) return driver_->tap(*shown);
+    }
+    return false;
+  }
+
+  // The check on the page as the dealer starts it, then the confirm on the sheet it brings.
+  void confirmTender(AuctionViewController& page, const std::string& price, const char* pictureName = nullptr) {
     page.checkTenderPriceWithPrice(price);
     std::shared_ptr<TenderAlertViewController> sheet;
     ASSERT_TRUE(runMainUntil([&] {
@@ -128,6 +156,11 @@ class LiveBidEndToEndTest : public LiveAppTest {
     runMainFor(0.5);
     if (pictureName) picture(pictureName);
     ASSERT_TRUE(driver_->tap(*sheet->confirmButton()));
+  }
+
+  // Tenders `price` on the page as the dealer does, and sees it taken.
+  void tender(AuctionViewController& page, const std::string& price, const char* pictureName = nullptr) {
+    ASSERT_NO_FATAL_FAILURE(confirmTender(page, price, pictureName));
     ASSERT_TRUE(runMainUntil([&] { return page.carDetailModel()->isPart; }));
     EXPECT_EQ(page.carDetailModel()->myTenderPrice, price);
     EXPECT_EQ(page.judgeAuctionCurrentState(), 3);
@@ -148,6 +181,7 @@ class LiveBidEndToEndTest : public LiveAppTest {
   std::shared_ptr<demo::CoreMarket> market_;
   std::shared_ptr<demo::CarCatalogue> cars_;
   std::shared_ptr<demo::LiveAuctionEngine> live_;
+  std::shared_ptr<demo::MoneyMarket> money_;
   std::shared_ptr<platform::NavigationController> home_;  // the home tab's pages
 };
 
@@ -282,12 +316,7 @@ TEST_F(LiveBidEndToEndTest, PushesTicksAndRepliesTogether) {
 }
 
 TEST_F(LiveBidEndToEndTest, ADealerWithLittleDepositIsSentToTopUp) {
-  launch();
-  ASSERT_TRUE(waitOutSplash());
-  ASSERT_NO_FATAL_FAILURE(signIn("lowfund", "lowfund2016"));
-  ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
-  closeCityChooser();
-  ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));
+  ASSERT_NO_FATAL_FAILURE(launchAndSignInLowFund());
 
   const std::string carId = startedCar(2);
   auto page = open(carId);
@@ -307,6 +336,112 @@ TEST_F(LiveBidEndToEndTest, ADealerWithLittleDepositIsSentToTopUp) {
     return top && top->className() == "DepositViewController";
   }));
   EXPECT_EQ(live_->subscriberCount(carId), 1u) << "the deposit page goes over the car page, which keeps running";
+}
+
+// The top-up made from the car page counts at once: back on the car the dealer bids with no
+// alert and the bid is taken, and the next car opens without the alert too.
+TEST_F(LiveBidEndToEndTest, ADealerToppedUpFromTheCarPageBidsWithNoAlert) {
+  // The card network pays the order at the marketplace, as the console's does.
+  auto previousPlugin = platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
+      [money = money_](const std::string& tn, std::function<void(bool)> done) {
+        const bool paid = money->payOrder(tn);
+        platform::mainQueue().async([done, paid] { done(paid); });
+      }));
+  struct Restore {
+    std::shared_ptr<platform::CardPaymentPlugin> plugin;
+    ~Restore() { platform::setCardPaymentPlugin(plugin); }
+  } restore{previousPlugin};
+  ASSERT_NO_FATAL_FAILURE(launchAndSignInLowFund());
+
+  const std::string carId = startedCar(2);
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(runMainUntil([&] { return depositAlertShows(); }));
+  ASSERT_TRUE(driver_->tapText("立即充值"));
+  auto deposit = waitForTop<DepositViewController>();
+  ASSERT_TRUE(deposit);
+  auto available = [&] {
+    auto table = deposit->mainTableView();
+    auto cell = table ? std::dynamic_pointer_cast<DepositCurrentMoneyCell>(table->visibleCellAt({0, 0})) : nullptr;
+    return cell ? cell->depositeMoneyItemLable()->text() : "";
+  };
+  ASSERT_TRUE(runMainUntil([&] { return available() == "1500元"; })) << available();
+  ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
+
+  // 充值 > 1000元 > 确认充值 > 确认付款 on the card network's sheet.
+  ASSERT_TRUE(tapShownButton("充值"));
+  auto topUp = waitForTop<PayMarginViewController>();
+  ASSERT_TRUE(topUp);
+  ASSERT_TRUE(tapShownButton("1000元"));
+  ASSERT_TRUE(tapShownButton("确认充值"));
+  ASSERT_TRUE(runMainUntil([&] { return driver_->findByText("确认付款") != nullptr; }));
+  ASSERT_TRUE(tapShownButton("确认付款"));
+  ASSERT_TRUE(runMainUntil([] {
+    return TaviProgressHUD::isVisible() && TaviProgressHUD::sharedView()->stringLabel()->text() == "充值成功";
+  }));
+  EXPECT_EQ(money_->availableFen("lowfund"), 250000);
+  ASSERT_TRUE(runMainUntil([] { return UserManager::sharedInstance().currentUser()->fund == "2500"; }))
+      << "the confirmed top-up did not reach the dealer's stored figure";
+
+  // Back to the deposit page, which shows the new balance, and back to the car.
+  backButtonPressed(*topUp);
+  topUp.reset();
+  ASSERT_TRUE(runMainUntil([&] { return available() == "2500元"; })) << available();
+  backButtonPressed(*deposit);
+  deposit.reset();
+  ASSERT_EQ(waitForTop<AuctionViewController>(), page);
+  EXPECT_FALSE(depositAlertShows());
+
+  // The bid is taken: no alert, the marketplace counts it, the page shows it as the dealer's.
+  auto& detail = *page->carDetailModel();
+  page->bidWithAuctionId(detail.publishID, detail.highPrice);
+  ASSERT_TRUE(runMainUntil([&] { return live_->lot(carId)->bidCount == 1; })) << "the bid was not taken";
+  const std::string mine = live_->lot(carId)->price;
+  ASSERT_TRUE(runMainUntil([&] { return detail.myPrice == mine; }));
+  EXPECT_FALSE(depositAlertShows());
+  runMainFor(0.5);
+  picture("topped-up-bid-taken");
+  close(page);
+
+  auto next = open(startedCar(3));
+  ASSERT_TRUE(next);
+  runMainFor(0.5);
+  EXPECT_FALSE(depositAlertShows()) << "the next car judged an old figure";
+  close(next);
+}
+
+// The tender's reply lost: the marketplace holds the tender, and the page, reloading the car,
+// shows it. A retry is refused as already placed and the page still shows the tender.
+TEST_F(LiveBidEndToEndTest, ATenderWhoseReplyWasLostShowsTheTenderThatStands) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = tenderCar(unbidCar());
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  const int start = demo::CarCatalogue::hundreds(detail.startPrice);
+  const std::string tendered = demo::CarCatalogue::priceText(start + 20);
+
+  server().setFault("/AuctionBid/AuctionTender.ashx", demo::Fault::of(demo::Fault::Kind::Drop));
+  ASSERT_NO_FATAL_FAILURE(confirmTender(*page, tendered));
+  ASSERT_TRUE(runMainUntil([&] { return detail.isPart && detail.myTenderPrice == tendered; }))
+      << "the page does not show the tender the marketplace holds";
+  EXPECT_EQ(cars_->byPublishId(carId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice, tendered);
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 3);
+  EXPECT_TRUE(page->attentionButton()->isSelected());
+  EXPECT_FALSE(driver_->findByText(kNetworkAlertText));
+
+  server().clearFaults();
+  ASSERT_TRUE(runMainUntil([&] { return !page->isTenderBusy(); })) << "the sheet stays";
+  TaviProgressHUD::dismiss();
+  page->checkTenderPriceWithPrice(demo::CarCatalogue::priceText(start + 40));
+  ASSERT_TRUE(runMainUntil([] {
+    return TaviProgressHUD::isVisible() &&
+           TaviProgressHUD::sharedView()->stringLabel()->text() == "投标失败!\n超过投标次数";
+  })) << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
+  runMainFor(0.5);
+  EXPECT_EQ(detail.myTenderPrice, tendered);
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 3);
+  close(page);
 }
 
 }  // namespace

@@ -451,6 +451,41 @@ TEST_F(LiveSessionTest, ADealerWithLittleDepositIsToldOnOpeningAndMayTopUp) {
   EXPECT_EQ(navigation_->topViewController()->className(), "DepositViewController");
 }
 
+// The check reads the stored figure each time the page comes on screen: a figure learnt while
+// another page covered the car counts when the dealer comes back. A low figure the dealer was
+// already told of is not told again on every return; a new one, still too low, is.
+TEST_F(LiveSessionTest, TheDepositCheckReadsTheStoredFigureOnEachAppearance) {
+  struct Case {
+    const char* name;
+    const char* fundMeanwhile;
+    bool toldAgain;
+  };
+  const Case cases[] = {
+      {"topped up past the threshold", "2500", false},
+      {"the same low figure", "1500", false},
+      {"a new figure, still too low", "1800", true},
+  };
+  auto& user = *UserManager::sharedInstance().currentUser();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    user.fund = "1500";
+    auto page = open();
+    ASSERT_EQ(driver().findAllByText(kDepositAlertText).size(), 1u);
+    ASSERT_TRUE(driver().tapText("取消"));
+    runUntilIdle();
+    navigation_->pushViewController(std::make_shared<platform::ViewController>(), false);
+    runUntilIdle();
+    user.fund = c.fundMeanwhile;
+    navigation_->popViewControllerAnimated(false);
+    runUntilIdle();
+    EXPECT_EQ(navigation_->topViewController(), page);
+    EXPECT_EQ(driver().findAllByText(kDepositAlertText).size(), c.toldAgain ? 1u : 0u);
+    if (c.toldAgain) driver().tapText("取消");
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+  }
+}
+
 TEST_F(LiveSessionTest, ABidTakenRefusedOrFailed) {
   auto page = open();
   auto& d = *page->carDetailModel();
@@ -577,6 +612,58 @@ TEST_F(LiveSessionTest, TenderRefusals) {
   runUntilIdle();
   EXPECT_EQ(hudText(), "投标失败!\n您的投标金额已被其他买家投得，请重新投标");
   EXPECT_FALSE(page->carDetailModel()->isPart);
+}
+
+// A tender whose reply was lost may stand at the marketplace, and one refused as already placed
+// does: either reloads the car, so the page shows the tender the marketplace holds. Other answers
+// leave the car as it was.
+TEST_F(LiveSessionTest, ALostOrAlreadyPlacedTenderReloadsTheCarToShowTheTenderThatStands) {
+  struct Case {
+    const char* name;
+    const char* path;                 // the check or the tender
+    std::optional<std::string> body;  // none: the reply is lost
+    const char* hud;
+    bool reloads;
+  };
+  const Case cases[] = {
+      {"tender reply lost", kTenderPath, std::nullopt, "网络不给力呀", true},
+      {"tender refused as already placed", kTenderPath, ok({{"result", "-10"}}), "投标失败!\n超过投标次数", true},
+      {"check refused as already placed", kCheckPath, ok({{"result", "-10"}}), "投标失败!\n超过投标次数", true},
+      {"tender refused, ended", kTenderPath, ok({{"result", "-3"}}), "投标失败!\n投标已结束", false},
+      {"check reply lost", kCheckPath, std::nullopt, "网络不给力呀", false},
+  };
+  car_.state = "0";
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = open();
+    auto& d = *page->carDetailModel();
+    ASSERT_FALSE(d.isPart);
+    // What the marketplace holds from now on: the dealer's tender, the car followed.
+    demo::CatalogueCar held = car_;
+    held.stakes["10086"] = demo::DealerStake{"", "12.30", true, std::nullopt};
+    held.tenderHighPrice = "12.30";
+    serveDetail(held);
+    const std::size_t loads = requestsTo(kDetailPath);
+    http().replyTo(c.path, c.body ? platform::ScriptedReply::withBody(*c.body)
+                                  : platform::ScriptedReply::failure(platform::HttpError::Kind::TimedOut));
+    if (c.path == std::string(kTenderPath)) {
+      page->tenderWithPrice("12.30");
+    } else {
+      page->checkTenderPriceWithPrice("12.30");
+    }
+    runUntilIdle();
+    EXPECT_EQ(hudText(), c.hud);
+    EXPECT_EQ(requestsTo(kDetailPath) - loads, c.reloads ? 1u : 0u);
+    EXPECT_EQ(d.isPart, c.reloads);
+    EXPECT_EQ(d.myTenderPrice, c.reloads ? "12.30" : "");
+    EXPECT_EQ(page->judgeAuctionCurrentState(), c.reloads ? 3 : 2);
+    EXPECT_EQ(page->attentionButton()->isSelected(), c.reloads);
+    EXPECT_FALSE(driver().findByText(kNetworkAlertText));
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+    TaviProgressHUD::dismiss();
+    runUntilIdle();
+  }
 }
 
 }  // namespace

@@ -226,6 +226,42 @@ TEST_F(UserManagerTest, ARestartRestoresTheUserAndReLoginUsesTheStoredCredential
   EXPECT_FALSE(log.contains("secret"));
 }
 
+// The dealer's available deposit learnt after sign-in is stored with the user, for the session it
+// was asked with only; a text that is no amount changes nothing.
+TEST_F(UserManagerTest, ALearntDepositIsStoredForItsOwnSession) {
+  replySuccess();
+  ASSERT_EQ(login("dealer01", "secret"), "<none>");
+  ASSERT_EQ(manager().currentUser()->fund, "5000.00");
+  struct Case {
+    const char* name;
+    std::string fund;
+    std::optional<std::string> sessionId;
+    const char* stored;
+  };
+  const Case cases[] = {
+      {"the signed-in session's", "2500", "S-1", "2500"},
+      {"with decimals", "1999.50", "S-1", "1999.50"},
+      {"another session's", "9000", "S-0", "1999.50"},
+      {"asked without a session", "9000", std::nullopt, "1999.50"},
+      {"not an amount", "暂无", "S-1", "1999.50"},
+      {"empty", "", "S-1", "1999.50"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    manager().setFund(c.fund, c.sessionId);
+    EXPECT_EQ(manager().currentUser()->fund, c.stored);
+  }
+  restart();
+  ASSERT_TRUE(manager().currentUser());
+  EXPECT_EQ(manager().currentUser()->fund, "1999.50");
+  EXPECT_EQ(manager().currentUser()->password, "secret") << "the rest of the stored user stays";
+
+  manager().logoutCurrentSellerWithCompletion(nullptr);
+  manager().setFund("2500", "S-1");
+  EXPECT_EQ(manager().currentUser(), nullptr);
+  EXPECT_FALSE(defaults().hasKey(kUserDefaultsKeyUserInfo));
+}
+
 TEST_F(UserManagerTest, AnUnreadableStoredUserMeansASignedOutStart) {
   for (auto write : std::vector<std::function<void()>>{
            [] { defaults().setData({'n', 'o', 't', ' ', 'a', 'n'}, kUserDefaultsKeyUserInfo); },
