@@ -1,8 +1,9 @@
 // Arbitrary bytes as an opened push message: read as JSON (what is not JSON never reaches the
 // app), handed to the push wrapper while the app is in the background, as the platform does when
 // the dealer opens the message, and the page it names shown on a window and let run, its
-// requests refused (as without a network). A fresh app context, clock and window for each input,
-// so what one message leaves behind (a task, a page that holds itself) shows as a leak.
+// requests refused (as without a network). A fresh app context, clock, window and service
+// stand-ins for each input, so what one message leaves behind (a task, a page that holds itself)
+// shows as a leak; the calls the stand-ins log go with them.
 #include <unistd.h>
 
 #include <cstddef>
@@ -22,6 +23,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ScriptedHttpClient.h"
+#include "platform/services/ServiceStandIns.h"
 #include "platform/ui/Window.h"
 
 namespace {
@@ -66,6 +68,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto http = std::make_shared<platform::ScriptedHttpClient>();
   http->replyTo("", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
   auto previousHttp = platform::setHttpClient(http);
+  auto services = std::make_unique<platform::ServiceStandIns>();
   {
     app::ScopedAppContext context;
     auto window = platform::Window::make();
@@ -79,6 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     app::setRootNavigation(nullptr);
   }
   clock->advance(5);
+  services.reset();
+  platform::serviceCallLog().clear();
   platform::setHttpClient(previousHttp);
   platform::setScheduler(previousScheduler);
   return 0;

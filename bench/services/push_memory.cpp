@@ -1,0 +1,116 @@
+// How much memory a client left running keeps for the push messages the dealer opens. Pushes are
+// opened one after another as the platform hands them over (the app in the background), each
+// page shown on a window and let run with its requests refused, and the resident memory (VmRSS)
+// is printed as they add up, with what the service call logs hold. Nothing an opened push leaves
+// behind should stay, so past the first few the figure should stay flat.
+//
+//   bench_services_push_memory [PUSHES]     (default 30000)
+//
+// Under a sanitizer build, run it with ASAN_OPTIONS=detect_leaks=0:quarantine_size_mb=0 so freed
+// memory is given back instead of held in quarantine.
+#include <unistd.h>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "account/APNsShare.h"
+#include "core/Application.h"
+#include "core/RootNavigation.h"
+#include "core/util/ScopedAppContext.h"
+#include "platform/dispatch/Dispatch.h"
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/foundation/Environment.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/net/ScriptedHttpClient.h"
+#include "platform/services/CallLog.h"
+#include "platform/ui/Window.h"
+
+namespace {
+
+// Resident memory of this process in KiB, from /proc.
+long residentKiB() {
+  std::ifstream status("/proc/self/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
+  }
+  return -1;
+}
+
+// Presents what the app shows over the window's top page.
+class WindowNavigation : public app::RootNavigation {
+ public:
+  explicit WindowNavigation(std::shared_ptr<platform::Window> window) : window_(std::move(window)) {}
+  void showLogin() override {}
+  void showLoginWithNotice(const std::string&) override {}
+  void showHome() override {}
+  std::int64_t currentPageType() const override { return app::kMainPageTypeHome; }
+  void pushViewController(const std::shared_ptr<platform::ViewController>& page) override { presentViewController(page); }
+  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override {
+    if (auto top = window_->topPresentedViewController()) top->presentViewController(page, true);
+  }
+  std::shared_ptr<platform::ViewController> topViewController() const override {
+    return window_->topPresentedViewController();
+  }
+
+ private:
+  std::shared_ptr<platform::Window> window_;
+};
+
+// One push opened by the dealer, its page shown and let run, in a fresh app context and window.
+void openPush(const nlohmann::json& payload, platform::SimulatedScheduler& clock) {
+  {
+    app::ScopedAppContext context;
+    auto window = platform::Window::make();
+    window->setRootViewController(std::make_shared<platform::ViewController>());
+    window->makeKeyAndVisible();
+    WindowNavigation navigation(window);
+    app::setRootNavigation(&navigation);
+    app::Application::sharedApplication().setApplicationState(app::ApplicationState::Background);
+    app::APNsShare::shareAPNsInstance().applicationDidReceiveRemoteNotification(payload);
+    clock.advance(3);  // the page slides in, loads and hears its refused requests
+    app::setRootNavigation(nullptr);
+  }
+  clock.advance(5);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  const long pushes = argc > 1 ? std::strtol(argv[1], nullptr, 10) : 30000;
+  const auto folder = std::filesystem::temp_directory_path() / ("kdm-bench-push-" + std::to_string(::getpid()));
+  platform::UserDefaults::reset(folder / "defaults.json");
+  platform::environment().setDataDirectory(folder);
+  platform::environment().setScreen({320, 568, 2});
+  auto clock = platform::SimulatedScheduler::make();
+  platform::setScheduler(clock);
+  auto http = std::make_shared<platform::ScriptedHttpClient>();
+  http->replyTo("", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
+  platform::setHttpClient(http);
+
+  const nlohmann::json payload = {
+      {"type", "2"},
+      {"activityurl", "http://127.0.0.1:8100/activity/spring.html?from=push"},
+      {"aps", {{"alert", "春季活动"}, {"badge", 1}, {"sound", "default"}}},
+      {"_j_msgid", 123456},
+  };
+  std::printf("%10s %12s %12s\n", "pushes", "VmRSS KiB", "calls kept");
+  long next = 1;
+  for (long opened = 0; opened <= pushes; ++opened) {
+    if (opened == next || opened == 0 || opened == pushes) {
+      std::printf("%10ld %12ld %12zu\n", opened, residentKiB(), platform::serviceCallLog().calls().size());
+      std::fflush(stdout);
+      if (opened == next) next *= opened < 1000 ? 10 : 3;
+    }
+    if (opened < pushes) openPush(payload, *clock);
+  }
+  std::filesystem::remove_all(folder);
+  return 0;
+}
