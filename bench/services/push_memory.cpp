@@ -10,7 +10,6 @@
 // memory is given back instead of held in quarantine.
 #include <unistd.h>
 
-#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -20,17 +19,13 @@
 
 #include <nlohmann/json.hpp>
 
-#include "account/APNsShare.h"
-#include "core/Application.h"
-#include "core/RootNavigation.h"
-#include "core/util/ScopedAppContext.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/services/CallLog.h"
-#include "platform/ui/Window.h"
+#include "tests/fuzz/WindowNavigation.h"
 
 namespace {
 
@@ -42,43 +37,6 @@ long residentKiB() {
     if (line.rfind("VmRSS:", 0) == 0) return std::strtol(line.c_str() + 6, nullptr, 10);
   }
   return -1;
-}
-
-// Presents what the app shows over the window's top page.
-class WindowNavigation : public app::RootNavigation {
- public:
-  explicit WindowNavigation(std::shared_ptr<platform::Window> window) : window_(std::move(window)) {}
-  void showLogin() override {}
-  void showLoginWithNotice(const std::string&) override {}
-  void showHome() override {}
-  std::int64_t currentPageType() const override { return app::kMainPageTypeHome; }
-  void pushViewController(const std::shared_ptr<platform::ViewController>& page) override { presentViewController(page); }
-  void presentViewController(const std::shared_ptr<platform::ViewController>& page) override {
-    if (auto top = window_->topPresentedViewController()) top->presentViewController(page, true);
-  }
-  std::shared_ptr<platform::ViewController> topViewController() const override {
-    return window_->topPresentedViewController();
-  }
-
- private:
-  std::shared_ptr<platform::Window> window_;
-};
-
-// One push opened by the dealer, its page shown and let run, in a fresh app context and window.
-void openPush(const nlohmann::json& payload, platform::SimulatedScheduler& clock) {
-  {
-    app::ScopedAppContext context;
-    auto window = platform::Window::make();
-    window->setRootViewController(std::make_shared<platform::ViewController>());
-    window->makeKeyAndVisible();
-    WindowNavigation navigation(window);
-    app::setRootNavigation(&navigation);
-    app::Application::sharedApplication().setApplicationState(app::ApplicationState::Background);
-    app::APNsShare::shareAPNsInstance().applicationDidReceiveRemoteNotification(payload);
-    clock.advance(3);  // the page slides in, loads and hears its refused requests
-    app::setRootNavigation(nullptr);
-  }
-  clock.advance(5);
 }
 
 }  // namespace
@@ -109,7 +67,7 @@ int main(int argc, char** argv) {
       std::fflush(stdout);
       if (opened == next) next *= opened < 1000 ? 10 : 3;
     }
-    if (opened < pushes) openPush(payload, *clock);
+    if (opened < pushes) app::fuzz::openPushOnWindow(payload, *clock);
   }
   std::filesystem::remove_all(folder);
   return 0;
