@@ -184,10 +184,7 @@ struct Transfer {
   double lastDownload = -1;
   bool headPosted = false;  // the final reply's head went to the main queue
   bool tooLarge = false;    // stopped: the reply passed the request's maxReplyBytes
-  // Stopped: a redirect that leads to another scheme, host or port (the head that asked for it,
-  // and where it pointed).
-  std::optional<HttpResponse> refusedRedirect;
-  std::string refusedTarget;
+  long redirects = 0;       // followed so far
 
   Transfer() = default;
   Transfer(const Transfer&) = delete;
@@ -216,7 +213,6 @@ struct Transfer {
     if (line.rfind("HTTP/", 0) == 0) {
       t->response.headers.clear();  // a new reply (after a redirect or an interim status)
     } else if (line.empty()) {
-      if (t->leavesTheHost()) return 0;  // stops the transfer before it goes anywhere
       if (t->announcedTooLarge()) {
         t->tooLarge = true;
         return 0;  // stops the transfer
@@ -230,33 +226,10 @@ struct Transfer {
     return size * count;
   }
 
-  // A redirect is followed only to the scheme, host and port that were asked. Anywhere else would
-  // be handed the request again: its headers and signature, and with a 307 or 308 its body (a
-  // sign-in form with the password). Such a redirect, or one whose target cannot be read, ends
-  // the request.
-  bool leavesTheHost() {
-    long status = 0;
-    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    const std::string location = response.header("Location");
-    if (status < 300 || status >= 400 || location.empty()) return false;
-    char* current = nullptr;
-    curlLib::curl_easy_getinfo(easy, CURLINFO_EFFECTIVE_URL, &current);
-    const auto asked = destinationOf(operation->absoluteUrl());
-    const auto target = destinationOf(current ? current : operation->absoluteUrl(), location.c_str());
-    if (asked && target && asked->origin == target->origin) return false;
-    refusedTarget = target ? target->url : location;
-    HttpResponse head;
-    head.status = static_cast<int>(status);
-    head.headers = response.headers;
-    refusedRedirect = std::move(head);
-    return true;
-  }
-
-  // A final reply whose Content-Length passes the limit is refused before any of its body.
+  // A final reply whose Content-Length passes the limit is refused before any of its body (a 3xx
+  // may be a redirect, which is not the reply; its body is still held to the limit as it comes).
   bool announcedTooLarge() const {
-    long status = 0;
-    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    if (status < 200 || (status >= 300 && status < 400 && !response.header("Location").empty())) return false;
+    if (status() < 200 || isRedirectStatus(status())) return false;
     const std::string length = response.header("Content-Length");
     if (length.empty() || !std::all_of(length.begin(), length.end(), [](unsigned char c) { return std::isdigit(c); })) {
       return false;
@@ -265,18 +238,71 @@ struct Transfer {
     return length.size() > 19 || std::stoull(length) > limit;
   }
 
-  // The end of a head: the final reply's (not an interim status, not a redirect that is followed)
-  // goes to the caller once.
+  // The end of a head: the final reply's goes to the caller once. Not an interim status's, and a
+  // 3xx's only once it has ended without a redirect (see Engine::finish).
   void headEnded() {
-    long status = 0;
-    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &status);
-    const bool followed = status >= 300 && status < 400 && !response.header("Location").empty();
-    if (headPosted || status < 200 || followed) return;
+    if (headPosted || status() < 200 || isRedirectStatus(status())) return;
+    postHead();
+  }
+
+  void postHead() {
     headPosted = true;
-    HttpResponse head;
-    head.status = static_cast<int>(status);
-    head.headers = response.headers;
-    operation->postResponseHead(std::move(head));
+    operation->postResponseHead(head());
+  }
+
+  // The status of the reply in (0 before its status line).
+  int status() const {
+    long code = 0;
+    curlLib::curl_easy_getinfo(easy, CURLINFO_RESPONSE_CODE, &code);
+    return static_cast<int>(code);
+  }
+
+  HttpResponse head() const {
+    HttpResponse reply;
+    reply.status = status();
+    reply.headers = response.headers;
+    return reply;
+  }
+
+  static bool isRedirectStatus(int code) { return code >= 300 && code < 400; }
+
+  // After a reply ended: the URL its redirect leads to, or nothing when it is not a redirect.
+  // libcurl follows nothing itself; this is the URL it read from the reply (the first Location with
+  // a value, relative to the current URL), and the very one follow() judges and asks next, so a
+  // head with several Location headers cannot have one judged and another followed.
+  std::optional<std::string> redirectTarget() const {
+    if (!isRedirectStatus(status())) return std::nullopt;
+    char* url = nullptr;
+    curlLib::curl_easy_getinfo(easy, CURLINFO_REDIRECT_URL, &url);
+    if (!url || !*url) return std::nullopt;
+    return std::string(url);
+  }
+
+  // Readies the handle to ask for `url`, where the reply that ended redirects; an error ends the
+  // request instead. A redirect is followed only to the scheme, host and port that were asked.
+  // Anywhere else would be handed the request again: its headers and signature, and with a 307 or
+  // 308 its body (a sign-in form with the password). Such a redirect, or one whose target cannot
+  // be read, is refused with the head that asked for it. 301 to 303 turn a POST into a GET
+  // without a body, as browsers do; 307 and 308 send the request again as it was.
+  std::optional<HttpError> follow(const std::string& url) {
+    const auto asked = destinationOf(operation->absoluteUrl());
+    const auto target = destinationOf(url);
+    HttpResponse redirect = head();
+    if (!asked || !target || asked->origin != target->origin) {
+      HttpError error = makeError(HttpError::Kind::HttpStatus, redirect.status,
+                                  "redirect to another host not followed: " + url);
+      error.response = std::move(redirect);
+      return error;
+    }
+    if (++redirects > kMaxRedirects) {
+      return makeError(HttpError::Kind::BadRequest, CURLE_TOO_MANY_REDIRECTS,
+                       "Maximum (" + std::to_string(kMaxRedirects) + ") redirects followed");
+    }
+    curlLib::curl_easy_setopt(easy, CURLOPT_URL, target->url.c_str());
+    if (redirect.status >= 301 && redirect.status <= 303) curlLib::curl_easy_setopt(easy, CURLOPT_HTTPGET, 1L);
+    response = HttpResponse{};
+    errorText[0] = '\0';
+    return std::nullopt;
   }
 
   static int onProgress(void* self, curl_off_t dlTotal, curl_off_t dlNow, curl_off_t ulTotal,
@@ -318,8 +344,9 @@ std::optional<HttpError> configure(Transfer& t) {
   curlLib::curl_easy_setopt(e, CURLOPT_URL, t.operation->absoluteUrl().c_str());
   curlLib::curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
   curlLib::curl_easy_setopt(e, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curlLib::curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 1L);
-  curlLib::curl_easy_setopt(e, CURLOPT_MAXREDIRS, kMaxRedirects);
+  // Redirects are followed by Transfer::follow(), not by libcurl, so the URL judged is the URL
+  // asked for next.
+  curlLib::curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
   curlLib::curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
   curlLib::curl_easy_setopt(e, CURLOPT_NOPROXY, "localhost,127.0.0.1,::1");
   curlLib::curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorText);
@@ -465,8 +492,19 @@ struct CurlHttpClient::Engine {
         if (message->msg != CURLMSG_DONE) continue;
         auto it = active.find(message->easy_handle);
         if (it == active.end()) continue;
-        finish(*it->second, message->data.result);
+        const CURLcode result = message->data.result;  // `message` goes with the removal
+        Transfer& transfer = *it->second;
         curlLib::curl_multi_remove_handle(multi, it->first);
+        if (auto target = result == CURLE_OK ? transfer.redirectTarget() : std::nullopt) {
+          auto error = transfer.follow(*target);
+          if (!error) {
+            curlLib::curl_multi_add_handle(multi, transfer.easy);  // the same transfer, asked again
+            continue;
+          }
+          transfer.operation->postError(std::move(*error));
+        } else {
+          finish(transfer, result);
+        }
         active.erase(it);
       }
       curlLib::curl_multi_poll(multi, nullptr, 0, kPollMilliseconds, nullptr);
@@ -476,17 +514,12 @@ struct CurlHttpClient::Engine {
 
   static void finish(Transfer& t, CURLcode result) {
     if (result == CURLE_OK) {
-      long status = 0;
-      curlLib::curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
-      t.response.status = static_cast<int>(status);
+      if (!t.headPosted) {  // a 3xx that turned out to be the reply: its head, then its body
+        t.postHead();
+        if (t.operation->wantsBodyPieces()) t.operation->postBodyPiece(t.response.body);
+      }
+      t.response.status = t.status();
       t.operation->postResponse(std::move(t.response));
-      return;
-    }
-    if (t.refusedRedirect) {
-      HttpError error = makeError(HttpError::Kind::HttpStatus, t.refusedRedirect->status,
-                                  "redirect to another host not followed: " + t.refusedTarget);
-      error.response = std::move(*t.refusedRedirect);
-      t.operation->postError(std::move(error));
       return;
     }
     if (t.tooLarge) {

@@ -22,12 +22,13 @@ bool operator==(const ServiceCall& a, const ServiceCall& b) {
 
 void CallLog::record(ServiceCall call) {
   std::lock_guard lock(mutex_);
+  if (calls_.size() == kKeptCalls) calls_.pop_front();
   calls_.push_back(std::move(call));
 }
 
 std::vector<ServiceCall> CallLog::calls() const {
   std::lock_guard lock(mutex_);
-  return calls_;
+  return {calls_.begin(), calls_.end()};
 }
 
 std::vector<std::string> CallLog::texts() const {

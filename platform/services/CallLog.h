@@ -1,9 +1,13 @@
 // What the app asked of the outside services, in order. Every stand-in writes each call it gets
 // to its own log and to one process-wide log, so a test can read one service's calls or the order
 // across services (the launch sequence starts five of them one after the other).
+// A log keeps only the most recent calls, so a client left running, opening push after push for
+// weeks, does not grow with them.
 // Thread-safe: sound and vibration are asked for from background queues.
 #pragma once
 
+#include <cstddef>
+#include <deque>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -25,6 +29,9 @@ bool operator==(const ServiceCall& a, const ServiceCall& b);
 
 class CallLog {
  public:
+  // How many of the most recent calls a log keeps; older ones are let go.
+  static constexpr std::size_t kKeptCalls = 1000;
+
   void record(ServiceCall call);
   std::vector<ServiceCall> calls() const;
   std::vector<std::string> texts() const;  // text() of each call, in order
@@ -32,7 +39,7 @@ class CallLog {
 
  private:
   mutable std::mutex mutex_;
-  std::vector<ServiceCall> calls_;
+  std::deque<ServiceCall> calls_;
 };
 
 // Every stand-in's calls in the order they were made.

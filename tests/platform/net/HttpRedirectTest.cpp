@@ -8,7 +8,9 @@
 #include <atomic>
 #include <map>
 #include <mutex>
+#include <string>
 #include <thread>
+#include <vector>
 
 #include "platform/net/CurlHttpClient.h"
 #include "tests/support/LiveServerTestBase.h"
@@ -19,8 +21,8 @@ namespace {
 
 namespace http = boost::beast::http;
 
-// A plain HTTP listener on 127.0.0.1 that answers each path with a fixed status and Location (a
-// path it does not know gets 200 "arrived"), and keeps what it was sent. It counts every
+// A plain HTTP listener on 127.0.0.1 that answers each path with a fixed status and Location
+// headers, in order (a path it does not know gets 200 "arrived"), and keeps what it was sent. It counts every
 // connection, even one that sends nothing.
 class Listener {
  public:
@@ -32,7 +34,7 @@ class Listener {
   };
   struct Answer {
     int status;
-    std::string location;
+    std::vector<std::string> locations;
   };
 
   Listener() : acceptor_(io_, {boost::asio::ip::make_address("127.0.0.1"), 0}) {
@@ -87,7 +89,7 @@ class Listener {
                          std::string(request["X-Sign"])});
         if (auto it = answers_.find(path); it != answers_.end()) {
           response.result(it->second.status);
-          response.set(http::field::location, it->second.location);
+          for (const auto& location : it->second.locations) response.insert(http::field::location, location);
         } else {
           response.body() = "arrived";
         }
@@ -165,7 +167,7 @@ TEST_F(HttpRedirectTest, ARedirectToAnotherHostIsNotFollowedAndThatHostGetsNothi
     for (const auto& [kind, request] : requestKinds(asked.base() + "/login")) {
       SCOPED_TRACE(std::to_string(r.status) + " " + r.location + " " + kind);
       asked.forget();
-      asked.answer("/login", {r.status, r.location});
+      asked.answer("/login", {r.status, {r.location}});
       auto outcome = fetch(request);
       ASSERT_TRUE(outcome.error) << "followed to " << (outcome.response ? outcome.response->body : "");
       EXPECT_EQ(outcome.error->kind, HttpError::Kind::HttpStatus);
@@ -196,7 +198,7 @@ TEST_F(HttpRedirectTest, ARedirectOnTheSameHostIsFollowed) {
     for (const auto& [kind, request] : requestKinds(asked.base() + "/login")) {
       SCOPED_TRACE(std::to_string(r.status) + " " + r.location + " " + kind);
       asked.forget();
-      asked.answer("/login", {r.status, r.location});
+      asked.answer("/login", {r.status, {r.location}});
       auto outcome = fetch(request);
       ASSERT_TRUE(outcome.response) << outcome.error->text;
       EXPECT_EQ(outcome.response->status, 200);
@@ -208,6 +210,88 @@ TEST_F(HttpRedirectTest, ARedirectOnTheSameHostIsFollowed) {
       if (kind != "GET") {
         EXPECT_EQ(seen[1].method, r.bodyAgain ? "POST" : "GET");
         EXPECT_EQ(seen[1].body.empty(), !r.bodyAgain);
+      }
+    }
+  }
+}
+
+// Redirects end: a loop after a few, and a 3xx without a Location is the reply itself, also after
+// a redirect that was followed.
+TEST_F(HttpRedirectTest, ALoopOrA3xxWithoutLocationEndsInTheErrorCallback) {
+  Listener asked;
+  for (const auto& [kind, request] : requestKinds(asked.base() + "/login")) {
+    SCOPED_TRACE(kind);
+    asked.forget();
+    asked.answer("/login", {307, {"/login"}});
+    auto outcome = fetch(request);
+    ASSERT_TRUE(outcome.error) << "a loop ended in a reply";
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::BadRequest) << outcome.error->text;
+    EXPECT_EQ(asked.seen().size(), 6u) << "the request and five redirects";
+
+    asked.forget();
+    asked.answer("/login", {302, {"/moved"}});
+    asked.answer("/moved", {300, {}});
+    outcome = fetch(request);
+    ASSERT_TRUE(outcome.error) << "a 300 ended in the completion";
+    EXPECT_EQ(outcome.error->kind, HttpError::Kind::HttpStatus) << outcome.error->text;
+    EXPECT_EQ(outcome.error->code, 300);
+    EXPECT_EQ(asked.seen().size(), 2u);
+  }
+}
+
+// A reply may carry Location more than once; what is judged is the one the transfer would follow
+// (the first that is not empty), never another. Each case names where the request ends up.
+TEST_F(HttpRedirectTest, WithSeveralLocationsTheOneThatWouldBeFollowedIsJudged) {
+  Listener asked;
+  Listener elsewhere;
+  const std::string away = elsewhere.base() + "/took";
+  const std::string here = asked.base() + "/arrive";
+  const struct {
+    int status;
+    std::vector<std::string> locations;
+    bool followed;  // to the asked host; otherwise refused
+  } cases[] = {
+      {302, {"", away}, false},
+      {307, {"", away}, false},
+      {308, {"", away}, false},
+      {307, {" ", away}, false},
+      {303, {"", "", away}, false},
+      {307, {away, here}, false},
+      {308, {here, away}, true},
+      {302, {"/arrive", away}, true},
+      {307, {"/arrive", away}, true},
+      {308, {away, "/arrive"}, false},
+  };
+  for (const auto& c : cases) {
+    std::string locations;
+    for (const auto& l : c.locations) locations += " [" + l + "]";
+    for (const auto& [kind, request] : requestKinds(asked.base() + "/login")) {
+      SCOPED_TRACE(std::to_string(c.status) + locations + " " + kind);
+      asked.forget();
+      asked.answer("/login", {c.status, c.locations});
+      auto outcome = fetch(request);
+      EXPECT_EQ(elsewhere.connections(), 0) << "the other host was reached";
+      for (const auto& seen : elsewhere.seen()) ADD_FAILURE() << "the other host got " << seen.method << " " << seen.body;
+      elsewhere.forget();
+      if (c.followed) {
+        if (!outcome.response) {
+          ADD_FAILURE() << "not followed: " << (outcome.error ? outcome.error->text : "");
+          continue;
+        }
+        EXPECT_EQ(outcome.response->body, "arrived");
+        const auto seen = asked.seen();
+        ASSERT_EQ(seen.size(), 2u);
+        EXPECT_EQ(seen[1].target.substr(0, 7), "/arrive");
+      } else {
+        if (!outcome.error) {
+          ADD_FAILURE() << "reported as a success: " << (outcome.response ? outcome.response->body : "");
+          continue;
+        }
+        EXPECT_EQ(outcome.error->kind, HttpError::Kind::HttpStatus);
+        EXPECT_EQ(outcome.error->code, c.status);
+        EXPECT_NE(outcome.error->text.find("redirect to another host not followed: " + away), std::string::npos)
+            << outcome.error->text;
+        EXPECT_EQ(asked.seen().size(), 1u) << "the request went out again";
       }
     }
   }

@@ -94,6 +94,26 @@ TEST_F(Startup, TextNotValidUtf8IsLoggedWithoutThrowing) {
   EXPECT_EQ(texts[0].rfind("analytics.beginLogPageView(\"Page", 0), 0u);
 }
 
+// A client left running opens push after push: what the stand-ins keep of them stays the same
+// size, the most recent calls in order, in the process-wide log and in the stand-in's own.
+TEST_F(Startup, ALongRunKeepsOnlyTheMostRecentCalls) {
+  const std::size_t made = 3 * CallLog::kKeptCalls + 7;
+  for (std::size_t i = 0; i < made; ++i) {
+    pushClient().reportNotificationOpened(json{{"type", "2"}, {"activityurl", "http://a/b"}, {"n", i}});
+  }
+  const struct {
+    const char* name;
+    std::vector<ServiceCall> calls;
+  } logs[] = {{"process-wide", serviceCallLog().calls()}, {"the push stand-in's", services_.pushClient->calls()}};
+  for (const auto& log : logs) {
+    SCOPED_TRACE(log.name);
+    ASSERT_EQ(log.calls.size(), CallLog::kKeptCalls);
+    for (std::size_t i = 0; i < log.calls.size(); ++i) {
+      ASSERT_EQ(log.calls[i].arguments[0]["n"], made - CallLog::kKeptCalls + i) << "call " << i;
+    }
+  }
+}
+
 TEST(ServiceStandInsLifetime, RestoresTheServicesThatWereInstalledBefore) {
   auto outer = std::make_shared<RecordingSoundPlayer>();
   auto previous = setSoundPlayer(outer);
