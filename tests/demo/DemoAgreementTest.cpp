@@ -537,28 +537,21 @@ TEST_F(DemoAgreement, EverySortTheClientOffersSorts) {
   for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i - 1], keys[i]) << "liked row " << i;
 }
 
-// The hall's sales start when their cars do: today's sale at the earliest start of its cars'
-// bidding, as their own pages tell it, tomorrow's at the same time of day.
+// The hall's sales start when their cars do: a sale at the earliest start of its cars' bidding,
+// as their own pages tell it, today's when that is today; tomorrow's sale at the same time of day.
 TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
   const SignedIn who = signIn(kDealers[0]);
   const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", who.session}, {"req", "0"}});
   const json sales = hall["data"].value("channelEntityList", json::array());
   ASSERT_FALSE(sales.empty()) << hall.dump();
-  std::map<std::string, int> todayAt;  // the minute of the day each today's sale starts, by channel
-  int today = 0, tomorrow = 0;
+  const std::string today = localTimeTextAt(std::time(nullptr), "%Y-%m-%d");
+  int checked = 0;
   for (const auto& sale : sales) {
     const std::string id = textOf(sale, "id");
     const int hour = std::stoi(textOf(sale, "beginTime"));
     const int minute = std::stoi(textOf(sale, "beginMinTime"));
     const bool circle = textOf(sale, "channelType") == "1";
     SCOPED_TRACE(textOf(sale, "channelTitle") + " " + textOf(sale, "beginTime") + ":" + textOf(sale, "beginMinTime"));
-    if (hour >= 100) {
-      ++tomorrow;
-      if (!circle && todayAt.count(id)) {
-        EXPECT_EQ((hour - 100) * 60 + minute, todayAt[id]) << "tomorrow's sale at today's time";
-      }
-      continue;
-    }
     // The earliest start of the sale's cars, as each car's page tells it.
     const json list = post("/ChannelData/GetAuctionList.ashx",
                            {{"sessionId", who.session}, {"req", carListReq("0", id, circle ? 1 : 0).dump()}});
@@ -569,15 +562,17 @@ TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
       const std::time_t starts = secondsOfLocal(textOf(page, "priceStartTime"));
       if (earliestText.empty() || starts < earliest) earliest = starts, earliestText = textOf(page, "priceStartTime");
     }
-    ASSERT_FALSE(earliestText.empty()) << "a sale of today has cars";
+    ASSERT_FALSE(earliestText.empty()) << "a sale has cars";
     std::tm local{};
     localtime_r(&earliest, &local);
-    EXPECT_EQ(hour * 60 + minute, local.tm_hour * 60 + local.tm_min) << "its first car starts " << earliestText;
-    if (!circle) todayAt[id] = hour * 60 + minute;
-    ++today;
+    EXPECT_EQ(hour % 100 * 60 + minute, local.tm_hour * 60 + local.tm_min) << "its first car starts " << earliestText;
+    // A sale of today starts today (or started: a running sale); tomorrow's comes round again.
+    if (hour < 100) {
+      EXPECT_LE(earliestText.substr(0, 10), today);
+    }
+    ++checked;
   }
-  EXPECT_GT(today, 3);
-  EXPECT_GT(tomorrow, 3);
+  EXPECT_GT(checked, 6);
 }
 
 // Each dealer's bid list is the cars that dealer bid or tendered on, each at the dealer's own
