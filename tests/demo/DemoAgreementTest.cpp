@@ -593,8 +593,11 @@ TEST_F(DemoAgreement, TheBidListHoldsTheDealersOwnBids) {
     }
     // Every car on sale marked as bid on is in the list.
     const json cars = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq("0").dump()}});
-    for (const auto& row : cars["data"].value("auctionListEntity", json::array()))
-      if (textOf(row, "isBid") == "1") EXPECT_EQ(listed.count(textOf(row, "id")), 1u) << textOf(row, "id");
+    for (const auto& row : cars["data"].value("auctionListEntity", json::array())) {
+      if (textOf(row, "isBid") == "1") {
+        EXPECT_EQ(listed.count(textOf(row, "id")), 1u) << textOf(row, "id");
+      }
+    }
   }
 }
 
