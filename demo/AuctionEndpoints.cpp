@@ -88,12 +88,13 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
     if (!yuan || *yuan <= 0) return no("价格错误");
     const std::string userId = userIdOf(*dealer);
     bool kept = false;
+    const std::string markedAt = catalogue->wallTimeText();
     catalogue->update(publishId, [&](CatalogueCar& car) {
       if (!car.order || car.order->buyerUserId != userId) return;
       car.order->sellPrice = tenThousandsOf(*yuan);
       // A car marked sold is one of the dealer's sales from now on.
       car.sale = CarSale{userId, car.order->payTotal, car.order->sellPrice,
-                         localTimeText(), "3"};
+                         markedAt, "3"};
       kept = true;
     });
     if (!kept) return no("车辆信息不存在");

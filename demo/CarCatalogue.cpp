@@ -355,10 +355,9 @@ std::string localTimeTextAt(std::time_t at, const char* format) {
   return text;
 }
 
-std::vector<CatalogueCar> CarCatalogue::seededCars() {
+std::vector<CatalogueCar> CarCatalogue::seededCars(std::time_t now) {
   std::vector<CatalogueCar> cars;
   int index = 0;
-  const std::time_t now = demoNow();
   for (const Row& row : kRows) cars.push_back(carFromRow(row, index++, now));
   // Place each car in its city's session: position, count and the neighbours' publish ids.
   for (const City& city : kCities) {
@@ -374,22 +373,40 @@ std::vector<CatalogueCar> CarCatalogue::seededCars() {
   }
   // Ended cars of the demo dealer's own that show every outcome of a bid and every state of an
   // order on the car page (outside every live session).
-  addCarPageCars(cars);
+  addCarPageCars(cars, now);
   return cars;
 }
 
-CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), seededCars()) {}
+CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), {}) {
+  cars_ = seededCars(wallAnchor_);
+}
 
 CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
-    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)) {
+    : baseUrl_(std::move(baseUrl)), cars_(std::move(cars)), wallAnchor_(demoNow()) {
   const auto opened = std::chrono::steady_clock::now();
   clock_ = [opened] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
+  clockAnchor_ = clock_();
 }
 
 void CarCatalogue::setClock(std::function<double()> clock) {
   std::lock_guard lock(mutex_);
-  if (clock) clock_ = std::move(clock);
+  if (!clock) return;
+  // Wall time goes on from where it stands: only the clock's moves from now on move it.
+  wallAnchor_ = wallNowLocked();
+  clock_ = std::move(clock);
+  clockAnchor_ = clock_();
 }
+
+std::time_t CarCatalogue::wallNowLocked() const {
+  return wallAnchor_ + static_cast<std::time_t>(std::floor(clock_() - clockAnchor_));
+}
+
+std::time_t CarCatalogue::wallNow() const {
+  std::lock_guard lock(mutex_);
+  return wallNowLocked();
+}
+
+std::string CarCatalogue::wallTimeText(const char* format) const { return localTimeTextAt(wallNow(), format); }
 
 double CarCatalogue::now() const {
   std::lock_guard lock(mutex_);
@@ -423,6 +440,19 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
       std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.carSourceId == carSourceId; });
   if (carSourceId.empty() || found == cars_.end()) return std::nullopt;
   return readNow(*found);
+}
+
+std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward) const {
+  std::lock_guard lock(mutex_);
+  std::string id = forward ? car.nextPublishID : car.priPublishID;
+  // A session's links never loop, but a bound keeps a bad link from doing so.
+  for (std::size_t steps = 0; steps <= cars_.size() && !id.empty() && id != "0"; ++steps) {
+    auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& held) { return held.publishId == id; });
+    if (found == cars_.end()) break;
+    if (onSale(*found)) return id;
+    id = forward ? found->nextPublishID : found->priPublishID;
+  }
+  return "0";
 }
 
 void CarCatalogue::put(CatalogueCar car) {

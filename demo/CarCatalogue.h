@@ -125,7 +125,7 @@ struct CatalogueCar {
   std::string highPrice;
   std::string tenderHighPrice;
   int auctionCount = 0;
-  int tenderSeconds = 0;  // the length of a seeded tender period (orders the tender lists)
+  int tenderSeconds = 0;  // the length of a seeded tender period
   // Left of the price bidding. A car whose round has an end time has it worked out from that end
   // on the catalogue's clock each time the car is read, so every reply tells the seconds left at
   // the moment it is served.
@@ -178,7 +178,8 @@ bool onSale(const CatalogueCar& car);
 enum class Delivery { Delivering = 1, Complete = 2, Disputed = 3 };
 Delivery deliveryOf(const CarOrder& order);
 
-// The demo clock: seconds since the epoch now. Every seeded time is a distance from it.
+// The machine's wall clock: seconds since the epoch now. A catalogue reads it once, when it is
+// made; from then on its own clock moves wall time (CarCatalogue::wallNow).
 std::time_t demoNow();
 // When the car's price bidding starts as of `now` (a tender period that came round again
 // counts from its latest start), and the seconds left of its tender period (0 outside one).
@@ -186,7 +187,8 @@ std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now);
 int tenderSecondsLeft(const CatalogueCar& car, std::time_t now);
 // The calendar year now, in UTC; car ages count from it.
 int currentYear();
-// The marketplace's local time now, as strftime writes it with `format`; records are dated by it.
+// The machine's local time now, as strftime writes it with `format`, for records kept apart from
+// the catalogue (a top-up); whatever a car tells is dated by its catalogue's wallNow().
 std::string localTimeText(const char* format = "%Y-%m-%d %H:%M:%S");
 // A moment in the marketplace's local time, in the records' one form ("2026-12-12 20:05:00").
 std::string localTimeTextAt(std::time_t at, const char* format = "%Y-%m-%d %H:%M:%S");
@@ -197,8 +199,9 @@ class CarCatalogue {
   explicit CarCatalogue(std::string baseUrl);
   CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars);
 
-  // The default seed: cars of the eight centre cities, used and new, in every state of a sale.
-  static std::vector<CatalogueCar> seededCars();
+  // The default seed: cars of the eight centre cities, used and new, in every state of a sale,
+  // their times distances from `now` (wall time, seconds since the epoch).
+  static std::vector<CatalogueCar> seededCars(std::time_t now = demoNow());
 
   const std::string& baseUrl() const { return baseUrl_; }
 
@@ -206,10 +209,21 @@ class CarCatalogue {
   // The live sales time their rounds by it; a test sets a clock it moves itself.
   void setClock(std::function<double()> clock);
   double now() const;
+  // Wall time on that clock, seconds since the epoch: the wall clock when the catalogue was made,
+  // moved on as the catalogue's clock moves (a clock set later goes on from the wall time of that
+  // moment). Tender periods, bidding starts, deal and record times are all told by it, so one move
+  // of the clock moves every time the demo serves.
+  std::time_t wallNow() const;
+  std::string wallTimeText(const char* format = "%Y-%m-%d %H:%M:%S") const;
 
   std::vector<CatalogueCar> cars() const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
   std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
+
+  // The car's neighbour in its sale session that is still on sale, following the session's links
+  // ("nextPublishID", or "priPublishID" when not `forward`) past cars that have ended; "0" when
+  // none follows.
+  std::string neighbourOnSale(const CatalogueCar& car, bool forward) const;
 
   // Adds a car, or replaces the one with the same publish id.
   void put(CatalogueCar car);
@@ -252,10 +266,15 @@ class CarCatalogue {
   // A copy of `car` as it reads now: the seconds left of its round from the round's end.
   CatalogueCar readNow(const CatalogueCar& car) const;
 
+  std::time_t wallNowLocked() const;
+
   const std::string baseUrl_;
   mutable std::mutex mutex_;
   std::vector<CatalogueCar> cars_;
   std::function<double()> clock_;
+  // Wall time is `wallAnchor_` when the clock reads `clockAnchor_`.
+  std::time_t wallAnchor_ = 0;
+  double clockAnchor_ = 0;
 };
 
 }  // namespace demo

@@ -66,14 +66,15 @@ std::vector<std::string> summaryLines(const CatalogueCar& car) {
 
 }  // namespace
 
-json carDetailJson(const CatalogueCar& car, const std::string& userId) {
+json carDetailJson(const CatalogueCar& car, const std::string& userId) { return carDetailJson(car, userId, demoNow()); }
+
+json carDetailJson(const CatalogueCar& car, const std::string& userId, std::time_t now) {
   const DealerStake stake = stakeOf(car, userId);
   const int high = CarCatalogue::hundreds(car.highPrice);
   const bool bids = car.auctionCount > 0;
   // The fees beside the price the car page shows, by the one fee rule.
   const BuyerFees fees = CarCatalogue::buyerFees(car, CarCatalogue::shownPriceHundreds(car, userId) * 100LL);
   // The bidding's start, and two hours of it, on the demo clock as it is now.
-  const std::time_t now = demoNow();
   const std::time_t biddingStart = biddingStartOf(car, now);
   json specialItems = json::array();
   for (const auto& item : car.specialItems) specialItems.push_back(item);
@@ -399,14 +400,15 @@ std::string staticMapPng(int width, int height, double lng, double lat) {
 void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                std::shared_ptr<CarCatalogue> catalogue) {
   // Runs `answer` for the session's dealer and the requested car, or answers the refusal.
-  using Answer = std::function<Response(const Dealer&, const std::string& userId, const CatalogueCar&)>;
+  using Answer =
+      std::function<Response(const Dealer&, const std::string& userId, const CatalogueCar&, std::time_t now)>;
   auto detailRoute = [&server, market, catalogue](const std::string& path, Answer answer) {
     server.route("POST", path, [market, catalogue, answer](const Request& request) {
       auto dealer = market->sessionDealer(request);
       if (!dealer) return CoreMarket::sessionInvalidReply();
       auto car = requestedCar(*catalogue, request);
       if (!car) return carDetailRefusal("车辆信息不存在");
-      return answer(*dealer, userIdOf(*dealer), *car);
+      return answer(*dealer, userIdOf(*dealer), *car, catalogue->wallNow());
     });
   };
 
@@ -426,15 +428,22 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     return response;
   });
 
-  detailRoute("/ChannelData/GetAuctionDetail.ashx", [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
+  // The car page moves on to the previous or next car of the session still on sale.
+  const auto linkedOnSale = [catalogue](json data, const CatalogueCar& car) {
+    data["priPublishID"] = catalogue->neighbourOnSale(car, false);
+    data["nextPublishID"] = catalogue->neighbourOnSale(car, true);
+    return data;
+  };
+  detailRoute("/ChannelData/GetAuctionDetail.ashx", [linkedOnSale](const Dealer&, const std::string& userId,
+                                                                   const CatalogueCar& car, std::time_t now) {
     if (car.state == "2") return carDetailRefusal("当前拍品已结束");
-    return success(carDetailJson(car, userId));
+    return success(linkedOnSale(carDetailJson(car, userId, now), car));
   });
   detailRoute("/ChannelData/GetMyBidCarDetail.ashx",
-              [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
+              [linkedOnSale](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 const DealerStake stake = stakeOf(car, userId);
                 if (stake.myPrice.empty() && stake.myTenderPrice.empty()) return carDetailRefusal("未找到您的出价记录");
-                json data = carDetailJson(car, userId);
+                json data = linkedOnSale(carDetailJson(car, userId, now), car);
                 data["returnType"] = car.state == "2" ? "1" : "0";
                 if (car.state == "2") {
                   // The outcome of the ended auction for this dealer.
@@ -454,10 +463,10 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                 return success(data);
               });
   detailRoute("/ChannelData/GetEndAuctionDetail.ashx",
-              [baseUrl = catalogue->baseUrl()](const Dealer&, const std::string& userId, const CatalogueCar& car) {
+              [baseUrl = catalogue->baseUrl()](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 if (!car.order || car.order->buyerUserId != userId) return carDetailRefusal("未找到您的订单");
                 const CarOrder& order = *car.order;
-                json data = carDetailJson(car, userId);
+                json data = carDetailJson(car, userId, now);
                 data.update({{"orderSerial", order.orderSerial},
                              {"copePayTotal", order.copePayTotal},
                              {"payTotal", order.payTotal},
@@ -488,9 +497,9 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                 return success(data);
               });
   detailRoute("/MyBookmarked/GetSellerDetail.ashx",
-              [](const Dealer&, const std::string& userId, const CatalogueCar& car) {
+              [](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 if (!car.sale || car.sale->sellerUserId != userId) return carDetailRefusal("未找到您的卖车记录");
-                json data = carDetailJson(car, userId);
+                json data = carDetailJson(car, userId, now);
                 data.update({{"payTotal", car.sale->payTotal},
                              {"sellPrice", car.sale->sellPrice},
                              {"sellTime", car.sale->sellTime},

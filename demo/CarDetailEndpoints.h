@@ -18,7 +18,9 @@
 namespace demo {
 
 // The detail object of a car as the dealer with `userId` sees it (the dealer's own prices and
-// follow flag), without the order keys of the my-bought and my-sold replies.
+// follow flag), without the order keys of the my-bought and my-sold replies; its times as of `now`
+// (wall time: the catalogue's wallNow(); the machine's clock when not given).
+nlohmann::json carDetailJson(const CatalogueCar& car, const std::string& userId, std::time_t now);
 nlohmann::json carDetailJson(const CatalogueCar& car, const std::string& userId);
 // The data objects of the two report layouts.
 nlohmann::json carReportV2Json(const CarCatalogue& catalogue, const CatalogueCar& car);

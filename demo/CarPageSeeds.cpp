@@ -17,9 +17,9 @@ const CatalogueCar* templateCar(const std::vector<CatalogueCar>& cars, int repor
 }
 
 // Dealt a week before the demo started, a minute apart.
-CarOrder baseOrder(const CatalogueCar& car, int n) {
+CarOrder baseOrder(const CatalogueCar& car, int n, std::time_t now) {
   return CarCatalogue::newOrder(car, kDemoDealerUserId, "DD202612050" + std::to_string(100 + n),
-                                localTimeTextAt(demoNow() - 7 * 24 * 3600 + n * 60), CarCatalogue::hundreds(car.highPrice));
+                                localTimeTextAt(now - 7 * 24 * 3600 + n * 60), CarCatalogue::hundreds(car.highPrice));
 }
 
 // Ten-thousand yuan plus whole yuan, as "%.2f" of ten-thousand yuan (yuan are whole hundreds here).
@@ -42,7 +42,7 @@ bool dealt(const BidOutcome& outcome) { return outcome.returnType == "3" || outc
 
 }  // namespace
 
-void addCarPageCars(std::vector<CatalogueCar>& cars) {
+void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
   const CatalogueCar* v2 = templateCar(cars, 2);
   const CatalogueCar* v3 = templateCar(cars, 3);
   if (!v2 || !v3) return;
@@ -153,7 +153,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars) {
     DealerStake stake;
     stake.myPrice = car.highPrice;
     if (spec.order) {
-      CarOrder order = baseOrder(car, n);
+      CarOrder order = baseOrder(car, n, now);
       spec.order(car, order);
       CarCatalogue::settleTotal(order);
       car.order = order;

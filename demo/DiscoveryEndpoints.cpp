@@ -99,16 +99,42 @@ bool inCities(const CatalogueCar& car, const json& cities) {
   return false;
 }
 
-// Orders the matching cars by the list's sort code: "2" price up, "3" price down, "4" newest
-// registration first, "8" largest discount first; any other code keeps the catalogue order.
-void sortCars(std::vector<CatalogueCar>& cars, const json& orderNum) {
+// Bidding soonest first: the cars bidding now, the one whose bidding ends first first; then every
+// other car by when its bidding starts as of `now` (wall time), a tender period by its time left.
+bool biddingSooner(const CatalogueCar& a, const CatalogueCar& b, std::time_t now) {
+  const bool aBids = a.state == "3", bBids = b.state == "3";
+  if (aBids != bBids) return aBids;
+  if (aBids) return a.bidSeconds < b.bidSeconds;
+  return biddingStartOf(a, now) < biddingStartOf(b, now);
+}
+
+// A condition's place from good to bad: A, B, C, D, then the cars that must be seen; within a grade,
+// "++级" before "+级" before none before "-级".
+std::pair<int, int> conditionRank(const CatalogueCar& car) {
+  static const std::map<std::string, int> grades = {{"A级", 0}, {"B级", 1}, {"C级", 2}, {"D级", 3}};
+  static const std::map<std::string, int> smalls = {{"++级", 0}, {"+级", 1}, {"-级", 3}};
+  const auto grade = grades.find(car.conditionGrade);
+  const auto small = smalls.find(car.conditionGradeSmall);
+  return {grade == grades.end() ? 4 : grade->second, small == smalls.end() ? 2 : small->second};
+}
+
+// Orders the matching cars by the list's sort code, the codes of the sort page: "10" bidding
+// soonest first, "8" largest discount first, "2" price up, "3" price down, "4" youngest first (a
+// new car without a registration is the youngest), "6" condition from good to bad; any other code
+// ("0", none chosen) keeps the catalogue order.
+void sortCars(std::vector<CatalogueCar>& cars, const json& orderNum, std::time_t now) {
   const std::string code = orderNum.empty() ? "0" : orderNum.front().get<std::string>();
   using Less = std::function<bool(const CatalogueCar&, const CatalogueCar&)>;
   auto price = [](const CatalogueCar& car) { return platform::doubleValue(car.startPrice); };
   const std::map<std::string, Less> orders = {
+      {"10", [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); }},
       {"2", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) < price(b); }},
       {"3", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) > price(b); }},
-      {"4", [](const CatalogueCar& a, const CatalogueCar& b) { return a.registDate > b.registDate; }},
+      {"4", [](const CatalogueCar& a, const CatalogueCar& b) {
+         if (a.registDate.empty() != b.registDate.empty()) return a.registDate.empty();
+         return a.registDate > b.registDate;
+       }},
+      {"6", [](const CatalogueCar& a, const CatalogueCar& b) { return conditionRank(a) < conditionRank(b); }},
       {"8", [](const CatalogueCar& a, const CatalogueCar& b) {
          return platform::doubleValue(a.promotionFee) > platform::doubleValue(b.promotionFee);
        }}};
@@ -245,14 +271,13 @@ std::optional<json> likedListReq(const std::string& text) {
   return req;
 }
 
-// "10": the car whose bidding comes first (bidding now, then waiting, then by the tender time
-// left); "12", the most interesting: the cars the dealer follows first, then the catalogue's order.
-void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, const std::string& userId) {
+// "10": the car whose bidding comes first, as the car list's "10"; "12", the most interesting: the
+// cars the dealer follows first, then the catalogue's order.
+void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, const std::string& userId,
+                    std::time_t now) {
   if (code == "10") {
-    auto rank = [](const CatalogueCar& car) { return car.state == "3" ? 0 : car.state == "1" ? 1 : 2; };
-    std::stable_sort(cars.begin(), cars.end(), [&](const CatalogueCar& a, const CatalogueCar& b) {
-      return std::pair(rank(a), a.tenderSeconds) < std::pair(rank(b), b.tenderSeconds);
-    });
+    std::stable_sort(cars.begin(), cars.end(),
+                     [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); });
     return;
   }
   auto followed = [&](const CatalogueCar& car) {
@@ -403,7 +428,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); })) continue;
       matching.push_back(std::move(car));
     }
-    sortCars(matching, (*req)["orderNum"]);
+    sortCars(matching, (*req)["orderNum"], catalogue->wallNow());
     return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
   });
 
@@ -433,7 +458,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (liked) matching.push_back(std::move(car));
     }
     const auto& order = (*req)["orderNum"];
-    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId);
+    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId, catalogue->wallNow());
     bool pastTheEnd = false;
     json page = carListPage(*catalogue, matching, *req, userId, &pastTheEnd);
     // Asked for the page after the last one: "3", nothing more.

@@ -1,6 +1,8 @@
 #include "demo/HallEndpoints.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <optional>
 #include <map>
 #include <set>
 #include <sstream>
@@ -31,8 +33,21 @@ struct Session {
   int partnerCars = 0, partnerFollowed = 0;
   bool bidding = false, waiting = false;
   int secondsLeft = 0;  // of the bidding in the session, as the cars read now
-  int order = 0;        // the session's place, for its start time
+  // When the sale starts: the earliest start of its cars' bidding (of the partner cars' for the
+  // small circle), as their own pages tell it; a sale bidding now started with its first car.
+  std::optional<std::time_t> starts, partnerStarts;
 };
+
+void takeEarlier(std::optional<std::time_t>& earliest, std::time_t at) {
+  if (!earliest || at < *earliest) earliest = at;
+}
+
+// The hour as the hall writes it, with a leading 1 for tomorrow ("109" for 9 o'clock tomorrow),
+// and its minutes.
+std::pair<int, std::string> hallTime(std::time_t at, bool tomorrow) {
+  const int hour = std::atoi(localTimeTextAt(at, "%H").c_str());
+  return {tomorrow ? 100 + hour : hour, localTimeTextAt(at, "%M")};
+}
 
 // The small-circle kind of a sale's kind: online 0 -> 1, on site 2 -> 3, quick 3 -> 4.
 int smallType(const std::string& channelType) {
@@ -41,10 +56,10 @@ int smallType(const std::string& channelType) {
   return 1;
 }
 
-json sale(const Session& session, const std::string& title, int cars, int followed, int hour, int status) {
+json sale(const Session& session, const std::string& title, int cars, int followed,
+          const std::pair<int, std::string>& time, int status) {
   const CatalogueCar& car = session.first;
-  char minutes[3];
-  std::snprintf(minutes, sizeof minutes, "%02d", session.order % 2 ? 30 : 0);
+  const auto& [hour, minutes] = time;
   return {{"id", car.chanelId},
           {"channelTitle", title},
           {"cityName", car.cityName},
@@ -70,6 +85,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     const std::string userId = userIdOf(*dealer);
     std::map<std::string, Session> sessions;
     std::vector<std::string> order;
+    const std::time_t now = catalogue->wallNow();
     for (const auto& car : catalogue->cars()) {
       if (car.state == "2" || car.order || car.sale) continue;
       if (!allCities && !ids->count(car.cityId)) continue;
@@ -77,9 +93,11 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       Session& session = at->second;
       if (added) {
         session.first = car;
-        session.order = static_cast<int>(order.size());
         order.push_back(car.chanelId);
       }
+      const std::time_t starts = biddingStartOf(car, now);
+      takeEarlier(session.starts, starts);
+      if (car.isPartner) takeEarlier(session.partnerStarts, starts);
       auto stake = car.stakes.find(userId);
       const bool follows = stake != car.stakes.end() && stake->second.attention;
       ++session.cars;
@@ -92,17 +110,25 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     json list = json::array();
     for (const auto& id : order) {
       const Session& session = sessions[id];
-      const int hour = 9 + session.order % 8;
       const int status = session.bidding ? 1 : session.waiting ? 2 : 0;
+      // A sale whose first car starts after today is tomorrow's, and no sale of today.
+      const std::string today = localTimeTextAt(now, "%Y-%m-%d");
+      const bool startsToday = localTimeTextAt(*session.starts, "%Y-%m-%d") <= today;
       if (session.partnerCars > 0) {
-        json circle = sale(session, session.first.cityName + "车商圈", session.partnerCars, session.partnerFollowed, hour, status);
+        const bool circleToday = localTimeTextAt(*session.partnerStarts, "%Y-%m-%d") <= today;
+        json circle = sale(session, session.first.cityName + "车商圈", session.partnerCars, session.partnerFollowed,
+                           hallTime(*session.partnerStarts, !circleToday), circleToday ? status : 0);
         circle["channelType"] = 1;
         circle["channelSmallType"] = smallType(session.first.channelType);
         list.push_back(circle);
       }
-      list.push_back(sale(session, session.first.channelName, session.cars, session.followed, hour, status));
-      // Every sale comes round again tomorrow, with the cars still on sale then.
-      json tomorrow = sale(session, session.first.cityName + "明日专场", session.cars, session.followed, 100 + hour, 0);
+      if (startsToday) {
+        list.push_back(sale(session, session.first.channelName, session.cars, session.followed,
+                            hallTime(*session.starts, false), status));
+      }
+      // Every sale comes round again tomorrow at the hour it starts, with the cars still on sale then.
+      json tomorrow = sale(session, session.first.cityName + "明日专场", session.cars, session.followed,
+                           hallTime(*session.starts, true), 0);
       tomorrow["timeLeft"] = "0";
       list.push_back(std::move(tomorrow));
     }

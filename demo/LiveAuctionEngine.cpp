@@ -256,19 +256,32 @@ void LiveAuctionEngine::openLocked(Lot& lot) const {
   }
 }
 
+void LiveAuctionEngine::forgetRoundLocked(Lot& lot) {
+  lot.tenders.clear();
+  if (!catalogue_) return;
+  catalogue_->update(lot.seed.publishId, [](CatalogueCar& car) {
+    for (auto& [user, stake] : car.stakes) {
+      stake.myPrice.clear();
+      stake.myTenderPrice.clear();
+      stake.outcome.reset();
+    }
+  });
+}
+
 void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
   if (!catalogue_) return;
   // Every dealer of the marketplace who bid holds the best of their bids as their stake.
   std::map<std::string, int> dealerBids;
   for (const auto& [vendor, best] : lot.bestByVendor)
     if (const std::string user = userOfVendorLocked(vendor); !user.empty()) dealerBids[user] = best;
+  const std::time_t wallNow = catalogue_->wallNow();
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
     car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : lot.tenderOpen ? "0" : "1";
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
     car.bidEndsAt = lot.phase == Lot::Phase::Bidding ? std::optional<double>(lot.endsAt) : std::nullopt;
-    car.biddingStartsAt = demoNow() + static_cast<std::time_t>(std::llround(lot.startsAt - now));
+    car.biddingStartsAt = wallNow + static_cast<std::time_t>(std::llround(lot.startsAt - now));
     car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
     for (const auto& [user, best] : dealerBids) car.stakes[user].myPrice = priceText(best);
@@ -289,6 +302,8 @@ void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
   };
   std::optional<Dealer> buyer;
   if (outcome == DealOutcome::Deal && market_) buyer = market_->dealerForVendorId(standing.vendorId);
+  const std::string dealDay = catalogue_->wallTimeText("%Y%m%d");
+  const std::string dealTime = catalogue_->wallTimeText();
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
     // The price that stood is the car's highest, as the deal push tells it.
     car.highPrice = priceText(standing.highHundreds);
@@ -301,8 +316,8 @@ void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
     if (!buyer) return;
     // The deal makes the buyer's order, waiting for payment, at the price that stood.
     const CarOrder order = CarCatalogue::newOrder(car, userIdOf(*buyer),
-                                                  "DD" + localTimeText("%Y%m%d") + lot.seed.publishId,
-                                                  localTimeText(), standing.highHundreds);
+                                                  "DD" + dealDay + lot.seed.publishId, dealTime,
+                                                  standing.highHundreds);
     car.order = order;
     car.stakes[order.buyerUserId].attention = true;
     lot.sold = true;
@@ -399,8 +414,9 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
 // ---- the clock ---------------------------------------------------------------------------------
 
 void LiveAuctionEngine::startLocked(Lot& lot, double now) {
-  // A new round after an ended one starts without the last round's tenders.
-  if (lot.phase == Lot::Phase::Ended) lot.tenders.clear();
+  // A new round after an ended one starts without the last round's tenders and bids: its result
+  // comes only from what is bid in it.
+  if (lot.phase == Lot::Phase::Ended) forgetRoundLocked(lot);
   lot.tenderOpen = false;
   lot.phase = Lot::Phase::Bidding;
   lot.startsAt = now;
@@ -435,6 +451,8 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
   mirrorLocked(lot, now);
   settleLocked(lot, result);
+  // A deal stands, whoever holds it: the car never comes round again.
+  if (result == DealOutcome::Deal) lot.sold = true;
   const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
   double next = lot.startsAt + period;
   if (next < now + 30) next = now + 30;
@@ -537,7 +555,7 @@ bool LiveAuctionEngine::openTender(const std::string& publishId) {
   if (!lot || lot->sold || lot->phase == Lot::Phase::Bidding) return false;
   if (lot->phase == Lot::Phase::Ended) {
     lot->phase = Lot::Phase::Waiting;
-    lot->tenders.clear();
+    forgetRoundLocked(*lot);
   }
   lot->tenderOpen = true;
   mirrorLocked(*lot, clock());

@@ -8,6 +8,10 @@
 // holds becomes that dealer's order, and the car is not sold again; any other car waits for its
 // next round.
 //
+// A deal stands whoever holds it (a rival too): the car is never started again. Another round of a
+// car left unsold or waiting for its seller starts afresh, from the start price without the bids
+// of the rounds before.
+//
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
 // the car already carries when its round opens counts as the steps up to it.
@@ -158,6 +162,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // Writes the ended round into the catalogue: the price that stood, the outcome each dealer who
   // bid or tendered was told and, for a deal a dealer of the marketplace holds, that dealer's order.
   void settleLocked(Lot& lot, DealOutcome outcome);
+  // Before another round of an ended car: the tenders and every dealer's bids and outcome of the
+  // round that ended are void (the dealers still follow the car).
+  void forgetRoundLocked(Lot& lot);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
   void mirrorLocked(const Lot& lot, double now);

@@ -1,7 +1,6 @@
 #include "demo/MyCarsEndpoints.h"
 
 #include <algorithm>
-#include <chrono>
 #include <ctime>
 #include <functional>
 
@@ -28,16 +27,6 @@ std::string text(const json& object, const char* key) {
 }
 
 std::string profileText(const Dealer& dealer, const char* key) { return text(dealer.profile, key); }
-
-// "2026-12-12 20:05:00", the form that sorts as time does.
-std::string timeText(std::chrono::system_clock::time_point at) {
-  const std::time_t seconds = std::chrono::system_clock::to_time_t(at);
-  std::tm parts{};
-  localtime_r(&seconds, &parts);
-  char buffer[32];
-  std::strftime(buffer, sizeof buffer, "%Y-%m-%d %H:%M:%S", &parts);
-  return buffer;
-}
 
 // The kind of auction as the lists send it: 0 online, 1 on site, 3 quick.
 int auctionKind(const CatalogueCar& car) {
@@ -71,9 +60,9 @@ json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
           {"isLottery", car.isLottery ? 1 : 0}};
 }
 
-std::string tenderStopTime(const CatalogueCar& car, const std::string& now) {
+std::string tenderStopTime(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& now) {
   if (car.state != "0") return now.substr(0, 10) + " 00:00:00";
-  return localTimeTextAt(biddingStartOf(car, demoNow()));
+  return localTimeTextAt(biddingStartOf(car, catalogue.wallNow()));
 }
 
 // One page of `rows` (records with "auctionId"): after the cursor, or through a car asked for.
@@ -113,8 +102,9 @@ Response myCarsPage(const std::vector<json>& rows, const json& req, const std::s
 using ListMaker = std::function<std::vector<json>(const std::string& userId, const std::string& now)>;
 
 // The list routes' common checks: the session, "req" a JSON object and the dealer's vendor id.
-Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool followedList) {
-  return [market, rowsOf = std::move(rowsOf), followedList](const Request& request) {
+Handler listRoute(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue, ListMaker rowsOf,
+                  bool followedList) {
+  return [market, catalogue, rowsOf = std::move(rowsOf), followedList](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
@@ -124,7 +114,7 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, ListMaker rowsOf, bool fol
     const std::string action = request.field("action");
     if (!followedList && !action.empty()) return myCarsRefusal(kMyCarsBadRequestText);
     if (!action.empty() && action != "filterCount" && action != "violation") return myCarsRefusal(kMyCarsBadRequestText);
-    const std::string now = timeText(std::chrono::system_clock::now());
+    const std::string now = catalogue->wallTimeText();
     const auto rows = rowsOf(profileText(*dealer, "userId"), now);
     if (action == "filterCount") return accepted({{"count", static_cast<int>(rows.size())}});
     return myCarsPage(rows, req, now);
@@ -220,7 +210,7 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     CarCatalogue::settleTotal(order);
     order.payTotal = order.copePayTotal;
     // Bought some weeks before the demo started, at half past three.
-    order.dealTime = localTimeTextAt(demoNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600, "%Y-%m-%d 15:30:00");
+    order.dealTime = localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600, "%Y-%m-%d 15:30:00");
     order.voucherFee = "0";
     order.lotteryAmount = "0";
     order.canLottery = "0";
@@ -269,13 +259,15 @@ Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& 
       if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
       static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
       // The steps the order has passed: the deal; the payment once the car waits for collection;
-      // all of them once the trade is done (a failed trade never got to the transfer).
+      // all of them once the trade is done. A failed trade stopped at the step after the last one
+      // done: that step failed and nothing is in progress.
       const CarOrder& order = purchase.order;
       const bool failed = order.tstBuyerResult == "3";
-      const int done = order.publishStatus == "1" ? 1 : order.publishStatus == "2" || failed ? 2 : 4;
+      const int done = order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
       std::string steps = "<ol>";
       for (int i = 0; i < 4; ++i) {
-        steps += std::string("<li>") + kSteps[i] + (i < done ? " ✓ 已完成" : (i == done ? " … 进行中" : "")) + "</li>";
+        const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
+        steps += std::string("<li>") + kSteps[i] + mark + "</li>";
       }
       steps += "</ol>";
       const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
@@ -302,7 +294,7 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
   row["startPrice"] = car.startPrice;
   row["auctionStatus"] = car.state == "1" ? "0" : "1";
   row["priceStatus"] = priceStatus(car);
-  row["tenderStopTime"] = tenderStopTime(car, now);
+  row["tenderStopTime"] = tenderStopTime(catalogue, car, now);
   row["carUseType"] = car.carUseType;
   row["carSourceID"] = car.carSourceId;
   row["isBid"] = stake.myPrice.empty() && stake.myTenderPrice.empty() ? "0" : "1";
@@ -337,27 +329,26 @@ std::vector<json> followedCarRows(const CarCatalogue& catalogue, const std::stri
 
 std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
-  int position = 0;
   for (const auto& car : catalogue.cars()) {
     if (earlierPurchase(car)) continue;
-    DealerStake stake;
-    if (auto found = car.stakes.find(userId); found != car.stakes.end()) stake = found->second;
-    const bool bidNow = !stake.myPrice.empty() || !stake.myTenderPrice.empty();
-    // Besides the live bids, the demo dealer bid on every third car of the catalogue.
-    const bool bidBefore = userId == kDemoDealerUserId && position++ % 3 == 0;
-    if (!bidNow && !bidBefore) continue;
+    // The cars this dealer bid or tendered on, each at the dealer's own price.
+    auto stake = car.stakes.find(userId);
+    if (stake == car.stakes.end() || (stake->second.myPrice.empty() && stake->second.myTenderPrice.empty())) continue;
     json row = carFields(catalogue, car);
-    row["buyPrice"] = !stake.myPrice.empty()          ? stake.myPrice
-                      : !stake.myTenderPrice.empty() ? stake.myTenderPrice
-                                                     : car.startPrice;
+    row["buyPrice"] = !stake->second.myPrice.empty() ? stake->second.myPrice : stake->second.myTenderPrice;
     const bool ended = car.state == "2" || car.order || car.sale;
     row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
     row["priceStatus"] = priceStatus(car);
-    row["tenderStopTime"] = tenderStopTime(car, now);
+    row["tenderStopTime"] = tenderStopTime(catalogue, car, now);
     row["nowTimeOfServer"] = now;
     row["tstResult"] = car.order ? "2" : "0";
     row["tstStatus"] = car.order ? "4" : "0";
     row["appealStatus"] = "0";
+    if (car.order && car.order->buyerUserId == userId) {
+      // The dealer's own deal stands where its order stands, as in the bought lists.
+      const json bought = boughtCarJson(catalogue, car, *car.order);
+      for (const char* key : {"tstResult", "tstStatus", "appealStatus"}) row[key] = bought[key];
+    }
     row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
     row["isOldData"] = "0";
     rows.push_back(std::move(row));
@@ -402,7 +393,7 @@ std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& 
     if (vendorId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
     const bool priced = all.size() % 4 != 3;
     add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
-        localTimeTextAt(demoNow() - static_cast<std::time_t>(20 + all.size() % 18) * 24 * 3600, "%Y-%m-%d 14:20:00"));
+        localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + all.size() % 18) * 24 * 3600, "%Y-%m-%d 14:20:00"));
   }
   return all;
 }
@@ -418,14 +409,14 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
   }
 
   server.route("POST", "/MyBookmarked/MyAttention.ashx",
-               listRoute(market,
+               listRoute(market, catalogue,
                          [catalogue](const std::string& userId, const std::string& now) {
                            return followedCarRows(*catalogue, userId, now);
                          },
                          /*followedList=*/true));
 
   server.route("POST", "/MyBookmarked/MyCarBid.ashx",
-               listRoute(market,
+               listRoute(market, catalogue,
                          [catalogue](const std::string& userId, const std::string& now) {
                            return bidCarRows(*catalogue, userId, now);
                          },
@@ -441,7 +432,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     }
     const std::string after = text(req, "after");
     if (after != "0" && after != "1" && after != "2" && after != "3") return myCarsRefusal(kMyCarsBadRequestText);
-    const std::string now = timeText(std::chrono::system_clock::now());
+    const std::string now = catalogue->wallTimeText();
     std::vector<json> rows;
     for (auto& purchase : purchasesOf(*catalogue, profileText(*dealer, "userId"))) {
       if (after == "0" || after == std::to_string(static_cast<int>(purchase.delivery)))

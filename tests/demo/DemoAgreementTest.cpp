@@ -8,6 +8,7 @@
 
 #include <chrono>
 #include <ctime>
+#include <functional>
 #include <map>
 #include <regex>
 #include <set>
@@ -435,6 +436,167 @@ TEST_F(DemoAgreement, EveryPageOpenedFromACarOrACodeHasItsData) {
     if (code.hasBidRecord == "1" && code.isGt48Hour == "0" && code.status >= "5" && code.status <= "8" &&
         code.status.size() == 1) {
       EXPECT_EQ(textOf(detail(who, "/ChannelData/GetMyBidCarDetail.ashx", textOf(data, "auctionId")), "result"), "0");
+    }
+  }
+}
+
+// A car list "req" as the client writes it, every centre city, sorted by `code`.
+json carListReq(const std::string& code, const std::string& channel = "0", int partner = 0) {
+  return {{"brandSearch", json::array()}, {"serialSearch", json::array()}, {"conditionSearch", json::array()},
+          {"moneySearch", json::array()}, {"yearSearch", json::array()},   {"orderNum", json::array({code})},
+          {"onLineSearch", json::array()}, {"citySearch", json::array({"0"})}, {"attentionSearch", "0"},
+          {"channelID", channel},          {"lastPublishID", "0"},          {"currentPublishID", "0"},
+          {"partnerSearch", partner},      {"pageSize", 100},               {"currentPage", 1}};
+}
+
+// "2026-12-12 20:05:00" on the local clock as seconds since the epoch; -1 when not that form.
+std::time_t secondsOfLocal(const std::string& text) {
+  std::tm parts{};
+  const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts);
+  if (!end || *end != '\0') return -1;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
+
+// Every sort the client offers sorts: the car list (and the liked list, by its one sort) serves
+// its cars in the order the sort names, each car's figures as its own page tells them.
+TEST_F(DemoAgreement, EverySortTheClientOffersSorts) {
+  const SignedIn who = signIn(kDealers[0]);
+  // A car bidding now, so the soonest bidding has a car that already bids.
+  const json lots = json::parse(
+      app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
+  std::string live;
+  for (const auto& lot : lots["cars"])
+    if (textOf(lot, "phase") == "waiting" && live.empty()) live = textOf(lot, "publishId");
+  ASSERT_FALSE(live.empty());
+  ASSERT_EQ(textOf(control({{"action", "start"}, {"publishId", live}}), "result"), "0");
+
+  // What each sort orders by, from a car's page: a key that must not fall along the list.
+  using Key = std::function<std::vector<long long>(const json& page)>;
+  const auto grade = [](const json& page) {
+    static const std::map<std::string, long long> grades = {{"A级", 0}, {"B级", 1}, {"C级", 2}, {"D级", 3}};
+    static const std::map<std::string, long long> smalls = {{"++级", 0}, {"+级", 1}, {"-级", 3}};
+    const auto g = grades.find(textOf(page, "conditionGrade"));
+    const auto s = smalls.find(textOf(page, "conditionGradeSmall"));
+    return std::vector<long long>{g == grades.end() ? 4 : g->second, s == smalls.end() ? 2 : s->second};
+  };
+  const auto registered = [](const json& page) {
+    const std::string date = textOf(page, "registDate");
+    // Youngest first; a new car without a registration is the youngest of all.
+    return date.empty() ? -99999999LL : -std::stoll(date.substr(0, 4) + date.substr(5, 2) + date.substr(8, 2));
+  };
+  const auto soonest = [](const json& page) {
+    if (textOf(page, "state") == "3") return std::vector<long long>{0, std::stoll(textOf(page, "withStopTime"))};
+    return std::vector<long long>{1, secondsOfLocal(textOf(page, "priceStartTime"))};
+  };
+  struct Sort {
+    const char* name;
+    const char* code;
+    Key key;
+  };
+  const std::vector<Sort> sorts = {
+      {"竞价最快开始", "10", soonest},
+      {"优惠由多到少", "8", [](const json& page) { return std::vector<long long>{-yuanFee(page["promotionFee"])}; }},
+      {"车价由低到高", "2", [](const json& page) { return std::vector<long long>{tenThousandths(page["startPrice"])}; }},
+      {"车价由高到低", "3", [](const json& page) { return std::vector<long long>{-tenThousandths(page["startPrice"])}; }},
+      {"车龄由短到长", "4", [&](const json& page) { return std::vector<long long>{registered(page)}; }},
+      {"车况由好到坏", "6", grade},
+  };
+  const auto keysOf = [&](const json& rows, const Key& key) {
+    std::vector<std::vector<long long>> keys;
+    for (const auto& row : rows) {
+      const json page = detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"));
+      EXPECT_EQ(textOf(page, "result"), "0") << page.dump();
+      keys.push_back(key(page.value("data", json::object())));
+    }
+    return keys;
+  };
+  for (const auto& sort : sorts) {
+    SCOPED_TRACE(std::string(sort.name) + " " + sort.code);
+    const json reply = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq(sort.code).dump()}});
+    const json rows = reply["data"].value("auctionListEntity", json::array());
+    ASSERT_GT(rows.size(), 10u) << reply.dump();
+    const auto keys = keysOf(rows, sort.key);
+    for (std::size_t i = 1; i < keys.size(); ++i)
+      EXPECT_LE(keys[i - 1], keys[i]) << "row " << i << ": " << textOf(rows[i - 1], "id") << " before " << textOf(rows[i], "id");
+    if (std::string(sort.code) == "10") {
+      EXPECT_EQ(textOf(rows[0], "id"), live) << "the car bidding now comes first";
+    }
+  }
+
+  // The liked list's soonest bidding orders as the car list's does.
+  const json liked = post("/ChannelData/GetFavouriteAuctionList.ashx",
+                          {{"sessionId", who.session},
+                           {"req", json{{"citySearch", json::array({"0"})}, {"orderNum", json::array({"10"})},
+                                        {"channelID", "0"}, {"lastPublishID", "0"}, {"currentPublishID", "0"},
+                                        {"pageSize", 100}, {"currentPage", 1}}
+                                       .dump()}});
+  const json rows = liked["data"].value("auctionListEntity", json::array());
+  ASSERT_GT(rows.size(), 2u) << liked.dump();
+  const auto keys = keysOf(rows, soonest);
+  for (std::size_t i = 1; i < keys.size(); ++i) EXPECT_LE(keys[i - 1], keys[i]) << "liked row " << i;
+}
+
+// The hall's sales start when their cars do: a sale at the earliest start of its cars' bidding,
+// as their own pages tell it, today's when that is today; tomorrow's sale at the same time of day.
+TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
+  const SignedIn who = signIn(kDealers[0]);
+  const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", who.session}, {"req", "0"}});
+  const json sales = hall["data"].value("channelEntityList", json::array());
+  ASSERT_FALSE(sales.empty()) << hall.dump();
+  const std::string today = localTimeTextAt(std::time(nullptr), "%Y-%m-%d");
+  int checked = 0;
+  for (const auto& sale : sales) {
+    const std::string id = textOf(sale, "id");
+    const int hour = std::stoi(textOf(sale, "beginTime"));
+    const int minute = std::stoi(textOf(sale, "beginMinTime"));
+    const bool circle = textOf(sale, "channelType") == "1";
+    SCOPED_TRACE(textOf(sale, "channelTitle") + " " + textOf(sale, "beginTime") + ":" + textOf(sale, "beginMinTime"));
+    // The earliest start of the sale's cars, as each car's page tells it.
+    const json list = post("/ChannelData/GetAuctionList.ashx",
+                           {{"sessionId", who.session}, {"req", carListReq("0", id, circle ? 1 : 0).dump()}});
+    std::time_t earliest = 0;
+    std::string earliestText;
+    for (const auto& row : list["data"].value("auctionListEntity", json::array())) {
+      const json page = detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"))["data"];
+      const std::time_t starts = secondsOfLocal(textOf(page, "priceStartTime"));
+      if (earliestText.empty() || starts < earliest) earliest = starts, earliestText = textOf(page, "priceStartTime");
+    }
+    ASSERT_FALSE(earliestText.empty()) << "a sale has cars";
+    std::tm local{};
+    localtime_r(&earliest, &local);
+    EXPECT_EQ(hour % 100 * 60 + minute, local.tm_hour * 60 + local.tm_min) << "its first car starts " << earliestText;
+    // A sale of today starts today (or started: a running sale); tomorrow's comes round again.
+    if (hour < 100) {
+      EXPECT_LE(earliestText.substr(0, 10), today);
+    }
+    ++checked;
+  }
+  EXPECT_GT(checked, 6);
+}
+
+// Each dealer's bid list is the cars that dealer bid or tendered on, each at the dealer's own
+// price, and each opens as the page of the dealer's bid.
+TEST_F(DemoAgreement, TheBidListHoldsTheDealersOwnBids) {
+  for (const auto& dealer : kDealers) {
+    SCOPED_TRACE(dealer.login);
+    const SignedIn who = signIn(dealer);
+    std::set<std::string> listed;
+    for (const auto& row : items(who, "/MyBookmarked/MyCarBid.ashx", json::object())) {
+      const std::string id = textOf(row, "auctionId");
+      listed.insert(id);
+      const json page = detail(who, "/ChannelData/GetMyBidCarDetail.ashx", id);
+      ASSERT_EQ(textOf(page, "result"), "0") << id << " " << textOf(row, "auctionTitle") << " " << page.dump();
+      const json& d = page["data"];
+      const std::string mine = textOf(d, "myPrice").empty() ? textOf(d, "myTenderPrice") : textOf(d, "myPrice");
+      EXPECT_EQ(textOf(row, "buyPrice"), mine) << id << " " << textOf(row, "auctionTitle");
+    }
+    // Every car on sale marked as bid on is in the list.
+    const json cars = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq("0").dump()}});
+    for (const auto& row : cars["data"].value("auctionListEntity", json::array())) {
+      if (textOf(row, "isBid") == "1") {
+        EXPECT_EQ(listed.count(textOf(row, "id")), 1u) << textOf(row, "id");
+      }
     }
   }
 }

@@ -159,9 +159,10 @@ TEST(LiveSales, EverySeededCarShowsAHighestPriceNoLowerThanItsBids) {
     check(lot.publishId, "while it waits");
     ASSERT_TRUE(engine->startBidding(lot.publishId));
     check(lot.publishId, "as its bidding opens");
-    // The demo dealer bids, the round ends, and the next round opens.
+    // The demo dealer bids, the round ends waiting for the seller (a deal would stand), and the
+    // next round opens.
     ASSERT_TRUE(engine->placeBid(lot.publishId, kDemoDealerVendorId));
-    ASSERT_TRUE(engine->end(lot.publishId));
+    ASSERT_TRUE(engine->end(lot.publishId, DealOutcome::Waiting));
     ASSERT_TRUE(engine->startBidding(lot.publishId));
     check(lot.publishId, "as its next round opens");
   }

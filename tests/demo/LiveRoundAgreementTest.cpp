@@ -237,6 +237,147 @@ TEST_F(LiveRound, TwoDealersBidOnOneCarAndEachSeesTheirOwnResult) {
   }
 }
 
+// A deal stands, whoever holds it: a car a rival bought never comes round again (the dealer's
+// earlier bid wins nothing later), and a car left waiting for its seller starts its next round
+// afresh, its result only from the bids of that round.
+TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
+  // Two cars both dealers may bid on, taken before the clock moves on.
+  const std::string lost = waitingCar();
+  ASSERT_FALSE(lost.empty());
+  ASSERT_TRUE(engine_->startBidding(lost));
+  const std::string waited = waitingCar();
+  ASSERT_FALSE(waited.empty());
+  {
+    SCOPED_TRACE("lost to a rival");
+    const std::string& car = lost;
+    ASSERT_TRUE(engine_->setSeconds(car, 60));
+    bid(first_, car);
+    const int reserve = CarCatalogue::hundreds(catalogue_->byPublishId(car)->resPrice);
+    do {
+      ASSERT_TRUE(engine_->placeBid(car));
+    } while (CarCatalogue::hundreds(engine_->lot(car)->price) < reserve);
+    const std::string price = engine_->lot(car)->price;
+    advance(61);
+    ASSERT_EQ(engine_->lot(car)->phase, "ended");
+    // A whole afternoon later, the deal still stands.
+    for (int i = 0; i < 16; ++i) advance(900);
+    EXPECT_FALSE(engine_->startBidding(car)) << "a car a rival bought is not sold again";
+    EXPECT_EQ(engine_->lot(car)->phase, "ended");
+    EXPECT_EQ(textOf(detail(first_, "/ChannelData/GetAuctionDetail.ashx", car), "message"), "当前拍品已结束");
+    const json mine = detail(first_, "/ChannelData/GetMyBidCarDetail.ashx", car)["data"];
+    EXPECT_EQ(textOf(mine, "returnType"), "4");
+    EXPECT_EQ(textOf(mine, "isHighPrice"), "0");
+    EXPECT_EQ(textOf(mine, "highPrice"), price);
+    EXPECT_FALSE(rowOf(list(first_, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}), car).is_object());
+  }
+  {
+    SCOPED_TRACE("left waiting for its seller");
+    const std::string& car = waited;
+    ASSERT_TRUE(engine_->startBidding(car));
+    ASSERT_TRUE(engine_->setSeconds(car, 30));
+    bid(first_, car);
+    advance(31);
+    ASSERT_EQ(textOf(post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}}), "returnType"), "1");
+    // The next round, nobody bids: the earlier bid is not this round's.
+    while (engine_->lot(car)->phase != "bidding") advance(60);
+    const std::string start = catalogue_->byPublishId(car)->startPrice;
+    EXPECT_EQ(engine_->lot(car)->price, start);
+    EXPECT_EQ(engine_->lot(car)->bidCount, 0);
+    EXPECT_EQ(textOf(detail(first_, "/ChannelData/GetAuctionDetail.ashx", car)["data"], "myPrice"), "");
+    EXPECT_FALSE(rowOf(list(first_, "/MyBookmarked/MyCarBid.ashx"), car).is_object()) << "no bid in this round";
+    ASSERT_TRUE(engine_->setSeconds(car, 10));
+    advance(11);
+    ASSERT_EQ(engine_->lot(car)->phase, "ended");
+    const json deal = post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}});
+    EXPECT_EQ(textOf(deal, "returnType"), "2") << "unsold: " << deal.dump();
+    EXPECT_EQ(textOf(deal, "isHighPrice"), "0");
+    EXPECT_FALSE(rowOf(list(first_, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}), car).is_object());
+  }
+}
+
+// The car page's next car is one still to be sold: the link passes over the cars of the session
+// that have ended, also one that has just been dealt.
+TEST_F(LiveRound, TheNextCarIsOneStillToBeSold) {
+  const auto expectLinksOpen = [&] {
+    for (const auto& car : catalogue_->cars()) {
+      if (!onSale(car) || car.nextPublishID.empty()) continue;
+      const json page = detail(first_, "/ChannelData/GetAuctionDetail.ashx", car.publishId)["data"];
+      for (const char* link : {"nextPublishID", "priPublishID"}) {
+        const std::string next = textOf(page, link);
+        if (next == "0") continue;
+        const json linked = detail(first_, "/ChannelData/GetAuctionDetail.ashx", next);
+        EXPECT_EQ(textOf(linked, "result"), "0") << car.publishId << " " << link << " " << next << " " << linked.dump();
+      }
+    }
+  };
+  {
+    SCOPED_TRACE("as seeded");
+    expectLinksOpen();
+  }
+  // Deal a car in the middle of its session; the car before it moves on past it.
+  std::string car;
+  for (const auto& lot : engine_->lots()) {
+    const auto held = catalogue_->byPublishId(lot.publishId);
+    if (car.empty() && lot.phase == "waiting" && held->priPublishID != "0" && held->nextPublishID != "0") car = lot.publishId;
+  }
+  ASSERT_FALSE(car.empty());
+  const std::string before = catalogue_->byPublishId(car)->priPublishID;
+  openRound(car, 30, 1);
+  bid(first_, car);
+  advance(31);
+  ASSERT_EQ(catalogue_->byPublishId(car)->state, "2");
+  {
+    SCOPED_TRACE("after the deal on " + car);
+    expectLinksOpen();
+    const auto previous = catalogue_->byPublishId(before);
+    if (previous && onSale(*previous)) {
+      EXPECT_NE(textOf(detail(first_, "/ChannelData/GetAuctionDetail.ashx", before)["data"], "nextPublishID"), car);
+    }
+  }
+}
+
+// One clock: a move of the catalogue's clock moves every time the demo serves, so a tender period
+// runs out, and comes round again, when the clock is moved past its end, and a deal is dated by
+// the moved clock.
+TEST_F(LiveRound, MovingTheClockMovesEveryServedTime) {
+  std::string tender;
+  for (const auto& car : catalogue_->cars())
+    if (car.state == "0" && car.tenderCycleSeconds > 0) tender = car.publishId;
+  ASSERT_FALSE(tender.empty());
+  const auto page = [&] { return detail(first_, "/ChannelData/GetAuctionDetail.ashx", tender).value("data", json()); };
+  const json before = page();
+  const long long left = std::stoll(textOf(before, "tenderEndTime"));
+  const std::string start = textOf(before, "priceStartTime");
+  const int cycle = catalogue_->byPublishId(tender)->tenderCycleSeconds;
+  ASSERT_GT(left, 10);
+
+  now_ = now_.load() + static_cast<double>(left - 10);
+  json moved = page();
+  EXPECT_EQ(textOf(moved, "tenderEndTime"), "10") << "the period runs out as the clock moves";
+  EXPECT_EQ(textOf(moved, "priceStartTime"), start);
+  const json row = rowOf(list(first_, "/MyBookmarked/MyAttention.ashx"), tender);
+  if (row.is_object()) {
+    EXPECT_EQ(textOf(row, "tenderStopTime"), start);
+  }
+
+  now_ = now_.load() + 20;
+  moved = page();
+  EXPECT_EQ(textOf(moved, "tenderEndTime"), std::to_string(cycle - 10)) << "the next period is open";
+  EXPECT_EQ(textOf(moved, "priceStartTime"), localTimeTextAt(catalogue_->wallNow() + cycle - 10));
+
+  // Two days on, a deal is dated two days on.
+  const std::time_t wallBefore = catalogue_->wallNow();
+  now_ = now_.load() + 2 * 24 * 3600;
+  EXPECT_EQ(catalogue_->wallNow(), wallBefore + 2 * 24 * 3600);
+  const std::string car = waitingCar();
+  ASSERT_FALSE(car.empty());
+  openRound(car, 30, 1);
+  bid(first_, car);
+  advance(31);
+  const json order = detail(first_, "/ChannelData/GetEndAuctionDetail.ashx", car).value("data", json());
+  EXPECT_EQ(textOf(order, "dealTime"), localTimeTextAt(catalogue_->wallNow())) << order.dump();
+}
+
 // A car a dealer bought is not sold again: every way of opening another round is refused, and the
 // bid page, the deal and the order keep one winner at one price.
 TEST_F(LiveRound, ABoughtCarKeepsItsOneDeal) {

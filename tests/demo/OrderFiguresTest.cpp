@@ -126,11 +126,16 @@ class OrderFigures : public ::testing::Test {
       const std::string status = textOf(o, "publishStatus");
       const std::string result = textOf(o, "tstBuyerResult") == "3" ? "3" : status == "3" ? "2" : "1";
       EXPECT_EQ(textOf(row, "tstResult"), result);
-      if (result == "1") EXPECT_EQ(textOf(row, "tstStatus"), status == "2" ? "4" : "1");
+      if (result == "1") {
+        EXPECT_EQ(textOf(row, "tstStatus"), status == "2" ? "4" : "1");
+      }
       EXPECT_EQ(textOf(row, "appealStatus"), textOf(o, "isAbrStatus") == "1" ? "1" : "0");
       const std::string progress = page("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(o, "orderSerial"));
       const bool paid = status == "2" || status == "3";
+      EXPECT_EQ(progress.find("竞拍成交 ✓ 已完成") != std::string::npos, true) << progress;
       EXPECT_EQ(progress.find("支付车款 ✓ 已完成") != std::string::npos, paid) << progress;
+      // A failed trade stopped where it failed: nothing of it is still in progress.
+      EXPECT_EQ(progress.find("进行中") != std::string::npos, result == "1") << progress;
       EXPECT_EQ(progress.find("仲裁处理中") != std::string::npos, textOf(o, "isAbrStatus") == "1") << progress;
     }
   }
