@@ -213,11 +213,15 @@ void MyCenterViewController::viewWillAppear(bool animated) {
   }
   noticeRedDotImageView_->setHidden(LocationManager::sharedInstance().centerCityModel().unReadMsgNum().get() < 1);
   auto user = currentUser();
+  const std::optional<std::string> sessionId = user ? user->sessionId : std::nullopt;
   vendorInfoManger_->setGetVendorInfoMangerWithSessionId(
-      user ? user->sessionId : std::nullopt,
+      sessionId,
       platform::weakBind(this,
-                         [](MyCenterViewController& page, const std::shared_ptr<KDMVendorInfoModel>& model) {
+                         [sessionId](MyCenterViewController& page, const std::shared_ptr<KDMVendorInfoModel>& model) {
                            TaviProgressHUD::dismiss();
+                           // The car page's deposit checks read the stored figure; it is kept only
+                           // for the session it was asked with, and saved so a restart keeps it.
+                           if (model && model->fund) UserManager::sharedInstance().setFund(*model->fund, sessionId);
                            page.updataCarCountAndFundAndUCoinsAndDeposite(model);
                          }),
       platform::weakBind(this, [](MyCenterViewController& page, const VendorInfoFailure&) {
@@ -286,8 +290,6 @@ void MyCenterViewController::updataCarCountAndFundAndUCoinsAndDeposite(const std
   const bool low = platform::integerValue(model->fund.value_or("")) < kDepositShortfallLimit;
   depositLable_->setAttributedText(getButtonAttributedTextWithText(model->fund, low ? 3 : 0));
   isShowDepositeRedDot(low);
-  // The car page's deposit checks read the session's figure.
-  if (user) user->fund = model->fund;
   couponLable_->setAttributedText(getButtonAttributedTextWithText(model->couponNum, 1));
   ucoinLable_->setAttributedText(getButtonAttributedTextWithText(model->currUCoins, 2));
   for (std::size_t i = 0; i < carsTypeArray_.size(); ++i) {

@@ -13,7 +13,10 @@
 #include "discovery/LocationManager.h"
 #include "money/DepositViewController.h"
 #include "mycars/MyCarViewController.h"
+#include "core/session/UserManager.h"
+#include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/foundation/UserDefaults.h"
 #include "tests/account/AccountFixture.h"
 
 namespace app::test {
@@ -89,6 +92,7 @@ TEST_F(CentrePageTest, TheDepositFigureMarksAShortfallBelow2000) {
       {nullptr, "0元\n保证金不足", true},
       {25000, "25000元\n可用保证金", false},
   };
+  std::optional<std::string> learnt = UserManager::sharedInstance().currentUser()->fund;
   for (const auto& c : cases) {
     SCOPED_TRACE(c.text);
     client_->clearRules();
@@ -101,9 +105,14 @@ TEST_F(CentrePageTest, TheDepositFigureMarksAShortfallBelow2000) {
     EXPECT_EQ(colourOf(*page_->depositLable()), c.low ? red : platform::Color::white());
     EXPECT_EQ(page_->redDotImage()->isHidden(), !c.low);
     EXPECT_EQ(page_->chargeDepositeLab()->isHidden(), !c.low);
-    // The car page's deposit checks read the session's copy.
-    EXPECT_EQ(UserManager::sharedInstance().currentUser()->fund,
-              c.fund.is_null() ? std::nullopt : std::optional<std::string>(c.fund.is_string() ? c.fund.get<std::string>() : "25000"));
+    // The car page's deposit checks read the stored figure: it follows every figure the centre
+    // learns, in the saved user too (a restart keeps it); a reply without one leaves it as it was.
+    if (!c.fund.is_null()) learnt = c.fund.is_string() ? c.fund.get<std::string>() : "25000";
+    EXPECT_EQ(UserManager::sharedInstance().currentUser()->fund, learnt);
+    const auto saved = platform::UserDefaults::standard().dataForKey(kUserDefaultsKeyUserInfo);
+    const auto savedUser = saved ? platform::unarchiveObjectWithData<KDMUser>(*saved) : std::nullopt;
+    ASSERT_TRUE(savedUser);
+    EXPECT_EQ(savedUser->fund, learnt);
   }
   // No coupons or U-coins in the reply read as 0; a missing count as 0 cars.
   EXPECT_EQ(page_->couponLable()->text(), "0张\n代金券");
