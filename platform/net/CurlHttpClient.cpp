@@ -534,6 +534,10 @@ struct CurlHttpClient::Engine {
 };
 
 CurlHttpClient::CurlHttpClient() {
+  // libcurl starts its TLS library here, on the thread that makes the client, not on the network
+  // thread: a process that quits at once would otherwise run the TLS library's exit clean-up
+  // while the network thread is still starting it (a crash at exit).
+  curlLib::load();
   engine_ = std::make_shared<Engine>();
   engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
 }
