@@ -176,36 +176,40 @@ TEST_F(ChannelLiveTest, ACarFollowedFromItsStartThroughRivalBidsToTheDealInOrder
   EXPECT_EQ(inbox.offMain, 0);
 }
 
-TEST_F(ChannelLiveTest, EachEndingGivesItsOwnResultKind) {
-  struct Case {
-    const char* outcome;
-    int ownBids;
-    unsigned returnType;  // as the client reads it
-    bool isHighPrice;
-  };
-  const Case cases[] = {{"unsold", 0, 1, false}, {"waiting", 1, 2, true}, {"deal", 0, 4, false}, {"deal", 1, 3, true}};
-  for (const auto& c : cases) {
-    Inbox inbox;
-    connectSubscribed(inbox);
-    ASSERT_TRUE(engine_->startBidding(kCar));
-    ASSERT_TRUE(engine_->placeBid(kCar));
-    if (c.ownBids) {
-      ASSERT_TRUE(engine_->placeBid(kCar, kVendor));
-    }
-    std::optional<demo::DealOutcome> outcome = std::string(c.outcome) == "unsold"    ? demo::DealOutcome::Unsold
-                                               : std::string(c.outcome) == "waiting" ? demo::DealOutcome::Waiting
-                                                                                     : demo::DealOutcome::Deal;
-    ASSERT_TRUE(engine_->end(kCar, outcome));
-    ASSERT_TRUE(runMainUntil([&] { return inbox.size() == 3u + static_cast<std::size_t>(c.ownBids); }));
-    auto deal = std::dynamic_pointer_cast<const BidFinishDealModel>(inbox.all().back());
-    ASSERT_TRUE(deal) << c.outcome;
-    EXPECT_EQ(deal->returnType(), c.returnType) << c.outcome << " own bids " << c.ownBids;
-    EXPECT_EQ(deal->isHighPrice(), c.isHighPrice) << c.outcome;
-    EXPECT_EQ(deal->myHighPriceSource().has_value(), c.ownBids > 0) << c.outcome;
-    connection_->closeSocket(nullptr);
-    ASSERT_TRUE(runMainUntil([&] { return engine_->connectionCount() == 0; }));
+struct EndingCase {
+  const char* outcome;
+  int ownBids;
+  unsigned returnType;  // as the client reads it
+  bool isHighPrice;
+};
+
+// Each ending on a fresh marketplace: a car whose deal went to anyone never starts again.
+class ChannelEndingTest : public ChannelLiveTest, public ::testing::WithParamInterface<EndingCase> {};
+
+TEST_P(ChannelEndingTest, EachEndingGivesItsOwnResultKind) {
+  const EndingCase& c = GetParam();
+  Inbox inbox;
+  connectSubscribed(inbox);
+  ASSERT_TRUE(engine_->startBidding(kCar));
+  ASSERT_TRUE(engine_->placeBid(kCar));
+  if (c.ownBids) {
+    ASSERT_TRUE(engine_->placeBid(kCar, kVendor));
   }
+  std::optional<demo::DealOutcome> outcome = std::string(c.outcome) == "unsold"    ? demo::DealOutcome::Unsold
+                                             : std::string(c.outcome) == "waiting" ? demo::DealOutcome::Waiting
+                                                                                   : demo::DealOutcome::Deal;
+  ASSERT_TRUE(engine_->end(kCar, outcome));
+  ASSERT_TRUE(runMainUntil([&] { return inbox.size() == 3u + static_cast<std::size_t>(c.ownBids); }));
+  auto deal = std::dynamic_pointer_cast<const BidFinishDealModel>(inbox.all().back());
+  ASSERT_TRUE(deal) << c.outcome;
+  EXPECT_EQ(deal->returnType(), c.returnType) << c.outcome << " own bids " << c.ownBids;
+  EXPECT_EQ(deal->isHighPrice(), c.isHighPrice) << c.outcome;
+  EXPECT_EQ(deal->myHighPriceSource().has_value(), c.ownBids > 0) << c.outcome;
 }
+
+INSTANTIATE_TEST_SUITE_P(Endings, ChannelEndingTest,
+                         ::testing::Values(EndingCase{"unsold", 0, 1, false}, EndingCase{"waiting", 1, 2, true},
+                                           EndingCase{"deal", 0, 4, false}, EndingCase{"deal", 1, 3, true}));
 
 TEST_F(ChannelLiveTest, ADroppedConnectionIsReportedOnce) {
   Inbox inbox;
