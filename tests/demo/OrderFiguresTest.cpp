@@ -126,7 +126,9 @@ class OrderFigures : public ::testing::Test {
       const std::string status = textOf(o, "publishStatus");
       const std::string result = textOf(o, "tstBuyerResult") == "3" ? "3" : status == "3" ? "2" : "1";
       EXPECT_EQ(textOf(row, "tstResult"), result);
-      if (result == "1") EXPECT_EQ(textOf(row, "tstStatus"), status == "2" ? "4" : "1");
+      if (result == "1") {
+        EXPECT_EQ(textOf(row, "tstStatus"), status == "2" ? "4" : "1");
+      }
       EXPECT_EQ(textOf(row, "appealStatus"), textOf(o, "isAbrStatus") == "1" ? "1" : "0");
       const std::string progress = page("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(o, "orderSerial"));
       const bool paid = status == "2" || status == "3";

@@ -361,7 +361,9 @@ TEST_F(WindowTest, SignInByClickingTheDrawnKeyboard) {
   for (const char c : std::string(demo::kDemoDealerPassword)) {
     const bool digit = c >= '0' && c <= '9';
     const bool numbers = window->keyboardLayout().plane() == platform::KeyboardLayout::Plane::Numbers;
-    if (digit != numbers) ASSERT_NO_FATAL_FAILURE(clickKey(numbers ? "ABC" : "123"));
+    if (digit != numbers) {
+      ASSERT_NO_FATAL_FAILURE(clickKey(numbers ? "ABC" : "123"));
+    }
     ASSERT_NO_FATAL_FAILURE(clickKey(std::string(1, c)));
   }
   EXPECT_EQ(password->text(), demo::kDemoDealerPassword);
