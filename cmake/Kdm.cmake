@@ -110,10 +110,11 @@ extern "C" __attribute__((visibility("default"), used)) const char* __asan_defau
   return "intercept_tls_get_addr=0";
 }
 ]])
-set_source_files_properties(${KDM_SANITIZER_DEFAULTS} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON
-  SKIP_PRECOMPILE_HEADERS ON)
 function(kdm_sanitizer_defaults target)
   target_sources(${target} PRIVATE $<$<CONFIG:asan>:${KDM_SANITIZER_DEFAULTS}>)
+  # Compiled on its own: in a unity batch it would change every batch's text, and so its object.
+  set_source_files_properties(${KDM_SANITIZER_DEFAULTS} TARGET_DIRECTORY ${target}
+    PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
 # kdm_test(NAME SOURCES ... DEPS ... [SHARDS n])
