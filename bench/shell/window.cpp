@@ -48,6 +48,7 @@
 #include "core/util/ScopedAppContext.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
+#include "discovery/GuessLikePopManager.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
@@ -356,6 +357,9 @@ struct LiveApp {
     UserDefaults::reset(folder / "defaults.json");
     setScheduler(scheduler);
     context.emplace();
+    // The day's recommendation pop-up comes over home once the demo answers; the frames measured
+    // here are the car page's, so it stays off, as in the end-to-end tests.
+    app::GuessLikePopManager::sharedInstance().setIsGuessLikeEnabled(false);
     app::setServerAuthorityOverride(authority);
     delegate = std::make_shared<app::AppDelegate>();
     app::Application::sharedApplication().setDelegate(delegate);

@@ -224,10 +224,14 @@ TEST_F(LiveRound, TwoDealersBidOnOneCarAndEachSeesTheirOwnResult) {
       const json bought = list(*who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}});
       const json row = rowOf(bought, car);
       EXPECT_EQ(row.is_object(), won) << "among the cars bought";
-      if (won) EXPECT_EQ(textOf(row, "buyPrice"), price);
+      if (won) {
+        EXPECT_EQ(textOf(row, "buyPrice"), price);
+      }
       const json order = detail(*who, "/ChannelData/GetEndAuctionDetail.ashx", car);
       EXPECT_EQ(textOf(order, "result"), won ? "0" : "3") << order.dump();
-      if (won) EXPECT_EQ(textOf(order["data"], "carPrice"), price);
+      if (won) {
+        EXPECT_EQ(textOf(order["data"], "carPrice"), price);
+      }
 
       const json centre = post("/Activity/GetVendorInfo.ashx", {{"sessionId", who->session}}).value("data", json::object());
       EXPECT_EQ(centre.value("bidNum", -1), bids.value("count", -2));

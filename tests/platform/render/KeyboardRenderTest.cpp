@@ -71,7 +71,9 @@ TEST_F(KeyboardRenderTest, KeysAreDrawnWhereTheyArePressedInTheirOwnShapes) {
     SCOPED_TRACE(k.label);
     // A key's corner is its face; just left of it lies the tray.
     const Pixel face = pic.atPoint({k.frame.minX() + 4, k.frame.minY() + 4}, kScale);
-    if (k.kind == KeyboardLayout::KeyKind::Character) EXPECT_TRUE(near(face, white)) << face;
+    if (k.kind == KeyboardLayout::KeyKind::Character) {
+      EXPECT_TRUE(near(face, white)) << face;
+    }
     EXPECT_FALSE(near(face, tray)) << face;
     EXPECT_TRUE(near(pic.atPoint({k.frame.minX() - 2, k.frame.midY()}, kScale), tray));
     EXPECT_GT(pic.count(k.frame, kScale, ink), 0) << "the key shows no label";

@@ -105,7 +105,9 @@ TEST_F(ImagePickerTest, TheCancelButtonCanBeSeenOnItsBar) {
     const Color barColour = c.barTint.value_or(bar->backgroundColor().value_or(Color::gray(0.97)));
     EXPECT_GT(std::abs(lightness(title) - lightness(barColour)), 0.35)
         << "title " << lightness(title) << " on bar " << lightness(barColour);
-    if (c.barTitle) EXPECT_EQ(title, *c.barTitle);
+    if (c.barTitle) {
+      EXPECT_EQ(title, *c.barTitle);
+    }
     ASSERT_TRUE(picker->cancel());
     advance(1);
   }

@@ -21,6 +21,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <sstream>
 #include <string>
@@ -361,7 +362,9 @@ TEST_F(WindowTest, SignInByClickingTheDrawnKeyboard) {
   for (const char c : std::string(demo::kDemoDealerPassword)) {
     const bool digit = c >= '0' && c <= '9';
     const bool numbers = window->keyboardLayout().plane() == platform::KeyboardLayout::Plane::Numbers;
-    if (digit != numbers) ASSERT_NO_FATAL_FAILURE(clickKey(numbers ? "ABC" : "123"));
+    if (digit != numbers) {
+      ASSERT_NO_FATAL_FAILURE(clickKey(numbers ? "ABC" : "123"));
+    }
     ASSERT_NO_FATAL_FAILURE(clickKey(std::string(1, c)));
   }
   EXPECT_EQ(password->text(), demo::kDemoDealerPassword);
@@ -574,7 +577,7 @@ TEST(WindowProgramTest, ScreenAndScaleOptionsShapeTheWindow) {
         "export ASAN_OPTIONS=detect_leaks=0; '" + std::string(KDM_DEALER) + "' --data-dir '" + folder.string() +
         "' --screen " + c.screen + " --scale " + c.scale + " <<< $'wait 2\\nshot " + shot +
         "\\nquit' > '" + (folder / "out.txt").string() + "' 2>&1 & app=$!; " +
-        (c.width ? "timeout 20 xdotool search --sync --onlyvisible --name '^KDM$' getwindowgeometry --shell | grep -E '^(WIDTH|HEIGHT)='; " : "") +
+        (c.width ? "timeout 180 xdotool search --sync --onlyvisible --name '^KDM$' getwindowgeometry --shell | grep -E '^(WIDTH|HEIGHT)='; " : "") +
         "wait $app; echo STATUS=$?";
     std::ofstream((folder / "run.sh").string()) << script << "\n";
     FILE* out = popen(("bash '" + (folder / "run.sh").string() + "'").c_str(), "r");
@@ -643,6 +646,50 @@ void requestClose(::Display* x, ::Window w) {
   XFlush(x);
 }
 
+// A program of the test's own under the sanitizers, started with the GL renderer on a display
+// without a GPU, shows its window within seconds when the machine is idle; on three cores at a
+// load of twenty it has taken more than twenty. The bound is one no load reaches: past it the
+// program is stuck, not slow.
+constexpr double kProgramBound = 180;
+
+// Looks at `done` every 50 ms until it holds or `seconds` pass.
+bool waitFor(const std::function<bool()>& done, double seconds) {
+  const auto deadline = Clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    if (done()) return true;
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+  }
+}
+
+// Every thread's stack of the running program `pid`, as gdb prints them (empty without gdb or
+// when it cannot attach).
+std::string stacksOf(pid_t pid) {
+  const std::string command = "timeout 120 gdb -batch -nx -p " + std::to_string(pid) +
+                              " -ex 'set pagination off' -ex 'thread apply all bt' 2>&1";
+  FILE* out = popen(command.c_str(), "r");
+  if (!out) return {};
+  std::string text;
+  char buffer[4096];
+  while (std::size_t n = fread(buffer, 1, sizeof buffer, out)) text.append(buffer, n);
+  pclose(out);
+  return text.find("Thread ") == std::string::npos ? std::string() : text;
+}
+
+// Ends a program that is stuck and says where it was: gdb's stacks of all its threads, then
+// SIGABRT, on which the address sanitizer prints the stack of the thread it lands on into the
+// program's log; SIGKILL only when that does not end it.
+std::string endStuck(pid_t pid, int* status) {
+  std::string stacks = stacksOf(pid);
+  if (stacks.empty()) stacks = "(gdb printed no stacks; the log below has the sanitizer's)\n";
+  kill(pid, SIGABRT);
+  if (!waitFor([&] { return waitpid(pid, status, WNOHANG) == pid; }, 60)) {
+    kill(pid, SIGKILL);
+    waitpid(pid, status, 0);
+  }
+  return stacks;
+}
+
 // The program with its window shown ends with exit status 0 both ways a person ends it: closing the
 // window, and `quit` typed in the console beside it, whichever renderer GTK composes with (the
 // display libraries' caches are not torn down under objects they still hold).
@@ -650,7 +697,8 @@ TEST(WindowProgramTest, ClosingTheWindowOrQuittingExitsCleanly) {
   if (!XServer::shared().ok()) GTEST_SKIP() << "no X display for the window tests: " << XServer::shared().failure();
   ::Display* x = XServer::shared().x();
   for (const auto& [closing, renderer] : {std::pair{true, "gl"}, std::pair{false, "gl"}, std::pair{true, "cairo"}}) {
-    SCOPED_TRACE(std::string(closing ? "closing the window" : "quit in the console") + " with GTK's " + renderer + " renderer");
+    const std::string ending = closing ? "closing the window" : "quit in the console";
+    SCOPED_TRACE(ending + " with GTK's " + renderer + " renderer");
     const auto folder = std::filesystem::temp_directory_path() / ("kdm-window-close-" + std::to_string(getpid()));
     std::filesystem::remove_all(folder);
     std::filesystem::create_directories(folder);
@@ -665,36 +713,35 @@ TEST(WindowProgramTest, ClosingTheWindowOrQuittingExitsCleanly) {
       const int out = open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
       dup2(out, 1);
       dup2(out, 2);
-      setenv("ASAN_OPTIONS", "detect_leaks=0", 1);  // the display libraries' leaks are not this test's
+      // The display libraries' leaks are not this test's; a stuck program's SIGABRT prints a stack.
+      setenv("ASAN_OPTIONS", "detect_leaks=0:handle_abort=1", 1);
       setenv("GSK_RENDERER", renderer, 1);
       execl(KDM_DEALER, KDM_DEALER, "--data-dir", folder.c_str(), static_cast<char*>(nullptr));
       _exit(127);
     }
     close(in[0]);
     ASSERT_GT(app, 0);
+    int status = -1;
     ::Window shown = 0;
-    for (auto deadline = Clock::now() + std::chrono::seconds(20); !shown && Clock::now() < deadline;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(100));
-      shown = windowOfProcess(x, DefaultRootWindow(x), app);
+    if (!waitFor([&] { return (shown = windowOfProcess(x, DefaultRootWindow(x), app)) != 0; }, kProgramBound)) {
+      const std::string stacks = endStuck(app, &status);
+      close(in[1]);
+      FAIL() << "the window never showed within " << kProgramBound << " s of the start; the program's threads:\n"
+             << stacks << "its log:\n" << readText(log);
     }
     std::this_thread::sleep_for(std::chrono::seconds(1));  // the app draws its first frames
-    if (shown && closing) requestClose(x, shown);
-    if (shown && !closing) {
+    if (closing) {
+      requestClose(x, shown);
+    } else {
       EXPECT_EQ(write(in[1], "quit\n", 5), 5);
     }
-    int status = -1;
-    bool ended = false;
-    for (auto deadline = Clock::now() + std::chrono::seconds(20); !ended && Clock::now() < deadline;) {
-      std::this_thread::sleep_for(std::chrono::milliseconds(50));
-      ended = waitpid(app, &status, WNOHANG) == app;
-    }
-    if (!ended) {
-      kill(app, SIGKILL);
-      waitpid(app, &status, 0);
+    if (!waitFor([&] { return waitpid(app, &status, WNOHANG) == app; }, kProgramBound)) {
+      const std::string stacks = endStuck(app, &status);
+      close(in[1]);
+      FAIL() << "the program had not ended " << kProgramBound << " s after " << ending
+             << "; its threads:\n" << stacks << "its log:\n" << readText(log);
     }
     close(in[1]);
-    EXPECT_TRUE(shown) << "the window never showed:\n" << readText(log);
-    EXPECT_TRUE(ended) << "the program did not end:\n" << readText(log);
     EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0)
         << "status " << status << " (signal " << (WIFSIGNALED(status) ? WTERMSIG(status) : 0) << "):\n" << readText(log);
     std::filesystem::remove_all(folder);
