@@ -264,6 +264,11 @@ void AuctionViewController::showDepositNotEnoughAlert() {
     auto deposit = makePageOfClass("DepositViewController");
     if (navigation && deposit) navigation->pushViewController(deposit, true);
   }));
+  // The alert speaks of this car: when the page leaves unanswered (an ended car goes back by
+  // itself) it goes too, as if cancelled, rather than staying over the pages beneath.
+  whenLeaving([weak = std::weak_ptr<KDMAlertView>(alert)] {
+    if (auto shown = weak.lock()) shown->dismissWithClickedButtonIndex(0);
+  });
 }
 
 void AuctionViewController::judgeShowPicGuide() {

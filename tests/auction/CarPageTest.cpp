@@ -644,5 +644,60 @@ TEST_F(CarPageTest, AResalePriceTheMarketplaceKeepsTakesThePageBack) {
   }
 }
 
+TEST_F(CarPageTest, AnEndedCarLeavesWithItsOverlayAndDepositAlertHoweverItWasOpened) {
+  struct Opening {
+    const char* name;
+    std::function<void(const std::shared_ptr<AuctionViewController>&)> open;
+  };
+  const Opening openings[] = {
+      {"pushed on the list's stack",
+       [this](const std::shared_ptr<AuctionViewController>& car) {
+         navigation_->pushViewController(car, true);
+       }},
+      {"pushed on a stack presented over the list",
+       [this](const std::shared_ptr<AuctionViewController>& car) {
+         auto myCars = platform::NavigationController::make(std::make_shared<platform::ViewController>());
+         presentAsPushAndPopAnimation(*list_, myCars);
+         runMainFor(0.05);
+         myCars->pushViewController(car, true);
+       }},
+      {"presented from the list as its own stack",
+       [this](const std::shared_ptr<AuctionViewController>& car) {
+         presentAsPushAndPopAnimation(*list_, platform::NavigationController::make(car));
+       }},
+  };
+  const char* funds[] = {"1500", "20000"};
+  platform::TestDriver driver(window_);
+  const std::string depositText = "您当前可用保证金不足，\n无法对本车出价！";
+  for (const auto& o : openings) {
+    for (const char* fund : funds) {
+      SCOPED_TRACE(std::string(o.name) + ", deposit " + fund);
+      UserManager::sharedInstance().user()->fund = fund;
+      auto car = std::make_shared<AuctionViewController>();
+      car->setAuctionId("999999");
+      car->setControllerType(0);
+      o.open(car);
+      // The opener keeps nothing of the page, as the console does.
+      std::weak_ptr<AuctionViewController> weak = car;
+      car.reset();
+      ASSERT_TRUE(runMainUntil([&] { return overlayText() == "当前拍品已结束" || driver.findByText(depositText); }))
+          << "neither the end nor the deposit alert showed";
+      if (driver.findByText(depositText)) EXPECT_STREQ(fund, "1500") << "the deposit alert shows on a low deposit only";
+      // Left unanswered, the deposit alert goes with the page when the page leaves by itself.
+      EXPECT_TRUE(runMainUntil([&] {
+        auto page = weak.lock();
+        auto view = page ? page->viewIfLoaded() : nullptr;
+        return !view || !view->window();
+      }, 5)) << "the car page stays";
+      EXPECT_TRUE(runMainUntil([&] { return !TaviProgressHUD::isVisible(); }, 5))
+          << "an overlay stays: \"" << overlayText() << "\"";
+      EXPECT_EQ(driver.findByText(depositText), nullptr) << "the deposit alert stays";
+      if (navigation_->presentedViewController()) navigation_->dismissViewControllerAnimated(false);
+      if (navigation_->topViewController() != list_) navigation_->popToRootViewControllerAnimated(false);
+      runMainFor(0.3);
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app::test
