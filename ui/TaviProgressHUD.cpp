@@ -419,6 +419,10 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
   // A message that arrives while the overlay is hiding shows it again; otherwise the end of the
   // hide would take the message away with the overlay.
   if (!isVisible() || hudView()->alpha() != 1) showWithMaskType(maskType);
+  // The message takes the place of every loading counted so far and ends with its own timer: a
+  // loading shown after it (the page beneath, once the page with the message has gone) is ended
+  // by its own one pop.
+  activityCount_ = 0;
 
   auto iv = imageView();
   if (image) image = image->withRenderingMode(platform::ImageRenderingMode::AlwaysTemplate);

@@ -97,6 +97,28 @@ TEST_F(TaviProgressHUDTest, ActivitiesAreCountedAcrossShowsAndEndedByPopOrDismis
   EXPECT_EQ(window_->subviewCount(), 0u);
 }
 
+// A page's loading is ended by a message (an ended car says so and leaves); the page beneath then
+// shows its own loading, and its one end must take the overlay away, not count the first page's.
+TEST_F(TaviProgressHUDTest, AMessageEndsTheLoadingsCountedBeforeIt) {
+  for (const bool hiddenFirst : {false, true}) {
+    SCOPED_TRACE(hiddenFirst ? "message after the loading hid" : "message over the loading");
+    HUD::showWithStatus("努力加载中...");
+    if (hiddenFirst) {
+      HUD::dismiss();
+      advance(0.15);
+    }
+    HUD::showErrorWithStatus("当前拍品已结束");
+    advance(0.5);
+    HUD::showWithStatus("努力加载中...", Mask::None);
+    advance(0.2);
+    HUD::popActivity();
+    advance(0.15);
+    EXPECT_FALSE(onScreen()) << "the overlay stays with count " << hud()->activityCount();
+    EXPECT_EQ(hud()->activityCount(), 0u);
+    advance(3);
+  }
+}
+
 TEST_F(TaviProgressHUDTest, AShowDuringTheHideKeepsTheOverlay) {
   struct Case {
     const char* name;
