@@ -658,7 +658,11 @@ TEST_F(CarPageTest, AnEndedCarLeavesWithItsOverlayAndDepositAlertHoweverItWasOpe
        [this](const std::shared_ptr<AuctionViewController>& car) {
          auto myCars = platform::NavigationController::make(std::make_shared<platform::ViewController>());
          presentAsPushAndPopAnimation(*list_, myCars);
-         runMainFor(0.05);
+         // The list is on screen by the time the dealer opens a car from it.
+         ASSERT_TRUE(runMainUntil([&] {
+           auto view = myCars->viewIfLoaded();
+           return view && view->window() && !myCars->isBeingPresented();
+         })) << "the list's stack never showed";
          myCars->pushViewController(car, true);
        }},
       {"presented from the list as its own stack",
@@ -682,19 +686,24 @@ TEST_F(CarPageTest, AnEndedCarLeavesWithItsOverlayAndDepositAlertHoweverItWasOpe
       car.reset();
       ASSERT_TRUE(runMainUntil([&] { return overlayText() == "当前拍品已结束" || driver.findByText(depositText); }))
           << "neither the end nor the deposit alert showed";
-      if (driver.findByText(depositText)) EXPECT_STREQ(fund, "1500") << "the deposit alert shows on a low deposit only";
+      if (driver.findByText(depositText)) {
+        EXPECT_STREQ(fund, "1500") << "the deposit alert shows on a low deposit only";
+      }
       // Left unanswered, the deposit alert goes with the page when the page leaves by itself.
       EXPECT_TRUE(runMainUntil([&] {
         auto page = weak.lock();
         auto view = page ? page->viewIfLoaded() : nullptr;
         return !view || !view->window();
-      }, 5)) << "the car page stays";
-      EXPECT_TRUE(runMainUntil([&] { return !TaviProgressHUD::isVisible(); }, 5))
+      })) << "the car page stays";
+      EXPECT_TRUE(runMainUntil([&] { return !TaviProgressHUD::isVisible(); }))
           << "an overlay stays: \"" << overlayText() << "\"";
       EXPECT_EQ(driver.findByText(depositText), nullptr) << "the deposit alert stays";
       if (navigation_->presentedViewController()) navigation_->dismissViewControllerAnimated(false);
       if (navigation_->topViewController() != list_) navigation_->popToRootViewControllerAnimated(false);
-      runMainFor(0.3);
+      ASSERT_TRUE(runMainUntil([&] {
+        return !navigation_->presentedViewController() && !navigation_->isBeingDismissed() &&
+               navigation_->topViewController() == list_ && list_->viewIfLoaded() && list_->viewIfLoaded()->window();
+      })) << "the list did not come back";
     }
   }
 }
