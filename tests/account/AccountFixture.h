@@ -18,6 +18,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/net/ScriptedHttpClient.h"
 #include "platform/render/Render.h"
+#include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/Window.h"
@@ -75,6 +76,23 @@ class AccountTest : public PageTestBase {
     client_->replyTo(urlPart, platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
   }
   void run() { scheduler_->runUntilIdle(); }
+
+  // The engines the auction-authority application sends its photos and its form through.
+  static void installApplicationEngines() {
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Image,
+                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/upload/"));
+    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
+                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/crm"));
+  }
+  // Taps the button titled `title` on the action sheet that shows; false when there is none.
+  bool tapSheetButton(const std::string& title) {
+    auto sheet = driver_->find<platform::ActionSheet>();
+    if (!sheet) return false;
+    for (int i = 0; i < sheet->numberOfButtons(); ++i) {
+      if (sheet->buttonTitleAtIndex(i) == title) return sheet->tapButtonAtIndex(i);
+    }
+    return false;
+  }
 
   std::size_t requestsTo(const std::string& urlPart) const {
     std::size_t n = 0;

@@ -25,10 +25,7 @@ class ApplicationPageTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Image,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/upload/"));
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/crm"));
+    installApplicationEngines();
     installAccountRootPageShowers({nullptr, [this] { ++completions_; }});
     platform::ImagePickerController::setSourceTypeAvailable(platform::ImagePickerSourceType::Camera, false);
     page_ = std::make_shared<Page>();
@@ -42,12 +39,7 @@ class ApplicationPageTest : public AccountTest {
   void pick(Page::Photo place, const platform::Image& image) {
     page_->clickAddPhoto(place);
     run();
-    auto sheet = driver_->find<platform::ActionSheet>();
-    ASSERT_TRUE(sheet);
-    int album = -1;
-    for (int i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == "相册") album = i;
-    ASSERT_TRUE(sheet->tapButtonAtIndex(album));
+    ASSERT_TRUE(tapSheetButton("相册"));
     advance(1);
     auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(page_->navigationController()->presentedViewController());
     ASSERT_TRUE(picker);
@@ -105,11 +97,7 @@ TEST_F(ApplicationPageTest, TheOtherKindKeepsItsEntriesAndWithoutACameraTheDeale
 
   page_->clickAddPhoto(Page::MerchantLicense);
   run();
-  auto sheet = driver_->find<platform::ActionSheet>();
-  ASSERT_TRUE(sheet);
-  for (int i = 0; i < sheet->numberOfButtons(); ++i) {
-    if (sheet->buttonTitleAtIndex(i) == "拍照") sheet->tapButtonAtIndex(i);
-  }
+  ASSERT_TRUE(tapSheetButton("拍照"));
   run();
   EXPECT_EQ(hudText(), Page::kNoCameraText);
   EXPECT_EQ(page_->navigationController()->presentedViewController(), nullptr);

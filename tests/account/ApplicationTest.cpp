@@ -19,10 +19,7 @@ class ApplicationTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Image,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/upload/"));
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/crm"));
+    installApplicationEngines();
     model_ = std::make_shared<ApplyAuctionAuthorityViewModel>();
     auto& person = model_->personModel;
     person.identity = "11010119900307123x";

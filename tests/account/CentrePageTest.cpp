@@ -268,12 +268,7 @@ TEST_F(CentrePageTest, TheHeaderPictureIsReadPerUserAndReplacedByAPick) {
   EXPECT_EQ(page_->userHeadImageView()->image()->name(), "defaultVenderImage");
   page_->selectUserHeadImageGester();
   run();
-  auto sheet = driver_->find<platform::ActionSheet>();
-  ASSERT_TRUE(sheet);
-  int album = -1;
-  for (int i = 0; i < sheet->numberOfButtons(); ++i)
-    if (sheet->buttonTitleAtIndex(i) == "相册") album = i;
-  ASSERT_TRUE(sheet->tapButtonAtIndex(album));
+  ASSERT_TRUE(tapSheetButton("相册"));
   advance(1);
   auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(nav_->presentedViewController());
   ASSERT_TRUE(picker);

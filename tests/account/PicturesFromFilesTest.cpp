@@ -87,10 +87,7 @@ class PicturesFromFilesTest : public AccountTest {
  protected:
   void SetUp() override {
     AccountTest::SetUp();
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Image,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/upload/"));
-    KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
-                                        std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100/crm"));
+    installApplicationEngines();
     installAccountRootPageShowers({nullptr, [this] { ++completions_; }});
     reply("GetVendorInfo.ashx", {{"result", "0"}, {"data", {{"fund", "5000"}}}});
   }
@@ -111,12 +108,7 @@ class PicturesFromFilesTest : public AccountTest {
   void pickFromAlbum(platform::ViewController& page, const std::function<void()>& offer, const platform::Image& image) {
     offer();
     run();
-    auto sheet = driver_->find<platform::ActionSheet>();
-    ASSERT_TRUE(sheet);
-    int album = -1;
-    for (int i = 0; i < sheet->numberOfButtons(); ++i)
-      if (sheet->buttonTitleAtIndex(i) == "相册") album = i;
-    ASSERT_TRUE(sheet->tapButtonAtIndex(album));
+    ASSERT_TRUE(tapSheetButton("相册"));
     advance(1);
     auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(
         page.navigationController()->presentedViewController());
