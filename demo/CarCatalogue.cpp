@@ -168,7 +168,8 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
   car.carPlaceCity = car.newCar ? "未上" : std::string(city.plate) + row.plate;
   car.licenseNumber = car.newCar ? "" : car.carPlaceCity + pick(seed, 5);
   car.conditionGrade = row.grade;
-  car.conditionGradeSmall = row.small;
+  // The grade every list and page shows is the letter grade the condition filter picks by.
+  car.conditionGradeSmall = car.conditionGrade == "需看车" ? "--" : car.conditionGrade;
   car.carUseType = "非营运";
   car.seatsNumber = std::string(row.model).find("7座") != std::string::npos ? "7" : "5";
   car.vin = "LV" + pick(seed + 1, 7) + digits(seed + 2, 8);
@@ -268,7 +269,6 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD20261203" + digits(seed + 5, 5);
     CarCatalogue::priceOrder(order, car, high);
-    order.voucherFee = index % 2 ? "200" : "0";
     order.dealTime = localTimeTextAt(car.biddingStartsAt + 1200 + index % 10 * 60 + 8);
     order.isOldData = "0";
     order.isTradeServiceFee = index % 2 ? "1" : "0";
@@ -289,9 +289,7 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
       order.tstBuyerResult = "1";
       // The orders are in each stage: waiting for payment, waiting for collection, done.
       order.publishStatus = std::to_string(1 + index % 3);
-      order.payTotal = order.publishStatus == "1"
-                           ? "0"
-                           : price(hundredsOf(order.copePayTotal) - std::stoi(order.voucherFee) / 100);
+      CarCatalogue::settlePayTotal(order);
       if (marked(row, 'l')) {
         order.canLottery = "2";
         order.lotteryAmount = "288";
@@ -323,6 +321,21 @@ Delivery deliveryOf(const CarOrder& order) {
   if (order.isAbrStatus == "1" || order.tstBuyerResult == "3") return Delivery::Disputed;
   if (order.publishStatus == "3") return Delivery::Complete;
   return Delivery::Delivering;
+}
+
+void makeCarOfItsOwn(CatalogueCar& car) {
+  const unsigned seed = 104729u * static_cast<unsigned>(std::atoi(car.publishId.c_str()));
+  if (!car.newCar && car.carPlaceCity.size() > 1) {
+    // The plate's province (one character of several bytes) stays; the letter after it changes.
+    const std::string province = car.carPlaceCity.substr(0, car.carPlaceCity.size() - 1);
+    const std::string letters = "ABCDEFGHJKLMNQ";
+    std::string plate = province + letters[seed % letters.size()];
+    if (plate == car.carPlaceCity) plate = province + letters[(seed + 1) % letters.size()];
+    car.carPlaceCity = plate;
+    car.licenseNumber = plate + pick(seed, 5);
+  }
+  car.vin = "LV" + pick(seed + 1, 7) + digits(seed + 2, 8);
+  car.engineNumber = pick(seed + 3, 3) + digits(seed + 4, 6);
 }
 
 std::time_t demoNow() { return std::time(nullptr); }
@@ -517,7 +530,17 @@ void CarCatalogue::priceOrder(CarOrder& order, const CatalogueCar& car, int pric
   order.carPrice = price(priceHundreds);
   order.tradeServiceFee = std::to_string(fees.tradeYuan);
   order.serviceDeliveryFee = std::to_string(fees.agentYuan);
+  // The car's promotion is the order's voucher, as every page of the car offered it.
+  order.voucherFee = car.promotionFee;
   settleTotal(order);
+}
+
+void CarCatalogue::settlePayTotal(CarOrder& order) {
+  if (order.publishStatus == "1") {
+    order.payTotal = "0";
+    return;
+  }
+  order.payTotal = price(std::max(0, hundredsOf(order.copePayTotal) - std::atoi(order.voucherFee.c_str()) / 100));
 }
 
 void CarCatalogue::settleTotal(CarOrder& order) {
@@ -557,7 +580,6 @@ CarOrder CarCatalogue::newOrder(const CatalogueCar& car, const std::string& buye
   priceOrder(order, car, priceHundreds);
   order.payTotal = "0";
   order.dealTime = dealTime;
-  order.voucherFee = "0";
   order.lotteryAmount = "0";
   order.canLottery = "0";
   order.publishStatus = "1";

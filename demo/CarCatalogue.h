@@ -91,7 +91,7 @@ struct CatalogueCar {
   std::string registDate;  // "2012-05-01"; "" for a new car
   std::string carPlaceCity;  // plate area, "京A"; "未上" for a car without plates
   std::string conditionGrade;       // "A级", ... or "需看车"
-  std::string conditionGradeSmall;  // "+级", ... or "--"
+  std::string conditionGradeSmall;  // the grade shown: the letter grade, "--" for a car to be seen on site
   std::string carUseType;   // "非营运", "营运"
   std::string seatsNumber;  // "5", "7"
   std::string licenseNumber;
@@ -173,6 +173,11 @@ struct BuyerFees {
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 
+// Makes a copy of a car a car of its own once the copy has its publish id: another plate of the
+// same province, VIN and engine number, from that publish id. Its source id and mileage are the
+// copier's to set.
+void makeCarOfItsOwn(CatalogueCar& car);
+
 // Where a bought car's delivery stands, as the bought lists' "after" tabs count it: read from its
 // order alone, so it never depends on which other cars the dealer bought.
 enum class Delivery { Delivering = 1, Complete = 2, Disputed = 3 };
@@ -242,17 +247,21 @@ class CarCatalogue {
   static BuyerFees buyerFees(const CatalogueCar& car);
   // What a buyer pays at the car's current high price with its fees, in ten-thousand yuan.
   static std::string buyerTotalFee(const CatalogueCar& car);
-  // Sets the order's car price, fees and payable total from the car's fees at `priceHundreds`.
+  // Sets the order's car price, fees and payable total from the car's fees at `priceHundreds`, and
+  // its voucher: the car's promotion.
   static void priceOrder(CarOrder& order, const CatalogueCar& car, int priceHundreds);
   // The order's payable total from its own lines: the car price and both fees, less the amount
   // agreed in arbitration. Call after any of those lines changes.
   static void settleTotal(CarOrder& order);
+  // The order's paid total: nothing while it waits for payment ("publishStatus" 1), else its
+  // payable total less its voucher. Call after settleTotal.
+  static void settlePayTotal(CarOrder& order);
   // The price a car page shows its fees beside, for `userId`: the dealer's tender before the
   // bidding, the first tender price (the start price and 0.01) in a tender period
   // without one, else the high price. In hundreds of yuan.
   static int shownPriceHundreds(const CatalogueCar& car, const std::string& userId);
-  // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, no
-  // voucher, lottery or dispute.
+  // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, the
+  // car's promotion as its voucher, no lottery or dispute.
   static CarOrder newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,
                            const std::string& dealTime, int priceHundreds);
   // Prices as units of 100 yuan and back: "9.80" <-> 980; a text that is not such a price is 0.

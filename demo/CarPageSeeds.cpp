@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <utility>
 
 #include "demo/Server.h"
 
@@ -22,12 +23,6 @@ CarOrder baseOrder(const CatalogueCar& car, int n, std::time_t now) {
                                 localTimeTextAt(now - 7 * 24 * 3600 + n * 60), CarCatalogue::hundreds(car.highPrice));
 }
 
-// Ten-thousand yuan plus whole yuan, as "%.2f" of ten-thousand yuan (yuan are whole hundreds here).
-std::string plusYuan(const std::string& tenThousands, int yuan) {
-  const int hundreds = CarCatalogue::hundreds(tenThousands) + yuan / 100;
-  return CarCatalogue::priceText(hundreds);
-}
-
 struct CarSpec {
   const char* brand;
   const char* series;
@@ -40,51 +35,41 @@ struct CarSpec {
 // A deal: the server's "returnType" of a deal, for its buyer ("3") or for the others ("4").
 bool dealt(const BidOutcome& outcome) { return outcome.returnType == "3" || outcome.returnType == "4"; }
 
-}  // namespace
+constexpr int kFirstCarPageId = 31901;
 
-void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
-  const CatalogueCar* v2 = templateCar(cars, 2);
-  const CatalogueCar* v3 = templateCar(cars, 3);
-  if (!v2 || !v3) return;
-  // Paid: the payable total, agreed amount taken off, less the voucher.
-  const auto paid = [](CarOrder& o) {
-    CarCatalogue::settleTotal(o);
-    o.payTotal = plusYuan(o.copePayTotal, -std::atoi(o.voucherFee.c_str()));
-  };
-  const std::vector<CarSpec> specs = {
+const std::vector<CarSpec>& carPageSpecs() {
+  static const std::vector<CarSpec> specs = {
       // Bought: waiting for payment, no dispute flag served at all.
       {"大众", "迈腾", "大众迈腾 2013款 1.8TSI 豪华型", 2,
        [](CatalogueCar&, CarOrder& o) { o.isArbCar = ""; }, std::nullopt},
-      // Waiting for pick-up, under arbitration with 300 yuan agreed, the lottery to draw.
+      // Waiting for pick-up, under arbitration with 300 yuan agreed, the lottery to draw, a
+      // promotion taken off.
       {"丰田", "锐志", "丰田锐志 2012款 2.5V 尊锐导航版", 3,
-       [paid](CatalogueCar&, CarOrder& o) {
+       [](CatalogueCar& car, CarOrder& o) {
+         car.promotionFee = "200";
          o.publishStatus = "2";
          o.isAbrStatus = "1";
          o.isArbCar = "1";
          o.arbitrationBargainAmount = "300";
          o.canLottery = "1";
-         o.voucherFee = "200";
-         paid(o);
        },
        std::nullopt},
       // Done, a centre car with 0.8 yuan agreed (no arbitration), the lottery to draw.
       {"宝马", "5系", "宝马5系 2013款 525Li 豪华型", 3,
-       [paid](CatalogueCar& car, CarOrder& o) {
+       [](CatalogueCar& car, CarOrder& o) {
          car.centre = true;
          o.publishStatus = "3";
          o.arbitrationBargainAmount = "0.8";
          o.canLottery = "1";
-         paid(o);
        },
        std::nullopt},
-      // Done, the lottery drawn (288 yuan), a centre car's source type.
+      // Done, the lottery drawn (288 yuan), a centre car's source type, a promotion taken off.
       {"奥迪", "A4L", "奥迪A4L 2013款 35TFSI 自动舒适型", 2,
-       [paid](CatalogueCar&, CarOrder& o) {
+       [](CatalogueCar& car, CarOrder& o) {
+         car.promotionFee = "100";
          o.publishStatus = "3";
          o.canLottery = "2";
          o.lotteryAmount = "288";
-         o.voucherFee = "100";
-         paid(o);
        },
        std::nullopt},
       // Failed before payment, 300 yuan agreed in arbitration.
@@ -99,11 +84,10 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
        std::nullopt},
       // Failed after payment, a centre car: its delivery progress stays reachable.
       {"日产", "天籁", "日产天籁 2013款 2.5L XL领先版", 3,
-       [paid](CatalogueCar& car, CarOrder& o) {
+       [](CatalogueCar& car, CarOrder& o) {
          car.centre = true;
          o.tstBuyerResult = "3";
          o.publishStatus = "3";
-         paid(o);
        },
        std::nullopt},
       // Waiting for payment with 300 yuan agreed and no dispute.
@@ -111,28 +95,45 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
        [](CatalogueCar&, CarOrder& o) { o.arbitrationBargainAmount = "300"; }, std::nullopt},
       // Done long ago: an old record with a version 2 report.
       {"福特", "蒙迪欧-致胜", "福特蒙迪欧-致胜 2011款 2.0T GTDi240 至尊型", 2,
-       [paid](CatalogueCar&, CarOrder& o) {
+       [](CatalogueCar&, CarOrder& o) {
          o.publishStatus = "3";
          o.isOldData = "1";
          o.isTradeServiceFee = "0";
-         paid(o);
        },
        std::nullopt},
-      // Bid on, every outcome the server tells.
+      // Bid on, every outcome the server tells (a dealer whose highest price was a tender only
+      // tendered).
       {"现代", "索纳塔", "现代索纳塔 2013款 2.0L 自动豪华版", 3, {}, BidOutcome{"1", "1", "2", "1", "2"}},
-      {"马自达", "睿翼", "马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "1", "2", "1"}},
+      {"马自达", "睿翼", "马自达睿翼 2012款 2.0L 自动豪华版", 2, {}, BidOutcome{"1", "2", "2", "2", "2"}},
       // Won: the deal made the order, waiting for payment.
       {"雪佛兰", "迈锐宝", "雪佛兰迈锐宝 2013款 2.4L 自动豪华版", 3, [](CatalogueCar&, CarOrder&) {}, BidOutcome{"1", "3", "2", "1", "2"}},
       {"起亚", "K5", "起亚K5 2012款 2.0L 自动Premium", 2, {}, BidOutcome{"0", "1", "2", "1", "2"}},
-      {"标致", "508", "标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "1", "0", "1"}},
+      {"标致", "508", "标致508 2012款 2.3L 自动旗舰版", 3, {}, BidOutcome{"0", "2", "2", "0", "1"}},
       {"大众", "CC", "大众CC 2013款 1.8TSI 豪华型", 2, {}, BidOutcome{"0", "4", "2", "1", "2"}},
       {"斯柯达", "昊锐", "斯柯达昊锐 2012款 1.8TSI 自动优雅版", 3, {}, BidOutcome{"0", "3", "2", "2", "2"}},
   };
+  return specs;
+}
+
+}  // namespace
+
+bool carPageCar(const CatalogueCar& car) {
+  const int id = std::atoi(car.publishId.c_str());
+  return id >= kFirstCarPageId && id < kFirstCarPageId + static_cast<int>(carPageSpecs().size());
+}
+
+void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
+  const CatalogueCar* v2 = templateCar(cars, 2);
+  const CatalogueCar* v3 = templateCar(cars, 3);
+  if (!v2 || !v3) return;
   int n = 0;
-  for (const auto& spec : specs) {
+  for (const auto& spec : carPageSpecs()) {
     CatalogueCar car = spec.reportVersion == 3 ? *v3 : *v2;
-    car.publishId = std::to_string(31901 + n);
+    car.publishId = std::to_string(kFirstCarPageId + n);
     car.carSourceId = std::to_string(59001 + n * 3);
+    // A car of its own, not the one it was made from: its plate, VIN and mileage.
+    makeCarOfItsOwn(car);
+    car.mile = CarCatalogue::priceText(std::max(1, CarCatalogue::hundreds(car.mile) - 23 * (n + 1)));
     car.brandName = spec.brand;
     car.seriesName = spec.series;
     car.auctionName = spec.title;
@@ -155,12 +156,19 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     if (spec.order) {
       CarOrder order = baseOrder(car, n, now);
       spec.order(car, order);
-      CarCatalogue::settleTotal(order);
+      // Priced again after the spec's changes to the car (its promotion) and the order.
+      CarCatalogue::priceOrder(order, car, CarCatalogue::hundreds(car.highPrice));
+      CarCatalogue::settlePayTotal(order);
       car.order = order;
     }
     if (spec.outcome) {
       stake.outcome = spec.outcome;
       if (spec.outcome->isHighPrice != "1") stake.myPrice = CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) - 20);
+      if (spec.outcome->myHighPriceSource == "1") {
+        std::swap(stake.myPrice, stake.myTenderPrice);
+        if (CarCatalogue::hundreds(stake.myTenderPrice) > CarCatalogue::hundreds(car.tenderHighPrice))
+          car.tenderHighPrice = stake.myTenderPrice;
+      }
     }
     car.stakes[kDemoDealerUserId] = stake;
     cars.push_back(std::move(car));
@@ -183,7 +191,12 @@ BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, cons
   } else {
     outcome.returnType = "2";
   }
-  if (stake.myPrice.empty() && !stake.myTenderPrice.empty()) outcome.myHighPriceSource = "1";
+  // A dealer who only tendered priced by tender; when that tender was the highest price, so was
+  // the highest price's source.
+  if (stake.myPrice.empty() && !stake.myTenderPrice.empty()) {
+    outcome.myHighPriceSource = "1";
+    if (outcome.isHighPrice == "1") outcome.highPriceSource = "1";
+  }
   return outcome;
 }
 

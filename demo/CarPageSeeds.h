@@ -20,9 +20,11 @@ inline constexpr char kLotteryPagePath[] = "/LuckDraw/Lottery.aspx";
 inline constexpr char kDisputePagePath[] = "/Order/Dispute.aspx";
 inline constexpr char kDrawLotteryPath[] = "/demo/lottery";
 
-// Appends the cars (publish ids from 31901), made from the seed's own ended cars; their orders are
-// dated a week before `now` (wall time).
+// Appends the cars (publish ids from 31901), made from the seed's own ended cars, each a car of its
+// own; their orders are dated a week before `now` (wall time).
 void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now);
+// Whether the car is one of those.
+bool carPageCar(const CatalogueCar& car);
 
 // The outcome the my-bid detail tells the dealer `userId`: the one the dealer's stake was told,
 // else worked out from the order and the prices (a deal for the dealer who holds the order, a deal

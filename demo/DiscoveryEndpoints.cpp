@@ -64,7 +64,7 @@ json carListItemJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
       {"isPartner", car.isPartner ? "1" : "0"},
       {"isOut", car.isOut ? "1" : "0"},
       {"isLottery", car.isLottery ? 1 : 0},
-      {"conditionGradeSmall", needsLook ? "--" : car.conditionGrade},
+      {"conditionGradeSmall", car.conditionGradeSmall},
       {"channelType", car.channelType},
   };
 }
@@ -108,14 +108,11 @@ bool biddingSooner(const CatalogueCar& a, const CatalogueCar& b, std::time_t now
   return biddingStartOf(a, now) < biddingStartOf(b, now);
 }
 
-// A condition's place from good to bad: A, B, C, D, then the cars that must be seen; within a grade,
-// "++级" before "+级" before none before "-级".
-std::pair<int, int> conditionRank(const CatalogueCar& car) {
+// A condition's place from good to bad: A, B, C, D, then the cars that must be seen.
+int conditionRank(const CatalogueCar& car) {
   static const std::map<std::string, int> grades = {{"A级", 0}, {"B级", 1}, {"C级", 2}, {"D级", 3}};
-  static const std::map<std::string, int> smalls = {{"++级", 0}, {"+级", 1}, {"-级", 3}};
   const auto grade = grades.find(car.conditionGrade);
-  const auto small = smalls.find(car.conditionGradeSmall);
-  return {grade == grades.end() ? 4 : grade->second, small == smalls.end() ? 2 : small->second};
+  return grade == grades.end() ? 4 : grade->second;
 }
 
 // Orders the matching cars by the list's sort code, the codes of the sort page: "10" bidding

@@ -4,6 +4,7 @@
 #include <ctime>
 #include <functional>
 
+#include "demo/CarPageSeeds.h"
 #include "demo/Replies.h"
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
@@ -142,8 +143,8 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   row["draftTime"] = order.dealTime;
   row["isCenterCity"] = car.centre ? 1 : 0;
   row["orderSerial"] = order.orderSerial;
-  // A trim the valuation prices, so a bought car can be valued from its row.
-  const auto trim = demoTrimOfModel(car.brandName, car.seriesName);
+  // The trim of the car's own model, so a bought car is valued from its row as the car it is.
+  const auto trim = demoTrimOfCar(car);
   row["carTypeId"] = trim ? trim->id : "";
   row["cityId"] = car.cityId;
   row["cityName"] = car.cityName;
@@ -155,9 +156,11 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
 }
 
 // The demo dealer's purchases from earlier sales: an ended, ordered copy of every fourth car of the
-// catalogue, under publish ids of their own, so each opens in my-bought mode with its order.
+// catalogue that nobody bought or sold, each a car of its own (publish and source ids, plate, VIN
+// and mileage), so each opens in my-bought mode with its order.
 constexpr int kEarlierPurchaseFirstId = 36001;
 constexpr int kEarlierPurchaseLastId = 36999;
+constexpr int kEarlierPurchaseFirstSourceId = 57001;
 
 bool earlierPurchase(const CatalogueCar& car) {
   const int id = std::atoi(car.publishId.c_str());
@@ -180,6 +183,18 @@ std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::stri
   return purchases;
 }
 
+// A mileage a little off `mile` (in 10,000 km), the `n`th copy's, in the same valuation band, so a
+// copy of a car is valued as the car.
+std::string mileageInBand(const std::string& mile, int n) {
+  const int at = CarCatalogue::hundreds(mile);
+  const int step = 7 + 11 * (n % 5);
+  for (const int other : {at - step, at + step}) {
+    const std::string text = CarCatalogue::priceText(other);
+    if (other > 0 && demoMileageBand(text) == demoMileageBand(mile)) return text;
+  }
+  return mile;
+}
+
 // The delivery state the earlier purchases take in turn: delivering, complete, disputed.
 Delivery deliveryStateAt(std::size_t position) { return static_cast<Delivery>(position % 3 + 1); }
 
@@ -192,29 +207,42 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
   int position = 0;
   int copies = 0;
   for (const auto& car : cars) {
-    if (earlierPurchase(car) || position++ % 4 != 2) continue;
+    // A car someone bought or sold, or one the car page shows, is no one's earlier purchase.
+    if (earlierPurchase(car) || car.order || car.sale || carPageCar(car) || position++ % 4 != 2) continue;
     CatalogueCar bought = car;
-    bought.publishId = std::to_string(kEarlierPurchaseFirstId + copies++);
+    bought.publishId = std::to_string(kEarlierPurchaseFirstId + copies);
+    bought.carSourceId = std::to_string(kEarlierPurchaseFirstSourceId + copies * 3);
+    makeCarOfItsOwn(bought);
+    bought.mile = mileageInBand(car.mile, copies);
+    ++copies;
     bought.state = "2";
     bought.stakes.clear();
     bought.sale.reset();
+    // Sold alone, in no sale of today.
+    bought.currentIndex = "1";
+    bought.channelCount = "1";
+    bought.priPublishID = "0";
+    bought.nextPublishID = "0";
+    // Dealt at its reserve price at least, as every deal is.
+    const int price = std::max(CarCatalogue::hundreds(car.highPrice), CarCatalogue::hundreds(car.resPrice));
+    bought.highPrice = CarCatalogue::priceText(price);
+    bought.buyerTradeFee = CarCatalogue::tradeFeeForPrice(bought.highPrice);
     const Delivery state = deliveryStateAt(at);
     // Every other one a centre-city car, whose delivery progress the car page links to.
     bought.centre = car.centre || at % 2 == 0;
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD2026110" + std::to_string(1000 + at);
-    CarCatalogue::priceOrder(order, bought, CarCatalogue::hundreds(car.highPrice));
+    CarCatalogue::priceOrder(order, bought, price);
     order.isAbrStatus = state == Delivery::Disputed ? "1" : "0";
     order.arbitrationBargainAmount = state == Delivery::Disputed ? "300" : "0";
+    order.publishStatus = state == Delivery::Complete ? "3" : "2";
     CarCatalogue::settleTotal(order);
-    order.payTotal = order.copePayTotal;
+    CarCatalogue::settlePayTotal(order);
     // Bought some weeks before the demo started, at half past three.
     order.dealTime = localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600, "%Y-%m-%d 15:30:00");
-    order.voucherFee = "0";
     order.lotteryAmount = "0";
     order.canLottery = "0";
-    order.publishStatus = state == Delivery::Complete ? "3" : "2";
     order.tstBuyerResult = "1";
     order.isTradeServiceFee = "1";
     order.isArbCar = "1";
@@ -260,10 +288,12 @@ Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& 
       static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
       // The steps the order has passed: the deal; the payment once the car waits for collection;
       // all of them once the trade is done. A failed trade stopped at the step after the last one
-      // done: that step failed and nothing is in progress.
+      // done: the payment when nothing was paid, else the transfer (a failed trade delivers no
+      // car); that step failed and nothing is in progress.
       const CarOrder& order = purchase.order;
       const bool failed = order.tstBuyerResult == "3";
-      const int done = order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
+      const bool paid = order.publishStatus != "1";
+      const int done = failed ? (paid ? 2 : 1) : order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
       std::string steps = "<ol>";
       for (int i = 0; i < 4; ++i) {
         const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
@@ -305,9 +335,9 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
   row["licenseCityName"] = car.cityName;
   row["licenseCityCode"] = car.cityId;
   row["carTypeId"] = "1" + car.carSourceId.substr(car.carSourceId.size() > 4 ? car.carSourceId.size() - 4 : 0);
-  // A trim of the car-choice catalogue when its series is there, so the emission lookup of a
-  // followed car finds its model.
-  if (auto trim = demoTrimOfSeries(car.seriesName)) row["carTypeId"] = trim->id;
+  // The trim of the car's own model when the car-choice catalogue has its series, so the emission
+  // lookup and the valuation of a followed car find its model.
+  if (auto trim = demoTrimOfCar(car)) row["carTypeId"] = trim->id;
   row["masterBrandName"] = car.brandName;
   row["masterbrandNameBrandId"] = car.seriesName;
   row["carTypeName"] = car.auctionName;

@@ -126,7 +126,49 @@ struct Trim {
 struct Catalogue {
   std::vector<Series> series;
   std::map<std::string, Trim> trims;  // by id
+  std::map<std::string, std::string> trimIdsByName;  // the listed cars' own models
 };
+
+// Months since the year 0 of a registration ("2014-7-1", "2014-07-21"; a bare year is its January),
+// and of a moment on the marketplace's local clock.
+int monthsOf(const std::string& registration) {
+  int year = 0, month = 1;
+  std::sscanf(registration.c_str(), "%d-%d", &year, &month);
+  return year * 12 + std::clamp(month, 1, 12) - 1;
+}
+
+int monthsAt(std::time_t at) {
+  std::tm local{};
+  localtime_r(&at, &local);
+  return (local.tm_year + 1900) * 12 + local.tm_mon;
+}
+
+// The big cities value a little higher, named by the valuation's city codes or the marketplace's.
+double cityFactor(const std::string& cityId) {
+  static const char* const kDearer[] = {"110100", "310100", "440300", "201", "2401", "502"};
+  return std::find(std::begin(kDearer), std::end(kDearer), cityId) != std::end(kDearer) ? 1.03 : 1.0;
+}
+
+// What a car of a model that cost `newPrice` new is worth after `ageMonths`, in mileage band 1..6
+// and in the city, before each source's own view of it: 82% when driven away, then 12% less a year.
+double depreciated(double newPrice, int ageMonths, int band, const std::string& cityId) {
+  static const double bandFactor[] = {1.0, 0.97, 0.93, 0.88, 0.8, 0.7};
+  return newPrice * 0.82 * std::pow(0.88, std::max(0, ageMonths) / 12.0) * bandFactor[std::clamp(band, 1, 6) - 1] *
+         cityFactor(cityId);
+}
+
+// A listed car's own model: its title after the brand and series ("2011款 2.4L EX Navi").
+std::string modelOf(const CatalogueCar& car) {
+  const auto space = car.auctionName.find(' ');
+  return space == std::string::npos ? "" : car.auctionName.substr(space + 1);
+}
+
+// The series a listed car belongs to, by its name or the brand's name and its name.
+const Series* seriesOfCar(const std::vector<Series>& series, const CatalogueCar& car) {
+  for (const auto& s : series)
+    if (s.name == car.seriesName || s.name == car.brandName + car.seriesName) return &s;
+  return nullptr;
+}
 
 std::vector<std::string> splitText(const std::string& text, char separator) {
   std::vector<std::string> out;
@@ -166,7 +208,7 @@ const Catalogue& catalogue() {
                    std::atof(entry.substr(equals + 1).c_str())};
           const char* grades[] = {"1.6L 手动舒适型", "1.6L 自动舒适型", "2.0T 自动豪华型"};
           int trimNumber = 0;
-          for (int year : {2016, 2015, 2014}) {
+          for (int year = 2016; year >= 2010; --year) {
             for (int g = 0; g < 3; ++g) {
               Trim t;
               t.id = s.id + std::to_string(++trimNumber);
@@ -180,6 +222,27 @@ const Catalogue& catalogue() {
           c.series.push_back(std::move(s));
         }
       }
+    }
+    // The listed cars' own models, after the series' own trims. A model is priced new so that a
+    // car of it, as listed (registered, driven and standing where it is), is valued at its reserve
+    // price when the marketplace opens: the valuation tells a dealer what the seller asks.
+    const std::time_t opened = demoNow();
+    std::map<std::string, int> ownTrims;  // by series id
+    for (const auto& car : CarCatalogue::seededCars(opened)) {
+      const Series* s = seriesOfCar(c.series, car);
+      const std::string model = modelOf(car);
+      if (!s || model.size() < 7 || c.trimIdsByName.count(s->name + " " + model)) continue;
+      Trim t;
+      t.id = s->id + std::to_string(22 + ownTrims[s->id]++);
+      t.name = s->name + " " + model;
+      t.year = model.substr(0, model.find("款") == 4 ? 7 : 0);  // "2011款"
+      if (t.year.empty()) t.year = (car.registDate.empty() ? localTimeTextAt(opened, "%Y") : car.registDate.substr(0, 4)) + "款";
+      t.seriesId = s->id;
+      const int age = car.registDate.empty() ? 0 : monthsAt(opened) - monthsOf(car.registDate);
+      t.newPrice = CarCatalogue::hundreds(car.resPrice) / 100.0 /
+                   depreciated(1.0, age, demoMileageBand(car.mile), car.cityId);
+      c.trimIdsByName[t.name] = t.id;
+      c.trims[t.id] = t;
     }
     return c;
   }();
@@ -348,7 +411,7 @@ std::string twoDecimals(double value) {
   return text;
 }
 
-Response priceList(const std::string& baseUrl, const Request& r) {
+Response priceList(const std::string& baseUrl, const Request& r, std::time_t now) {
   const std::string trim = r.field("cartrimid");
   const std::string date = r.field("buycardate");
   const std::string mileage = r.field("mileage");
@@ -359,20 +422,20 @@ Response priceList(const std::string& baseUrl, const Request& r) {
     reply.body = json{{"msgtype", 5}, {"msg", "参数错误"}, {"data", json::object()}}.dump();
     return reply;
   }
-  const int year = std::atoi(date.c_str());
-  const std::string cityId = r.field("cityid");
-  for (const auto& source : kSources) {
-    auto value = demoValuation(trim, year, currentYear(), band, cityId, source.factor);
+  const auto quotes = demoValuationQuotes(trim, date, band, r.field("cityid"), now);
+  for (std::size_t i = 0; i < std::size(kSources); ++i) {
+    const Source& source = kSources[i];
     json message;
-    if (!value) {
+    if (quotes.empty()) {
       message = {{"msgtype", 5}, {"msg", "没有数据"}, {"data", json::object()}};
     } else {
+      const DemoQuote& quote = quotes[i];
       message = {{"msgtype", 1},
                  {"msg", "成功"},
                  {"data",
-                  {{"b2c", twoDecimals(*value * 1.05)},
-                   {"b2b", twoDecimals(*value * 0.95)},
-                   {"c2b", *value * 0.9 < 0.01 ? 0.0 : std::round(*value * 90) / 100},
+                  {{"b2c", twoDecimals(quote.retail)},
+                   {"b2b", twoDecimals(quote.trade)},
+                   {"c2b", quote.tradeIn},
                    {"logo", baseUrl + "/Images/valuation/" + source.picture + ".png"},
                    {"name", source.name},
                    {"displayurl", std::string(source.site) + "?trim=" + trim}}}};
@@ -399,16 +462,25 @@ Response picture() {
 
 }  // namespace
 
-std::optional<double> demoValuation(const std::string& trimId, int registrationYear, int valuationYear, int band,
-                                    const std::string& cityId, double sourceFactor) {
+int demoMileageBand(const std::string& mile) {
+  const double tenThousandKm = std::atof(mile.c_str());
+  int band = 1;
+  for (const double top : {1.0, 3.0, 6.0, 10.0, 20.0}) band += tenThousandKm > top ? 1 : 0;
+  return band;
+}
+
+std::vector<DemoQuote> demoValuationQuotes(const std::string& trimId, const std::string& registration, int band,
+                                           const std::string& cityId, std::time_t at) {
   auto found = catalogue().trims.find(trimId);
-  if (found == catalogue().trims.end()) return std::nullopt;
-  const int age = std::max(0, valuationYear - registrationYear);
-  static const double bandFactor[] = {1.0, 0.97, 0.93, 0.88, 0.8, 0.7};
-  const double city = cityId == "110100" || cityId == "310100" || cityId == "440300" ? 1.03 : 1.0;
-  const double value = found->second.newPrice * 0.82 * std::pow(0.88, age) *
-                       bandFactor[std::clamp(band, 1, 6) - 1] * city * sourceFactor;
-  return std::round(value * 100) / 100;
+  if (found == catalogue().trims.end()) return {};
+  const double value = depreciated(found->second.newPrice, monthsAt(at) - monthsOf(registration), band, cityId);
+  const auto cents = [](double v) { return std::round(v * 100) / 100; };
+  std::vector<DemoQuote> quotes;
+  for (const auto& source : kSources) {
+    const double own = cents(value * source.factor);
+    quotes.push_back({source.name, cents(own * 1.05), cents(own * 0.95), own * 0.9 < 0.01 ? 0.0 : cents(own * 0.9)});
+  }
+  return quotes;
 }
 
 namespace {
@@ -430,9 +502,13 @@ std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName) {
   return std::nullopt;
 }
 
-std::optional<DemoTrim> demoTrimOfModel(const std::string& brandName, const std::string& seriesName) {
-  if (auto trim = demoTrimOfSeries(seriesName)) return trim;
-  return demoTrimOfSeries(brandName + seriesName);
+std::optional<DemoTrim> demoTrimOfCar(const CatalogueCar& car) {
+  const Series* s = seriesOfCar(catalogue().series, car);
+  if (!s) return std::nullopt;
+  if (auto own = catalogue().trimIdsByName.find(s->name + " " + modelOf(car)); own != catalogue().trimIdsByName.end())
+    return demoTrim(own->second);
+  // A model the listings did not name: the series' first trim.
+  return demoTrimOfSeries(s->name);
 }
 
 std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId) {
@@ -474,7 +550,9 @@ void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>
     }
     return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(*market, cars.get(), dealer)}});
   });
-  server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl](const Request& r) { return priceList(baseUrl, r); });
+  server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl, cars](const Request& r) {
+    return priceList(baseUrl, r, cars ? cars->wallNow() : demoNow());
+  });
   server.route("GET", "/Images/brands/logo.png", [](const Request&) { return picture(); });
   for (const auto& source : kSources) {
     server.route("GET", std::string("/Images/valuation/") + source.picture + ".png", [](const Request&) { return picture(); });

@@ -9,7 +9,9 @@
 
 #include <memory>
 #include <optional>
+#include <ctime>
 #include <string>
+#include <vector>
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
@@ -17,11 +19,22 @@
 
 namespace demo {
 
-// The price of a trim as the demo prices it, in 10,000 yuan, for a car first registered in
-// `registrationYear`, valued in `valuationYear`, in mileage band 1..6 and in `cityId`;
-// `sourceFactor` tells the sources apart. None for an unknown trim.
-std::optional<double> demoValuation(const std::string& trimId, int registrationYear, int valuationYear, int band,
-                                    const std::string& cityId, double sourceFactor);
+// One valuation source's figures for a car, in 10,000 yuan: retail (b2c), trade (b2b) and trade-in
+// (c2b), each to two decimals.
+struct DemoQuote {
+  std::string source;
+  double retail = 0, trade = 0, tradeIn = 0;
+};
+
+// The mileage band (1..6) the valuation form sends for a mileage in 10,000 km ("8.62"): up to 1, 3,
+// 6, 10, 20 and beyond.
+int demoMileageBand(const std::string& mile);
+
+// What each source values a car of the trim at, as the price list serves it: first registered in
+// the month of `registration` ("2014-7-1", "2014-07"), in mileage band 1..6 and in `cityId`, valued
+// at `at` on the demo's clock. None for an unknown trim.
+std::vector<DemoQuote> demoValuationQuotes(const std::string& trimId, const std::string& registration, int band,
+                                           const std::string& cityId, std::time_t at);
 
 // Registers:
 //   POST "/increment/getmodels.ashx"                   brands ("token")
@@ -38,9 +51,10 @@ struct DemoTrim {
   std::string id, name, brand, seriesName, year;
 };
 std::optional<DemoTrim> demoTrimOfSeries(const std::string& seriesName);
-// The first trim of a car's model: its series by name, else the brand's name and the series' (the
-// catalogue writes "哈弗H6" where a listing says "哈弗" and "H6").
-std::optional<DemoTrim> demoTrimOfModel(const std::string& brandName, const std::string& seriesName);
+// The trim of a listed car's own model, under its series found by name, else by the brand's name
+// and the series' (the catalogue writes "哈弗H6" where a listing says "哈弗" and "H6"). None when the
+// catalogue has no such series.
+std::optional<DemoTrim> demoTrimOfCar(const CatalogueCar& car);
 std::optional<DemoTrim> demoTrim(const std::string& trimId);
 // The names behind the car-choice page's ids: a brand's "modelid", a series' "carmodelid".
 std::optional<std::string> demoBrandNameOfModelId(const std::string& modelId);

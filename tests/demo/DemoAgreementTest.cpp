@@ -13,6 +13,7 @@
 #include <regex>
 #include <set>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
@@ -20,6 +21,7 @@
 #include "demo/MoneyEndpoints.h"
 #include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
+#include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoFigures.h"
@@ -318,10 +320,15 @@ TEST_F(DemoAgreement, TheRoadOfABidEndsWithTheCarBoughtAtOneTotal) {
   const SignedIn who = signIn(kDealers[0]);
   const json lots = json::parse(
       app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
-  std::string car;
-  for (const auto& lot : lots["cars"])
-    if (textOf(lot, "phase") == "waiting") car = textOf(lot, "publishId");
+  // A waiting car with a promotion, so the order shows the promotion its page offered.
+  std::string car, promotion;
+  for (const auto& lot : lots["cars"]) {
+    if (textOf(lot, "phase") != "waiting") continue;
+    const std::string offered = textOf(detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(lot, "publishId"))["data"], "promotionFee");
+    if (car.empty() || (promotion == "0" && offered != "0")) car = textOf(lot, "publishId"), promotion = offered;
+  }
   ASSERT_FALSE(car.empty());
+  ASSERT_NE(promotion, "0") << "a waiting car with a promotion";
   const std::string reserve = textOf(detail(who, "/ChannelData/GetAuctionDetail.ashx", car)["data"], "resPrice");
 
   Channel channel(server_.port());
@@ -384,6 +391,7 @@ TEST_F(DemoAgreement, TheRoadOfABidEndsWithTheCarBoughtAtOneTotal) {
   EXPECT_EQ(textOf(order, "carPrice"), price);
   EXPECT_EQ(textOf(order, "tradeServiceFee"), textOf(deal, "tradeServiceFee"));
   EXPECT_EQ(textOf(order, "serviceDeliveryFee"), textOf(deal, "serviceDeliveryFee"));
+  EXPECT_EQ(textOf(order, "voucherFee"), promotion) << "the order takes off the promotion the car offered";
   EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200);
   const json centre = post("/Activity/GetVendorInfo.ashx", {{"sessionId", who.session}}).value("data", json::object());
   EXPECT_EQ(centre.value("buyNum", -1), list(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}).value("count", -2));
@@ -475,10 +483,8 @@ TEST_F(DemoAgreement, EverySortTheClientOffersSorts) {
   using Key = std::function<std::vector<long long>(const json& page)>;
   const auto grade = [](const json& page) {
     static const std::map<std::string, long long> grades = {{"A级", 0}, {"B级", 1}, {"C级", 2}, {"D级", 3}};
-    static const std::map<std::string, long long> smalls = {{"++级", 0}, {"+级", 1}, {"-级", 3}};
     const auto g = grades.find(textOf(page, "conditionGrade"));
-    const auto s = smalls.find(textOf(page, "conditionGradeSmall"));
-    return std::vector<long long>{g == grades.end() ? 4 : g->second, s == smalls.end() ? 2 : s->second};
+    return std::vector<long long>{g == grades.end() ? 4 : g->second};
   };
   const auto registered = [](const json& page) {
     const std::string date = textOf(page, "registDate");
@@ -590,6 +596,14 @@ TEST_F(DemoAgreement, TheBidListHoldsTheDealersOwnBids) {
       const json& d = page["data"];
       const std::string mine = textOf(d, "myPrice").empty() ? textOf(d, "myTenderPrice") : textOf(d, "myPrice");
       EXPECT_EQ(textOf(row, "buyPrice"), mine) << id << " " << textOf(row, "auctionTitle");
+      if (textOf(d, "state") != "2") continue;
+      // An ended car says the dealer's highest price came from a tender only when the dealer
+      // tendered and did not bid; the highest price, when it was the dealer's, came from the same.
+      const std::string source = textOf(d, "myPrice").empty() ? "1" : "2";
+      EXPECT_EQ(textOf(d, "myHighPriceSource"), source) << id << " " << textOf(row, "auctionTitle");
+      if (textOf(d, "isHighPrice") == "1") {
+        EXPECT_EQ(textOf(d, "highPriceSource"), source) << id << " " << textOf(row, "auctionTitle");
+      }
     }
     // Every car on sale marked as bid on is in the list.
     const json cars = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq("0").dump()}});
@@ -599,6 +613,256 @@ TEST_F(DemoAgreement, TheBidListHoldsTheDealersOwnBids) {
       }
     }
   }
+}
+
+// The grade a car shows after its price: its letter grade, "--" for a car to be seen on site.
+std::string shownGrade(const json& page) {
+  const std::string grade = textOf(page, "conditionGrade");
+  return grade == "需看车" ? "--" : grade;
+}
+
+// One condition grade per car: the car list, the car page and the my-cars lists serve the car's
+// letter grade as "conditionGradeSmall" ("--" for a car to be seen on site), and the 车况 filter
+// picks the cars showing the grade it names.
+TEST_F(DemoAgreement, EveryListAndPageServesTheCarsOneGrade) {
+  const SignedIn who = signIn(kDealers[0]);
+  const std::regex letter("[ABCD]级");
+  const json cars = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq("0").dump()}});
+  const json carRows = cars["data"].value("auctionListEntity", json::array());
+  ASSERT_GT(carRows.size(), 10u) << cars.dump();
+  for (const auto& row : carRows) {
+    const json page = detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"))["data"];
+    SCOPED_TRACE(textOf(row, "id") + " " + textOf(row, "auctionTitle") + " " + textOf(page, "conditionGrade"));
+    EXPECT_TRUE(shownGrade(page) == "--" || std::regex_match(shownGrade(page), letter));
+    EXPECT_EQ(textOf(page, "conditionGradeSmall"), shownGrade(page)) << "the car page";
+    EXPECT_EQ(textOf(row, "conditionGradeSmall"), shownGrade(page)) << "the car list";
+  }
+  // Each my-cars list against the page its rows open.
+  const std::pair<const char*, const char*> lists[] = {
+      {"/MyBookmarked/MyAttention.ashx", "/ChannelData/GetAuctionDetail.ashx"},
+      {"/MyBookmarked/MyCarBid.ashx", "/ChannelData/GetMyBidCarDetail.ashx"},
+      {"/MyBookmarked/MyCarBuy.ashx", "/ChannelData/GetEndAuctionDetail.ashx"},
+  };
+  for (const auto& [path, pagePath] : lists) {
+    const json rows = items(who, path, json{{"after", "0"}});
+    EXPECT_FALSE(rows.empty()) << path;
+    for (const auto& row : rows) {
+      const json page = detail(who, pagePath, textOf(row, "auctionId"))["data"];
+      EXPECT_EQ(textOf(row, "conditionGradeSmall"), shownGrade(page))
+          << path << " " << textOf(row, "auctionId") << " " << textOf(row, "auctionTitle");
+    }
+  }
+  for (const std::string code : {"A", "B", "C", "需看车"}) {
+    json req = carListReq("0");
+    req["conditionSearch"] = json::array({code});
+    const json picked = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+    const json rows = picked["data"].value("auctionListEntity", json::array());
+    EXPECT_FALSE(rows.empty()) << code;
+    for (const auto& row : rows)
+      EXPECT_EQ(textOf(row, "conditionGradeSmall"), code == "需看车" ? "--" : code + "级") << textOf(row, "id");
+  }
+}
+
+// One promotion rule: every order takes its car's promotion off as its voucher, and an order paid
+// for paid its payable total less that voucher (one waiting for payment has paid nothing).
+TEST_F(DemoAgreement, EveryOrderTakesOffItsCarsPromotion) {
+  const SignedIn who = signIn(kDealers[0]);
+  int promoted = 0;
+  for (const auto& row : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}})) {
+    const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", textOf(row, "auctionId"))["data"];
+    SCOPED_TRACE(textOf(row, "auctionId") + " " + textOf(row, "auctionTitle"));
+    EXPECT_EQ(yuanFee(order["voucherFee"]), yuanFee(order["promotionFee"]));
+    const long long paid = textOf(order, "publishStatus") == "1" ? 0 : tenThousandths(order["copePayTotal"]) - yuanFee(order["voucherFee"]);
+    EXPECT_EQ(tenThousandths(order["payTotal"]), paid) << textOf(order, "payTotal") << " of " << textOf(order, "copePayTotal");
+    promoted += yuanFee(order["voucherFee"]) > 0 ? 1 : 0;
+  }
+  EXPECT_GT(promoted, 1);
+}
+
+// The mileage band the valuation form sends for a mileage in ten thousand kilometres.
+int mileageBand(const std::string& kilometers) {
+  const double miles = std::atof(kilometers.c_str());
+  int band = 1;
+  for (const double top : {1.0, 3.0, 6.0, 10.0, 20.0}) band += miles > top ? 1 : 0;
+  return band;
+}
+
+// A car valued as the client values a listed car: registered on the first of its registration
+// month (a car without plates today), in its mileage band and its city, on the demo's clock now.
+struct ListedValuation {
+  std::string what, trim, year, month, kilometers, cityId, reserve;
+};
+
+// Every listed car of a model the valuation knows is valued around its reserve: the span from the
+// lowest trade-in figure to the highest retail figure of the sources holds its reserve price. The
+// cars are the catalogue's and the rows of the followed and bought lists (their copies of cars
+// included), valued from the rows as the client values them; the price list serves those figures.
+TEST_F(DemoAgreement, EveryListedCarIsValuedAroundItsReserve) {
+  const SignedIn who = signIn(kDealers[0]);
+  std::vector<ListedValuation> cars;
+  for (const auto& car : CarCatalogue::seededCars()) {
+    const auto trim = demoTrimOfCar(car);
+    if (!trim) continue;
+    const bool plated = car.registDate.size() >= 7;
+    cars.push_back({car.publishId + " " + car.auctionName, trim->id, plated ? car.registDate.substr(0, 4) : "未上牌",
+                    plated ? car.registDate.substr(5, 2) : "", car.mile, car.cityId, car.resPrice});
+  }
+  const std::size_t seeded = cars.size();
+  EXPECT_GT(seeded, 50u) << "most cars name a model the valuation knows";
+  const std::pair<const char*, const char*> lists[] = {
+      {"/MyBookmarked/MyAttention.ashx", "/ChannelData/GetAuctionDetail.ashx"},
+      {"/MyBookmarked/MyCarBuy.ashx", "/ChannelData/GetEndAuctionDetail.ashx"},
+  };
+  for (const auto& [path, pagePath] : lists) {
+    for (const auto& row : items(who, path, json{{"after", "0"}})) {
+      const json page = detail(who, pagePath, textOf(row, "auctionId"))["data"];
+      cars.push_back({std::string(path) + " " + textOf(row, "auctionId") + " " + textOf(row, "carTypeName"),
+                      textOf(row, "carTypeId"), textOf(row, "year"), textOf(row, "licenseMonth"),
+                      textOf(row, "kilometers"), textOf(row, "cityId"), textOf(page, "resPrice")});
+    }
+  }
+  ASSERT_GT(cars.size(), seeded + 20);
+  const std::time_t now = std::time(nullptr);
+  const auto registration = [&](const ListedValuation& car) {
+    if (car.year == "未上牌") return localTimeTextAt(now, "%Y-%m-1");
+    return car.year + "-" + std::to_string(std::atoi(car.month.c_str())) + "-1";
+  };
+  // Now and with the demo's clock a day on (into another month, maybe another year).
+  for (const std::time_t at : {now, now + 24 * 3600}) {
+    for (const auto& car : cars) {
+      SCOPED_TRACE(car.what + " trim " + car.trim + " registered " + registration(car) + " at " + car.kilometers +
+                   " in " + car.cityId + ", valued " + localTimeTextAt(at));
+      const auto quotes = demoValuationQuotes(car.trim, registration(car), mileageBand(car.kilometers), car.cityId, at);
+      ASSERT_EQ(quotes.size(), 3u);
+      double lowest = quotes.front().tradeIn, highest = quotes.front().retail;
+      for (const auto& quote : quotes) lowest = std::min(lowest, quote.tradeIn), highest = std::max(highest, quote.retail);
+      const double reserve = CarCatalogue::hundreds(car.reserve) / 100.0;
+      EXPECT_GT(reserve, 0);
+      EXPECT_LE(lowest, reserve) << "valued " << lowest << " to " << highest;
+      EXPECT_GE(highest, reserve) << "valued " << lowest << " to " << highest;
+    }
+  }
+
+  // The price list serves the same figures for the last car.
+  const ListedValuation& last = cars.back();
+  const std::string date = registration(last), band = std::to_string(mileageBand(last.kilometers));
+  const std::string body = app::test::call(server_.port(), app::test::http::verb::post, "/increment/GetPriceListAsync.ashx",
+                                           app::test::formEncode({{"cartrimid", last.trim},
+                                                                  {"buycardate", date},
+                                                                  {"mileage", band},
+                                                                  {"cityid", last.cityId},
+                                                                  {"token", platform::md5Lower(std::string(kTokenSalt) + last.trim + date + band)}}))
+                               .body;
+  const auto quotes = demoValuationQuotes(last.trim, date, std::stoi(band), last.cityId, now);
+  std::size_t at = 0;
+  for (const auto& quote : quotes) {
+    const std::size_t end = body.find("**<br>**", at);
+    ASSERT_NE(end, std::string::npos) << body;
+    const json message = json::parse(body.substr(at, end - at), nullptr, false);
+    at = end + 8;
+    const json& data = message["data"];
+    EXPECT_EQ(textOf(data, "name"), quote.source);
+    EXPECT_EQ(tenThousandths(data["b2c"]), std::llround(quote.retail * 10000)) << message.dump();
+    EXPECT_EQ(tenThousandths(data["c2b"]), std::llround(quote.tradeIn * 10000)) << message.dump();
+  }
+}
+
+// A bought car's delivery progress marks where its trade stands: the steps done ✓, the step under
+// way …, and for a failed trade ✕ at the step it stopped at (the payment when nothing was paid, else
+// the transfer) with nothing after it.
+TEST_F(DemoAgreement, TheDeliveryProgressShowsWhereATradeStands) {
+  const SignedIn who = signIn(kDealers[0]);
+  struct Case {
+    const char* publishId;
+    const char* what;
+    const char* state;
+    std::vector<std::string> marks;  // 竞拍成交, 支付车款, 办理过户, 车辆交付
+  };
+  const std::string done = " ✓ 已完成", going = " … 进行中", failed = " ✕ 交易失败";
+  const Case cases[] = {
+      {"31901", "waiting for payment", "交付中", {done, going, "", ""}},
+      {"31902", "waiting for collection, disputed", "交付争议：仲裁处理中", {done, done, going, ""}},
+      {"31903", "done", "交付完成", {done, done, done, done}},
+      {"31905", "failed before payment, disputed", "交付争议：仲裁处理中", {done, failed, "", ""}},
+      {"31906", "failed after payment", "交易失败", {done, done, failed, ""}},
+  };
+  const std::regex step("<li>(竞拍成交|支付车款|办理过户|车辆交付)([^<]*)</li>");
+  const std::regex state("状态：([^<]*)</p>");
+  for (const auto& c : cases) {
+    const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", c.publishId)["data"];
+    SCOPED_TRACE(std::string(c.publishId) + " " + textOf(order, "auctionName") + ", " + c.what);
+    const auto page = app::test::call(server_.port(), app::test::http::verb::get,
+                                      "/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial"));
+    ASSERT_EQ(page.status, 200);
+    std::vector<std::string> marks;
+    for (auto it = std::sregex_iterator(page.body.begin(), page.body.end(), step); it != std::sregex_iterator(); ++it)
+      marks.push_back((*it)[2].str());
+    EXPECT_EQ(marks, c.marks) << page.body;
+    std::smatch shown;
+    ASSERT_TRUE(std::regex_search(page.body, shown, state)) << page.body;
+    EXPECT_EQ(shown[1].str(), c.state);
+  }
+}
+
+// Every bought car is a car of its own: no other car on sale or bought has its source id, its VIN,
+// or its model, plate and mileage, and 拍到的车 lists each purchase once.
+TEST_F(DemoAgreement, EveryBoughtCarIsACarOfItsOwn) {
+  const SignedIn who = signIn(kDealers[0]);
+  const auto vinOf = [&](const std::string& id, const json& page) {
+    const bool v3 = textOf(page, "sourceFrom") == "3";
+    json req = {{"userId", who.userId}, {"auctionId", id}};
+    if (v3) req["carSourceID"] = textOf(page, "carSourceID");
+    const json report = post(v3 ? "/AuctionBid/GetPubInfoFor3Report.ashx" : "/AuctionBid/GetPubInfo.ashx",
+                             {{"sessionId", who.session}, {"req", req.dump()}})["data"];
+    return v3 ? textOf(report["Detail"], "CarIdentityNumber") : textOf(report["detail"], "carIdentityNumber");
+  };
+  std::map<std::string, std::string> sources, vins, looks;  // each to the car that has it
+  const auto note = [&](const std::string& id, const json& page) {
+    const std::string look = textOf(page, "auctionName") + " " + textOf(page, "carPlaceCity") + " " + textOf(page, "mile");
+    const std::string vin = vinOf(id, page);
+    EXPECT_FALSE(vin.empty()) << id;
+    for (auto [seen, key, what] : {std::tuple{&sources, textOf(page, "carSourceID"), "source id"},
+                                   std::tuple{&vins, vin, "VIN"}, std::tuple{&looks, look, "model, plate and mileage"}}) {
+      const auto [at, fresh] = seen->emplace(key, id);
+      EXPECT_TRUE(fresh) << id << " has the " << what << " of " << at->second << ": " << key;
+    }
+  };
+  const json cars = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", carListReq("0").dump()}});
+  for (const auto& row : cars["data"].value("auctionListEntity", json::array()))
+    note(textOf(row, "id"), detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"))["data"]);
+  std::set<std::string> listed;
+  const json bought = items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}});
+  ASSERT_GT(bought.size(), 10u);
+  for (const auto& row : bought) {
+    const std::string id = textOf(row, "auctionId");
+    note(id, detail(who, "/ChannelData/GetEndAuctionDetail.ashx", id)["data"]);
+    const std::string shown = textOf(row, "auctionTitle") + " " + textOf(row, "plateType") + " " + textOf(row, "buyPrice");
+    EXPECT_TRUE(listed.insert(shown).second) << "拍到的车 lists twice: " << shown;
+  }
+}
+
+// A followed or bought car names its own model as its car type, so the emission lookup (查排放) and
+// the valuation of the car look up that model: the car's model year and trim, not its series'.
+TEST_F(DemoAgreement, AListedCarNamesItsOwnModel) {
+  const SignedIn who = signIn(kDealers[0]);
+  int checked = 0;
+  for (const char* path : {"/MyBookmarked/MyAttention.ashx", "/MyBookmarked/MyCarBuy.ashx"}) {
+    for (const auto& row : items(who, path, json{{"after", "0"}})) {
+      const std::string title = textOf(row, "auctionTitle");
+      const std::string model = title.substr(title.find(' ') + 1);  // "2011款 2.4L EX Navi"
+      SCOPED_TRACE(std::string(path) + " " + textOf(row, "auctionId") + " " + title + " type " + textOf(row, "carTypeId"));
+      const json req = {{"Code", title}, {"CarTrimID", textOf(row, "carTypeId")}, {"DealerId", who.vendorId},
+                        {"DealerUserId", who.userId}};
+      const json reply = post("/QueryServices/EmissionQueryForV3.ashx", {{"sessionID", who.session}, {"req", req.dump()}});
+      const json models = reply.value("data", json::object()).value("Data", json::array());
+      ASSERT_FALSE(models.empty()) << reply.dump();
+      const std::string name = textOf(models.front(), "Name");
+      EXPECT_GE(name.size(), model.size());
+      EXPECT_EQ(name.substr(name.size() - std::min(name.size(), model.size())), model) << name;
+      ++checked;
+    }
+  }
+  EXPECT_GT(checked, 20);
 }
 
 // A violation's time has two-digit fields.

@@ -273,7 +273,9 @@ TEST_F(OrderFigures, EveryBoughtCarCanBeValued) {
   const auto registered = [](const json& row) { return textOf(row, "year") == "未上牌" ? 2015 : std::stoi(textOf(row, "year")); };
   for (const auto& row : rows) {
     SCOPED_TRACE(textOf(row, "auctionId") + " " + textOf(row, "carTypeName") + " type " + textOf(row, "carTypeId"));
-    EXPECT_TRUE(demoValuation(textOf(row, "carTypeId"), registered(row), currentYear(), 2, textOf(row, "cityId"), 1.0));
+    EXPECT_FALSE(demoValuationQuotes(textOf(row, "carTypeId"), std::to_string(registered(row)) + "-6", 2,
+                                     textOf(row, "cityId"), std::time(nullptr))
+                     .empty());
   }
   const json& first = rows.front();
   const std::string trim = textOf(first, "carTypeId");
