@@ -69,7 +69,9 @@ class MarketRun {
   // Stops as demo-market stops: what the live sales did since the last request is written, the
   // server goes, then the file is let go.
   ~MarketRun() {
-    if (store_ && server_) EXPECT_EQ(store_->save(*server_), "");
+    if (store_ && server_) {
+      EXPECT_EQ(store_->save(*server_), "");
+    }
     server_.reset();
     store_.reset();
   }
@@ -347,7 +349,9 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
     EXPECT_NE(error.find(c.why), std::string::npos) << error;
     EXPECT_NE(error.find(file.string()), std::string::npos) << "the message names the file: " << error;
     store.reset();
-    if (fs::is_regular_file(file)) EXPECT_EQ(bytesOf(file), before) << "the file is left as it was";
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(bytesOf(file), before) << "the file is left as it was";
+    }
 
     const auto [status, message] = runBinary(file, folder / "errors.txt");
     EXPECT_EQ(status, 1) << message;
