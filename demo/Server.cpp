@@ -113,7 +113,8 @@ struct Server::Impl {
     } catch (const std::exception& e) {
       response = Response::text(std::string("handler failed: ") + e.what(), 500);
     }
-    if (stateWriter) stateWriter();
+    // A picture changes nothing (and a car list asks for dozens at once).
+    if (stateWriter && !response.contentType.starts_with("image/")) stateWriter();
     return {std::move(response), fault};
   }
 

@@ -185,8 +185,8 @@ class Server {
   void keepState(StatePart part);
   std::vector<StatePart> stateParts() const;
   // `writer` runs on the server's thread after each request's handler, before the reply goes out
-  // (so what a reply tells is written first), and every `periodSeconds` between requests (for
-  // what changes on its own: the live sales). Null stops it.
+  // (so what a reply tells is written first; not after a picture), and every `periodSeconds`
+  // between requests (for what changes on its own: the live sales). Null stops it.
   void setStateWriter(std::function<void()> writer, double periodSeconds);
 
   // Every HTTP request received, oldest first.

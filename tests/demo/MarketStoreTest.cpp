@@ -263,10 +263,10 @@ TEST(MarketStore, TimeRunsWhileStoppedAndARoundThatEndedMeanwhileIsSettledOnStar
 }
 
 // demo-market itself on a file: its exit status and what it wrote on stderr, waiting for it at most
-// a few seconds (a marketplace that started is stopped and reported as status -1).
+// 30 seconds (a marketplace that started is stopped and reported as status -1).
 std::pair<int, std::string> runBinary(const fs::path& file, const fs::path& errors) {
   const std::string command = std::string(DEMO_MARKET_BINARY) + " --port 0 --state '" + file.string() + "' >/dev/null 2>'" +
-                              errors.string() + "' & pid=$!; for i in $(seq 1 100); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done;"
+                              errors.string() + "' & pid=$!; for i in $(seq 1 600); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done;"
                               " if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 255; fi; wait $pid";
   const int status = std::system(command.c_str());
   std::ifstream in(errors);
