@@ -5,6 +5,7 @@
 #include <regex>
 
 #include "demo/Parsing.h"
+#include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -299,6 +300,32 @@ void AccountMarket::addApplication(json application) {
   applications_.push_back(std::move(application));
 }
 
+json AccountMarket::snapshot() const {
+  std::lock_guard lock(mutex_);
+  json pictures = json::object();
+  for (const auto& [name, bytes] : pictures_) pictures[name] = snapshot::hexOf(bytes);
+  return {{"codes", codes_},
+          {"codeCounter", codeCounter_},
+          {"feedback", feedback_},
+          {"pictures", pictures},
+          {"applications", applications_}};
+}
+
+void AccountMarket::restore(const json& state) {
+  auto codes = state.at("codes").get<std::map<std::string, std::string>>();
+  const auto counter = state.at("codeCounter").get<std::uint64_t>();
+  auto feedback = state.at("feedback").get<std::vector<std::string>>();
+  std::map<std::string, std::string> pictures;
+  for (const auto& [name, hex] : state.at("pictures").items()) pictures[name] = snapshot::bytesOfHex(hex.get<std::string>());
+  auto applications = state.at("applications").get<std::vector<json>>();
+  std::lock_guard lock(mutex_);
+  codes_ = std::move(codes);
+  codeCounter_ = counter;
+  feedback_ = std::move(feedback);
+  pictures_ = std::move(pictures);
+  applications_ = std::move(applications);
+}
+
 std::shared_ptr<AccountMarket> installAccountEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   auto market = std::make_shared<AccountMarket>(core);
   core->addDealer({kDealerWithoutPhone, "nophone1",
@@ -315,6 +342,8 @@ std::shared_ptr<AccountMarket> installAccountEndpoints(Server& server, std::shar
   server.route("POST", "/crm/api_mobile/registration", [market](const Request& r) { return crmRegistration(*market, r); });
   server.route("POST", "/crm/api_mobile/apply", [market](const Request& r) { return apply(*market, r); });
   server.route("POST", "/upload/", [market](const Request& r) { return upload(*market, r); });
+  server.keepState({"accounts", [market] { return market->snapshot(); },
+                    [market](const json& state) { market->restore(state); }});
   return market;
 }
 

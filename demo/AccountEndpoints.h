@@ -50,6 +50,11 @@ class AccountMarket {
 
   CoreMarket& core() { return *core_; }
 
+  // The codes texted and their counter, the feedback, the stored pictures and the applications,
+  // as the marketplace's store keeps them.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+
  private:
   std::shared_ptr<CoreMarket> core_;
   mutable std::mutex mutex_;

@@ -1,5 +1,6 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/Snapshot.h"
 
 #include <algorithm>
 #include <chrono>
@@ -598,6 +599,178 @@ std::string CarCatalogue::priceText(int hundreds) { return price(hundreds); }
 
 std::string CarCatalogue::tradeFeeForPrice(const std::string& priceText) {
   return std::to_string(tradeFee(hundredsOf(priceText)));
+}
+
+}  // namespace demo
+
+// ---- the store's snapshot ----------------------------------------------------------------------
+
+namespace demo {
+
+namespace {
+
+constexpr auto kBidOutcomeMembers = [](auto& outcome, auto&& member) {
+  member("isHighPrice", outcome.isHighPrice);
+  member("returnType", outcome.returnType);
+  member("highPriceSource", outcome.highPriceSource);
+  member("myHighPriceType", outcome.myHighPriceType);
+  member("myHighPriceSource", outcome.myHighPriceSource);
+};
+
+constexpr auto kStakeMembers = [](auto& stake, auto&& member) {
+  member("myPrice", stake.myPrice);
+  member("myTenderPrice", stake.myTenderPrice);
+  member("attention", stake.attention);
+  member("outcome", stake.outcome);
+};
+
+constexpr auto kCarOrderMembers = [](auto& order, auto&& member) {
+  member("buyerUserId", order.buyerUserId);
+  member("orderSerial", order.orderSerial);
+  member("copePayTotal", order.copePayTotal);
+  member("payTotal", order.payTotal);
+  member("carPrice", order.carPrice);
+  member("tradeServiceFee", order.tradeServiceFee);
+  member("serviceDeliveryFee", order.serviceDeliveryFee);
+  member("dealTime", order.dealTime);
+  member("voucherFee", order.voucherFee);
+  member("lotteryAmount", order.lotteryAmount);
+  member("canLottery", order.canLottery);
+  member("lotteryAddress", order.lotteryAddress);
+  member("publishStatus", order.publishStatus);
+  member("tstBuyerResult", order.tstBuyerResult);
+  member("isTradeServiceFee", order.isTradeServiceFee);
+  member("isAbrStatus", order.isAbrStatus);
+  member("isArbCar", order.isArbCar);
+  member("arbitrationBargainAmount", order.arbitrationBargainAmount);
+  member("arbAddress", order.arbAddress);
+  member("sellPrice", order.sellPrice);
+  member("isOldData", order.isOldData);
+};
+
+constexpr auto kSaleMembers = [](auto& sale, auto&& member) {
+  member("sellerUserId", sale.sellerUserId);
+  member("payTotal", sale.payTotal);
+  member("sellPrice", sale.sellPrice);
+  member("sellTime", sale.sellTime);
+  member("publishStatus", sale.publishStatus);
+};
+
+constexpr auto kCarMembers = [](auto& car, auto&& member) {
+  member("publishId", car.publishId);
+  member("carSourceId", car.carSourceId);
+  member("tvaid", car.tvaid);
+  member("brandName", car.brandName);
+  member("seriesName", car.seriesName);
+  member("auctionName", car.auctionName);
+  member("color", car.color);
+  member("mile", car.mile);
+  member("registDate", car.registDate);
+  member("carPlaceCity", car.carPlaceCity);
+  member("conditionGrade", car.conditionGrade);
+  member("conditionGradeSmall", car.conditionGradeSmall);
+  member("carUseType", car.carUseType);
+  member("seatsNumber", car.seatsNumber);
+  member("licenseNumber", car.licenseNumber);
+  member("vin", car.vin);
+  member("engineNumber", car.engineNumber);
+  member("fuelType", car.fuelType);
+  member("effluent", car.effluent);
+  member("newCar", car.newCar);
+  member("reportVersion", car.reportVersion);
+  member("photoCount", car.photoCount);
+  member("cityId", car.cityId);
+  member("cityName", car.cityName);
+  member("marketName", car.marketName);
+  member("placeAddress", car.placeAddress);
+  member("lng", car.lng);
+  member("lat", car.lat);
+  member("parkingNumber", car.parkingNumber);
+  member("chanelId", car.chanelId);
+  member("channelName", car.channelName);
+  member("channelType", car.channelType);
+  member("currentIndex", car.currentIndex);
+  member("channelCount", car.channelCount);
+  member("priPublishID", car.priPublishID);
+  member("nextPublishID", car.nextPublishID);
+  member("state", car.state);
+  member("startPrice", car.startPrice);
+  member("resPrice", car.resPrice);
+  member("highPrice", car.highPrice);
+  member("tenderHighPrice", car.tenderHighPrice);
+  member("auctionCount", car.auctionCount);
+  member("tenderSeconds", car.tenderSeconds);
+  member("bidSeconds", car.bidSeconds);
+  member("bidEndsAt", car.bidEndsAt);
+  member("biddingStartsAt", car.biddingStartsAt);
+  member("tenderCycleSeconds", car.tenderCycleSeconds);
+  member("isOut", car.isOut);
+  member("isPartner", car.isPartner);
+  member("isLottery", car.isLottery);
+  member("centre", car.centre);
+  member("agentTransfer", car.agentTransfer);
+  member("canCostRule", car.canCostRule);
+  member("promotionFee", car.promotionFee);
+  member("buyerAgentFee", car.buyerAgentFee);
+  member("buyerTradeFee", car.buyerTradeFee);
+  member("carSourceType", car.carSourceType);
+  member("isRelocation", car.isRelocation);
+  member("transferType", car.transferType);
+  member("transferAdr", car.transferAdr);
+  member("documentProvided", car.documentProvided);
+  member("payTypeSelect", car.payTypeSelect);
+  member("carDemand", car.carDemand);
+  member("expectTransferExpired", car.expectTransferExpired);
+  member("specialItems", car.specialItems);
+  member("stakes", car.stakes);
+  member("order", car.order);
+  member("sale", car.sale);
+};
+
+}  // namespace
+
+void feed(snapshot::Digest& digest, const BidOutcome& outcome) { snapshot::feedMembers(digest, outcome, kBidOutcomeMembers); }
+void feed(snapshot::Digest& digest, const DealerStake& stake) { snapshot::feedMembers(digest, stake, kStakeMembers); }
+void feed(snapshot::Digest& digest, const CarOrder& order) { snapshot::feedMembers(digest, order, kCarOrderMembers); }
+void feed(snapshot::Digest& digest, const CarSale& sale) { snapshot::feedMembers(digest, sale, kSaleMembers); }
+
+void to_json(nlohmann::json& out, const BidOutcome& outcome) { out = snapshot::write(outcome, kBidOutcomeMembers); }
+void from_json(const nlohmann::json& in, BidOutcome& outcome) { snapshot::read(in, outcome, kBidOutcomeMembers); }
+void to_json(nlohmann::json& out, const DealerStake& stake) { out = snapshot::write(stake, kStakeMembers); }
+void from_json(const nlohmann::json& in, DealerStake& stake) { snapshot::read(in, stake, kStakeMembers); }
+void to_json(nlohmann::json& out, const CarOrder& order) { out = snapshot::write(order, kCarOrderMembers); }
+void from_json(const nlohmann::json& in, CarOrder& order) { snapshot::read(in, order, kCarOrderMembers); }
+void to_json(nlohmann::json& out, const CarSale& sale) { out = snapshot::write(sale, kSaleMembers); }
+void from_json(const nlohmann::json& in, CarSale& sale) { snapshot::read(in, sale, kSaleMembers); }
+
+nlohmann::json CarCatalogue::snapshot() const {
+  std::lock_guard lock(mutex_);
+  nlohmann::json cars = nlohmann::json::array();
+  for (const auto& car : cars_) cars.push_back(snapshot::write(car, kCarMembers));
+  return {{"cars", cars}, {"clock", clock_()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
+}
+
+std::uint64_t CarCatalogue::stateDigest() const {
+  std::lock_guard lock(mutex_);
+  snapshot::Digest digest;
+  for (const auto& car : cars_) snapshot::feedMembers(digest, car, kCarMembers);
+  return digest.value();
+}
+
+void CarCatalogue::restore(const nlohmann::json& state) {
+  auto cars = snapshot::readAll<CatalogueCar>(state.at("cars"), kCarMembers);
+  const double saved = state.at("clock").get<double>();
+  const auto wall = state.at("wall").get<std::time_t>();
+  const auto passed = std::max<std::time_t>(0, demoNow() - state.at("savedAt").get<std::time_t>());
+  const double resumed = saved + static_cast<double>(passed);
+  const auto opened = std::chrono::steady_clock::now();
+  std::lock_guard lock(mutex_);
+  cars_ = std::move(cars);
+  clock_ = [opened, resumed] {
+    return resumed + std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+  };
+  clockAnchor_ = resumed;
+  wallAnchor_ = wall + passed;
 }
 
 }  // namespace demo

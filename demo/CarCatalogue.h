@@ -18,6 +18,8 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
 namespace demo {
 
 // The user id of the default demo dealer ("demo"), whose bids, purchases and sales are seeded.
@@ -270,6 +272,14 @@ class CarCatalogue {
   // The buyer's trade commission in yuan at a price in ten-thousand yuan.
   static std::string tradeFeeForPrice(const std::string& price);
   static int tradeFeeYuan(long long priceYuan);
+
+  // The cars and the clock, as the marketplace's store keeps them. The clock restored goes on
+  // from the clock saved plus the wall time that passed since it was saved (the marketplace's
+  // time runs while it is stopped), as does its wall time.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+  // A digest of the cars as snapshot() writes them (not the clock), cheap to take.
+  std::uint64_t stateDigest() const;
 
  private:
   // A copy of `car` as it reads now: the seconds left of its round from the round's end.

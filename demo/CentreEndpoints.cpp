@@ -13,6 +13,7 @@
 #include "demo/CouponEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/Replies.h"
+#include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -127,6 +128,15 @@ struct NoticeReads {
     }
     return found->second.count(id) > 0;
   }
+  json save() {
+    std::lock_guard lock(mutex);
+    return read;
+  }
+  void load(const json& state) {
+    auto stored = state.get<std::map<std::string, std::set<std::string>>>();
+    std::lock_guard lock(mutex);
+    read = std::move(stored);
+  }
 };
 
 Response noticeList(CoreMarket& core, NoticeReads& reads, const Request& request) {
@@ -183,9 +193,30 @@ struct PastMonth {
   std::string year, month;
   std::vector<PastRating> ratings;
 };
+constexpr auto kManagerMembers = [](auto& manager, auto&& member) {
+  member("masterName", manager.masterName);
+  member("fullName", manager.fullName);
+  member("city", manager.city);
+  member("mobile", manager.mobile);
+  member("state", manager.state);
+  member("recorded", manager.recorded);
+};
 struct ManagerBook {
   std::shared_ptr<CoreMarket> core;
   std::mutex mutex;
+  // Only the managers' rating states change; the earlier months are fixed.
+  json save() {
+    std::lock_guard lock(mutex);
+    json buyers = json::object();
+    for (const auto& [buyer, managers] : byBuyer) buyers[buyer] = snapshot::writeAll(managers, kManagerMembers);
+    return buyers;
+  }
+  void load(const json& state) {
+    std::map<std::string, std::vector<Manager>> stored;
+    for (const auto& [buyer, managers] : state.items()) stored[buyer] = snapshot::readAll(managers, kManagerMembers, Manager{{}, {}, {}, {}, 0});
+    std::lock_guard lock(mutex);
+    byBuyer = std::move(stored);
+  }
   std::map<std::string, std::vector<Manager>> byBuyer{
       {"2001",
        {{"wangqiang", "王强", "北京", "13901234567", 9},
@@ -344,7 +375,10 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
                [managers](const Request& r) { return cancelChange(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/appraise_record_history",
                [managers](const Request& r) { return recordHistory(*managers, r); });
+  server.keepState({"managers", [managers] { return managers->save(); },
+                    [managers](const json& state) { managers->load(state); }});
   auto reads = std::make_shared<NoticeReads>();
+  server.keepState({"notices read", [reads] { return reads->save(); }, [reads](const json& state) { reads->load(state); }});
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
                [core, reads](const Request& r) { return noticeList(*core, *reads, r); });
   server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",

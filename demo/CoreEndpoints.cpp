@@ -4,6 +4,7 @@
 #include <cstdlib>
 
 #include "demo/Parsing.h"
+#include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -178,6 +179,38 @@ UpdateForm CoreMarket::updateForm() const {
   return updateForm_;
 }
 
+namespace {
+
+constexpr auto kDealerMembers = [](auto& dealer, auto&& member) {
+  member("login", dealer.login);
+  member("password", dealer.password);
+  member("profile", dealer.profile);
+};
+
+}  // namespace
+
+json CoreMarket::snapshot() const {
+  std::lock_guard lock(mutex_);
+  json dealers = json::array();
+  for (const auto& [login, dealer] : dealers_) dealers.push_back(snapshot::write(dealer, kDealerMembers));
+  return {{"dealers", dealers},
+          {"sessions", sessions_},
+          {"sessionCounter", sessionCounter_},
+          {"updateForm", static_cast<int>(updateForm_)}};
+}
+
+void CoreMarket::restore(const json& state) {
+  auto dealers = snapshot::readAll<Dealer>(state.at("dealers"), kDealerMembers);
+  auto sessions = state.at("sessions").get<std::map<std::string, std::string>>();
+  const auto counter = state.at("sessionCounter").get<std::uint64_t>();
+  const int form = state.value("updateForm", 0);
+  std::lock_guard lock(mutex_);
+  for (auto& dealer : dealers) dealers_[dealer.login] = std::move(dealer);
+  sessions_ = std::move(sessions);
+  sessionCounter_ = counter;
+  updateForm_ = form == 1 ? UpdateForm::Optional : form == 2 ? UpdateForm::Forced : UpdateForm::None;
+}
+
 std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
   auto market = std::make_shared<CoreMarket>(server.baseUrl());
   for (auto& dealer : seededDealers()) market->addDealer(std::move(dealer));
@@ -197,6 +230,8 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
     market->setUpdateForm(*form);
     return Response::json({{"result", "0"}});
   });
+  server.keepState({"core", [market] { return market->snapshot(); },
+                    [market](const json& state) { market->restore(state); }});
   return market;
 }
 

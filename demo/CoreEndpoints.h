@@ -66,6 +66,12 @@ class CoreMarket {
   void setUpdateForm(UpdateForm form);
   UpdateForm updateForm() const;
 
+  // The dealers, the sessions and their counter, and the update form, as the marketplace's store
+  // keeps them. A restored dealer replaces the seeded one of the same login; a dealer seeded since
+  // the state was saved stays.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+
  private:
   const std::string baseUrl_;
   mutable std::mutex mutex_;

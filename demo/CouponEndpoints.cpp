@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "demo/Replies.h"
+#include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -356,6 +357,49 @@ bool CouponMarket::takePart(const std::string& dealerId, const std::string& aid)
   return takenActivities_.insert({dealerId, aid}).second;
 }
 
+namespace {
+
+constexpr auto kProgressMembers = [](auto& progress, auto&& member) {
+  member("loginTimes", progress.loginTimes);
+  member("own", progress.own);
+  member("reportedToday", progress.reportedToday);
+};
+
+}  // namespace
+
+json CouponMarket::snapshot() const {
+  std::lock_guard lock(mutex_);
+  json coupons = json::array();
+  for (const auto& [key, list] : coupons_) coupons.push_back({{"dealer", key.first}, {"kind", key.second}, {"coupons", list}});
+  json taken = json::array();
+  for (const auto& [dealer, aid] : takenActivities_) taken.push_back({dealer, aid});
+  json progress = json::object();
+  for (const auto& [dealer, p] : loginProgress_) progress[dealer] = snapshot::write(p, kProgressMembers);
+  return {{"coupons", coupons},     {"takenActivities", taken},         {"couponCounter", couponCounter_},
+          {"loginProgress", progress}, {"loginRemaining", loginRemaining_}, {"loginEnd", loginEnd_}};
+}
+
+void CouponMarket::restore(const json& state) {
+  std::map<std::pair<std::string, int>, std::vector<json>> coupons;
+  for (const auto& item : state.at("coupons")) {
+    coupons[{item.at("dealer").get<std::string>(), item.at("kind").get<int>()}] = item.at("coupons").get<std::vector<json>>();
+  }
+  std::set<std::pair<std::string, std::string>> taken;
+  for (const auto& item : state.at("takenActivities")) taken.insert(item.get<std::pair<std::string, std::string>>());
+  std::map<std::string, LoginActivityProgress> progress;
+  for (const auto& [dealer, item] : state.at("loginProgress").items()) snapshot::read(item, progress[dealer], kProgressMembers);
+  const auto counter = state.at("couponCounter").get<std::uint64_t>();
+  const int remaining = state.at("loginRemaining").get<int>();
+  auto end = state.at("loginEnd").get<std::string>();
+  std::lock_guard lock(mutex_);
+  coupons_ = std::move(coupons);
+  takenActivities_ = std::move(taken);
+  couponCounter_ = counter;
+  loginProgress_ = std::move(progress);
+  loginRemaining_ = remaining;
+  loginEnd_ = std::move(end);
+}
+
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
   auto market = std::make_shared<CouponMarket>();
   for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
@@ -398,6 +442,8 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
   server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
   server.route("POST", "/share/LuckDraw/GetShareContent.ashx",
                [core](const Request& r) { return shareContent(*core, r); });
+  server.keepState({"coupons", [market] { return market->snapshot(); },
+                    [market](const json& state) { market->restore(state); }});
   return market;
 }
 

@@ -75,6 +75,11 @@ class CouponMarket {
   // Takes the dealer's coupon: "" and a new unused coupon, or the refusal's result text.
   std::string takeLoginCoupon(const std::string& dealerId, const std::string& aid, std::string& refusalText);
 
+  // The coupons, the activities taken part in and the log-in activity, as the marketplace's store
+  // keeps them.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+
  private:
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, int>, std::vector<nlohmann::json>> coupons_;

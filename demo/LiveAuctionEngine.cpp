@@ -4,6 +4,10 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <sstream>
+#include <stdexcept>
+
+#include "demo/Snapshot.h"
 
 namespace demo {
 
@@ -763,6 +767,93 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     }
     return done(false, "action must be start, tender, seconds, bid, end, fault or load");
   });
+}
+
+}  // namespace demo
+
+// ---- the store's snapshot ----------------------------------------------------------------------
+
+namespace demo {
+
+namespace {
+
+constexpr auto kLotSeedMembers = [](auto& seed, auto&& member) {
+  member("publishId", seed.publishId);
+  member("cityName", seed.cityName);
+  member("saleName", seed.saleName);
+  member("startHundreds", seed.startHundreds);
+  member("reserveHundreds", seed.reserveHundreds);
+  member("highTenderHundreds", seed.highTenderHundreds);
+  member("promotionFeeYuan", seed.promotionFeeYuan);
+  member("agentFeeYuan", seed.agentFeeYuan);
+  member("firstStart", seed.firstStart);
+  member("biddingSeconds", seed.biddingSeconds);
+  member("roundSeconds", seed.roundSeconds);
+};
+
+constexpr auto kLotMembers = [](auto& lot, auto&& member) {
+  member("phase", lot.phase);
+  member("startsAt", lot.startsAt);
+  member("endsAt", lot.endsAt);
+  member("priceHundreds", lot.priceHundreds);
+  member("bidCount", lot.bidCount);
+  member("finalVendorId", lot.finalVendorId);
+  member("bestByVendor", lot.bestByVendor);
+  member("outcome", lot.outcome);
+  member("sold", lot.sold);
+  member("tenderOpen", lot.tenderOpen);
+  member("tenders", lot.tenders);
+  member("nextRivalAt", lot.nextRivalAt);
+  member("rivalLimitHundreds", lot.rivalLimitHundreds);
+};
+
+}  // namespace
+
+nlohmann::json LiveAuctionEngine::snapshot() const {
+  std::lock_guard lock(mutex_);
+  json lots = json::array();
+  for (const auto& lot : lots_) {
+    json item = snapshot::write(lot, kLotMembers);
+    item["seed"] = snapshot::write(lot.seed, kLotSeedMembers);
+    lots.push_back(std::move(item));
+  }
+  std::ostringstream random;
+  random << random_;
+  json state = {{"lots", lots}, {"vendorByUser", vendorByUser_}, {"random", random.str()}};
+  if (catalogue_) state["catalogue"] = catalogue_->snapshot();
+  return state;
+}
+
+std::uint64_t LiveAuctionEngine::stateDigest() const {
+  std::lock_guard lock(mutex_);
+  snapshot::Digest digest;
+  for (const auto& lot : lots_) {
+    snapshot::feedMembers(digest, lot, kLotMembers);
+    snapshot::feedMembers(digest, lot.seed, kLotSeedMembers);
+  }
+  snapshot::feed(digest, vendorByUser_);
+  if (catalogue_) snapshot::feed(digest, catalogue_->stateDigest());
+  return digest.value();
+}
+
+void LiveAuctionEngine::restore(const nlohmann::json& state) {
+  std::vector<Lot> lots;
+  for (const auto& item : state.at("lots")) {
+    Lot lot;
+    snapshot::read(item, lot, kLotMembers);
+    snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
+    lots.push_back(std::move(lot));
+  }
+  auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();
+  std::mt19937 random;
+  std::istringstream randomText(state.at("random").get<std::string>());
+  if (!(randomText >> random)) throw std::invalid_argument("the rivals' schedule is damaged");
+  // The ticker waits on the lock while the cars and the lots change together.
+  std::lock_guard lock(mutex_);
+  if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
+  lots_ = std::move(lots);
+  vendorByUser_ = std::move(vendors);
+  random_ = random;
 }
 
 }  // namespace demo

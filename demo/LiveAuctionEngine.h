@@ -151,6 +151,15 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // The rivals' vendor ids.
   static const std::vector<std::string>& rivalVendorIds();
 
+  // The sales as the marketplace's store keeps them: every lot, the dealers met and the rivals'
+  // schedule, with the catalogue's cars and clock taken under the same lock, so that a round and
+  // its car are always saved as one. A restored round whose end passed while the marketplace was
+  // stopped ends at the next tick.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+  // A digest of what snapshot() writes (but the clock), cheap to take.
+  std::uint64_t stateDigest() const;
+
  private:
   struct Lot;
   struct Connection;

@@ -6,6 +6,7 @@
 
 #include "demo/Parsing.h"
 #include "demo/Replies.h"
+#include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -333,6 +334,46 @@ std::string MoneyMarket::yuanText(int64_t fen) {
   return negative ? "-" + text : text;
 }
 
+namespace {
+
+constexpr auto kLedgerMembers = [](auto& ledger, auto&& member) {
+  member("availableFen", ledger.availableFen);
+  member("frozenFen", ledger.frozenFen);
+  member("records", ledger.records);
+  member("loaded", ledger.loaded);
+};
+
+constexpr auto kTopUpOrderMembers = [](auto& order, auto&& member) {
+  member("login", order.login);
+  member("amountFen", order.amountFen);
+  member("paid", order.paid);
+};
+
+}  // namespace
+
+json MoneyMarket::snapshot() const {
+  std::lock_guard lock(mutex_);
+  json ledgers = json::object();
+  for (const auto& [login, ledger] : ledgers_) ledgers[login] = snapshot::write(ledger, kLedgerMembers);
+  json orders = json::object();
+  for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
+  return {{"ledgers", ledgers}, {"orders", orders}, {"orderCounter", orderCounter_}, {"recordCounter", recordCounter_}};
+}
+
+void MoneyMarket::restore(const json& state) {
+  std::map<std::string, Ledger> ledgers;
+  for (const auto& [login, item] : state.at("ledgers").items()) snapshot::read(item, ledgers[login], kLedgerMembers);
+  std::map<std::string, Order> orders;
+  for (const auto& [tn, item] : state.at("orders").items()) snapshot::read(item, orders[tn], kTopUpOrderMembers);
+  const auto orderCounter = state.at("orderCounter").get<std::uint64_t>();
+  const auto recordCounter = state.at("recordCounter").get<std::uint64_t>();
+  std::lock_guard lock(mutex_);
+  ledgers_ = std::move(ledgers);
+  orders_ = std::move(orders);
+  orderCounter_ = orderCounter;
+  recordCounter_ = recordCounter;
+}
+
 std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                                                    std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<MoneyMarket>(std::move(core));
@@ -355,6 +396,8 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
     page.contentType = "text/html; charset=utf-8";
     return page;
   });
+  server.keepState({"money", [market] { return market->snapshot(); },
+                    [market](const json& state) { market->restore(state); }});
   return market;
 }
 

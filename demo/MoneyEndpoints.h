@@ -53,6 +53,11 @@ class MoneyMarket {
 
   CoreMarket& core() { return *core_; }
 
+  // Every dealer's deposit and records, the orders and both counters, as the marketplace's store
+  // keeps them.
+  nlohmann::json snapshot() const;
+  void restore(const nlohmann::json& state);
+
  private:
   struct Ledger {
     int64_t availableFen = 0;

@@ -92,6 +92,15 @@ class ShareRewards {
     std::lock_guard lock(mutex_);
     return rewarded_.insert(order).second;
   }
+  json save() {
+    std::lock_guard lock(mutex_);
+    return rewarded_;
+  }
+  void load(const json& state) {
+    auto stored = state.get<std::set<std::string>>();
+    std::lock_guard lock(mutex_);
+    rewarded_ = std::move(stored);
+  }
 
  private:
   std::mutex mutex_;
@@ -158,6 +167,8 @@ void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
   server.route("POST", "/AuctionBid/Scanning.ashx",
                [core, cars](const Request& r) { return scanning(*core, *cars, r); });
   auto rewards = std::make_shared<ShareRewards>();
+  server.keepState({"share rewards", [rewards] { return rewards->save(); },
+                    [rewards](const json& state) { rewards->load(state); }});
   server.route("POST", "/share/LuckDraw/ShareBackUrl.ashx",
                [core, rewards](const Request& r) { return shareBack(*core, *rewards, r); });
   server.route("GET", "/Images/lottery_share.png", [](const Request&) { return iconPicture(); });

@@ -32,6 +32,9 @@ bool applySeed(Server& server, const std::string& name) {
   installPictureEndpoints(server);
   auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
   installLiveAuction(server, live);
+  // The cars on sale are kept with the sales that move them (one lock, one record).
+  server.keepState({"sales", [live] { return live->snapshot(); }, [live](const nlohmann::json& state) { live->restore(state); },
+                    [live] { return live->stateDigest(); }});
   installAuctionBidEndpoints(server, market, cars, live);
   installMoneyEndpoints(server, market, cars);
   installValuationEndpoints(server, market, cars);

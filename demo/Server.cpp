@@ -60,6 +60,10 @@ struct Server::Impl {
   std::map<std::string, Fault> faults;
   std::vector<Request> log;
   std::shared_ptr<SocketHandler> socketHandler;
+  std::vector<StatePart> stateParts;
+  // Server thread only (set there by setStateWriter).
+  std::function<void()> stateWriter;
+  std::unique_ptr<net::steady_timer> stateTimer;
   std::map<std::uint64_t, std::weak_ptr<SocketSession>> sockets;  // server thread only
   std::atomic<std::size_t> socketCount{0};
   std::uint64_t nextSocketId = 1;
@@ -103,11 +107,25 @@ struct Server::Impl {
       if (f != faults.end() && request.path != kFaultControlPath) fault = f->second;
     }
     if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
+    Response response;
     try {
-      return {handler(request), fault};
+      response = handler(request);
     } catch (const std::exception& e) {
-      return {Response::text(std::string("handler failed: ") + e.what(), 500), fault};
+      response = Response::text(std::string("handler failed: ") + e.what(), 500);
     }
+    // A picture changes nothing (and a car list asks for dozens at once).
+    if (stateWriter && !response.contentType.starts_with("image/")) stateWriter();
+    return {std::move(response), fault};
+  }
+
+  void writeStateLater(double periodSeconds) {
+    stateTimer->expires_after(std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+        std::chrono::duration<double>(periodSeconds)));
+    stateTimer->async_wait([this, periodSeconds, timer = stateTimer.get()](beast::error_code ec) {
+      if (ec || timer != stateTimer.get() || !stateWriter) return;
+      stateWriter();
+      writeStateLater(periodSeconds);
+    });
   }
 };
 
@@ -650,6 +668,38 @@ std::size_t Server::dropSockets() {
   net::post(impl_->io, [&done, &dropAll] { done.set_value(dropAll()); });
   if (result.wait_for(std::chrono::seconds(10)) != std::future_status::ready) return 0;
   return result.get();
+}
+
+void Server::keepState(StatePart part) {
+  std::lock_guard lock(impl_->mutex);
+  auto& parts = impl_->stateParts;
+  auto same = std::find_if(parts.begin(), parts.end(), [&](const StatePart& p) { return p.name == part.name; });
+  if (same != parts.end()) {
+    *same = std::move(part);
+  } else {
+    parts.push_back(std::move(part));
+  }
+}
+
+std::vector<StatePart> Server::stateParts() const {
+  std::lock_guard lock(impl_->mutex);
+  return impl_->stateParts;
+}
+
+void Server::setStateWriter(std::function<void()> writer, double periodSeconds) {
+  if (!impl_->thread.joinable()) return;
+  std::promise<void> done;
+  net::post(impl_->io, [impl = impl_.get(), &done, writer = std::move(writer), periodSeconds]() mutable {
+    if (impl->stateTimer) impl->stateTimer->cancel();
+    impl->stateTimer.reset();
+    impl->stateWriter = std::move(writer);
+    if (impl->stateWriter) {
+      impl->stateTimer = std::make_unique<net::steady_timer>(impl->io);
+      impl->writeStateLater(periodSeconds);
+    }
+    done.set_value();
+  });
+  done.get_future().wait();
 }
 
 std::size_t Server::socketCount() const { return impl_->socketCount; }

@@ -121,6 +121,18 @@ class SocketHandler {
   virtual void onClose(SocketSession&) {}
 };
 
+// One part of the marketplace's state that a run can leave to the next (see MarketStore): how the
+// endpoints that keep it write it out and read it back. `save` and `load` may be called from any
+// thread; each takes its own part's lock.
+struct StatePart {
+  std::string name;
+  std::function<nlohmann::json()> save;
+  std::function<void(const nlohmann::json&)> load;
+  // For a part that is costly to write out: a number that changes whenever what `save` writes
+  // does (but for the clock); while it stays the same, the part is not written again.
+  std::function<std::uint64_t()> version = {};
+};
+
 // Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, "/socket" is
 // the channel (echo unless a SocketHandler is set), and "/demo/faults" switches faults at run
 // time: GET lists them as {"faults":[{"path","kind",...}]}; POST with action=set (the default),
@@ -167,6 +179,15 @@ class Server {
   // written to its connection (none by default).
   using SendProbe = void (*)(std::uint64_t session, const std::string& text);
   static void setSendProbe(SendProbe probe);
+
+  // The parts of the state, as the seed's endpoints register them (none by default). A later
+  // registration of a name replaces the earlier one.
+  void keepState(StatePart part);
+  std::vector<StatePart> stateParts() const;
+  // `writer` runs on the server's thread after each request's handler, before the reply goes out
+  // (so what a reply tells is written first; not after a picture), and every `periodSeconds`
+  // between requests (for what changes on its own: the live sales). Null stops it.
+  void setStateWriter(std::function<void()> writer, double periodSeconds);
 
   // Every HTTP request received, oldest first.
   std::vector<Request> requests() const;

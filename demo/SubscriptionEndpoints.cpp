@@ -114,6 +114,15 @@ struct Subscriptions {
     std::lock_guard lock(mutex);
     byDealer[userId] = std::move(condition);
   }
+  json save() {
+    std::lock_guard lock(mutex);
+    return byDealer;
+  }
+  void load(const json& state) {
+    auto stored = state.get<std::map<std::string, json>>();
+    std::lock_guard lock(mutex);
+    byDealer = std::move(stored);
+  }
 };
 
 Response subscriptionRefusal() { return Response::json({{"result", "-1"}, {"message", kSubscriptionBadRequestText}}); }
@@ -123,6 +132,8 @@ Response subscriptionRefusal() { return Response::json({{"result", "-1"}, {"mess
 void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                   std::shared_ptr<CarCatalogue> catalogue) {
   auto subscriptions = std::make_shared<Subscriptions>();
+  server.keepState({"subscriptions", [subscriptions] { return subscriptions->save(); },
+                    [subscriptions](const json& state) { subscriptions->load(state); }});
 
   server.route("POST", "/ChannelData/Recommend.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);

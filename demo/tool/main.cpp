@@ -1,7 +1,9 @@
-// demo-market --port N --seed NAME [--channel-port M]: serves the demo marketplace on 127.0.0.1
-// until it gets SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on the first
-// line. --channel-port also serves everything (the auction channel above all) on port M, the
-// channel's default address when the address lookup fails.
+// demo-market --port N --seed NAME [--channel-port M] [--state FILE]: serves the demo marketplace
+// on 127.0.0.1 until it gets SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on
+// the first line. --channel-port also serves everything (the auction channel above all) on port M,
+// the channel's default address when the address lookup fails. --state keeps the marketplace in
+// FILE (an SQLite file, made when missing): a run goes on from where the last one on that file
+// stopped, and writes each change as it happens; without it the marketplace lives in memory alone.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -9,13 +11,14 @@
 #include <string>
 
 #include "demo/CoreEndpoints.h"
+#include "demo/MarketStore.h"
 #include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
 
 namespace {
 
 int usage() {
-  std::cerr << "usage: demo-market [--port N] [--seed NAME] [--channel-port M]\n";
+  std::cerr << "usage: demo-market [--port N] [--seed NAME] [--channel-port M] [--state FILE]\n";
   return 2;
 }
 
@@ -25,12 +28,18 @@ int main(int argc, char** argv) {
   unsigned long port = 8100;
   unsigned long channelPort = 0;
   std::string seed = "default";
+  std::string statePath;
   for (int i = 1; i < argc; ++i) {
     std::string arg = argv[i];
-    if ((arg == "--port" || arg == "--seed" || arg == "--channel-port") && i + 1 < argc) {
+    if ((arg == "--port" || arg == "--seed" || arg == "--channel-port" || arg == "--state") && i + 1 < argc) {
       std::string value = argv[++i];
       if (arg == "--seed") {
         seed = value;
+        continue;
+      }
+      if (arg == "--state") {
+        if (value.empty()) return usage();
+        statePath = value;
         continue;
       }
       char* end = nullptr;
@@ -52,6 +61,17 @@ int main(int argc, char** argv) {
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
 
+  // The file first: a second marketplace on a file in use stops here, before it takes any port.
+  std::shared_ptr<demo::MarketStore> store;
+  if (!statePath.empty()) {
+    std::string error;
+    store = demo::MarketStore::open(statePath, error);
+    if (!store) {
+      std::cerr << "demo-market: " << error << "\n";
+      return 1;
+    }
+  }
+
   demo::Server::Options options{static_cast<unsigned short>(port), {}};
   if (channelPort != 0) options.alsoPorts.push_back(static_cast<unsigned short>(channelPort));
   demo::Server server(options);
@@ -63,6 +83,13 @@ int main(int argc, char** argv) {
   if (!demo::applySeed(server, seed)) {
     std::cerr << "demo-market: unknown seed \"" << seed << "\"\n";
     return 2;
+  }
+  if (store) {
+    if (const std::string error = store->restore(server); !error.empty()) {
+      std::cerr << "demo-market: " << error << "\n";
+      return 1;
+    }
+    store->keep(server);
   }
   std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
   std::cout << "faults: GET " << server.baseUrl() << "/demo/faults lists them; POST there with path=/... and "
@@ -80,5 +107,9 @@ int main(int argc, char** argv) {
 
   int received = 0;
   sigwait(&stopSignals, &received);
+  // What the live sales did since the last request (the server also writes a few times a second).
+  if (store) {
+    if (const std::string error = store->save(server); !error.empty()) std::cerr << "demo-market: " << error << "\n";
+  }
   return 0;
 }

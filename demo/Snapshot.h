@@ -1,0 +1,137 @@
+// How the demo marketplace's state is written out as JSON and read back (see MarketStore): each
+// kind of record names its members once, in one list that serves both directions, so a member
+// added to a record is kept as soon as it is added to its list.
+//
+//   constexpr auto kOrderMembers = [](auto& order, auto&& member) {
+//     member("serial", order.serial);
+//     member("paid", order.paid);
+//   };
+//   json out = snapshot::write(order, kOrderMembers);
+//   snapshot::read(out, order, kOrderMembers);
+//
+// A member missing from what is read keeps the value it has (a file written before the member
+// was added reads as the seed has it); a member of the wrong type throws nlohmann::json's error.
+#pragma once
+
+#include <cstdint>
+#include <map>
+#include <optional>
+#include <string>
+#include <type_traits>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nlohmann {
+
+// An optional value is its value, or null when there is none.
+template <typename T>
+struct adl_serializer<std::optional<T>> {
+  static void to_json(json& out, const std::optional<T>& value) {
+    if (value) {
+      out = *value;
+    } else {
+      out = nullptr;
+    }
+  }
+  static void from_json(const json& in, std::optional<T>& value) {
+    if (in.is_null()) {
+      value.reset();
+    } else {
+      value = in.get<T>();
+    }
+  }
+};
+
+}  // namespace nlohmann
+
+namespace demo::snapshot {
+
+template <typename T, typename Members>
+nlohmann::json write(const T& value, const Members& members) {
+  nlohmann::json out = nlohmann::json::object();
+  members(value, [&out](const char* name, const auto& member) { out[name] = member; });
+  return out;
+}
+
+template <typename T, typename Members>
+void read(const nlohmann::json& in, T& value, const Members& members) {
+  if (!in.is_object()) throw nlohmann::json::type_error::create(302, "a stored record is not an object", &in);
+  members(value, [&in](const char* name, auto& member) {
+    if (auto found = in.find(name); found != in.end()) found->get_to(member);
+  });
+}
+
+// A list of records, each by its members.
+template <typename T, typename Members>
+nlohmann::json writeAll(const std::vector<T>& values, const Members& members) {
+  nlohmann::json out = nlohmann::json::array();
+  for (const auto& value : values) out.push_back(write(value, members));
+  return out;
+}
+
+template <typename T, typename Members>
+std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T& blank = T{}) {
+  if (!in.is_array()) throw nlohmann::json::type_error::create(302, "a stored list is not an array", &in);
+  std::vector<T> values;
+  for (const auto& item : in) {
+    T value = blank;
+    read(item, value, members);
+    values.push_back(std::move(value));
+  }
+  return values;
+}
+
+// A digest of a record's members, far cheaper than writing it out: a store that finds a part's
+// digest unchanged need not write the part again. A record kind nested in another needs a
+// `feed(Digest&, const Kind&)` beside it (found by argument-dependent lookup).
+class Digest {
+ public:
+  void bytes(const void* data, std::size_t size) {
+    const auto* p = static_cast<const unsigned char*>(data);
+    for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+  }
+  std::uint64_t value() const { return value_; }
+
+ private:
+  std::uint64_t value_ = 14695981039346656037ull;
+};
+
+template <typename T>
+  requires std::is_arithmetic_v<T> || std::is_enum_v<T>
+void feed(Digest& digest, T value) {
+  digest.bytes(&value, sizeof value);
+}
+inline void feed(Digest& digest, const std::string& text) {
+  feed(digest, text.size());
+  digest.bytes(text.data(), text.size());
+}
+template <typename T>
+void feed(Digest& digest, const std::optional<T>& value) {
+  feed(digest, value.has_value());
+  if (value) feed(digest, *value);
+}
+template <typename T>
+void feed(Digest& digest, const std::vector<T>& values) {
+  feed(digest, values.size());
+  for (const auto& value : values) feed(digest, value);
+}
+template <typename K, typename V>
+void feed(Digest& digest, const std::map<K, V>& values) {
+  feed(digest, values.size());
+  for (const auto& [key, value] : values) {
+    feed(digest, key);
+    feed(digest, value);
+  }
+}
+
+template <typename T, typename Members>
+void feedMembers(Digest& digest, const T& value, const Members& members) {
+  members(value, [&digest](const char*, const auto& member) { feed(digest, member); });
+}
+
+// Bytes that need not be UTF-8 (a stored picture), as lower-case hex text, and back.
+std::string hexOf(const std::string& bytes);
+std::string bytesOfHex(const std::string& hex);  // throws std::invalid_argument for bad hex
+
+}  // namespace demo::snapshot

@@ -1,0 +1,373 @@
+// The demo marketplace kept in a file: a marketplace stopped and started again on the same file
+// goes on with its dealers signed in, their deposits, won cars and followed cars, its live sales on
+// a clock that ran while it was stopped; a file in use, damaged or unreadable is refused with a
+// clear message and left as it was.
+#include <gtest/gtest.h>
+
+#include <sqlite3.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <memory>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+
+#include "demo/CoreEndpoints.h"
+#include "demo/MarketStore.h"
+#include "demo/Server.h"
+#include "platform/foundation/Crypto.h"
+#include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoFigures.h"
+
+namespace demo::market_store_test {
+namespace {
+
+using app::test::textOf;
+using nlohmann::json;
+namespace fs = std::filesystem;
+
+// A folder of its own for each test, removed after it.
+class TempFolder {
+ public:
+  TempFolder() {
+    std::string pattern = (fs::temp_directory_path() / "market-store-XXXXXX").string();
+    path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
+  }
+  ~TempFolder() {
+    std::error_code ignored;
+    fs::permissions(path_, fs::perms::owner_all, ignored);
+    fs::remove_all(path_, ignored);
+  }
+  fs::path operator/(const std::string& name) const { return path_ / name; }
+
+ private:
+  fs::path path_;
+};
+
+// One run of the marketplace on a file, as demo-market runs it: the file taken, the seed, the
+// stored state over it, every change written.
+class MarketRun {
+ public:
+  explicit MarketRun(const fs::path& file) {
+    std::string error;
+    store_ = MarketStore::open(file.string(), error);
+    if (!store_) {
+      ADD_FAILURE() << error;
+      return;
+    }
+    server_ = std::make_unique<Server>();
+    if (!applySeed(*server_, "default")) ADD_FAILURE() << "no default seed";
+    if (const std::string restored = store_->restore(*server_); !restored.empty()) ADD_FAILURE() << restored;
+    store_->keep(*server_);
+  }
+  // Stops as demo-market stops: what the live sales did since the last request is written, the
+  // server goes, then the file is let go.
+  ~MarketRun() {
+    if (store_ && server_) {
+      EXPECT_EQ(store_->save(*server_), "");
+    }
+    server_.reset();
+    store_.reset();
+  }
+  bool ok() const { return server_ != nullptr; }
+  Server& server() { return *server_; }
+
+  json post(const std::string& path, const std::map<std::string, std::string>& fields) {
+    const auto reply = app::test::call(server_->port(), app::test::http::verb::post, path, app::test::formEncode(fields));
+    return json::parse(reply.body, nullptr, false);
+  }
+  json get(const std::string& path) {
+    return json::parse(app::test::call(server_->port(), app::test::http::verb::get, path).body, nullptr, false);
+  }
+  json part(const std::string& name) {
+    for (const auto& part : server_->stateParts())
+      if (part.name == name) return part.save();
+    return nullptr;
+  }
+
+ private:
+  std::shared_ptr<MarketStore> store_;
+  std::unique_ptr<Server> server_;
+};
+
+struct SignedIn {
+  std::string session, vendorId, userKey;
+};
+
+SignedIn signIn(MarketRun& run) {
+  const std::string random = "123456";
+  const json req = {{"userName", kDemoDealerLogin},
+                    {"password", platform::md5Lower(std::string(kDemoDealerPassword) + random)},
+                    {"randomNum", random},
+                    {"networkingMode", "1"},
+                    {"mobileType", "2"}};
+  const json data = run.post("/AuctionBid/Login.ashx", {{"req", req.dump()}}).value("data", json::object());
+  return {textOf(data, "sessionId"), textOf(data, "vendorId"), textOf(data, "userKey")};
+}
+
+// The publish ids of one of the dealer's my-cars lists.
+std::set<std::string> listed(MarketRun& run, const SignedIn& who, const std::string& path, json req = json::object()) {
+  req["vendorId"] = who.vendorId;
+  req["pageSize"] = "100";
+  req["splitPoint"] = "";
+  const json reply = run.post(path, {{"sessionId", who.session}, {"req", req.dump()}});
+  EXPECT_EQ(textOf(reply, "result"), "0") << path << " " << reply.dump();
+  std::set<std::string> ids;
+  for (const auto& row : reply.value("data", json::object()).value("items", json::array())) ids.insert(textOf(row, "auctionId"));
+  return ids;
+}
+
+std::string availableDeposit(MarketRun& run, const SignedIn& who) {
+  const json reply = run.post("/Deposit/Detail.ashx", {{"sessionId", who.session}});
+  EXPECT_EQ(textOf(reply, "result"), "0") << reply.dump();
+  return textOf(reply.value("data", json::object()), "currActiveBalance");
+}
+
+// The lots of the live sales, by publish id.
+std::map<std::string, json> lots(MarketRun& run) {
+  std::map<std::string, json> byId;
+  for (const auto& lot : run.get("/demo/live-auction").value("cars", json::array())) byId[textOf(lot, "publishId")] = lot;
+  return byId;
+}
+
+// The cars waiting for their bidding.
+std::vector<std::string> waitingCars(MarketRun& run) {
+  std::vector<std::string> waiting;
+  for (const auto& [id, lot] : lots(run))
+    if (textOf(lot, "phase") == "waiting") waiting.push_back(id);
+  return waiting;
+}
+
+std::string carSourceOf(MarketRun& run, const std::string& publishId) {
+  for (const auto& car : run.part("sales").value("catalogue", json::object()).value("cars", json::array()))
+    if (textOf(car, "publishId") == publishId) return textOf(car, "carSourceId");
+  return "";
+}
+
+TEST(MarketStore, ATopUpAWonCarAndAFollowOutliveTwoRestartsWithTheDealerSignedIn) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  SignedIn who;
+  std::string balance, won, followed;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    who = signIn(run);
+    ASSERT_FALSE(who.session.empty());
+    const auto waiting = waitingCars(run);
+    const auto followedBefore = listed(run, who, "/MyBookmarked/MyAttention.ashx");
+    ASSERT_FALSE(waiting.empty());
+    won = waiting.front();
+    for (const auto& id : waiting)
+      if (id != won && !followedBefore.count(id)) followed = id;
+    ASSERT_FALSE(followed.empty()) << "a waiting car the dealer does not follow";
+
+    // A top-up of 500 yuan, paid by the card network.
+    const std::string before = availableDeposit(run, who);
+    const std::string sign = platform::encryptWithKey("amt=50000&sessionId=" + who.session, who.userKey);
+    const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", "50000"}, {"sign", sign}});
+    const std::string tn = textOf(order.value("data", json::object()), "tn");
+    ASSERT_FALSE(tn.empty()) << order.dump();
+    ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
+    balance = availableDeposit(run, who);
+    ASSERT_NE(balance, before);
+
+    // A car won: the dealer's bid stands at the end (the rivals kept quiet by a long countdown).
+    for (const std::map<std::string, std::string>& step :
+         {std::map<std::string, std::string>{{"action", "start"}},
+          {{"action", "seconds"}, {"seconds", "600"}},
+          {{"action", "bid"}, {"vendorId", who.vendorId}},
+          {{"action", "end"}, {"outcome", "deal"}}}) {
+      auto fields = step;
+      fields["publishId"] = won;
+      const json done = run.post("/demo/live-auction", fields);
+      ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
+    }
+    ASSERT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
+
+    // A car followed.
+    const json follow = run.post(
+        "/AuctionBid/AuctionAttention.ashx",
+        {{"sessionId", who.session},
+         {"req", json{{"auctionId", followed}, {"carSourceID", carSourceOf(run, followed)}, {"source", "5"}}.dump()}});
+    ASSERT_EQ(textOf(follow, "result"), "0") << follow.dump();
+    ASSERT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(followed), 1u);
+  }
+  for (int restart = 1; restart <= 2; ++restart) {
+    SCOPED_TRACE("restart " + std::to_string(restart));
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    // The session the client stored still works: every request below is made with it.
+    EXPECT_EQ(availableDeposit(run, who), balance);
+    EXPECT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
+    EXPECT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(followed), 1u);
+    EXPECT_EQ(textOf(lots(run)[won], "phase"), "ended") << "a car dealt is not sold again";
+  }
+}
+
+// The seconds the marketplace's clock has run, as the live sales save it.
+double marketClock(MarketRun& run) { return run.part("sales").value("catalogue", json::object()).value("clock", -1.0); }
+
+// Moves the stored moment of the last save back, as if the marketplace had been stopped that long.
+void stoppedFor(const fs::path& file, int seconds) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  sqlite3_stmt* select = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT state FROM market_state WHERE name = 'sales'", -1, &select, nullptr), SQLITE_OK);
+  ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
+  json sales = json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
+  sqlite3_finalize(select);
+  sales["catalogue"]["savedAt"] = sales["catalogue"]["savedAt"].get<long long>() - seconds;
+  const std::string text = sales.dump();
+  sqlite3_stmt* update = nullptr;
+  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE market_state SET state = ? WHERE name = 'sales'", -1, &update, nullptr), SQLITE_OK);
+  sqlite3_bind_text(update, 1, text.c_str(), -1, SQLITE_TRANSIENT);
+  EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
+  sqlite3_finalize(update);
+  sqlite3_close(db);
+}
+
+TEST(MarketStore, TimeRunsWhileStoppedAndARoundThatEndedMeanwhileIsSettledOnStart) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  std::string car;
+  double clockAtStop = 0;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    const auto waiting = waitingCars(run);
+    ASSERT_FALSE(waiting.empty());
+    car = waiting.front();
+    ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "start"}, {"publishId", car}}), "result"), "0");
+    ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "seconds"}, {"publishId", car}, {"seconds", "300"}}), "result"), "0");
+    ASSERT_EQ(textOf(lots(run)[car], "phase"), "bidding");
+    clockAtStop = marketClock(run);
+  }
+  stoppedFor(file, 3600);
+  MarketRun run(file);
+  ASSERT_TRUE(run.ok());
+  EXPECT_GE(marketClock(run), clockAtStop + 3600);
+  // The round's five minutes ended while the marketplace was stopped: its first tick settles it.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  std::string phase;
+  while ((phase = textOf(lots(run)[car], "phase")) == "bidding" && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  EXPECT_NE(phase, "bidding");
+}
+
+// demo-market itself on a file: its exit status and what it wrote on stderr, waiting for it at most
+// 30 seconds (a marketplace that started is stopped and reported as status -1).
+std::pair<int, std::string> runBinary(const fs::path& file, const fs::path& errors) {
+  const std::string command = std::string(DEMO_MARKET_BINARY) + " --port 0 --state '" + file.string() + "' >/dev/null 2>'" +
+                              errors.string() + "' & pid=$!; for i in $(seq 1 600); do kill -0 $pid 2>/dev/null || break; sleep 0.05; done;"
+                              " if kill -0 $pid 2>/dev/null; then kill $pid; wait $pid; exit 255; fi; wait $pid";
+  const int status = std::system(command.c_str());
+  std::ifstream in(errors);
+  std::stringstream text;
+  text << in.rdbuf();
+  const int code = WIFEXITED(status) ? WEXITSTATUS(status) : -2;
+  return {code == 255 ? -1 : code, text.str()};
+}
+
+TEST(MarketStore, ASecondMarketplaceOnAFileInUseIsRefused) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  MarketRun first(file);
+  ASSERT_TRUE(first.ok());
+  std::string error;
+  EXPECT_EQ(MarketStore::open(file.string(), error), nullptr);
+  EXPECT_NE(error.find("another demo marketplace is using it"), std::string::npos) << error;
+
+  const auto [status, message] = runBinary(file, folder / "errors.txt");
+  EXPECT_EQ(status, 1) << message;
+  EXPECT_NE(message.find("another demo marketplace is using it"), std::string::npos) << message;
+  // The first one goes on serving its dealers.
+  EXPECT_FALSE(signIn(first).session.empty());
+}
+
+// Writes `rows` (name, state) into a new store file.
+void writeRows(const fs::path& file, const std::vector<std::pair<std::string, std::string>>& rows) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(db, "CREATE TABLE market_state (name TEXT PRIMARY KEY, state TEXT NOT NULL)", nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  for (const auto& [name, state] : rows) {
+    sqlite3_stmt* insert = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "INSERT INTO market_state VALUES (?, ?)", -1, &insert, nullptr), SQLITE_OK);
+    sqlite3_bind_text(insert, 1, name.c_str(), -1, SQLITE_TRANSIENT);
+    sqlite3_bind_text(insert, 2, state.c_str(), -1, SQLITE_TRANSIENT);
+    EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+    sqlite3_finalize(insert);
+  }
+  sqlite3_close(db);
+}
+
+std::string bytesOf(const fs::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
+TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+    const char* why;
+  };
+  const std::vector<Case> cases = {
+      {"not a database", [](const fs::path& f) { std::ofstream(f) << "these are not the marketplace's cars\n"; },
+       "file is not a database"},
+      {"a folder", [](const fs::path& f) { fs::create_directory(f); }, "unable to open database file"},
+      {"a part that is not JSON", [](const fs::path& f) { writeRows(f, {{"money", "{\"ledgers\": {"}}); },
+       "holds a damaged \"money\" (not JSON)"},
+      {"a part of the wrong shape", [](const fs::path& f) { writeRows(f, {{"core", "[1, 2]"}}); }, "holds a damaged \"core\""},
+      {"a record of the wrong type",
+       [](const fs::path& f) { writeRows(f, {{"sales", R"({"lots": [{"seed": {}, "priceHundreds": "many"}], "vendorByUser": {}, "random": "1"})"}}); },
+       "holds a damaged \"sales\""},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder / "market.sqlite";
+    c.make(file);
+    const std::string before = fs::is_regular_file(file) ? bytesOf(file) : "";
+    std::string error;
+    auto store = MarketStore::open(file.string(), error);
+    if (store) {
+      Server server;
+      ASSERT_TRUE(applySeed(server, "default"));
+      error = store->restore(server);
+    }
+    EXPECT_NE(error.find(c.why), std::string::npos) << error;
+    EXPECT_NE(error.find(file.string()), std::string::npos) << "the message names the file: " << error;
+    store.reset();
+    if (fs::is_regular_file(file)) {
+      EXPECT_EQ(bytesOf(file), before) << "the file is left as it was";
+    }
+
+    const auto [status, message] = runBinary(file, folder / "errors.txt");
+    EXPECT_EQ(status, 1) << message;
+    EXPECT_NE(message.find(c.why), std::string::npos) << message;
+  }
+  if (geteuid() != 0) {
+    SCOPED_TRACE("a file that cannot be read");
+    TempFolder folder;
+    const fs::path file = folder / "market.sqlite";
+    { MarketRun run(file); }
+    fs::permissions(file, fs::perms::none);
+    const auto [status, message] = runBinary(file, folder / "errors.txt");
+    EXPECT_EQ(status, 1) << message;
+    EXPECT_NE(message.find("cannot be used"), std::string::npos) << message;
+  }
+}
+
+}  // namespace
+}  // namespace demo::market_store_test
