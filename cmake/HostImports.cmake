@@ -12,9 +12,19 @@
 include(${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake)
 
 # The dynamic symbol table of `file` as nm prints it ("name type [value size]" a line), each
-# line after a newline so that "\nNAME " finds a name whole.
+# line after a newline so that "\nNAME " finds a name whole. With `names`, only the lines that
+# may hold them: a program's table runs to megabytes, too much for CMake's strings to search.
 function(symbol_table file options out)
-  execute_process(COMMAND ${NM} -D --format=posix ${options} ${file} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
+  set(prefilter "")
+  if(ARGN)
+    set(prefilter COMMAND grep -F)
+    foreach(name IN LISTS ARGN)
+      list(APPEND prefilter -e "${name} ")
+    endforeach()
+  endif()
+  execute_process(COMMAND ${NM} -D --format=posix ${options} ${file} ${prefilter}
+    OUTPUT_VARIABLE table RESULTS_VARIABLE results)
+  list(GET results 0 failed)
   if(failed)
     message(FATAL_ERROR "cannot read the symbols of ${file}")
   endif()
@@ -58,7 +68,7 @@ if(DEFINED OUT)
   endforeach()
   write_if_changed(${OUT} "${text}")
 elseif(DEFINED HOST)
-  symbol_table(${HOST} --defined-only exported)
+  symbol_table(${HOST} --defined-only exported ${imports})
   names_missing_from("${imports}" "${exported}" missing)
   if(missing)
     list(JOIN missing "\n  " names)
