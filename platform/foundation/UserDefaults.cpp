@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
@@ -273,20 +274,13 @@ bool UserDefaults::writeLocked() {
 void UserDefaults::removeFromFileInPlaceLocked() {
   nlohmann::json values = savedValues_;
   std::map<std::string, Data> data = savedData_;
-  bool removed = false;
+  const std::size_t before = values.size() + data.size();
   for (auto it = values.begin(); it != values.end();) {
-    const bool gone = !values_.contains(it.key());
-    if (gone) it = values.erase(it);
-    else ++it;
-    removed = removed || gone;
+    it = values_.contains(it.key()) ? std::next(it) : values.erase(it);
   }
-  for (auto it = data.begin(); it != data.end();) {
-    const bool gone = data_.count(it->first) == 0;
-    if (gone) it = data.erase(it);
-    else ++it;
-    removed = removed || gone;
-  }
-  if (!removed || overwriteFileInPlace(file_, fileText(values, data), ' ') != 0) return;
+  std::erase_if(data, [this](const auto& entry) { return data_.count(entry.first) == 0; });
+  if (values.size() + data.size() == before) return;  // nothing was removed
+  if (overwriteFileInPlace(file_, fileText(values, data), ' ') != 0) return;
   savedValues_ = std::move(values);
   savedData_ = std::move(data);
 }
