@@ -246,7 +246,14 @@ void MoreViewController::clickedButtonAtIndex(ThemedAlertView& alert, int button
   if (&alert != signOutAlert_.get()) return;
   signOutAlert_.reset();
   if (buttonIndex != 0) return;
-  UserManager::sharedInstance().logoutCurrentSellerWithCompletion([] { showLoginViewController(); });
+  UserManager::sharedInstance().logoutCurrentSellerWithCompletion([] {
+    showLoginViewController();
+    // Signed out for this run; the dealer learns now that the next start will not be.
+    if (UserManager::sharedInstance().userStored()) return;
+    if (auto alert = KDMAlertView::initWithTitle("", kSignOutNotStoredText, {}, "知道了", "")) {
+      alert->showWithCompletion([](ThemedAlertView&, int) {});
+    }
+  });
 }
 
 int MoreViewController::numberOfSectionsInTableView(platform::TableView& t) {

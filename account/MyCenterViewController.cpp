@@ -371,15 +371,20 @@ void MyCenterViewController::didFinishPickingMediaWithInfo(platform::ImagePicker
   // and the dealer is told rather than left with the old one and no word. An alert, not the
   // overlay: the page's own information request, sent again as the picker leaves, takes the
   // overlay away when it answers.
-  auto jpeg = jpegRepresentation(*picked, 0.5);
-  if (!jpeg) {
-    platform::makeView<platform::AlertView>("", kUnusablePictureText, std::weak_ptr<platform::AlertViewDelegate>(),
+  const auto tell = [](const char* text) {
+    platform::makeView<platform::AlertView>("", text, std::weak_ptr<platform::AlertViewDelegate>(),
                                             std::optional<std::string>("确定"), std::vector<std::string>{})
         ->show();
+  };
+  auto jpeg = jpegRepresentation(*picked, 0.5);
+  if (!jpeg) {
+    tell(kUnusablePictureText);
     return;
   }
+  // A picture the device cannot keep is not shown either: it would be gone at the next start.
   auto user = currentUser();
   if (!SettingManager::writeImageToLibrary(platform::Data(jpeg->begin(), jpeg->end()), user ? user->userId : std::nullopt)) {
+    tell(kAvatarNotSavedText);
     return;
   }
   if (auto image = platform::Image::fromData(*jpeg)) {

@@ -37,6 +37,9 @@ class MyCenterViewController : public BaseViewController,
   // The alert's text when the picked header picture has no pixels to encode (a file that is no
   // picture).
   static constexpr char kUnusablePictureText[] = "这张图片无法使用，请换一张";
+  // Told when the picked picture cannot be kept on the device (a full or read-only data folder):
+  // the old picture stays.
+  static constexpr char kAvatarNotSavedText[] = "头像未能保存到本机，请检查存储空间后重试";
 
   MyCenterViewController();
   std::string className() const override { return "MyCenterViewController"; }

@@ -5,6 +5,7 @@
 # table of some 19,000 names to map and search.
 #   cmake -DNM=nm -DOUT=file -DLIBRARIES="a.so;b.so" -P ExportList.cmake
 # A name the program does not define is ignored by the linker.
+include(${CMAKE_CURRENT_LIST_DIR}/WriteIfChanged.cmake)
 set(names "")
 foreach(library IN LISTS LIBRARIES)
   execute_process(COMMAND ${NM} -D --format=posix ${library} OUTPUT_VARIABLE table RESULT_VARIABLE failed)
@@ -26,10 +27,4 @@ foreach(name IN LISTS names)
   string(APPEND text "  ${name};\n")
 endforeach()
 string(APPEND text "};\n")
-# Rewritten only when it changes, so the program is linked again only then.
-if(EXISTS ${OUT})
-  file(READ ${OUT} previous)
-endif()
-if(NOT previous STREQUAL text)
-  file(WRITE ${OUT} "${text}")
-endif()
+write_if_changed(${OUT} "${text}")

@@ -179,3 +179,29 @@ endfunction()
 function(kdm_unity_alone)
   set_source_files_properties(${ARGN} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
 endfunction()
+
+# kdm_host_imports(HOST [CHECK_ONLY] LIBRARIES lib...): HOST loads the shared libraries at run
+# time and they take their platform code from it (cmake/HostImports.cmake). HOST links every name
+# they take by declaration (its link fails when nothing defines one), and a test checks that the
+# built HOST exports each of them. CHECK_ONLY adds the test alone, for a host linked elsewhere.
+function(kdm_host_imports host)
+  cmake_parse_arguments(ARG "CHECK_ONLY" "" "LIBRARIES" ${ARGN})
+  set(files "")
+  foreach(library IN LISTS ARG_LIBRARIES)
+    list(APPEND files $<TARGET_FILE:${library}>)
+  endforeach()
+  set(script ${CMAKE_SOURCE_DIR}/cmake/HostImports.cmake)
+  if(NOT ARG_CHECK_ONLY)
+    set(imports ${CMAKE_CURRENT_BINARY_DIR}/${host}-imports.ld)
+    add_custom_command(OUTPUT ${imports}
+      COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DOUT=${imports} "-DLIBRARIES=${files}" -P ${script}
+      DEPENDS ${ARG_LIBRARIES} ${script} ${CMAKE_SOURCE_DIR}/cmake/WriteIfChanged.cmake
+      COMMENT "Listing what ${host} links for the libraries it loads" VERBATIM)
+    add_custom_target(${host}-imports DEPENDS ${imports})
+    add_dependencies(${host} ${host}-imports)
+    target_link_options(${host} PRIVATE ${imports})
+    set_property(TARGET ${host} APPEND PROPERTY LINK_DEPENDS ${imports})
+  endif()
+  add_test(NAME ${host}-exports-imports
+    COMMAND ${CMAKE_COMMAND} -DNM=${CMAKE_NM} -DHOST=$<TARGET_FILE:${host}> "-DLIBRARIES=${files}" -P ${script})
+endfunction()

@@ -1,11 +1,7 @@
 #include "core/SettingManager.h"
 #include "core/util/AppContext.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <fstream>
 #include <iterator>
 #include <mutex>
@@ -15,6 +11,7 @@
 #include "core/util/Function.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/foundation/Log.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/UserDefaults.h"
@@ -165,23 +162,9 @@ bool SettingManager::writeImageToLibrary(const platform::Data& image, const std:
   const auto file = avatarFile(userId);
   if (!file) return false;
   // Written beside the target and renamed over it, so a reader sees the old picture or the new
-  // one, never half of one.
-  const fs::path temp = file->string() + ".tmp";
-  const int fd = ::open(temp.c_str(), O_CREAT | O_TRUNC | O_WRONLY | O_CLOEXEC, 0600);
-  if (fd < 0) return false;
-  std::size_t written = 0;
-  while (written < image.size()) {
-    const ssize_t n = ::write(fd, image.data() + written, image.size() - written);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    written += static_cast<std::size_t>(n);
-  }
-  const bool ok = written == image.size() && ::fsync(fd) == 0;
-  ::close(fd);
-  std::error_code ec;
-  if (ok) fs::rename(temp, *file, ec);
-  if (!ok || ec) {
-    fs::remove(temp, ec);
+  // one, never half of one, and a failure (a full disk) keeps the old one.
+  const std::string_view bytes(reinterpret_cast<const char*>(image.data()), image.size());
+  if (platform::replaceFileWhole(*file, bytes) != 0) {
     platform::logWarning("settings: the avatar picture could not be written");
     return false;
   }

@@ -43,7 +43,10 @@ void UserManager::setUser(std::shared_ptr<KDMUser> user) {
   } else {
     defaults().removeObjectForKey(kUserDefaultsKeyUserInfo);
   }
-  userStored_ = defaults().synchronize();
+  defaults().synchronize();
+  // Judged by this entry alone: on a full disk a sign-out still takes it off the file while
+  // another setting waits for room.
+  userStored_ = defaults().isSaved(kUserDefaultsKeyUserInfo);
 }
 
 void UserManager::setFund(const std::string& fund, const std::optional<std::string>& sessionId) {

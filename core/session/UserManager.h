@@ -28,6 +28,9 @@ inline constexpr char kLoginRefusedText[] = "登录失败，请稍后重试！";
 inline constexpr char kLoginNetworkErrorText[] = "网络连接错误！";
 // Told once at a sign-in whose session the device could not keep (a full disk).
 inline constexpr char kSessionNotStoredText[] = "登录信息未能保存到本机，下次打开需重新登录";
+// Told at a sign-out the device could not keep (a data folder that cannot be changed at all): the
+// stored session is still there for the next start.
+inline constexpr char kSignOutNotStoredText[] = "退出登录未能保存到本机，下次打开仍会登录此账号";
 
 class UserManager {
  public:
@@ -45,7 +48,9 @@ class UserManager {
   // Stores the user's archive (none removes it) and flushes the defaults. The user is this run's
   // either way; whether the device kept it is userStored().
   void setUser(std::shared_ptr<KDMUser> user);
-  // False when the last setUser could not be saved (a full disk): the next start will not find it.
+  // False when the last setUser could not be saved: the next start will not find that user (a
+  // sign-in on a full disk) or will find the one signed out (a read-only data folder). A sign-out
+  // is saved on a full disk too.
   bool userStored() const { return userStored_; }
   // The dealer's available deposit (yuan) as a reply to a request made with `sessionId` gave it:
   // the signed-in user's `fund` takes it and is stored, so whatever judges the deposit reads the
@@ -59,7 +64,8 @@ class UserManager {
   // Logs in again with the current user's login name and password (empty texts without one).
   void loginWithCurrentUserWithCompletion(LoginCompletion completion);
   // Signs out: the stored user is removed, the emission-tips flag cleared, then the completion
-  // runs and "LogoutNotification" is posted. The last login name and the DES key stay.
+  // runs and "LogoutNotification" is posted. The last login name and the DES key stay. The
+  // dealer is signed out for this run either way; userStored() says whether the disk took it.
   void logoutCurrentSellerWithCompletion(std::function<void()> completion);
 
   std::optional<std::string> lastLoginUserName() const;

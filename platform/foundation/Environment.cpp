@@ -114,6 +114,7 @@ void Environment::reset() {
   screen_ = ScreenMetrics{};
   info_ = defaultInfo();
   dataDirectory_ = defaultDataDirectory();
+  storage_ = Storage::Normal;
   openURLHandler_ = isParsableURL;
   openedURLs_.clear();
   exitHandler_ = [](int status) { std::exit(status); };
@@ -236,6 +237,7 @@ bool Environment::openURL(const std::string& url) {
   std::function<bool(const std::string&)> handler;
   {
     std::lock_guard lock(mutex_);
+    if (openedURLs_.size() == kKeptOpenedURLs) openedURLs_.pop_front();
     openedURLs_.push_back(url);
     handler = openURLHandler_;
   }
@@ -254,7 +256,17 @@ std::function<bool(const std::string&)> Environment::openURLHandler() const {
 
 std::vector<std::string> Environment::openedURLs() const {
   std::lock_guard lock(mutex_);
-  return openedURLs_;
+  return {openedURLs_.begin(), openedURLs_.end()};
+}
+
+void Environment::setStorage(Storage storage) {
+  std::lock_guard lock(mutex_);
+  storage_ = storage;
+}
+
+Environment::Storage Environment::storage() const {
+  std::lock_guard lock(mutex_);
+  return storage_;
 }
 
 void Environment::exitProcess(int status) {

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <deque>
 #include <filesystem>
 #include <functional>
 #include <map>
@@ -73,7 +74,17 @@ class Environment {
   std::filesystem::path cachesDirectory() const;     // <home>/Library/Caches
   std::filesystem::path tmpDirectory() const;        // <home>/tmp
 
+  // --- the data folder's storage, as the app's file writers see it ---
+  // Normal: the disk decides. Full: a write that needs new room (a new file, a file that grows)
+  // fails with ENOSPC, while rewriting what a file already holds still works, as on a full disk.
+  // ReadOnly: every change fails with EROFS. Honoured by the writers of FileWrite.h.
+  enum class Storage { Normal, Full, ReadOnly };
+  void setStorage(Storage storage);
+  Storage storage() const;
+
   // --- opening URLs (telephone, install links, web pages) ---
+  // How many of the most recent URLs are remembered; older ones are let go.
+  static constexpr std::size_t kKeptOpenedURLs = 1000;
   // Records `url` and answers the installed handler's verdict; by default true exactly when the
   // text parses as a URL.
   bool openURL(const std::string& url);
@@ -98,7 +109,8 @@ class Environment {
   std::map<std::string, std::string> info_;
   std::filesystem::path dataDirectory_;
   std::function<bool(const std::string&)> openURLHandler_;
-  std::vector<std::string> openedURLs_;
+  Storage storage_ = Storage::Normal;
+  std::deque<std::string> openedURLs_;
   std::function<void(int)> exitHandler_;
 };
 

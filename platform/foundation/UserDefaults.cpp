@@ -12,11 +12,13 @@
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 #include <system_error>
 
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
+#include "platform/foundation/FileWrite.h"
 #include "platform/foundation/Json.h"
 #include "platform/foundation/Log.h"
 
@@ -110,6 +112,13 @@ std::optional<std::string> readWhole(const std::filesystem::path& file) {
   return text;
 }
 
+// The file's text for these values.
+std::string fileText(const nlohmann::json& values, const std::map<std::string, Data>& data) {
+  nlohmann::json doc = {{kValues, values}, {kData, nlohmann::json::object()}};
+  for (const auto& [key, bytes] : data) doc[kData][key] = toBase64(bytes);
+  return doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
+}
+
 }  // namespace
 
 UserDefaults::UserDefaults(std::filesystem::path file) : file_(std::move(file)) {
@@ -180,6 +189,8 @@ void UserDefaults::setAsideLocked(const std::string& why) {
 void UserDefaults::loadLocked() {
   values_ = nlohmann::json::object();
   data_.clear();
+  savedValues_ = nlohmann::json::object();
+  savedData_.clear();
   refuseWrites_ = false;
   lastWriteFailed_ = false;
   dirty_ = false;
@@ -218,6 +229,8 @@ void UserDefaults::loadLocked() {
   }
   values_ = std::move(values);
   data_ = std::move(data);
+  savedValues_ = values_;
+  savedData_ = data_;
 }
 
 bool UserDefaults::writeLocked() {
@@ -237,42 +250,39 @@ bool UserDefaults::writeLocked() {
     return false;
   }
 
-  nlohmann::json doc = {{kValues, values_}, {kData, nlohmann::json::object()}};
-  for (const auto& [key, bytes] : data_) doc[kData][key] = toBase64(bytes);
-  const std::string text = doc.dump(2, ' ', false, nlohmann::json::error_handler_t::replace);
-
-  std::error_code ec;
-  std::filesystem::create_directories(file_.parent_path(), ec);
-  std::string tmp = file_.string() + ".XXXXXX";
-  int fd = ::mkstemp(tmp.data());
-  if (fd < 0) return fail(std::strerror(errno));
-  auto abandon = [&](int error) {
-    ::close(fd);
-    ::unlink(tmp.c_str());
-    return fail(std::strerror(error));
-  };
-  if (::fchmod(fd, S_IRUSR | S_IWUSR) != 0) return abandon(errno);
-  std::size_t written = 0;
-  while (written < text.size()) {
-    ssize_t n = ::write(fd, text.data() + written, text.size() - written);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return abandon(errno);
+  const std::string text = fileText(values_, data_);
+  int error = replaceFileWhole(file_, text);
+  if (error == ENOSPC || error == EDQUOT) {
+    // A full disk has no room for the copy, but a save no longer than the file (a sign-out taking
+    // the user's session and password away) fits over it; the spaces padding it meanwhile keep
+    // the file JSON.
+    if (overwriteFileInPlace(file_, text, ' ') == 0) {
+      savedValues_ = values_;
+      savedData_ = data_;
+      return true;
     }
-    written += static_cast<std::size_t>(n);
+    // Longer, with other changes waiting: the keys removed since still leave the file, which then
+    // holds what it held without them, and the rest stays pending.
+    removeFromFileInPlaceLocked();
   }
-  if (::fsync(fd) != 0) return abandon(errno);
-  if (::close(fd) != 0) {
-    int error = errno;
-    ::unlink(tmp.c_str());
-    return fail(std::strerror(error));
-  }
-  if (::rename(tmp.c_str(), file_.c_str()) != 0) {
-    int error = errno;
-    ::unlink(tmp.c_str());
-    return fail(std::strerror(error));
-  }
+  if (error != 0) return fail(std::strerror(error));
+  savedValues_ = values_;
+  savedData_ = data_;
   return true;
+}
+
+void UserDefaults::removeFromFileInPlaceLocked() {
+  nlohmann::json values = savedValues_;
+  std::map<std::string, Data> data = savedData_;
+  const std::size_t before = values.size() + data.size();
+  for (auto it = values.begin(); it != values.end();) {
+    it = values_.contains(it.key()) ? std::next(it) : values.erase(it);
+  }
+  std::erase_if(data, [this](const auto& entry) { return data_.count(entry.first) == 0; });
+  if (values.size() + data.size() == before) return;  // nothing was removed
+  if (overwriteFileInPlace(file_, fileText(values, data), ' ') != 0) return;
+  savedValues_ = std::move(values);
+  savedData_ = std::move(data);
 }
 
 const nlohmann::json* UserDefaults::valueLocked(const std::string& key) const {
@@ -435,6 +445,19 @@ bool UserDefaults::removeObjectForKey(const std::string& key) {
 bool UserDefaults::synchronize() {
   std::lock_guard lock(mutex_);
   return flushLocked();
+}
+
+bool UserDefaults::isSaved(const std::string& key) const {
+  std::lock_guard lock(mutex_);
+  const auto value = values_.find(key);
+  const auto saved = savedValues_.find(key);
+  const bool sameValue = value == values_.end() ? saved == savedValues_.end()
+                                                : saved != savedValues_.end() && *saved == *value;
+  const auto bytes = data_.find(key);
+  const auto savedBytes = savedData_.find(key);
+  const bool sameData = bytes == data_.end() ? savedBytes == savedData_.end()
+                                             : savedBytes != savedData_.end() && savedBytes->second == bytes->second;
+  return sameValue && sameData;
 }
 
 }  // namespace platform

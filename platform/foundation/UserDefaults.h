@@ -9,10 +9,14 @@
 // A file that cannot be read as defaults (not JSON, the wrong shape, no read permission, an I/O
 // error, not a file) is set aside next to itself with a ".corrupt" suffix and the app starts with
 // empty defaults and a warning; when it cannot even be moved, saving is refused with a logged
-// error, so its keys are never overwritten. Temporary files of a killed save are removed at load. A failed write (full disk, read-only folder)
-// keeps the values in memory and answers false (synchronize() too); a run of failed writes logs
-// one warning, the next failure after a write that worked another. Values are never logged: the
-// signed-in user's password is stored here.
+// error, so its keys are never overwritten. Temporary files of a killed save are removed at load.
+// On a full disk, where the temporary file has no room, a save no longer than the file is written
+// over it in place; a longer one still takes the keys removed since off the file (a sign-out
+// takes the password off the disk), the rest waiting for room. A failed
+// write (a full disk and a longer save, a read-only folder) keeps the values in memory and
+// answers false (synchronize() too); a run of failed writes logs one warning, the next failure
+// after a write that worked another. Values are never logged: the signed-in user's password is
+// stored here.
 #pragma once
 
 #include <cstdint>
@@ -80,11 +84,13 @@ class UserDefaults {
   bool removeObjectForKey(const std::string& key);
   // Writes now whatever is pending; true when the file holds every value set so far.
   bool synchronize();
+  // Whether the file holds what `key` holds in memory, its absence included, as last written.
+  bool isSaved(const std::string& key) const;
   // Whether changes are saved once per turn of the main queue rather than each on its own.
   void setWritesCoalesced(bool coalesced);
 
  private:
-  friend class ::app::test::UserDefaultsTestApi;  // makes writes fail as a full disk would
+  friend class ::app::test::UserDefaultsTestApi;  // makes every write fail
 
   bool storeLocked(const std::string& key, std::optional<nlohmann::json> value,
                    std::optional<Data> data);
@@ -92,6 +98,7 @@ class UserDefaults {
   void removeStaleTemporariesLocked();
   void setAsideLocked(const std::string& why);
   bool writeLocked();
+  void removeFromFileInPlaceLocked();
   bool flushLocked();
   void scheduleFlushLocked();
   const nlohmann::json* valueLocked(const std::string& key) const;
@@ -100,6 +107,9 @@ class UserDefaults {
   std::filesystem::path file_;
   nlohmann::json values_ = nlohmann::json::object();
   std::map<std::string, Data> data_;
+  // What the file holds, as last read or written.
+  nlohmann::json savedValues_ = nlohmann::json::object();
+  std::map<std::string, Data> savedData_;
   bool failWrites_ = false;
   bool refuseWrites_ = false;  // the file could not be read nor moved away
   bool dirty_ = false;            // memory holds changes the file does not

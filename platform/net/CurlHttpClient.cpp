@@ -264,7 +264,11 @@ struct Transfer {
     return reply;
   }
 
-  static bool isRedirectStatus(int code) { return code >= 300 && code < 400; }
+  // Only these send the request elsewhere; any other 3xx (a choice of replies, not modified, use
+  // a proxy) is the reply itself, and following it would send a form or an upload again.
+  static bool isRedirectStatus(int code) {
+    return code == 301 || code == 302 || code == 303 || code == 307 || code == 308;
+  }
 
   // After a reply ended: the URL its redirect leads to, or nothing when it is not a redirect.
   // libcurl follows nothing itself; this is the URL it read from the reply (the first Location with

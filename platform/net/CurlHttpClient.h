@@ -1,6 +1,7 @@
 // The real HTTP client: libcurl's multi interface driven by one network thread.
 //
-// Redirects are followed (at most 5) only to the scheme, host and port that were asked; one that
+// Redirects (301, 302, 303, 307, 308; any other 3xx is a reply, an HttpStatus error of its
+// status) are followed (at most 5) only to the scheme, host and port that were asked; one that
 // leads elsewhere ends the request with an HttpStatus error of the redirect's status, so nothing of
 // the request (body, headers, signature) reaches another host. Only http and https are spoken, and
 // loopback addresses never go through a proxy. Destroying the client cancels what still runs (no callback comes

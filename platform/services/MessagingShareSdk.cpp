@@ -24,12 +24,13 @@ void ScriptedMessagingShareSdk::sendWebPageToTimeline(const WebPageMessage& mess
   record("sendWebPageToTimeline",
          json::array({message.title, message.description, message.thumbnail.size(), message.link}));
   std::lock_guard lock(mutex_);
+  if (sent_.size() == kKeptMessages) sent_.pop_front();
   sent_.push_back(message);
 }
 
 std::vector<WebPageMessage> ScriptedMessagingShareSdk::sentMessages() const {
   std::lock_guard lock(mutex_);
-  return sent_;
+  return {sent_.begin(), sent_.end()};
 }
 
 bool ScriptedMessagingShareSdk::handleOpenURL(const std::string& url,

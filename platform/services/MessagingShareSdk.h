@@ -49,8 +49,9 @@ class MessagingShareSdk {
 };
 
 // Records every call ("share"; a sent message as its title, description, the thumbnail's size
-// in bytes and link) and keeps the messages sent, and answers as scripted. Until scripted, the messaging app is
-// neither installed nor supported and no link is recognised.
+// in bytes and link), keeps the most recent messages sent with their pictures, and answers as
+// scripted. Until scripted, the messaging app is neither installed nor supported and no link is
+// recognised.
 class ScriptedMessagingShareSdk : public MessagingShareSdk, public CallRecorder {
  public:
   // What the next handleOpenURL answers, and the answer the link carries (none: no callback).
@@ -58,6 +59,9 @@ class ScriptedMessagingShareSdk : public MessagingShareSdk, public CallRecorder 
     bool handled = false;
     std::optional<MessagingResponse> response;
   };
+
+  // How many of the most recent messages are kept, as many as a call log keeps of its calls.
+  static constexpr std::size_t kKeptMessages = CallLog::kKeptCalls;
 
   ScriptedMessagingShareSdk() : CallRecorder("share") {}
   void registerApp(const std::string& appId) override;
@@ -77,7 +81,7 @@ class ScriptedMessagingShareSdk : public MessagingShareSdk, public CallRecorder 
   bool installed_ = false;
   bool supported_ = false;
   std::deque<OpenURLAnswer> openURLAnswers_;
-  std::vector<WebPageMessage> sent_;
+  std::deque<WebPageMessage> sent_;
 };
 
 MessagingShareSdk& messagingShareSdk();

@@ -9,6 +9,7 @@
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
 #include "core/SettingManager.h"
+#include "core/util/ScopedAppContext.h"
 #include "core/net/NetworkResponseBase.h"
 #include "discovery/LocationManager.h"
 #include "money/DepositViewController.h"
@@ -285,6 +286,53 @@ TEST_F(CentrePageTest, TheHeaderPictureIsReadPerUserAndReplacedByAPick) {
   advance(1);
   EXPECT_TRUE(page_->headImage());
   EXPECT_TRUE(picture("centre"));
+}
+
+// A picked picture the device cannot keep (a full or a read-only data folder) leaves the old one,
+// on the page and on the disk, and the dealer is told; the next start shows the old one too.
+TEST_F(CentrePageTest, APictureTheDeviceCannotKeepLeavesTheOldOneAndSaysSo) {
+  using Storage = platform::Environment::Storage;
+  reply(kInfoPath, figures({{"fund", "5000"}}));
+  open();
+  const auto pick = [&](int width) {
+    EXPECT_TRUE(driver_->tap(*page_->userHeadImageView()));
+    run();
+    if (!tapSheetButton("相册")) return false;
+    advance(1);
+    auto picker = std::dynamic_pointer_cast<platform::ImagePickerController>(nav_->presentedViewController());
+    if (!picker || !picker->pickImage(photo(width, width))) return false;
+    advance(1);
+    return true;
+  };
+  ASSERT_TRUE(pick(40));
+  const auto stored = SettingManager::getUserImageWithUserId(std::string("10086"));
+  ASSERT_TRUE(stored);
+  for (const auto& [name, storage] : {std::pair{"full", Storage::Full}, std::pair{"read-only", Storage::ReadOnly}}) {
+    SCOPED_TRACE(name);
+    platform::environment().setStorage(storage);
+    ASSERT_TRUE(pick(60));
+    ASSERT_TRUE(page_->headImage());
+    EXPECT_EQ(page_->headImage()->size().width, 40);
+    EXPECT_EQ(SettingManager::getUserImageWithUserId(std::string("10086")), stored);
+    EXPECT_TRUE(driver_->findByText(MyCenterViewController::kAvatarNotSavedText));
+    auto understood = driver_->findByText("确定");
+    ASSERT_TRUE(understood);
+    EXPECT_TRUE(driver_->tap(*understood));
+    run();
+    EXPECT_FALSE(driver_->findByText(MyCenterViewController::kAvatarNotSavedText));
+    platform::environment().setStorage(Storage::Normal);
+    {
+      ScopedAppContext restarted;
+      auto again = std::make_shared<MyCenterViewController>();
+      show(again);
+      advance(1);
+      ASSERT_TRUE(again->headImage());
+      EXPECT_EQ(again->headImage()->size().width, 40);
+      window_->setRootViewController(nullptr);  // the page goes with the start it belongs to
+      run();
+    }
+    open();
+  }
 }
 
 }  // namespace

@@ -18,6 +18,7 @@
 #include "core/PushLikePresentation.h"
 #include "core/RootNavigation.h"
 #include "core/SettingManager.h"
+#include "core/util/ScopedAppContext.h"
 #include "core/VersionMessageController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "tests/account/AccountFixture.h"
@@ -280,6 +281,47 @@ TEST_F(MorePageTest, SignOutAsksFirstAndConfirmIsIndexZero) {
   EXPECT_FALSE(UserManager::sharedInstance().currentUser());
   EXPECT_EQ(root_.logins, 1);
   EXPECT_EQ(platform::UserDefaults::standard().stringForKey("version_updateInfo"), "kept");
+}
+
+// 更多 > 退出登录 > 确认 on a full data folder signs the dealer out for good; where the folder
+// cannot be changed at all, the dealer is told that the next start will still be signed in.
+TEST_F(MorePageTest, ASignOutOnAFullFolderIsForGoodAndOnAReadOnlyOneIsTold) {
+  using Storage = platform::Environment::Storage;
+  const struct {
+    const char* name;
+    Storage storage;
+    bool told;
+  } cases[] = {{"full", Storage::Full, false}, {"read-only", Storage::ReadOnly, true}};
+  const auto dealer = UserManager::sharedInstance().currentUser();
+  auto& defaults = platform::UserDefaults::standard();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    platform::environment().setStorage(Storage::Normal);
+    UserManager::sharedInstance().setUser(dealer);
+    UserManager::sharedInstance().setLastLoginUserName("dealer01");
+    ASSERT_TRUE(defaults.synchronize());
+    const int logins = root_.logins;
+
+    platform::environment().setStorage(c.storage);
+    open();
+    ASSERT_TRUE(tapRow(3, 0));
+    ASSERT_TRUE(driver_->tapText("确认"));
+    run();
+    advance(1);
+    EXPECT_FALSE(UserManager::sharedInstance().currentUser());
+    EXPECT_EQ(root_.logins, logins + 1);
+    EXPECT_EQ(driver_->findByText(kSignOutNotStoredText) != nullptr, c.told);
+    if (auto understood = driver_->findByText("知道了")) {
+      EXPECT_TRUE(driver_->tap(*understood));
+      run();
+    }
+
+    // The next start, on the same folder.
+    platform::UserDefaults::reset(defaults.file());
+    ScopedAppContext restarted;
+    EXPECT_EQ(UserManager::sharedInstance().currentUser() != nullptr, c.told);
+    EXPECT_EQ(UserManager::sharedInstance().lastLoginUserName(), "dealer01");
+  }
 }
 
 TEST_F(MorePageTest, Picture) {

@@ -198,6 +198,51 @@ TEST_F(UserManagerTest, LogoutClearsTheUserButKeepsTheLastNameAndKey) {
   EXPECT_EQ(events_.back(), kLogoutNotification);
 }
 
+// A sign-out on a full data folder takes the session and the password off the disk, even while
+// another setting waits for room, so no later start signs that dealer in; the last login name,
+// the key and the other settings stay. Where the folder cannot be changed at all, the manager
+// says the sign-out was not kept.
+TEST_F(UserManagerTest, ASignOutOnAFullDiskIsKeptAndOnAReadOnlyOneIsSaidNotToBe) {
+  using Storage = platform::Environment::Storage;
+  const struct {
+    Storage storage;
+    bool kept;
+  } cases[] = {{Storage::Full, true}, {Storage::ReadOnly, false}};
+  const fs::path file = defaults().file();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kept ? "full" : "read-only");
+    platform::environment().setStorage(Storage::Normal);
+    replySuccess();
+    ASSERT_EQ(login("dealer01", "secret"), "<none>");
+    ASSERT_TRUE(defaults().setBool(true, "sound_status"));
+    ASSERT_TRUE(defaults().synchronize());
+
+    platform::environment().setStorage(c.storage);
+    // Something longer than the file has room for waits to be saved.
+    defaults().setString(std::string(4096, 'x'), "waiting");
+    EXPECT_FALSE(defaults().synchronize());
+    manager().logoutCurrentSellerWithCompletion(nullptr);
+    EXPECT_EQ(manager().currentUser(), nullptr);
+    EXPECT_EQ(manager().userStored(), c.kept);
+
+    std::ifstream in(file, std::ios::binary);
+    std::stringstream onDisk;
+    onDisk << in.rdbuf();
+    EXPECT_EQ(onDisk.str().find(kUserDefaultsKeyUserInfo) == std::string::npos, c.kept);
+    restart();
+    if (c.kept) {
+      EXPECT_EQ(manager().currentUser(), nullptr);
+      EXPECT_EQ(manager().lastLoginUserName(), "dealer01");
+      EXPECT_EQ(KDMNetworkAPIBase::desKey(), "k3y12345");
+      EXPECT_TRUE(defaults().boolForKey("sound_status"));
+      EXPECT_FALSE(defaults().hasKey("waiting"));
+    } else {
+      ASSERT_NE(manager().currentUser(), nullptr) << "the folder changed after all";
+      EXPECT_EQ(manager().currentUser()->password, "secret");
+    }
+  }
+}
+
 TEST_F(UserManagerTest, ARestartRestoresTheUserAndReLoginUsesTheStoredCredentials) {
   replySuccess();
   platform::LogCapture log;

@@ -129,6 +129,18 @@ TEST_F(EnvironmentTest, OpenURLRecordsAndAnswersWhetherTheURLParses) {
   EXPECT_FALSE(env.openURL("tel://10086"));
 }
 
+// A client left running opens a link at every alert push: the environment remembers only the
+// most recent ones, in order.
+TEST_F(EnvironmentTest, OpenedURLsKeepOnlyTheMostRecent) {
+  const std::size_t opened = 2 * Environment::kKeptOpenedURLs + 5;
+  for (std::size_t i = 0; i < opened; ++i) env.openURL("http://h/a?n=" + std::to_string(i));
+  const auto urls = env.openedURLs();
+  ASSERT_EQ(urls.size(), Environment::kKeptOpenedURLs);
+  for (std::size_t i = 0; i < urls.size(); ++i) {
+    ASSERT_EQ(urls[i], "http://h/a?n=" + std::to_string(opened - Environment::kKeptOpenedURLs + i)) << "url " << i;
+  }
+}
+
 TEST_F(EnvironmentTest, ExitGoesToTheInstalledHandler) {
   std::vector<int> statuses;
   env.setExitHandler([&](int status) { statuses.push_back(status); });

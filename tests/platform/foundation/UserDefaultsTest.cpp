@@ -204,6 +204,48 @@ TEST_F(UserDefaultsTest, ReadOnlyFolderFailsTheWriteWithoutLosingValues) {
   EXPECT_EQ(UserDefaults(file_).stringForKey("k"), "old");
 }
 
+// A full disk has no room for the copy a save writes first. A save no longer than the file goes
+// over it in place; a longer one fails, yet the keys removed since still leave the file (a
+// sign-out takes the password off the disk); nothing is left beside it. Where nothing can change,
+// nothing does.
+TEST_F(UserDefaultsTest, AFullDiskTakesWhatFitsInPlaceAndAlwaysARemoval) {
+  using Storage = Environment::Storage;
+  struct Restore {
+    ~Restore() { environment().setStorage(Storage::Normal); }
+  } restore;
+  UserDefaults d(file_);
+  ASSERT_TRUE(d.setString("hunter2", "password"));
+  ASSERT_TRUE(d.setString("dealer01", "name"));
+  const auto onlyTheFile = [&] {
+    EXPECT_EQ(std::distance(fs::directory_iterator(file_.parent_path()), fs::directory_iterator()), 1);
+  };
+
+  environment().setStorage(Storage::Full);
+  EXPECT_FALSE(d.setString(std::string(2048, 'x'), "waiting"));
+  EXPECT_FALSE(UserDefaults(file_).hasKey("waiting"));
+  EXPECT_FALSE(d.removeObjectForKey("password"));  // the file still has no room for "waiting"
+  EXPECT_TRUE(d.isSaved("password"));
+  EXPECT_FALSE(d.isSaved("waiting"));
+  EXPECT_EQ(readFile(file_).find("hunter2"), std::string::npos);
+  UserDefaults reread(file_);
+  EXPECT_FALSE(reread.hasKey("password"));
+  EXPECT_EQ(reread.stringForKey("name"), "dealer01");
+  EXPECT_FALSE(reread.hasKey("waiting"));
+  onlyTheFile();
+
+  EXPECT_TRUE(d.removeObjectForKey("waiting"));  // now what is to be saved fits
+  EXPECT_TRUE(d.setString("dealer02", "name"));
+  EXPECT_TRUE(d.synchronize());
+  EXPECT_EQ(UserDefaults(file_).stringForKey("name"), "dealer02");
+  onlyTheFile();
+
+  environment().setStorage(Storage::ReadOnly);
+  EXPECT_FALSE(d.removeObjectForKey("name"));
+  EXPECT_FALSE(d.isSaved("name"));
+  EXPECT_EQ(UserDefaults(file_).stringForKey("name"), "dealer02");
+  onlyTheFile();
+}
+
 TEST_F(UserDefaultsTest, SettersFromManyThreadsAllLand) {
   UserDefaults d(file_);
   constexpr int kThreads = 6;

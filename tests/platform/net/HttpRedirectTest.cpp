@@ -181,18 +181,26 @@ TEST_F(HttpRedirectTest, ARedirectToAnotherHostIsNotFollowedAndThatHostGetsNothi
   }
 }
 
+// Only 301, 302, 303, 307 and 308 are redirects; any other 3xx with a Location (a choice, not
+// modified, use a proxy) is the reply itself and ends the request with its status, sending
+// nothing again (a form or an upload would go out twice).
 TEST_F(HttpRedirectTest, ARedirectOnTheSameHostIsFollowed) {
   Listener asked;
   const std::string upperCase = "HTTP://127.0.0.1:" + std::to_string(asked.port()) + "/arrive";
+  enum Then { Get, Again, Ends };  // followed with a GET, followed as it was, not followed
   const struct {
     int status;
     std::string location;
-    bool bodyAgain;  // 307 and 308 send the same request again, 301 to 303 a GET
+    Then then;
   } redirects[] = {
-      {302, "/arrive", false},
-      {303, "arrive", false},
-      {307, asked.base() + "/arrive", true},
-      {308, upperCase, true},
+      {301, "/arrive", Get},
+      {302, "/arrive", Get},
+      {303, "arrive", Get},
+      {307, asked.base() + "/arrive", Again},
+      {308, upperCase, Again},
+      {300, "/arrive", Ends},
+      {304, "/arrive", Ends},
+      {305, asked.base() + "/arrive", Ends},
   };
   for (const auto& r : redirects) {
     for (const auto& [kind, request] : requestKinds(asked.base() + "/login")) {
@@ -200,6 +208,13 @@ TEST_F(HttpRedirectTest, ARedirectOnTheSameHostIsFollowed) {
       asked.forget();
       asked.answer("/login", {r.status, {r.location}});
       auto outcome = fetch(request);
+      if (r.then == Ends) {
+        ASSERT_TRUE(outcome.error) << "followed to " << (outcome.response ? outcome.response->body : "");
+        EXPECT_EQ(outcome.error->kind, HttpError::Kind::HttpStatus) << outcome.error->text;
+        EXPECT_EQ(outcome.error->code, r.status);
+        EXPECT_EQ(asked.seen().size(), 1u) << "the request went out again";
+        continue;
+      }
       ASSERT_TRUE(outcome.response) << outcome.error->text;
       EXPECT_EQ(outcome.response->status, 200);
       EXPECT_EQ(outcome.response->body, "arrived");
@@ -208,8 +223,8 @@ TEST_F(HttpRedirectTest, ARedirectOnTheSameHostIsFollowed) {
       EXPECT_EQ(seen[1].target.substr(0, 7), "/arrive");
       EXPECT_EQ(seen[1].signature, "signed");
       if (kind != "GET") {
-        EXPECT_EQ(seen[1].method, r.bodyAgain ? "POST" : "GET");
-        EXPECT_EQ(seen[1].body.empty(), !r.bodyAgain);
+        EXPECT_EQ(seen[1].method, r.then == Again ? "POST" : "GET");
+        EXPECT_EQ(seen[1].body.empty(), r.then != Again);
       }
     }
   }

@@ -70,6 +70,21 @@ TEST_F(ShareSdk, ChecksAndLinkAnswersAreOnlyWhatWasScripted) {
   EXPECT_EQ(services_.shareSdk->callTexts().back(), R"(share.sendWebPageToTimeline("标题", "内容", 3, "http://s/p"))");
 }
 
+// A client left running shares page after page: the stand-in keeps the most recent messages, in
+// order, each with its picture, as many as the call log keeps of its calls.
+TEST_F(ShareSdk, ALongRunKeepsOnlyTheMostRecentMessages) {
+  const std::size_t sent = 2 * CallLog::kKeptCalls + 3;
+  for (std::size_t i = 0; i < sent; ++i) {
+    messagingShareSdk().sendWebPageToTimeline({"标题", std::to_string(i), std::vector<std::uint8_t>(512, 0x89), "http://s/p"});
+  }
+  const auto kept = services_.shareSdk->sentMessages();
+  ASSERT_EQ(kept.size(), CallLog::kKeptCalls);
+  for (std::size_t i = 0; i < kept.size(); ++i) {
+    ASSERT_EQ(kept[i].description, std::to_string(sent - CallLog::kKeptCalls + i)) << "message " << i;
+    ASSERT_EQ(kept[i].thumbnail.size(), 512u);
+  }
+}
+
 TEST(MapViewModel, SelectsOnlyAnnotationsOnTheMap) {
   MapView map;
   auto place = std::make_shared<PointAnnotation>(PointAnnotation{{39.9f, 116.3f}, "看车地点:", "市场"});
