@@ -281,7 +281,9 @@ TEST_F(CarPageTest, AFailedLoadNeverLeavesTheLoadingOverlayAndBackToTheListLeave
       // page gone again, the session over), and its overlay with it.
       EXPECT_TRUE(runMainUntil([&] { return !loadingOverlayShows(); })) << "the loading overlay stays over the page";
       runMainFor(0.2);
-      if (f.alerts) EXPECT_TRUE(driver.findByText(alertText)) << "the page's failure alert";
+      if (f.alerts) {
+        EXPECT_TRUE(driver.findByText(alertText)) << "the page's failure alert";
+      }
       if (driver.findByText(alertText)) {
         ASSERT_TRUE(driver.tapText("返回列表"));
         EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() == list_; })) << "back to the list";
