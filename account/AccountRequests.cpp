@@ -50,6 +50,7 @@ KDMGetCaptchaCodeAPI::KDMGetCaptchaCodeAPI(std::optional<std::string> op, std::o
 
 void KDMGetCaptchaCodeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   msg_ = textOf(dictionary, "Msg");
 }
 
@@ -57,8 +58,7 @@ KDMGetBoughtCarCityListAPI::KDMGetBoughtCarCityListAPI(std::optional<std::string
 
 void KDMGetBoughtCarCityListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto list = platform::arrayForKey(*dictionary, "CityList")) {
+  if (const auto* list = requiredList(dictionary, "CityList")) {
     cityList_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<SelectBoughtCityModel>(*list);
   }
 }
@@ -75,11 +75,13 @@ KDMCreateNewUserAPI::KDMCreateNewUserAPI(Text op, Text mobile, Text cityid, Text
 
 void KDMCreateNewUserResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   msg_ = textOf(dictionary, "Msg");
 }
 
 void KDMVerificationCodeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   getResult_ = passwordReplyResult(textOf(dictionary, "result"));
   getMesaage_ = textOf(dictionary, "mesaage");
   mobile_ = textOf(dictionary, "mobile");
@@ -101,6 +103,7 @@ KDMParams KDMForgetPwdAPI::params() const {
 
 void KDMForgetPwdResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   responseType_ = passwordReplyResult(textOf(dictionary, "result"));
   getMesaage_ = textOf(dictionary, "mesaage");
   msg_ = textOf(dictionary, "msg");
@@ -120,6 +123,7 @@ KDMParams KDMChangePwdAPI::params() const {
 
 void KDMChangePwdResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   responseType_ = textOf(dictionary, "result") == "0" ? 0 : 1;
   getMesaage_ = textOf(dictionary, "mesaage");
   msg_ = textOf(dictionary, "msg");
@@ -155,6 +159,7 @@ KDMParams KDMRegisterAPI::params() const {
 
 void KDMRegisterResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredValue(dictionary, "msgtype");
   const auto type = textOf(dictionary, "msgtype");
   responseType_ = type == "0" ? 2 : type == "1" ? 1 : 0;
   msg_ = textOf(dictionary, "msg");
@@ -167,8 +172,9 @@ KDMParams KDMRegisterVerifyCodeAPI::params() const {
 
 void KDMRegisterVerifyCodeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  auto data = platform::dictionaryForKey(*dictionary, "data");
+  const auto* object = requiredObject(dictionary, "data");
+  if (!object) return;
+  const std::optional<platform::Json> data = *object;
   verifyCode_ = textOf(data, "verification_code");
   encryptedVerifyCode_ = textOf(data, "verification_code_m");
 }

@@ -64,9 +64,9 @@ void KDMEvaluationsResponse::initWithDictionary(const std::optional<platform::Js
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   dataArr_.clear();
   totalMoney = praiseCount = badReview = substitution = notAppraiseManagerSum = std::nullopt;
-  if (!dictionary || !dictionary->is_object()) return;
-  auto data = platform::dictionaryForKey(*dictionary, "data");
-  if (!data) return;
+  const auto* data = requiredObject(dictionary, "data");
+  const auto* months = requiredList(data, "datalist");
+  if (!months) return;
   if (auto total = platform::dictionaryForKey(*data, "appraise_total")) {
     totalMoney = platform::stringForKey(*total, "tips_count");
     praiseCount = platform::stringForKey(*total, "praise_count");
@@ -74,9 +74,7 @@ void KDMEvaluationsResponse::initWithDictionary(const std::optional<platform::Js
     substitution = platform::stringForKey(*total, "substitution");
     notAppraiseManagerSum = platform::stringForKey(*total, "appraise_sum");
   }
-  if (auto months = platform::arrayForKey(*data, "datalist")) {
-    dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<EvaluationHistoryListModel>(*months);
-  }
+  dataArr_ = KDMNetworkModelBase::objectsWithArrayOfDictionaries<EvaluationHistoryListModel>(*months);
 }
 
 EvaluationHistoryListModel::EvaluationHistoryListModel(const platform::Json& dictionary) : KDMNetworkModelBase(dictionary) {

@@ -89,7 +89,9 @@ KDMParams KDMGetCarUniqueCodeAPI::params() const {
 
 void KDMGetCarUniqueCodeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  infoDic_ = dictionary && dictionary->is_object() ? *dictionary : platform::Json::object();
+  // The data object is needed; a status missing inside it is the code's own "invalid".
+  const auto* data = requiredData(dictionary);
+  infoDic_ = data ? *data : platform::Json::object();
   model_ = std::make_shared<AuctionStutusOfScanModel>(infoDic_);
 }
 

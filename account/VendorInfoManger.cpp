@@ -54,6 +54,7 @@ KDMVendorInfoModel KDMVendorInfoModel::fromDictionary(const platform::Json& dict
 
 void KDMGetVendorInfoResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);
   vendorInfoModel_ = std::make_shared<KDMVendorInfoModel>(
       KDMVendorInfoModel::fromDictionary(dictionary.value_or(platform::Json())));
 }

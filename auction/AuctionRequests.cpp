@@ -24,7 +24,7 @@ KDMParams KDMCalculatePriceAPI::params() const {
 void KDMCalculatePriceResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   // An accepted reply hands over its "data" dictionary itself.
-  if (dictionary && dictionary->is_object()) data_->reflectDataFromJsonObject(*dictionary);
+  if (const auto* data = requiredData(dictionary)) data_->reflectDataFromJsonObject(*data);
 }
 
 KDMParams KDMMarkPriceAPI::params() const {

@@ -21,7 +21,8 @@ KDMParams KDMBidAPI::params() const {
 
 void KDMBidResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  const auto code = dictionary ? platform::stringForKey(*dictionary, "result") : std::nullopt;
+  // The bid's own outcome is the inner "result": without it nothing says how the bid went.
+  const auto code = requiredValue(dictionary, "result") ? platform::stringForKey(*dictionary, "result") : std::nullopt;
   if (code == "0") {
     bidState_ = 0;
     resultValue_ = 0;
@@ -60,7 +61,7 @@ KDMParams KDMManaulDealStatusAPI::params() const {
 
 void KDMManaulDealStatusResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary) return;
+  if (!requiredData(dictionary)) return;
   apiResult_ = platform::stringForKey(*dictionary, "result");
   uType_ = platform::stringForKey(*dictionary, "uType");
 }
@@ -106,7 +107,7 @@ KDMParams KDMTenderRequestBase::params() const {
 
 void KDMCheckTenderResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  const auto code = dictionary ? platform::stringForKey(*dictionary, "result") : std::nullopt;
+  const auto code = requiredValue(dictionary, "result") ? platform::stringForKey(*dictionary, "result") : std::nullopt;
   if (code == "0") {
     apiResult_ = 0;
     checkModel_ = std::make_shared<CheckTenderModel>(*dictionary);
@@ -120,7 +121,7 @@ void KDMCheckTenderResponse::initWithDictionary(const std::optional<platform::Js
 
 void KDMTenderResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary) return;
+  if (!requiredValue(dictionary, "result")) return;
   apiResult_ = platform::stringForKey(*dictionary, "result");
   tenderModel_ = std::make_shared<TenderModel>(*dictionary);
 }

@@ -158,7 +158,7 @@ KDMParams KDMSelectTransferTypeAPI::params() const {
 void KDMSelectTransferTypeResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   std::string result;
-  if (dictionary && dictionary->is_object() && dictionary->contains("result")) {
+  if (requiredData(dictionary) && dictionary->contains("result")) {
     const auto& value = (*dictionary)["result"];
     if (value.is_string()) result = value.get<std::string>();
     else if (value.is_number_integer()) result = std::to_string(value.get<long long>());

@@ -10,7 +10,8 @@ KDMParams KDMCarDetailAPI::params() const { return {{"req", auctionId_}, {"sessi
 void KDMCarDetailResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   const platform::Json none = platform::Json::object();
-  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
+  const platform::Json* data = requiredData(dictionary);
+  const platform::Json& reply = data ? *data : none;  // read in place, not copied
   originalDetailModel_ = std::make_shared<CarDetailOriginalResponseModel>(reply);
 }
 

@@ -17,7 +17,8 @@ KDMParams KDMCarReportAPI::params() const {
 void KDMCarReportResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   const platform::Json none = platform::Json::object();
-  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
+  const platform::Json* data = requiredData(dictionary);
+  const platform::Json& reply = data ? *data : none;  // read in place, not copied
   originalReportModel_ =
       std::make_shared<CarReportOriginalResponseModel>(reply);
 }

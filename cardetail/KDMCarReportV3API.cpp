@@ -17,7 +17,8 @@ void KDMCarReportV3Response::initWithDictionary(const std::optional<platform::Js
   // The base reply's fields, then the version 3 reading instead of the version 2 one.
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   const platform::Json none = platform::Json::object();
-  const platform::Json& reply = dictionary ? *dictionary : none;  // read in place, not copied
+  const platform::Json* data = requiredData(dictionary);
+  const platform::Json& reply = data ? *data : none;  // read in place, not copied
   originalReportModel_ = std::make_shared<CarReportOriginalResponseModel>(
       reply, CarReportOriginalResponseModel::V3Tag{});
 }

@@ -57,7 +57,7 @@ KDMParams KDMBrandAndSeriesAPI::params() const {
 
 void KDMBrandAndSeriesResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
+  if (!requiredList(dictionary, "brandAndSerialList")) return;
   brandAndSerialList_ = listFor<CarIndexingModel>(*dictionary, "brandAndSerialList");
   commonCarListArr_ = listFor<TopBrandModel>(*dictionary, "commonBrandList");
 }

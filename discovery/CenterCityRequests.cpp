@@ -25,8 +25,7 @@ const ModelFields& KDMBannerItem::fields() const {
 
 void KDMCenterCitiesResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto list = platform::arrayForKey(*dictionary, "centerCityList")) {
+  if (const auto* list = requiredList(dictionary, "centerCityList")) {
     cities_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMCenterCity>(*list);
   }
   for (const auto& city : cities_) {
@@ -57,15 +56,15 @@ KDMParams KDMCenterCityInfosAPI::params() const {
 
 void KDMCenterCityInfosResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
+  // The banners may be none, but the list of them is the answer, with the car count beside it.
+  const auto* banners = requiredList(dictionary, "innerBanner");
+  if (!banners || !requiredValue(dictionary, "auctioningCarNum")) return;
   centerCityId_ = platform::stringForKey(*dictionary, "cityID");
   centerCity_ = platform::stringForKey(*dictionary, "cityName");
   activityNum_ = platform::integerForKey(*dictionary, "activityNum");
   auctioningCarNum_ = platform::integerForKey(*dictionary, "auctioningCarNum");
   unReadMsgNum_ = platform::integerForKey(*dictionary, "unReadMsgNum");
-  if (auto list = platform::arrayForKey(*dictionary, "innerBanner")) {
-    banners_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMBannerItem>(*list);
-  }
+  banners_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMBannerItem>(*banners);
 }
 
 }  // namespace app

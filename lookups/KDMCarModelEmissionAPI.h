@@ -40,11 +40,10 @@ class KDMCarModelEmissionAPI : public KDMNetworkAPIBase {
 
 class KDMCarModelEmissionResponse : public KDMNetworkResponseBase {
  public:
-  // One model per dictionary of "Data"; none when it is missing or not an array.
+  // One model per dictionary of "Data"; a success without that list fails the request.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
-    if (auto data = platform::arrayForKey(*dictionary, "Data")) {
+    if (const auto* data = requiredList(dictionary, "Data")) {
       emissionRecords = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMCarModelEmission>(*data);
     }
   }

@@ -33,8 +33,7 @@ class KDMCitiesByEmissionResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
-    if (auto list = platform::arrayForKey(*dictionary, "Data")) {
+    if (const auto* list = requiredList(dictionary, "Data")) {
       provinceArray = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMEmissionResultProvince>(*list);
     }
   }

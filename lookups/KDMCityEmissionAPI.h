@@ -30,9 +30,9 @@ class KDMCityEmissionResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
+    if (!requiredData(dictionary)) return;
     emissionStandard = platform::stringForKey(*dictionary, "EmissionStander");
-    if (auto list = platform::arrayForKey(*dictionary, "OfficeList")) {
+    if (const auto* list = requiredList(dictionary, "OfficeList")) {
       vehicleOfficeArray = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMEmissionVehicleOffice>(*list);
     }
   }

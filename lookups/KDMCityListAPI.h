@@ -30,12 +30,12 @@ class KDMCityListAPI : public KDMNetworkAPIBase {
 
 class KDMCityListResponse : public KDMNetworkResponseBase {
  public:
-  // One province per dictionary of "cityList"; nothing when it is missing or not an array.
+  // One province per dictionary of "cityList"; a success without that list fails the request.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
-    provinceAndCityList_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMIllegalProvince>(
-        platform::arrayForKey(*dictionary, "cityList").value_or(platform::Json::array()));
+    if (const auto* list = requiredList(dictionary, "cityList")) {
+      provinceAndCityList_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMIllegalProvince>(*list);
+    }
   }
 
   const std::vector<std::shared_ptr<KDMIllegalProvince>>& provinceAndCityList() const { return provinceAndCityList_; }

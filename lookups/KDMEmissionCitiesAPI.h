@@ -29,8 +29,7 @@ class KDMEmissionCitiesResponse : public KDMNetworkResponseBase {
   // One province per dictionary of "cityList".
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
-    if (auto list = platform::arrayForKey(*dictionary, "cityList")) {
+    if (const auto* list = requiredList(dictionary, "cityList")) {
       provinceArray = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMEmissionProvince>(*list);
     }
   }

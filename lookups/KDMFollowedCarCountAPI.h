@@ -32,7 +32,9 @@ class KDMFollowedCarCountResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (dictionary) count = platform::integerForKey(*dictionary, "count");
+    if (requiredData(dictionary) && requiredValue(dictionary, "count")) {
+      count = platform::integerForKey(*dictionary, "count");
+    }
   }
 
   int64_t count = 0;

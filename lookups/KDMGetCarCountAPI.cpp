@@ -11,8 +11,7 @@ std::shared_ptr<KDMGetCarCountAPI> KDMGetCarCountAPI::forDealer(const std::optio
 
 void KDMGetCarCountResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary) return;
-  const auto data = platform::dictionaryForKey(*dictionary, "data");
+  const auto* data = requiredObject(dictionary, "data");
   if (!data) return;
   auto count = [&](const char* key) { return platform::stringForKey(*data, key).value_or("0"); };
   attentionCarCount = count("attention_cnt");

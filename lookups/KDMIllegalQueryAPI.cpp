@@ -15,10 +15,16 @@ KDMParams KDMIllegalQueryAPI::params() const {
 
 void KDMIllegalQueryResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary) return;
+  isSuccess = false;
+  if (!requiredData(dictionary)) return;
   cityRecords = KDMIllegalCityRecords(*dictionary);
   msg = platform::stringForKey(*dictionary, "data");
   isSuccess = platform::integerForKey(*dictionary, "result") == 0;
+  if (!isSuccess) return;
+  // An answer is its count: without one the car would be called clean. The records may be left
+  // out only when there are none; a count without them is no answer either.
+  if (!requiredValue(dictionary, "count")) return;
+  if (cityRecords.count > 0 && cityRecords.records.empty()) requiredMemberMissing("list");
 }
 
 }  // namespace app

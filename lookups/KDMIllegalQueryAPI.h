@@ -38,8 +38,9 @@ class KDMIllegalQueryResponse : public KDMNetworkResponseBase {
 
   KDMIllegalCityRecords cityRecords;
   std::optional<std::string> msg;  // "data"
-  // The inner "result" read as an integer is 0 (a missing one counts as 0).
-  bool isSuccess = true;
+  // The inner "result" read as an integer is 0 (a missing one counts as 0). A success needs its
+  // "count", and records in its "list" when the count is positive; otherwise the request fails.
+  bool isSuccess = false;
 };
 
 KDM_REGISTER_RESPONSE_CLASS(KDMIllegalQueryResponse);

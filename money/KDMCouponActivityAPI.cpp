@@ -25,8 +25,7 @@ KDMParams KDMCouponActivityAPI::params() const {
 
 void KDMCouponActivityResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto banners = platform::arrayForKey(*dictionary, "innerBanner")) {
+  if (const auto* banners = requiredList(dictionary, "innerBanner")) {
     activityArr_ = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<CouponActivityModel>(*banners);
   }
 }

@@ -14,7 +14,7 @@ KDMParams KDMGetChargeRulesAndTranferInstructionAPI::params() const {
 void KDMGetChargeRulesAndTranferInstructionResponse::initWithDictionary(
     const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
+  if (!requiredData(dictionary)) return;
   auto models = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<ChargeRulesBaseModel>(
       platform::Json::array({*dictionary}));
   if (!models.empty()) chargeRulesModel_ = models.back();

@@ -29,8 +29,11 @@ int64_t KDMGetCouponPhpResponse::convertPhpResultCode(const std::optional<std::s
 
 void KDMGetCouponPhpResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
-  if (auto data = platform::arrayForKey(*dictionary, "data")) count_ = static_cast<int64_t>(data->size());
+  // What was given ("data", maybe none) is the answer, and the sum of it when there is some.
+  const auto* given = requiredList(dictionary, "data");
+  if (!given) return;
+  count_ = static_cast<int64_t>(given->size());
+  if (count_ > 0 && !requiredValue(dictionary, "total_money")) return;
   totalMoney_ = platform::stringForKey(*dictionary, "total_money");
 }
 

@@ -40,7 +40,8 @@ class KDMGetCouponPhpResponse : public KDMNetworkResponseBase {
   // "1" or "2": 0; "-4": 9 (the dealer took part before); anything else 10.
   int64_t convertPhpResultCode(const std::optional<std::string>& code) const override;
 
-  // The number of elements under "data" (0 when it is absent or no array).
+  // The number of elements under "data"; a success without that list, or with some and no
+  // "total_money", fails the request.
   int64_t count() const { return count_; }
   // "total_money" as text; none when missing or neither text nor number.
   const std::optional<std::string>& totalMoney() const { return totalMoney_; }

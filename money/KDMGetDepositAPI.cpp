@@ -6,7 +6,7 @@ KDMGetDepositAPI::KDMGetDepositAPI(std::optional<std::string> sessionId) : sessi
 
 void KDMGetDepositResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
+  if (!requiredData(dictionary)) return;
   currActiveBalance_ = platform::stringForKey(*dictionary, "currActiveBalance");
   currFreezeBalance_ = platform::stringForKey(*dictionary, "currFreezeBalance");
   currTotalBalance_ = platform::stringForKey(*dictionary, "currTotalBalance");

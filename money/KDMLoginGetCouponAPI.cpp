@@ -34,7 +34,7 @@ int64_t KDMLoginGetCouponResponse::convertResultCode(const std::optional<std::st
 
 void KDMLoginGetCouponResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary || !dictionary->is_object()) return;
+  if (!requiredData(dictionary)) return;
   hasLogin_ = platform::integerForKey(*dictionary, "returnStatus") != 1;
   loginDaysInfo_->reflectDataFromJsonObject(*dictionary);
   if (auto list = platform::arrayForKey(*dictionary, "vouchergainlist")) {

@@ -13,7 +13,8 @@ KDMParams KDMUnionPayInfoAPI::params() const {
 
 void KDMUnionPayInfoResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!dictionary) return;
+  // Without the order number there is nothing to pay.
+  if (!requiredData(dictionary) || !requiredValue(dictionary, "tn")) return;
   tn_ = platform::stringForKey(*dictionary, "tn").value_or("");
   isDebug_ = platform::stringForKey(*dictionary, "mode") != std::optional<std::string>("00");
 }

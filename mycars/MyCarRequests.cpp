@@ -73,6 +73,7 @@ KDMParams KDMAttentionCarsListAPI::params() const {
 
 void KDMAttentionCarsListResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
+  requiredData(dictionary);  // the count form too
   attentionCarArr_ = itemsOf<CarListPostItem>(requiredList(dictionary, "items"));
   cursor_ = MyCarListPaging::cursorOf(dictionary);
   if (dictionary && dictionary->is_object()) count_ = platform::integerForKey(*dictionary, "count");

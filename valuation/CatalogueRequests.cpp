@@ -1,4 +1,4 @@
-// The catalogue requests and replies: the three share how a reply's "data" becomes groups.
+// The catalogue requests and replies: the three share how a reply's "data" list becomes groups.
 #include "core/net/Signatures.h"
 #include "valuation/KDMCarModelAPI.h"
 #include "valuation/KDMCarSerialAPI.h"
@@ -9,10 +9,8 @@ namespace app {
 namespace {
 
 template <class Group>
-std::vector<std::shared_ptr<Group>> groupsUnderData(const std::optional<platform::Json>& dictionary) {
-  if (!dictionary || !dictionary->is_object()) return {};
-  auto data = dictionary->find("data");
-  if (data == dictionary->end()) return {};
+std::vector<std::shared_ptr<Group>> groupsOf(const platform::Json* data) {
+  if (data == nullptr) return {};
   return KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<Group>(*data);
 }
 
@@ -35,17 +33,17 @@ KDMParams KDMCarSerialtrimAPI::params() const {
 
 void KDMCarModelResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  carSetModelArray = groupsUnderData<KDMCarValuationCarSet>(dictionary);
+  carSetModelArray = groupsOf<KDMCarValuationCarSet>(requiredList(dictionary, "data"));
 }
 
 void KDMCarSerialResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  carSerialArray = groupsUnderData<KDMCarValuationCarSerialModelSet>(dictionary);
+  carSerialArray = groupsOf<KDMCarValuationCarSerialModelSet>(requiredList(dictionary, "data"));
 }
 
 void KDMCarSerialtrimResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  carSerialTrimArray = groupsUnderData<KDMCarValuationCarSerialTrimModelSet>(dictionary);
+  carSerialTrimArray = groupsOf<KDMCarValuationCarSerialTrimModelSet>(requiredList(dictionary, "data"));
 }
 
 }  // namespace app

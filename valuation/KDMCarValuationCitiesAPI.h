@@ -26,12 +26,12 @@ class KDMCarValuationCitiesAPI : public KDMNetworkAPIBase {
 
 class KDMCarValuationCitiesResponse : public KDMNetworkResponseBase {
  public:
-  // One province per dictionary of "cityList"; none when it is missing or not an array.
+  // One province per dictionary of "cityList"; a success without that list fails the request.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (!dictionary) return;
-    provoncesArray = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMCarValuationProvinceModel>(
-        platform::arrayForKey(*dictionary, "cityList").value_or(platform::Json::array()));
+    if (const auto* list = requiredList(dictionary, "cityList")) {
+      provoncesArray = KDMNetworkModelBase::reflectObjectsWithArrayOfDictionaries<KDMCarValuationProvinceModel>(*list);
+    }
   }
 
   std::vector<std::shared_ptr<KDMCarValuationProvinceModel>> provoncesArray;

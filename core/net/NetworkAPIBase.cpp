@@ -148,7 +148,7 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
     auto response = parseJSON(std::move(*decoded));
     // An observer of the session-expiry notification may have cancelled the request.
     if (!isCurrentRun(run)) return;
-    if (lacksItsList(response.get())) {
+    if (lacksItsPayload(response.get())) {
       auto block = failBlock_;
       cancel();
       if (block) block(std::nullopt);
@@ -164,10 +164,16 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
   }
 }
 
-// A success without its list is no empty list: the page would tell the dealer there is nothing
-// where the marketplace has something it did not send.
-bool KDMNetworkAPIBase::lacksItsList(const KDMNetworkResponseBase* response) const {
-  if (response == nullptr || !needsReplyList() || !response->missingList() || !response->claimsSuccess()) return false;
+// A success without its payload is no success: the page would show the empty texts and zeros
+// its reply class filled in (or tell the dealer there is nothing where the marketplace has
+// something it did not send).
+bool KDMNetworkAPIBase::lacksItsPayload(const KDMNetworkResponseBase* response) const {
+  if (response == nullptr || !response->claimsSuccess()) return false;
+  if (const auto& missing = response->missingPayload()) {
+    platform::logWarning(className() + ": the reply lacks \"" + *missing + "\"");
+    return true;
+  }
+  if (!needsReplyList() || !response->missingList()) return false;
   platform::logWarning(className() + ": the reply lacks its list \"" + *response->missingList() + "\"");
   return true;
 }

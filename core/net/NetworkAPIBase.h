@@ -77,7 +77,8 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
  public:
   using SuccessBlock = std::function<void(const std::shared_ptr<KDMNetworkResponseBase>& response)>;
   // The transport's error, or none when the reply is not a JSON dictionary or claims success
-  // without the list its reply class must read (KDMNetworkResponseBase::missingList).
+  // without the payload its reply class must read (KDMNetworkResponseBase::missingPayload and
+  // missingList).
   using FailBlock = std::function<void(const std::optional<platform::HttpError>& error)>;
   using ProgressBlock = std::function<void(double fraction)>;
 
@@ -157,7 +158,7 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
   void handleResponse(std::uint64_t run, const platform::HttpResponse& response);
   void handleDecoded(std::uint64_t run, std::optional<platform::Json> decoded);
   void handleError(std::uint64_t run, const platform::HttpError& error);
-  bool lacksItsList(const KDMNetworkResponseBase* response) const;
+  bool lacksItsPayload(const KDMNetworkResponseBase* response) const;
   bool isCurrentRun(std::uint64_t run) const { return !isCanceled_ && isRequesting_ && run == run_; }
 
   std::optional<std::string> apiPath_;

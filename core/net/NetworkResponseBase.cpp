@@ -27,6 +27,7 @@ void KDMNetworkResponseBase::initWithDictionary(const std::optional<platform::Js
   const platform::Json& dict = dictionary ? *dictionary : none;
   if (&dictionary != &originalDict_) originalDict_ = dictionary;
   missingList_.reset();
+  missingPayload_.reset();
   message_ = platform::stringForKey(dict, "message");
   phpResultCode_ = platform::stringForKey(dict, "code");
   phpResult_ = convertPhpResultCode(phpResultCode_);
@@ -43,14 +44,64 @@ bool KDMNetworkResponseBase::claimsSuccess() const {
   return !phpResultCode_ || phpResult_ == 0;
 }
 
+namespace {
+
+const platform::Json* objectOf(const std::optional<platform::Json>& dictionary) {
+  return dictionary && dictionary->is_object() ? &*dictionary : nullptr;
+}
+
+const platform::Json* memberOf(const platform::Json* object, std::string_view key) {
+  if (object == nullptr || !object->is_object()) return nullptr;
+  const auto member = object->find(key);
+  return member == object->end() ? nullptr : &*member;
+}
+
+}  // namespace
+
 const platform::Json* KDMNetworkResponseBase::requiredList(const std::optional<platform::Json>& dictionary,
                                                            std::string_view key) {
-  if (dictionary && dictionary->is_object()) {
-    const auto member = dictionary->find(key);
-    if (member != dictionary->end() && member->is_array()) return &*member;
-  }
+  return requiredList(objectOf(dictionary), key);
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredList(const platform::Json* object, std::string_view key) {
+  const auto* member = memberOf(object, key);
+  if (member != nullptr && member->is_array()) return member;
   missingList_ = std::string(key);
   return nullptr;
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredData(const std::optional<platform::Json>& dictionary) {
+  if (const auto* object = objectOf(dictionary)) return object;
+  requiredMemberMissing("data");
+  return nullptr;
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredObject(const std::optional<platform::Json>& dictionary,
+                                                             std::string_view key) {
+  return requiredObject(objectOf(dictionary), key);
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredObject(const platform::Json* object, std::string_view key) {
+  const auto* member = memberOf(object, key);
+  if (member != nullptr && member->is_object()) return member;
+  requiredMemberMissing(key);
+  return nullptr;
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredValue(const std::optional<platform::Json>& dictionary,
+                                                            std::string_view key) {
+  return requiredValue(objectOf(dictionary), key);
+}
+
+const platform::Json* KDMNetworkResponseBase::requiredValue(const platform::Json* object, std::string_view key) {
+  const auto* member = memberOf(object, key);
+  if (member != nullptr && !member->is_null()) return member;
+  requiredMemberMissing(key);
+  return nullptr;
+}
+
+void KDMNetworkResponseBase::requiredMemberMissing(std::string_view key) {
+  if (!missingPayload_) missingPayload_ = std::string(key);
 }
 
 int64_t KDMNetworkResponseBase::convertResultCode(const std::optional<std::string>& code) const {

@@ -63,6 +63,11 @@ class KDMNetworkResponseBase {
   // what was asked for: the request layer hands it to the fail callback (the page's alert or
   // retry view), never to the page as an empty list.
   const std::optional<std::string>& missingList() const { return missingList_; }
+  // What else the reply class needs and did not find: "data" for the data object itself, or the
+  // key of an object or member it cannot do without; none when all is there. A reply that
+  // claims success without it goes to the fail callback too, so no page ever shows the empty
+  // texts and zeros a reply class fills in for what is missing.
+  const std::optional<std::string>& missingPayload() const { return missingPayload_; }
 
   // The factory of the reply class that belongs to the request class named `apiClassName`;
   // empty when no class of the derived name is registered.
@@ -78,9 +83,27 @@ class KDMNetworkResponseBase {
   // and the key kept as missingList(), when the dictionary is none or holds no array there. An
   // empty array is a list (the page's empty state).
   const platform::Json* requiredList(const std::optional<platform::Json>& dictionary, std::string_view key);
+  // The same inside a part of the payload (null: that part is missing, so is the list).
+  const platform::Json* requiredList(const platform::Json* object, std::string_view key);
+  // The data object of a main-API reply (the dictionary a reply class is given) or of a reply
+  // of a back end without a data envelope; null, and "data" kept as missingPayload(), when the
+  // dictionary is none or no object.
+  const platform::Json* requiredData(const std::optional<platform::Json>& dictionary);
+  // The object under `key` of `dictionary` (the "data" object of a PHP reply, a part of a
+  // payload the page cannot show without); null, and the key kept as missingPayload(), when
+  // the dictionary is none or holds no object there.
+  const platform::Json* requiredObject(const std::optional<platform::Json>& dictionary, std::string_view key);
+  const platform::Json* requiredObject(const platform::Json* object, std::string_view key);
+  // The value under `key` of `dictionary` (a count, a figure the page shows), whatever its type;
+  // null, and the key kept as missingPayload(), when it is absent or null.
+  const platform::Json* requiredValue(const std::optional<platform::Json>& dictionary, std::string_view key);
+  const platform::Json* requiredValue(const platform::Json* object, std::string_view key);
+  // Notes a member the reply class found missing or unusable (the first one noted is kept).
+  void requiredMemberMissing(std::string_view key);
 
  private:
   std::optional<std::string> missingList_;
+  std::optional<std::string> missingPayload_;
   std::optional<std::string> message_;
   std::optional<std::string> resultCode_;
   int64_t result_ = 0;

@@ -258,12 +258,16 @@ TEST_F(CarPageTest, AFailedLoadNeverLeavesTheLoadingOverlayAndBackToTheListLeave
   struct Failure {
     const char* name;
     demo::Fault fault;
+    bool alerts = false;  // surely the alert that offers to load again
   };
   const Failure failures[] = {
       {"500", demo::Fault::of(demo::Fault::Kind::Http500)},
       {"dropped", demo::Fault::of(demo::Fault::Kind::Drop)},
       {"not JSON", demo::Fault::of(demo::Fault::Kind::NotJson)},
       {"session expired", demo::Fault::of(demo::Fault::Kind::SessionExpired)},
+      // A success without its data is no car and no report: never a page of empty texts.
+      {"no data", demo::Fault::missing("data"), true},
+      {"data of another type", demo::Fault::mistyped("data"), true},
   };
   platform::TestDriver driver(window_);
   const std::string alertText = "当前您的网络状况不稳定\n请刷新重试";
@@ -277,6 +281,9 @@ TEST_F(CarPageTest, AFailedLoadNeverLeavesTheLoadingOverlayAndBackToTheListLeave
       // page gone again, the session over), and its overlay with it.
       EXPECT_TRUE(runMainUntil([&] { return !loadingOverlayShows(); })) << "the loading overlay stays over the page";
       runMainFor(0.2);
+      if (f.alerts) {
+        EXPECT_TRUE(driver.findByText(alertText)) << "the page's failure alert";
+      }
       if (driver.findByText(alertText)) {
         ASSERT_TRUE(driver.tapText("返回列表"));
         EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() == list_; })) << "back to the list";
@@ -312,7 +319,6 @@ TEST_F(CarPageTest, AReportThatComesMistypedLeavesTheCarsOwnRows) {
     const char* path;
   };
   const Case cases[] = {
-      {"mistyped data", 3, demo::Fault::mistyped("data"), "/AuctionBid/GetPubInfoFor3Report.ashx"},
       {"photo groups mistyped", 3, demo::Fault::mistyped("data.carConditionPicInfo"),
        "/AuctionBid/GetPubInfoFor3Report.ashx"},
   };

@@ -233,7 +233,10 @@ TEST_F(BrandPickerTest, RepliesFailuresAndACityChange) {
   const std::vector<Case> cases = {
       {R"({"result":"-1","message":"x"})", 200, "服务器返回异常", groups},
       {"oops", 500, "网络不给力呀", groups},
-      {R"({"result":"0","data":{"brandAndSerialList":{},"commonBrandList":"none"}})", 200, nullptr, 0},
+      // A list of another type is no list: a failure, not the empty state.
+      {R"({"result":"0","data":{"brandAndSerialList":{},"commonBrandList":"none"}})", 200, "网络不给力呀", groups},
+      {R"({"result":"0","data":{"commonBrandList":[]}})", 200, "网络不给力呀", groups},
+      {R"({"result":"0","data":{"brandAndSerialList":[],"commonBrandList":[]}})", 200, nullptr, 0},
       {R"({"result":"3","message":"没有"})", 200, "列表无数据", 0},
   };
   for (const auto& c : cases) {

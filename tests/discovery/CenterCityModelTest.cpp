@@ -178,7 +178,21 @@ TEST_F(CenterCityModelTest, ACityInfoReplyIsAppliedAndAnnouncedOnlyWithResultZer
   EXPECT_EQ(LocationManager::nearestCenterCityName(), "北京");
   EXPECT_FALSE(model().isLocationingCenterCity());
 
-  reply("GetBannerList.ashx", R"({"result":"0","data":{"auctioningCarNum":"x"}})");
+  // A success without its banners or its car count, or without data, is a failure: what home
+  // shows stays.
+  for (const char* body : {R"({"result":"0","data":{"auctioningCarNum":"x"}})",
+                           R"({"result":"0","data":{"innerBanner":[]}})", R"({"result":"0","message":""})",
+                           R"({"result":"0","data":[{"auctioningCarNum":5,"innerBanner":[]}]})"}) {
+    reply("GetBannerList.ashx", body);
+    model().requestCenterCityInfo();
+    runUntilIdle();
+    EXPECT_EQ(updated.count, 1) << body;
+    EXPECT_EQ(model().auctioningCarNum(), 1234) << body;
+    EXPECT_EQ(model().banners().size(), 1u) << body;
+    EXPECT_EQ(LocationManager::nearestCenterCityName(), "北京") << body;
+  }
+
+  reply("GetBannerList.ashx", R"({"result":"0","data":{"auctioningCarNum":"x","innerBanner":[]}})");
   model().requestCenterCityInfo();
   runUntilIdle();
   EXPECT_EQ(updated.last, nlohmann::json({{"CenterCityInfoNearestCenterCityNameKey", ""}}));

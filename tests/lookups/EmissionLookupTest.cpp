@@ -181,8 +181,8 @@ TEST_F(EmissionLookupTest, ARecordIsKeptPerTrimOrTextWithItsFirstTimeAndTheLates
 }
 
 TEST_F(EmissionLookupTest, NoModelsShowTheirTextAndAFailureRetriesOnATap) {
-  const std::string empties[] = {ok({{"Data", json::array()}}), ok({{"Data", {{"Brand", "大众"}}}}),
-                                 R"({"result":"3","message":"请求参数错误"})", ok({{"Data", json::array({"x", 1})}})};
+  const std::string empties[] = {ok({{"Data", json::array()}}), R"({"result":"3","message":"请求参数错误"})",
+                                 ok({{"Data", json::array({"x", 1})}})};
   for (const auto& body : empties) {
     auto page = result("某车", std::nullopt, body);
     EXPECT_TRUE(driver().findByText("暂无相关排放标准数据")) << body;
@@ -190,21 +190,30 @@ TEST_F(EmissionLookupTest, NoModelsShowTheirTextAndAFailureRetriesOnATap) {
   }
   EXPECT_TRUE(stored().empty());
 
-  http().clearRules();
-  http().replyTo("EmissionQueryForV3.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
-  auto page = std::make_shared<EmissionResultViewController>();
-  page->setCarModel("帕萨特");
-  show(page);
-  runUntilIdle();
-  ASSERT_TRUE(driver().findByText(noInfoContentOfType(12).message));
-  auto retry = page->tableView()->viewWithTag(kNoInfoButtonTag);
-  ASSERT_TRUE(retry);
-  http().clearRules();
-  reply("EmissionQueryForV3.ashx", ok({{"Data", kModels}}));
-  ASSERT_TRUE(driver().tap(*retry));
-  runUntilIdle();
-  EXPECT_FALSE(driver().findByText(noInfoContentOfType(12).message));
-  EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+  // A success without its list (or with a list of another type) is a failure like a lost reply.
+  const platform::ScriptedReply failures[] = {
+      platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect),
+      platform::ScriptedReply::withBody(ok({{"Data", {{"Brand", "大众"}}}})),
+      platform::ScriptedReply::withBody(R"({"result":"0","message":""})")};
+  for (const auto& failure : failures) {
+    http().clearRules();
+    http().replyTo("EmissionQueryForV3.ashx", failure);
+    auto page = std::make_shared<EmissionResultViewController>();
+    page->setCarModel("帕萨特");
+    show(page);
+    runUntilIdle();
+    ASSERT_TRUE(driver().findByText(noInfoContentOfType(12).message)) << failure.body;
+    EXPECT_FALSE(driver().findByText("暂无相关排放标准数据")) << failure.body;
+    auto retry = page->tableView()->viewWithTag(kNoInfoButtonTag);
+    ASSERT_TRUE(retry);
+    http().clearRules();
+    reply("EmissionQueryForV3.ashx", ok({{"Data", kModels}}));
+    ASSERT_TRUE(driver().tap(*retry));
+    runUntilIdle();
+    EXPECT_FALSE(driver().findByText(noInfoContentOfType(12).message));
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 2);
+  }
+  EXPECT_EQ(stored().size(), 1u) << "only the answer is recorded";
 }
 
 TEST_F(EmissionLookupTest, ACityPageSendsTheBareCodeAndCallsOnlyDialableNumbers) {

@@ -145,21 +145,27 @@ TEST_F(LookupsMarketTest, TheFaultSwitchesReachTheQuery) {
   model->carPlateNumber = "A12345";
   model->cityCode = "110100";
   model->engineNumber = "EA2110897";
+  // The plate has violations: an answer without them, or without its count or data, is no answer.
   const demo::Fault faults[] = {demo::Fault::of(demo::Fault::Kind::Http500), demo::Fault::of(demo::Fault::Kind::NotJson),
-                                demo::Fault::mistyped("data.list")};
+                                demo::Fault::mistyped("data.list"),          demo::Fault::missing("data.list"),
+                                demo::Fault::missing("data.count"),          demo::Fault::missing("data"),
+                                demo::Fault::mistyped("data")};
   for (const auto& fault : faults) {
     server().setFault("/queryservices/trafficviolation.ashx", fault);
     std::optional<std::optional<std::string>> answer;
     model->requestIllegalRecordsWithCompletion([&](const std::optional<std::string>& m) { answer = m; });
     ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
-    if (fault.kind == demo::Fault::Kind::MistypedKey) {
-      EXPECT_EQ(*answer, std::nullopt) << "a list of another type holds no violations";
-      EXPECT_TRUE(model->cityRecords && model->cityRecords->records.empty());
-    } else {
-      EXPECT_TRUE(answer->has_value()) << "a failure text";
-    }
+    EXPECT_TRUE(answer->has_value()) << "a failure text for " << fault.key;
+    EXPECT_FALSE(model->cityRecords) << fault.key;
   }
   server().clearFault("/queryservices/trafficviolation.ashx");
+  std::optional<std::optional<std::string>> answer;
+  model->requestIllegalRecordsWithCompletion([&](const std::optional<std::string>& m) { answer = m; });
+  ASSERT_TRUE(runMainUntil([&] { return answer.has_value(); }));
+  EXPECT_EQ(*answer, std::nullopt) << "answered again once the fault is cleared";
+  ASSERT_TRUE(model->cityRecords);
+  EXPECT_GT(model->cityRecords->count, 0);
+  EXPECT_FALSE(model->cityRecords->records.empty());
 
   auto level = std::make_shared<KDMCitiesByEmissionAPI>(LookupSupport::sessionId(), 7);
   std::optional<int64_t> result;

@@ -126,10 +126,20 @@ TEST_F(ViolationModelTest, TheQueryAnswerIsTakenOnlyWhenBothResultsSaySo) {
     const char* score;
     const char* fine;
   } cases[] = {
-      {"answered", ok({{"city", "北京"}, {"count", 2}, {"score", 5}, {"fine", 400}, {"isAttention", "1"}, {"list", json::array()}}),
+      {"answered",
+       ok({{"city", "北京"},
+           {"count", 2},
+           {"score", 5},
+           {"fine", 400},
+           {"isAttention", "1"},
+           {"list", json::array({{{"act", "闯红灯"}, {"fen", "3"}}, {{"act", "超速"}, {"fen", "2"}}})}}),
        std::nullopt, "5", "400"},
       {"totals missing", ok({{"city", "北京"}, {"count", 0}}), std::nullopt, "0", "0"},
-      {"score not a number", ok({{"city", "北京"}, {"score", "abc"}, {"fine", "200"}}), std::nullopt, "0", "200"},
+      {"score not a number", ok({{"city", "北京"}, {"count", 0}, {"score", "abc"}, {"fine", "200"}}), std::nullopt, "0",
+       "200"},
+      {"count missing", ok({{"city", "北京"}, {"score", 5}, {"fine", 400}}), "服务器返回异常", nullptr, nullptr},
+      {"a count without its records", ok({{"city", "北京"}, {"count", 2}, {"list", json::array()}}), "服务器返回异常", nullptr,
+       nullptr},
       {"inner result 1", ok({{"result", 1}, {"data", "该城市暂不支持违章查询"}}), "暂无数据", nullptr, nullptr},
       {"refused outside", R"({"result":"3","message":"请求参数错误"})", "暂无数据", nullptr, nullptr},
       {"session expired", R"({"result":"2","message":"您的账号已在其他设备登录"})", "暂无数据", nullptr, nullptr},

@@ -1,5 +1,6 @@
 // The violation results page: summary and congratulation decided apart, the row height rule, the
-// record written to the history (merged with a stored one), and a failed query.
+// record written to the history (merged with a stored one), and a failed query, which never
+// writes the history.
 #include <gtest/gtest.h>
 
 #include "core/store/KeyValueStoreManager.h"
@@ -57,7 +58,6 @@ TEST_F(ViolationResultsTest, TheSummaryFollowsTheRecordsAndTheCongratulationTheC
   } cases[] = {
       {"count 0, no records", 0, json::array(), false, true},
       {"count 0 with records", 0, json::array({violation("闯红灯", "1")}), true, true},
-      {"count 2, no records", 2, json::array(), false, false},
       {"count 2 with records", 2, json::array({violation("闯红灯", "0"), violation("超速", "0")}), true, false},
   };
   for (const auto& c : cases) {
@@ -181,6 +181,47 @@ TEST_F(ViolationResultsTest, AFailedQueryShowsNoResultRecordsNothingAndSearchAga
   advance(1);
   EXPECT_TRUE(handled);
   EXPECT_EQ(top(), form);
+}
+
+// An answer that says success without what makes it one is a failed query: the car is not called
+// clean and the history keeps what the last real answer wrote.
+TEST_F(ViolationResultsTest, AnAnswerWithoutItsCountOrRecordsIsAFailureAndLeavesTheHistory) {
+  const json twoViolations = {{"result", 0},
+                              {"city", "北京"},
+                              {"count", 2},
+                              {"score", 6},
+                              {"fine", 400},
+                              {"isAttention", "0"},
+                              {"list", json::array({violation("闯红灯", "0"), violation("超速", "0")})}};
+  struct Case {
+    const char* name;
+    std::string body;
+  } cases[] = {
+      {"no data", R"({"result":"0","message":""})"},
+      {"data of another type", json{{"result", "0"}, {"data", json::array({twoViolations})}}.dump()},
+      {"no count", ok({{"result", 0}, {"city", "北京"}, {"list", json::array()}})},
+      {"a count without its records", ok({{"result", 0}, {"city", "北京"}, {"count", 2}, {"score", 6}, {"fine", 400}})},
+      {"a count with an empty list", ok({{"result", 0}, {"city", "北京"}, {"count", 2}, {"list", json::array()}})},
+  };
+  for (const auto& c : cases) {
+    query(model(), twoViolations);
+    const auto before = stored();
+    ASSERT_EQ(before.size(), 1u) << c.name;
+    ASSERT_EQ(before[0].itemObject["unHandledCount"], "2") << c.name;
+
+    http().clearRules();
+    http().replyTo("trafficviolation.ashx", platform::ScriptedReply::withBody(c.body));
+    auto page = std::make_shared<SearchIllegalResultViewController>();
+    page->setModel(model());
+    show(page);
+    runUntilIdle();
+    EXPECT_TRUE(driver().findByText(noInfoContentOfType(18).message)) << c.name;
+    EXPECT_TRUE(page->congratulationLabel()->isHidden()) << c.name;
+    EXPECT_EQ(page->tableView()->numberOfRowsInSection(0), 0) << c.name;
+    const auto after = stored();
+    ASSERT_EQ(after.size(), 1u) << c.name;
+    EXPECT_EQ(after[0].itemObject, before[0].itemObject) << c.name;
+  }
 }
 
 // One model serves every query of the form: a query that fails after an answer for another car

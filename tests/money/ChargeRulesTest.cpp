@@ -270,18 +270,19 @@ TEST_F(ChargeRulesPageTest, AsksForTheCarsRulesAndShowsTheirRows) {
 }
 
 TEST_F(ChargeRulesPageTest, FailuresLeaveTheTableEmptyAndSilent) {
-  for (const char* body : {R"({"result":"3","message":"未找到"})", "<html>", "[]", R"({"result":"0","data":"x"})"}) {
+  // An acceptance without its rules (data that is no object, or none) fails like the others.
+  for (const char* body : {R"({"result":"3","message":"未找到"})", "<html>", "[]", R"({"result":"0","data":"x"})",
+                           R"({"result":"0","message":""})"}) {
     SCOPED_TRACE(body);
     replyText("GetCostRule.ashx", body);
     open();
-    const bool accepted = std::string(body).find("\"data\":\"x\"") != std::string::npos;
-    EXPECT_EQ(rows() > 0, accepted) << "an accepted reply without rules still shows the tip and notes";
+    EXPECT_EQ(rows(), 0);
     EXPECT_FALSE(TaviProgressHUD::isVisible());
   }
   replyFailure("GetCostRule.ashx");
   open();
   EXPECT_EQ(rows(), 0);
-  EXPECT_EQ(requestsTo("GetCostRule.ashx"), 5u) << "never asked again";
+  EXPECT_EQ(requestsTo("GetCostRule.ashx"), 6u) << "never asked again";
 }
 
 TEST_F(ChargeRulesPageTest, LeavingBeforeTheReplyCancelsIt) {

@@ -185,11 +185,11 @@ TEST_F(CouponMarketTest, FaultsEndInAFailureOrAnEmptyPage) {
   server().clearFaults();
 
   const auto before = coupons_->coupons("2001", demo::CouponMarket::Kind::Unused).size();
+  // A success that does not say what was given is no "nothing to offer": the take fails.
   server().setFault(kTakePath, demo::Fault::missing("data"));
-  auto noData = take("2001", demo::kCodeActivity);
-  ASSERT_TRUE(noData);
-  EXPECT_EQ(noData->phpResult(), 0);
-  EXPECT_EQ(noData->count(), 0) << "nothing to offer";
+  bool noDataFailed = false;
+  EXPECT_FALSE(take("2001", demo::kCodeActivity, &noDataFailed));
+  EXPECT_TRUE(noDataFailed);
   server().setFault(kTakePath, demo::Fault::of(Kind::NotJson));
   bool failed = false;
   take("2001", demo::kCodeActivity, &failed);

@@ -285,11 +285,11 @@ TEST_F(LiveDemoEndpointsTest, FaultsReachTheClientAsFailures) {
   const std::string car = live_->lots().front().publishId;
   server().setFault("/AuctionBid/AuctionBidPrice.ashx", demo::Fault::of(demo::Fault::Kind::NotJson));
   EXPECT_FALSE(bid(car, "1.00", session_)) << "a body that is not JSON is a failure";
-  server().setFault("/AuctionBid/AuctionBidPrice.ashx", demo::Fault::mistyped("data"));
-  auto mistyped = bid(car, "1.00", session_);
-  ASSERT_TRUE(mistyped);
-  EXPECT_EQ(mistyped->bidState(), 1u);
-  EXPECT_EQ(mistyped->resultValue(), 0);
+  // A bid's answer is its inner result: without it nothing says how the bid went.
+  for (const auto& fault : {demo::Fault::mistyped("data"), demo::Fault::missing("data"), demo::Fault::missing("data.result")}) {
+    server().setFault("/AuctionBid/AuctionBidPrice.ashx", fault);
+    EXPECT_FALSE(bid(car, "1.00", session_)) << fault.key;
+  }
 }
 
 }  // namespace
