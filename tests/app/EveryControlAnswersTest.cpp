@@ -3,7 +3,7 @@
 // through the window's hit test. A tap must do something beyond the control's own highlight or
 // selection: a page comes or goes, an alert or anything else shows over the window, a request is
 // sent, or what the screen shows changes. The few controls that are meant to do nothing are
-// listed with the reason.
+// listed with the reason. The choosers of two columns are driven through the console's commands.
 //
 // The demo marketplace runs in-process; each request is answered from it at once (a blocking call
 // on loopback), so the pages run on the simulated clock with the marketplace's own data.
@@ -343,8 +343,6 @@ class EveryControlAnswersTest : public SignedInShellTest {
   std::unique_ptr<platform::Shell> shell_ = std::make_unique<platform::Shell>(window_, in_, out_);
 };
 
-// Opens a fresh page of `name` and taps the controls of `path` in turn (each by its place among
-// the reachable ones); false when the page or a control is not there.
 TEST_F(EveryControlAnswersTest, EachButtonAndRowOfEveryPageDoesSomething) {
   std::vector<std::string> dead;
   // A state of a page is reached by a path of taps from the fresh page; a tap that changes only
@@ -390,6 +388,69 @@ TEST_F(EveryControlAnswersTest, EachButtonAndRowOfEveryPageDoesSomething) {
     for (const auto& d : dead) s += "  " + d + "\n";
     return "these did nothing:\n" + s;
   }();
+}
+
+// The choosers of two columns, through the console as a person types: a row is tapped where it
+// shows beside the list in front of it, never on the row of that list. A province after another's
+// cities show (the valuation's and the violation lookup's city choosers), a brand after another's
+// series (the valuation's model chooser), 全部品牌 beside a brand's series (选车 > 品牌); the car list
+// behind the brand picker gets no handles.
+TEST_F(EveryControlAnswersTest, TheTwoColumnChoosersTapTheRowThatShows) {
+  // Taps, by its handle on the screen now, the `nth` row reading `text`, or the button whose line
+  // reads `(text)`, or (with `before`) the control printed just above the label `text`.
+  auto tap = [&](const std::string& text, int nth = 0, bool before = false) {
+    std::istringstream lines(shell_->screen());
+    std::string line, previous, found;
+    int seen = 0;
+    while (found.empty() && std::getline(lines, line)) {
+      const auto open = line.find('[');
+      const auto row = line.find("] " + text);
+      const bool isRow = row != std::string::npos &&
+                         (line.size() == row + 2 + text.size() || line.find("] " + text + " |") != std::string::npos);
+      const bool match = before ? line == text : isRow || line.find("] (" + text + ")") != std::string::npos;
+      if (match && seen++ == nth) {
+        const std::string& at = before ? previous : line;
+        const auto start = before ? at.find('[') : open;
+        found = at.substr(start + 1, at.find(']', start) - start - 1);
+      }
+      previous = line;
+    }
+    EXPECT_FALSE(found.empty()) << "no handle for " << text << " in\n" << shell_->screen();
+    out_.str("");
+    shell_->perform("tap " + found);
+    advance(2);
+    EXPECT_EQ(out_.str().find("cannot be touched"), std::string::npos) << out_.str();
+    return shell_->screen();
+  };
+  struct CityChooser {
+    const char* page;
+    const char* opener;
+    const char* chosen;  // what the form shows once 北京 is chosen
+  };
+  for (const auto& c : {CityChooser{"CarValuationController", "查询城市", "] 查询城市 | 北京"},
+                        CityChooser{"IllegalHomeViewController", "请选择查询城市", "] (北京)"}}) {
+    SCOPED_TRACE(c.page);
+    openFresh(c.page);
+    tap(c.opener);
+    EXPECT_NE(tap("广东").find("] 广州"), std::string::npos);
+    const std::string shown = tap("北京");
+    EXPECT_EQ(shown.find("广州"), std::string::npos) << "广东's city was picked:\n" << shown;
+    EXPECT_NE(tap("北京", 1).find(c.chosen), std::string::npos) << shell_->screen();
+  }
+  openFresh("CarValuationController");
+  tap("选择车型");
+  EXPECT_NE(tap("宝马").find("] 3系"), std::string::npos);
+  const std::string benz = tap("奔驰");
+  EXPECT_NE(benz.find("] C级"), std::string::npos) << benz;
+  EXPECT_EQ(benz.find("3系"), std::string::npos) << "BMW's series stayed:\n" << benz;
+  EXPECT_NE(benz.find("== 选择车型 =="), std::string::npos) << "a page of BMW's opened:\n" << benz;
+
+  openFresh("ChooseCarViewController");
+  const std::string picker = tap("品牌", 0, true);
+  EXPECT_NE(picker.find("(out of reach) 京N"), std::string::npos) << picker;
+  tap("大众");
+  const std::string all = tap("全部品牌");
+  EXPECT_NE(all.find("] 京N"), std::string::npos) << "the picker stayed:\n" << all;
 }
 
 }  // namespace
