@@ -119,6 +119,9 @@ int main(int argc, char** argv) {
   application.setDelegate(delegate);
   platform::Shell shell(delegate->window(), std::cin, std::cout);
   shell.setPageMaker(app::makePageOfClass);
+  shell.setPagePresenter([](platform::ViewController& over, std::shared_ptr<platform::ViewController> stack) {
+    app::presentAsPushAndPopAnimation(over, stack);
+  });
   // A console push is one the person opens from outside the app: the app goes to the background,
   // comes back through the notification and is active again, so the opened payload is routed.
   shell.setPushReceiver([delegate, &application](const nlohmann::json& payload) {

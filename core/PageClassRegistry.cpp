@@ -34,6 +34,14 @@ bool hasPageClass(const std::string& className) {
   return r.makers.count(className) != 0;
 }
 
+std::vector<std::string> registeredPageClasses() {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  std::vector<std::string> names;
+  for (const auto& entry : r.makers) names.push_back(entry.first);
+  return names;
+}
+
 std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& className) {
   PageMaker maker;
   {

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "platform/ui/ViewController.h"
 
@@ -15,6 +16,8 @@ using PageMaker = std::function<std::shared_ptr<platform::ViewController>()>;
 // Registering a name again replaces its maker.
 void registerPageClass(const std::string& className, PageMaker maker);
 bool hasPageClass(const std::string& className);
+// Every registered name, in order.
+std::vector<std::string> registeredPageClasses();
 // A new page of that class; none for a name nobody registered.
 std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& className);
 

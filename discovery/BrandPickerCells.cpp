@@ -110,9 +110,12 @@ void TopBrandView::addViews() {
   const auto pressed = platform::Image::named("brandPressed").resizableImage({4, 4, 4, 4});
   button_->setBackgroundImage(pressed, platform::ControlState::Highlighted);
   button_->setBackgroundImage(pressed, platform::ControlState::Selected);
-  button_->addTarget(this, platform::ControlEventTouchUpInside, platform::weakBind(this, [](TopBrandView& self, platform::Control&) {
-                       if (self.clicked_) self.clicked_();
-                     }));
+  // Bound through the button's place in this view: nothing owns the view while it is being made,
+  // so it cannot be bound to weakly yet.
+  button_->addTarget(this, platform::ControlEventTouchUpInside, [](platform::Control& button) {
+    auto self = std::dynamic_pointer_cast<TopBrandView>(button.superview());
+    if (self && self->clicked_) self->clicked_();
+  });
   addSubview(button_);
   logo_ = logoView(Rect{(width - 50) / 2, 12, 50, 50});
   showLogo(logo_, image_);

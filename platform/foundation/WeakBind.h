@@ -12,17 +12,43 @@
 // followed by whatever the caller passes, so it fits any std::function<void(Args...)>.
 #pragma once
 
+#include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 
 namespace platform {
 
+namespace detail {
+
+// Whether `weak` never had an owner (as opposed to one that is gone).
+template <typename T>
+bool neverOwned(const std::weak_ptr<T>& weak) {
+  const std::weak_ptr<T> none;
+  return !weak.owner_before(none) && !none.owner_before(weak);
+}
+
+[[noreturn]] inline void unownedBind(const char* type) {
+  std::fprintf(stderr,
+               "weakBind: an object of %s is not owned by a shared_ptr yet (bound from its constructor?); "
+               "the callback could never reach it\n",
+               type);
+  std::fflush(stderr);
+  std::abort();
+}
+
+}  // namespace detail
+
 // `owner` must already be owned by a shared_ptr (it derives from enable_shared_from_this, maybe
-// through a base class).
+// through a base class). A bind made before that (in the owner's constructor) could never run: it
+// stops the program, in every build type, rather than leave a control that silently does nothing.
+// A bind made while the owner is going (in its destructor) is allowed and does nothing.
 template <typename Owner, typename Fn>
 auto weakBind(Owner* owner, Fn fn) {
   auto weak = owner->weak_from_this();
+  if (detail::neverOwned(weak)) detail::unownedBind(typeid(Owner).name());
   return [weak = std::move(weak), fn = std::move(fn)](auto&&... args) {
     if (auto locked = weak.lock()) {
       fn(static_cast<Owner&>(*locked), std::forward<decltype(args)>(args)...);

@@ -219,6 +219,46 @@ bool takesTaps(const View& v) {
   return false;
 }
 
+// The part of `v` on the screen, in window coordinates: clipped by each view around it that
+// clips, and by the window.
+Rect shownRect(const View& v) {
+  Rect r = v.convertRectToView(v.bounds(), nullptr);
+  for (auto s = v.superview(); s && !r.isEmpty(); s = s->superview()) {
+    if (s->clipsToBounds() || !s->superview()) r = intersection(r, s->convertRectToView(s->bounds(), nullptr));
+  }
+  return r;
+}
+
+// A point of `shown` (the part of `v` on the screen, in window coordinates) where a finger lands
+// on `v` or inside it: the middle first, then ever farther from it, so a row half covered by a
+// list in front is touched where it shows. Only what stands in front within `v`'s own layer of the
+// window counts (its page, or the alert or sheet it belongs to): what is put over the pages (an
+// alert's backdrop, a wheel's) is shown apart and answers a tap itself. With `besideControls` a
+// point landing on a control inside `v` does not count (the row itself is meant, not its button).
+// None when whatever stands in front covers every part of it.
+std::optional<Point> reachablePoint(Window& window, const View& v, Rect shown, bool besideControls = false) {
+  if (shown.isEmpty()) return std::nullopt;
+  std::shared_ptr<View> layer = const_cast<View&>(v).shared_from_this();
+  while (layer->superview() && layer->superview().get() != &window) layer = layer->superview();
+  if (layer->superview().get() != &window) return std::nullopt;
+  // Columns about every 10 points (at least 9, at most 41) and rows at five heights.
+  const int columns = std::clamp(static_cast<int>(shown.width() / 10) | 1, 9, 41);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < columns; ++i) xs.push_back((i + 0.5) / columns);
+  for (const double f : {0.5, 0.25, 0.75, 0.1, 0.9}) ys.push_back(f);
+  std::stable_sort(xs.begin(), xs.end(), [](double a, double b) { return std::abs(a - 0.5) < std::abs(b - 0.5); });
+  for (const double fy : ys) {
+    for (const double fx : xs) {
+      const Point p{shown.minX() + shown.width() * fx, shown.minY() + shown.height() * fy};
+      auto hit = layer->hitTest(layer->convertPointFromView(p, nullptr));
+      if (!hit || !(hit.get() == &v || hit->isDescendantOfView(v))) continue;
+      if (besideControls && hit.get() != &v && dynamic_cast<Control*>(hit.get())) continue;
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
 // The picture `pick` hands over without a file: 640 x 480, a diagonal blend of two colours, so it
 // has pixels a page can scale, crop or upload.
 Image samplePicture() {
@@ -245,6 +285,7 @@ class ScreenWriter {
   }
 
   std::string describe(Window& window) {
+    window_ = &window;
     window.layoutIfNeeded();
     for (const auto& v : window.subviews()) {
       if (window.isPageView(*v)) {
@@ -267,6 +308,10 @@ class ScreenWriter {
 
  private:
   std::string handle(char kind, const std::shared_ptr<View>& v) {
+    lastName_.clear();
+    // What a finger cannot reach (a list behind another, a control covered by what stands in
+    // front) is shown without a handle.
+    if (!window_ || !reachablePoint(*window_, *v, shownRect(*v))) return "(out of reach)";
     lastName_ = std::string(1, kind) + std::to_string(++counts_[kind]);
     handles_[lastName_] = v;
     return "[" + lastName_ + "]";
@@ -295,6 +340,7 @@ class ScreenWriter {
     std::string text;
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
     auto item = [&](const std::shared_ptr<View>& v) {
+      if (v->isHidden() || v->alpha() < 0.01) return;  // a bar button the page hid
       if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + buttonText(*b));
       std::string t;
       collectTexts(*v, t);
@@ -378,7 +424,9 @@ class ScreenWriter {
       line(depth, handle('r', cell) + " " + text);
       // The handle stands for this row as it reads now, whatever the cell shows later.
       if (auto table = tableOf(*cell)) {
-        if (auto path = table->indexPathForCell(*cell)) rows_[lastName_] = {table, *path, text, table->rowsVersion()};
+        if (auto path = table->indexPathForCell(*cell); path && !lastName_.empty()) {
+          rows_[lastName_] = {table, *path, text, table->rowsVersion()};
+        }
       }
       rowDepth_ = depth + 1;
       for (const auto& s : v->subviews()) walkControlsOnly(s, inner);
@@ -456,6 +504,7 @@ class ScreenWriter {
     for (const auto& s : v->subviews()) walkControlsOnly(s, v->clipsToBounds() ? shown : visible);
   }
 
+  Window* window_ = nullptr;
   std::map<std::string, std::weak_ptr<View>>& handles_;
   std::map<std::string, ShownRow>& rows_;
   std::string lastName_;
@@ -512,6 +561,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   std::map<std::string, ShownRow> rows;  // what each row handle showed
   bool done = false;
   Shell::PageMaker pageMaker;
+  Shell::PagePresenter pagePresenter;
   Shell::PushReceiver pushReceiver;
   std::map<std::string, Shell::LaterCommand> lentCommands;
   std::string lentUsages;
@@ -810,16 +860,6 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return top->superview() == window && window->isPageView(*top);
   }
 
-  // The part of `v` on the screen, in window coordinates: clipped by each view around it that
-  // clips, and by the window.
-  Rect shownRect(const View& v) const {
-    Rect r = v.convertRectToView(v.bounds(), nullptr);
-    for (auto s = v.superview(); s && !r.isEmpty(); s = s->superview()) {
-      if (s->clipsToBounds() || s == window) r = intersection(r, s->convertRectToView(s->bounds(), nullptr));
-    }
-    return r;
-  }
-
   // A finger on the row the handle showed: on the middle of its part on the screen, through the
   // window, so whatever stands in front there takes the touch. While an alert shows the pages
   // take no touch at all (as back and home do nothing): the alert is answered first.
@@ -833,29 +873,25 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       out << name << " is no longer on the screen\n";
       return false;
     }
-    // The middle of the row, else another part of it the finger can see past what lies in front
-    // (a bar over the list's top).
-    Point p{r.midX(), r.midY()};
-    std::shared_ptr<View> hit = window->hitTest(p);
-    for (const double fy : {0.25, 0.75, 0.1, 0.9}) {
-      if (hit && hit->isDescendantOfView(*cell)) break;
-      const Point q{r.midX(), r.minY() + r.height() * fy};
-      if (auto there = window->hitTest(q); there && there->isDescendantOfView(*cell)) {
-        p = q;
-        hit = there;
+    // Where the row shows past what stands in front of it (a list beside it, a bar over the
+    // list's top), the middle first; never on another row.
+    if (auto p = reachablePoint(*window, *cell, r, true)) {
+      // Through the window: what was put over the pages since takes the touch.
+      if (auto hit = window->hitTest(*p); !hit || !hit->isDescendantOfView(*cell)) {
+        out << "(the tap landed on something in front of " << name << ")\n";
       }
+      window->touchDown(*p);
+      window->touchUp(*p);
+      return true;
     }
-    if (hit && hit != cell && hit->isDescendantOfView(*cell) && dynamic_cast<Control*>(hit.get())) {
-      // The row's middle holds a control of its own: the handle names the row, which is tapped
-      // beside it.
+    if (reachablePoint(*window, *cell, r)) {
+      // Only the row's own controls show: the handle names the row, which is tapped beside them.
       auto table = tableOf(*cell);
       auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
       if (path && table->tapRowAtIndexPath(*path)) return true;
     }
-    if (!hit || !hit->isDescendantOfView(*cell)) out << "(the tap landed on something in front of " << name << ")\n";
-    window->touchDown(p);
-    window->touchUp(p);
-    return true;
+    out << name << " cannot be touched: what stands in front of it covers all of it\n";
+    return false;
   }
 
   // The console draws no keyboard to tap past: a handle under the keyboard is tapped once editing
@@ -899,8 +935,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return true;
   }
 
-  // Pushes a new page of `className` on the navigation stack on screen; with none, presents it in
-  // a navigation controller of its own over the top page.
+  // Pushes a new page of `className` on the navigation stack on screen when that stack is not a
+  // tab's; otherwise presents it in a navigation controller of its own over the page on screen.
   bool open(const std::string& className) {
     if (className.empty() || className.find(' ') != std::string::npos) {
       out << "usage: open CLASS\n";
@@ -916,16 +952,25 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       return false;
     }
     auto visible = TestDriver(window).visiblePage();
-    if (auto nav = visible ? visible->navigationController() : nullptr) {
+    auto nav = visible ? visible->navigationController() : nullptr;
+    // A stack that is not a tab's (a presented one, or the only one) takes the page as its own.
+    if (nav && !nav->tabBarController()) {
       nav->pushViewController(page, true);
       return true;
     }
-    auto top = window->topPresentedViewController();
-    if (!top) {
+    // A tab's pages stay under the tab bar: the page comes in a stack of its own, with its bar,
+    // over them (and the tab bar), as a tab page opens its pages.
+    auto over = visible ? visible : window->topPresentedViewController();
+    if (!over) {
       out << "there is no page to open " << className << " from\n";
       return false;
     }
-    top->presentViewController(NavigationController::make(page), true);
+    auto stack = NavigationController::make(page);
+    if (pagePresenter) {
+      pagePresenter(*over, stack);
+    } else {
+      over->presentViewController(stack, true);
+    }
     return true;
   }
 
@@ -1128,6 +1173,8 @@ Shell::~Shell() {
 }
 
 void Shell::setPageMaker(PageMaker maker) { impl_->pageMaker = std::move(maker); }
+
+void Shell::setPagePresenter(PagePresenter presenter) { impl_->pagePresenter = std::move(presenter); }
 
 void Shell::setPushReceiver(PushReceiver receiver) { impl_->pushReceiver = std::move(receiver); }
 

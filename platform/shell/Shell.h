@@ -12,8 +12,10 @@
 //   home                  close every presented page and pop the visible stack to its first page,
 //                         each step once no page is sliding or being presented, until only that
 //                         first page shows (pages arriving meanwhile are closed too)
-//   open CLASS            push a new page of a registered class (through the page maker the app
-//                         lends), for pages nothing on the screen opens
+//   open CLASS            open a new page of a registered class (through the page maker the app
+//                         lends), for pages nothing on the screen opens: over a tab's page it comes
+//                         in a navigation stack of its own over the tab bar (through the presenter
+//                         the app lends), over any other stack it is pushed
 //   pick [FILE]           hand the image picker on screen a picture: a sample one, or a PNG or
 //                         JPEG file
 //   pick WHEEL COLUMN ROW turn a picker wheel's column to a row (both counted from 1), as a finger
@@ -29,11 +31,14 @@
 //   screen                print the screen again
 //   help                  list the commands
 //   quit                  leave (so does the end of the input)
-// Handles: [b1] buttons, tab bar items and other controls (those in a navigation bar's title
+// Handles: only what a finger can reach gets one (a view covered by what stands in front reads
+// "(out of reach)"): [b1] buttons, tab bar items and other controls (those in a navigation bar's title
 // among them), [f1] text inputs, [s1] switches, [r1] table rows, [t1] tables and scroll views, [w1]
 // picker wheels (with each column's middle row). They are numbered afresh at every print. A row's
 // handle stands for the row as it was printed: when the list's rows changed since (a reload put
 // another entry in its place), the console says so and prints the screen again instead of tapping.
+// A row is touched where it shows past what stands in front of it (a list beside it), never on
+// another row; a row covered whole is refused with a message.
 // Taps go through the window as a finger's do: what stands in front takes them, and while an alert
 // shows nothing in the pages does. What stands over the
 // pages (an alert, an action sheet, any other view added straight to the window) follows the page
@@ -79,6 +84,10 @@ class Shell {
   // The app lends these; platform code knows no page class and no application delegate. Without
   // them `open` and `push` say they are not available.
   void setPageMaker(PageMaker maker);
+  // How `open` shows a page's new navigation stack over a tab's page (the app's own slide, with
+  // which the page's back button closes it); without one it is presented plainly.
+  using PagePresenter = std::function<void(ViewController& over, std::shared_ptr<ViewController> stack)>;
+  void setPagePresenter(PagePresenter presenter);
   void setPushReceiver(PushReceiver receiver);
   // A command of the app's own: `name` runs `command` on the main queue with the rest of the line
   // and prints the text it returns; `usage` is its line in the help. A name the console already

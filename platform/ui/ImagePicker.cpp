@@ -67,9 +67,9 @@ void ImagePickerControllerDelegate::imagePickerControllerDidCancel(ImagePickerCo
   picker.dismissViewControllerAnimated(true);
 }
 
-ImagePickerController::ImagePickerController() {
-  setViewControllers({std::make_shared<PickerPage>()}, false);
-}
+// Its page comes with its view: while the picker is being made nothing owns it yet, so the page
+// could not be made its child.
+ImagePickerController::ImagePickerController() = default;
 
 bool ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType type) {
   auto it = availability().find(type);
@@ -87,6 +87,7 @@ bool ImagePickerController::onScreen() const { return presentingViewController()
 
 void ImagePickerController::viewDidLoad() {
   NavigationController::viewDidLoad();
+  if (viewControllers().empty()) setViewControllers({std::make_shared<PickerPage>()}, false);
   for (auto& vc : viewControllers()) {
     if (auto page = std::dynamic_pointer_cast<PickerPage>(vc)) {
       page->picker = std::static_pointer_cast<ImagePickerController>(shared_from_this());

@@ -301,10 +301,14 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
   }
   for (auto& vc : added) {
     addChildViewController(vc);
+    // Reached through the page's own place in the stack, not bound to this controller: a
+    // subclass fills its stack while it is being made (the image picker), before anything owns
+    // it. The item belongs to the page, so the page outlives its callback.
     auto* page = vc.get();
-    vc->navigationItem().setOnChange(weakBind(this, [page](NavigationController& nav) {
-      if (nav.topViewController().get() == page) nav.updateBar();
-    }));
+    vc->navigationItem().setOnChange([page] {
+      auto nav = page->navigationController();
+      if (nav && nav->topViewController().get() == page) nav->updateBar();
+    });
   }
   stack_ = std::move(stack);
   auto newTop = topViewController();

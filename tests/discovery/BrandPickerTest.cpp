@@ -121,8 +121,15 @@ TEST_F(BrandPickerTest, HotBrandTapsOpenTheirBrandOrNothing) {
     const char* brand;
   };
   // 迷路 names an index no group has; 越界's place is past its group; 长安's index is empty.
+  // Each is tapped through the window, as a finger does; an index past the grid only by the call.
+  auto grid = std::dynamic_pointer_cast<TopBrandTableViewCell>(table().cellForRowAtIndexPath(IndexPath::forRow(0, 1)));
+  ASSERT_TRUE(grid);
   for (const Case c : {Case{4, false, ""}, Case{5, false, ""}, Case{3, false, ""}, Case{9, false, ""}, Case{2, true, "奔驰"}}) {
-    picker_->topBrandClicked(c.hot);
+    if (c.hot < grid->brandViews().size()) {
+      EXPECT_TRUE(driver().tap(*grid->brandViews()[c.hot])) << c.hot;
+    } else {
+      picker_->topBrandClicked(c.hot);
+    }
     advance(0.3);
     EXPECT_EQ(panelX() < 375 / 2.0, c.opens) << c.hot;
     if (c.opens) {

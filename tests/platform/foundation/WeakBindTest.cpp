@@ -39,5 +39,32 @@ TEST(WeakBind, CallsTheLivingOwnerWithTheArgumentsAndNothingOnceItIsGone) {
   fromPointer();
 }
 
+// A page that binds while it is being made (nothing owns it yet) or while it is being destroyed
+// (its owner is gone).
+struct Binder : Base {
+  explicit Binder(bool early) {
+    if (early) bound = platform::weakBind(this, [](Binder& self) { ++self.calls; });
+  }
+  ~Binder() override {
+    if (late) *late = platform::weakBind(this, [](Binder&) { ADD_FAILURE() << "ran after its owner went"; });
+  }
+  std::function<void()> bound;
+  std::function<void()>* late = nullptr;
+  int calls = 0;
+};
+
+// A bind to an object nothing owns yet could never reach it: it stops the program with a message
+// naming the class, in every build type, instead of a control that silently does nothing. A bind
+// made while the owner is going is the ordinary case of a gone owner: it does nothing.
+TEST(WeakBindDeathTest, ABindToAnObjectNothingOwnsYetStopsTheProgramAndOneToAGoneOwnerDoesNothing) {
+  EXPECT_DEATH(std::make_shared<Binder>(true), "weakBind.*Binder.*not owned");
+  std::function<void()> late;
+  auto binder = std::make_shared<Binder>(false);
+  binder->late = &late;
+  binder.reset();
+  ASSERT_TRUE(late);
+  late();
+}
+
 }  // namespace
 }  // namespace app::test

@@ -149,6 +149,79 @@ TEST_F(ShellFingerTest, ARowHandleTapsTheRowThatWasShownOrSaysTheRowsChanged) {
   }
 }
 
+// A chooser of two columns: provinces over the whole width, and once one is picked its cities in a
+// list that covers the provinces from x 135 on (as the city and brand choosers lay them out).
+class TwoColumnPage : public ViewController, public TableViewDataSource, public TableViewDelegate {
+ public:
+  void viewDidLoad() override {
+    setTitle("查询城市");
+    const Rect b = view()->bounds();
+    provinces = makeView<TableView>(Rect::make(0, 64, b.width(), b.height() - 64), TableViewStyle::Plain);
+    cities = makeView<TableView>(Rect::make(135, 64, b.width() - 135, b.height() - 64), TableViewStyle::Plain);
+    cities->setBackgroundColor(Color::white());
+    cities->setHidden(true);
+    for (auto& t : {provinces, cities}) {
+      t->registerClass<TableViewCell>("row");
+      view()->addSubview(t);
+      t->setDataSource(std::dynamic_pointer_cast<TableViewDataSource>(shared_from_this()));
+      t->setDelegate(std::dynamic_pointer_cast<TableViewDelegate>(shared_from_this()));
+    }
+    auto edit = Button::make();
+    edit->setFrame(Rect::make(0, 0, 55, 30));
+    edit->setTitle("编辑", ControlState::Normal);
+    edit->setHidden(true);  // nothing to edit yet
+    navigationItem().setRightBarButtonItem(BarButtonItem::withCustomView(edit));
+  }
+  const std::vector<std::string>& rows(const TableView& t) const { return &t == provinces.get() ? provinceNames : cityNames; }
+  int numberOfRowsInSection(TableView& t, int) override { return static_cast<int>(rows(t).size()); }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView& t, IndexPath path) override {
+    auto cell = t.dequeueReusableCellWithIdentifier("row", path);
+    cell->textLabel()->setText(rows(t)[static_cast<std::size_t>(path.row)]);
+    return cell;
+  }
+  void didSelectRowAtIndexPath(TableView& t, IndexPath path) override {
+    const std::string name = rows(t)[static_cast<std::size_t>(path.row)];
+    picked.push_back(name);
+    if (&t == provinces.get()) {
+      cityNames = name == "广东" ? std::vector<std::string>{"广州", "深圳"} : std::vector<std::string>{name};
+      cities->setHidden(false);
+      cities->reloadData();
+    }
+  }
+  std::vector<std::string> provinceNames{"北京", "广东", "上海"};
+  std::vector<std::string> cityNames;
+  std::vector<std::string> picked;
+  std::shared_ptr<TableView> provinces, cities;
+};
+
+// A row partly covered by a list in front is tapped where it shows, never on the row in front:
+// 广东, then 北京 beside 广东's cities picks 北京. A row covered whole by the time of the tap is
+// refused with a message. What a finger cannot reach gets no handle: a list behind a view that
+// covers it, a bar button the page hid.
+TEST_F(ShellFingerTest, ARowIsTappedWhereItShowsAndWhatCannotBeReachedHasNoHandle) {
+  auto chooser = std::make_shared<TwoColumnPage>();
+  std::static_pointer_cast<NavigationController>(window_->rootViewController())->pushViewController(chooser, false);
+  // r1 北京, r2 广东, r3 上海; after 广东 its cities are r4 广州 and r5 深圳, level with 北京 and 广东.
+  std::string out = drive("tap r2\ntap r1\nquit\n");
+  EXPECT_EQ(chooser->picked, (std::vector<std::string>{"广东", "北京"})) << out;
+  EXPECT_EQ(out.find("编辑"), std::string::npos) << "a hidden bar button is printed:\n" << out;
+  EXPECT_NE(out.find("[r4] 广州"), std::string::npos) << out;
+
+  // Covered whole after the screen was printed: refused.
+  auto cover = makeView<View>(window_->bounds());
+  cover->setBackgroundColor(Color::white());
+  chooser->picked.clear();
+  out = drive("do\ntap r1\nquit\n", [&] { chooser->view()->addSubview(cover); });
+  EXPECT_NE(out.find("r1 cannot be touched: what stands in front of it covers all of it"), std::string::npos) << out;
+  EXPECT_TRUE(chooser->picked.empty()) << chooser->picked.front();
+
+  // Covered before: the rows and lists behind the cover are printed without handles.
+  out = drive("quit\n");
+  EXPECT_EQ(out.find("[r"), std::string::npos) << out;
+  EXPECT_EQ(out.find("[t"), std::string::npos) << out;
+  EXPECT_NE(out.find("(out of reach) 北京"), std::string::npos) << out;
+}
+
 // A finger that goes down on a row and comes up after the list reloaded under it taps nothing:
 // the row it touched is gone from that place.
 TEST_F(ShellFingerTest, ATouchAcrossAReloadSelectsNoRow) {

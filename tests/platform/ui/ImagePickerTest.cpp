@@ -77,6 +77,20 @@ TEST_F(ImagePickerTest, ThePickerShowsItsTitleAndACancelButton) {
   EXPECT_EQ(page->presentedViewController(), nullptr);
 }
 
+// The picker fills its stack while it is being made: a change of its page's bar items still
+// reaches the bar on the screen.
+TEST_F(ImagePickerTest, ItsBarFollowsItsPagesItems) {
+  open(ImagePickerSourceType::PhotoLibrary);
+  auto top = picker->topViewController();
+  ASSERT_TRUE(top);
+  top->navigationItem().setRightBarButtonItem(BarButtonItem::withTitle("完成", [] {}));
+  const auto right = picker->navigationBar()->rightViews();
+  ASSERT_EQ(right.size(), 1u);
+  auto button = std::dynamic_pointer_cast<Button>(right.front());
+  ASSERT_TRUE(button);
+  EXPECT_EQ(button->currentTitle(), "完成");
+}
+
 // The bar's buttons take the bar's colours, so cancel stands out on the bar it sits on: on the
 // light bar it has by default, and on a bar an app gave its own colours.
 TEST_F(ImagePickerTest, TheCancelButtonCanBeSeenOnItsBar) {
