@@ -115,7 +115,7 @@ struct CatalogueCar {
   std::string chanelId;
   std::string channelName;
   std::string channelType;  // "0" online, "2" on site, "3" quick
-  std::string currentIndex;
+  std::string currentIndex;  // n of n/count among the session's cars still on sale (kept on leaving)
   std::string channelCount;
   std::string priPublishID;
   std::string nextPublishID;  // "0" for the last of its session

@@ -92,11 +92,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
     unsigned seed = 2016;       // the rivals' schedule
   };
 
-  // With a `catalogue`, each lot's car there follows the sale: waiting ("1") from the start,
-  // bidding ("3") with the live price, bid count, the round's end time and trade fee, ended ("2")
-  // after its deal, and each marketplace dealer's bids as that dealer's stake (a dealer who bids
-  // follows the car); so the car detail tells what the channel tells. The engine then runs on the
-  // catalogue's clock.
+  // With a `catalogue`, each lot's car there follows the sale: open for tenders ("0") until its
+  // period closes, then waiting ("1"), bidding ("3") with the live price, bid count, the round's
+  // end time and trade fee, ended ("2") after its deal, with the times its tenders close and its
+  // bidding starts, and each marketplace dealer's bids as that dealer's stake (a dealer who bids
+  // follows the car); so the car detail tells what the channel tells. A dealer's tender the car
+  // carries when the sale takes it counts as a tender of the round. The engine then runs on the
+  // catalogue's clock, and a dealt car's turn goes to a new car the engine adds to the catalogue.
   LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options,
                     std::shared_ptr<CarCatalogue> catalogue = nullptr);
   ~LiveAuctionEngine() override;
