@@ -118,6 +118,9 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     auto read = readTender(request, *market, *catalogue);
     if (auto* refusal = std::get_if<Response>(&read)) return *refusal;
     const auto& ask = std::get<TenderAsk>(read);
+    // A car of a live sale carries the tender into its bidding and its deal; the sale refuses one
+    // whose tender period has just closed.
+    if (engine && !engine->takeTender(ask.car.publishId, ask.vendorId, ask.hundreds)) return feature("-3");
     bool highest = false;
     int tenders = 0;
     catalogue->update(ask.car.publishId, [&](CatalogueCar& car) {
@@ -128,8 +131,6 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
       if (highest) car.tenderHighPrice = stake.myTenderPrice;
       for (const auto& [user, each] : car.stakes) tenders += each.myTenderPrice.empty() ? 0 : 1;
     });
-    // A car of a live sale carries the tender into its bidding and its deal.
-    if (engine) engine->takeTender(ask.car.publishId, ask.vendorId, ask.hundreds);
     json data = feesOf(ask.car, ask.price);
     data["tenderPrice"] = CarCatalogue::priceText(ask.hundreds);
     data["tenderCount"] = std::to_string(tenders);

@@ -8,6 +8,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <ctime>
+#include <functional>
+#include <map>
 
 namespace demo {
 
@@ -200,8 +202,8 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
     case 'T':
       car.state = "0";
       car.tenderSeconds = 1800 + index * 120;
-      car.tenderCycleSeconds = car.tenderSeconds;
-      car.biddingStartsAt = now + car.tenderSeconds;
+      car.tenderEndsAt = now + car.tenderSeconds;
+      car.biddingStartsAt = car.tenderEndsAt + kWaitAfterTenderSeconds;
       break;
     case 'W':
       car.state = "1";
@@ -341,15 +343,11 @@ void makeCarOfItsOwn(CatalogueCar& car) {
 
 std::time_t demoNow() { return std::time(nullptr); }
 
-std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now) {
-  if (car.tenderCycleSeconds <= 0 || now < car.biddingStartsAt) return car.biddingStartsAt;
-  const std::time_t cycle = car.tenderCycleSeconds;
-  return car.biddingStartsAt + ((now - car.biddingStartsAt) / cycle + 1) * cycle;
-}
+std::time_t biddingStartOf(const CatalogueCar& car, std::time_t /*now*/) { return car.biddingStartsAt; }
 
 int tenderSecondsLeft(const CatalogueCar& car, std::time_t now) {
   if (car.state != "0") return 0;
-  return static_cast<int>(std::max<std::time_t>(0, biddingStartOf(car, now) - now));
+  return static_cast<int>(std::max<std::time_t>(0, car.tenderEndsAt - now));
 }
 
 int currentYear() {
@@ -393,6 +391,7 @@ std::vector<CatalogueCar> CarCatalogue::seededCars(std::time_t now) {
 
 CarCatalogue::CarCatalogue(std::string baseUrl) : CarCatalogue(std::move(baseUrl), {}) {
   cars_ = seededCars(wallAnchor_);
+  placeInSalesLocked();  // nothing else sees the catalogue yet
 }
 
 CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
@@ -400,6 +399,7 @@ CarCatalogue::CarCatalogue(std::string baseUrl, std::vector<CatalogueCar> cars)
   const auto opened = std::chrono::steady_clock::now();
   clock_ = [opened] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count(); };
   clockAnchor_ = clock_();
+  placeInSalesLocked();
 }
 
 void CarCatalogue::setClock(std::function<double()> clock) {
@@ -408,11 +408,24 @@ void CarCatalogue::setClock(std::function<double()> clock) {
   // Wall time goes on from where it stands: only the clock's moves from now on move it.
   wallAnchor_ = wallNowLocked();
   clock_ = std::move(clock);
+  clockShift_ = 0;
   clockAnchor_ = clock_();
 }
 
+void CarCatalogue::moveClock(double seconds) {
+  std::lock_guard lock(mutex_);
+  if (seconds > 0) clockShift_ += seconds;
+}
+
+double CarCatalogue::nowLocked() const { return clock_() + clockShift_; }
+
+std::time_t CarCatalogue::wallAt(double clockSeconds) const {
+  std::lock_guard lock(mutex_);
+  return wallAnchor_ + static_cast<std::time_t>(std::floor(clockSeconds - clockAnchor_));
+}
+
 std::time_t CarCatalogue::wallNowLocked() const {
-  return wallAnchor_ + static_cast<std::time_t>(std::floor(clock_() - clockAnchor_));
+  return wallAnchor_ + static_cast<std::time_t>(std::floor(nowLocked() - clockAnchor_));
 }
 
 std::time_t CarCatalogue::wallNow() const {
@@ -424,12 +437,12 @@ std::string CarCatalogue::wallTimeText(const char* format) const { return localT
 
 double CarCatalogue::now() const {
   std::lock_guard lock(mutex_);
-  return clock_();
+  return nowLocked();
 }
 
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
-  if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - clock_() - 1e-9)));
+  if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
   return copy;
 }
 
@@ -441,11 +454,22 @@ std::vector<CatalogueCar> CarCatalogue::cars() const {
   return copies;
 }
 
+std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publishId) const {
+  auto at = positions_.find(publishId);
+  if (at == positions_.end() || at->second >= cars_.size() || cars_[at->second].publishId != publishId) {
+    positions_.clear();
+    for (std::size_t i = 0; i < cars_.size(); ++i) positions_.emplace(cars_[i].publishId, i);
+    at = positions_.find(publishId);
+    if (at == positions_.end()) return std::nullopt;
+  }
+  return at->second;
+}
+
 std::optional<CatalogueCar> CarCatalogue::byPublishId(const std::string& publishId) const {
   std::lock_guard lock(mutex_);
-  auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
-  if (publishId.empty() || found == cars_.end()) return std::nullopt;
-  return readNow(*found);
+  const auto at = positionLocked(publishId);
+  if (publishId.empty() || !at) return std::nullopt;
+  return readNow(cars_[*at]);
 }
 
 std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSourceId) const {
@@ -461,31 +485,134 @@ std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward)
   std::string id = forward ? car.nextPublishID : car.priPublishID;
   // A session's links never loop, but a bound keeps a bad link from doing so.
   for (std::size_t steps = 0; steps <= cars_.size() && !id.empty() && id != "0"; ++steps) {
-    auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& held) { return held.publishId == id; });
-    if (found == cars_.end()) break;
-    if (onSale(*found)) return id;
-    id = forward ? found->nextPublishID : found->priPublishID;
+    const auto at = positionLocked(id);
+    if (!at) break;
+    if (onSale(cars_[*at])) return id;
+    id = forward ? cars_[*at].nextPublishID : cars_[*at].priPublishID;
   }
   return "0";
 }
 
 void CarCatalogue::put(CatalogueCar car) {
   std::lock_guard lock(mutex_);
-  auto found =
-      std::find_if(cars_.begin(), cars_.end(), [&](const auto& held) { return held.publishId == car.publishId; });
-  if (found != cars_.end()) {
-    *found = std::move(car);
+  if (const auto at = positionLocked(car.publishId)) {
+    cars_[*at] = std::move(car);
   } else {
+    positions_[car.publishId] = cars_.size();
     cars_.push_back(std::move(car));
   }
+  placeInSalesLocked();
 }
 
 bool CarCatalogue::update(const std::string& publishId, const std::function<void(CatalogueCar&)>& change) {
   std::lock_guard lock(mutex_);
-  auto found = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) { return car.publishId == publishId; });
-  if (found == cars_.end()) return false;
-  change(*found);
+  const auto at = positionLocked(publishId);
+  if (!at) return false;
+  CatalogueCar& car = cars_[*at];
+  const bool wasOnSale = onSale(car);
+  change(car);
+  if (onSale(car) != wasOnSale) placeInSalesLocked();
   return true;
+}
+
+namespace {
+
+// Publish ids (and car source ids) are numbers; their order is that of the numbers.
+bool publishIdBefore(const std::string& a, const std::string& b) {
+  return a.size() != b.size() ? a.size() < b.size() : a < b;
+}
+
+}  // namespace
+
+void CarCatalogue::placeInSalesLocked() {
+  std::map<std::string, std::vector<CatalogueCar*>> sessions;
+  for (auto& car : cars_)
+    if (onSale(car) && !car.chanelId.empty()) sessions[car.chanelId].push_back(&car);
+  for (auto& [id, session] : sessions) {
+    std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
+    for (std::size_t i = 0; i < session.size(); ++i) {
+      session[i]->currentIndex = std::to_string(i + 1);
+      session[i]->channelCount = std::to_string(session.size());
+    }
+  }
+}
+
+std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId) {
+  std::lock_guard lock(mutex_);
+  // The session's last car: the end of the links from its first (a copy of a car elsewhere may carry
+  // its links, but they lead into the session), or its only car.
+  auto first = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) {
+    return car.chanelId == chanelId && car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car));
+  });
+  if (first == cars_.end()) return std::nullopt;
+  std::size_t at = static_cast<std::size_t>(first - cars_.begin());
+  for (std::size_t steps = 0; steps <= cars_.size(); ++steps) {
+    const auto next = positionLocked(cars_[at].nextPublishID);
+    if (!next) break;
+    at = *next;
+  }
+  CatalogueCar* last = &cars_[at];
+  // The seeds of the session's city, taken in turn as the session grows.
+  std::vector<const Row*> rows;
+  for (const Row& row : kRows)
+    if (last->cityId == kCities[row.city].id) rows.push_back(&row);
+  if (rows.empty()) return std::nullopt;
+  long long highestId = 0, highestSource = 0;
+  std::size_t inSession = 0;
+  for (const auto& car : cars_) {
+    highestId = std::max(highestId, std::atoll(car.publishId.c_str()));
+    highestSource = std::max(highestSource, std::atoll(car.carSourceId.c_str()));
+    inSession += car.chanelId == chanelId;
+  }
+  // Cars that come on sale while the demo runs take publish ids of a range of their own.
+  constexpr long long kFirstNewPublishId = 41001;
+  const long long publishId = std::max(highestId + 1, kFirstNewPublishId);
+  const Row& row = *rows[inSession % rows.size()];
+  // A car of its own: the plate, VIN and engine number follow from its publish id.
+  CatalogueCar car = carFromRow(row, static_cast<int>(publishId - 31001), wallNowLocked());
+  car.publishId = std::to_string(publishId);
+  car.carSourceId = std::to_string(highestSource + 3);
+  car.tvaid = std::to_string(4100 + (row.city * 10) + static_cast<int>(publishId % 7));
+  car.state = "1";
+  car.highPrice = car.startPrice;
+  car.tenderHighPrice = "";
+  car.auctionCount = 0;
+  car.bidEndsAt.reset();
+  car.tenderEndsAt = 0;
+  car.stakes.clear();
+  car.order.reset();
+  car.sale.reset();
+  car.buyerTradeFee = CarCatalogue::tradeFeeForPrice(car.startPrice);
+  car.chanelId = last->chanelId;
+  car.channelName = last->channelName;
+  car.priPublishID = last->publishId;
+  car.nextPublishID = "0";
+  last->nextPublishID = car.publishId;
+  cars_.push_back(car);  // `last` is not used past here: the push may move the cars
+  positions_[car.publishId] = cars_.size() - 1;
+  placeInSalesLocked();
+  return readNow(cars_.back());
+}
+
+void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
+  std::lock_guard lock(mutex_);
+  // Each link to a car that goes leads past it, to the first car that stays.
+  std::map<std::string, std::pair<std::string, std::string>> going;  // publish id -> its links
+  for (const auto& car : cars_)
+    if (std::find(publishIds.begin(), publishIds.end(), car.publishId) != publishIds.end())
+      going[car.publishId] = {car.priPublishID, car.nextPublishID};
+  if (going.empty()) return;
+  auto pastGoing = [&](std::string id, bool forward) {
+    for (std::size_t steps = 0; going.count(id) && steps <= going.size(); ++steps)
+      id = forward ? going[id].second : going[id].first;
+    return id;
+  };
+  std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
+  for (auto& car : cars_) {
+    car.priPublishID = pastGoing(car.priPublishID, false);
+    car.nextPublishID = pastGoing(car.nextPublishID, true);
+  }
+  placeInSalesLocked();
 }
 
 std::string CarCatalogue::photoUrl(const CatalogueCar& car, int n) const {

@@ -16,6 +16,7 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -116,7 +117,7 @@ struct CatalogueCar {
   std::string chanelId;
   std::string channelName;
   std::string channelType;  // "0" online, "2" on site, "3" quick
-  std::string currentIndex;
+  std::string currentIndex;  // n of n/count among the session's cars still on sale (kept on leaving)
   std::string channelCount;
   std::string priPublishID;
   std::string nextPublishID;  // "0" for the last of its session
@@ -133,10 +134,11 @@ struct CatalogueCar {
   // the moment it is served.
   int bidSeconds = 0;
   std::optional<double> bidEndsAt;  // on the catalogue's clock; none outside a live round
-  // When the price bidding (next) starts, on the demo clock. A seeded tender period ends then;
-  // with a `tenderCycleSeconds` the period comes round again, so the demo always has tenders open.
+  // When the price bidding (next) starts, and when a tender period ends (it waits for its bidding
+  // in between), on the demo clock. Neither moves once told: a live sale sets both when it takes
+  // the car in, and again only for another round.
   std::time_t biddingStartsAt = 0;
-  int tenderCycleSeconds = 0;
+  std::time_t tenderEndsAt = 0;
   bool isOut = false;     // start price labelled as the reserve
   bool isPartner = false;
   bool isLottery = false;
@@ -188,10 +190,12 @@ Delivery deliveryOf(const CarOrder& order);
 // The machine's wall clock: seconds since the epoch now. A catalogue reads it once, when it is
 // made; from then on its own clock moves wall time (CarCatalogue::wallNow).
 std::time_t demoNow();
-// When the car's price bidding starts as of `now` (a tender period that came round again
-// counts from its latest start), and the seconds left of its tender period (0 outside one).
+// When the car's price bidding starts (the same whenever asked), and the seconds left of its
+// tender period as of `now` (0 outside one, and once it has ended).
 std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now);
 int tenderSecondsLeft(const CatalogueCar& car, std::time_t now);
+// A seeded tender period ends this long before the car's bidding starts: the car waits between.
+inline constexpr int kWaitAfterTenderSeconds = 420;
 // The calendar year now, in UTC; car ages count from it.
 int currentYear();
 // The machine's local time now, as strftime writes it with `format`, for records kept apart from
@@ -216,6 +220,11 @@ class CarCatalogue {
   // The live sales time their rounds by it; a test sets a clock it moves itself.
   void setClock(std::function<double()> clock);
   double now() const;
+  // Moves the clock `seconds` ahead for good (the control endpoint's "clock"): every time the demo
+  // serves moves with it.
+  void moveClock(double seconds);
+  // The wall time of a moment on that clock; a moment keeps its wall time however often it is asked.
+  std::time_t wallAt(double clockSeconds) const;
   // Wall time on that clock, seconds since the epoch: the wall clock when the catalogue was made,
   // moved on as the catalogue's clock moves (a clock set later goes on from the wall time of that
   // moment). Tender periods, bidding starts, deal and record times are all told by it, so one move
@@ -234,6 +243,12 @@ class CarCatalogue {
 
   // Adds a car, or replaces the one with the same publish id.
   void put(CatalogueCar car);
+  // A new car at the end of the sale session `chanelId`, waiting for its bidding: a car of the
+  // seeds of the session's city (model, prices, report, pictures) with a publish id and a car
+  // source of its own, linked after the session's last car; none when there is no such session.
+  std::optional<CatalogueCar> addToSale(const std::string& chanelId);
+  // Takes the cars out of the catalogue and their sessions' links (dealt cars nobody holds).
+  void remove(const std::vector<std::string>& publishIds);
   // Changes the car with this publish id under the catalogue's lock; false when there is none.
   bool update(const std::string& publishId, const std::function<void(CatalogueCar&)>& change);
 
@@ -286,6 +301,12 @@ class CarCatalogue {
   CatalogueCar readNow(const CatalogueCar& car) const;
 
   std::time_t wallNowLocked() const;
+  double nowLocked() const;
+  // Where the car with this publish id is in `cars_`; none when there is no such car.
+  std::optional<std::size_t> positionLocked(const std::string& publishId) const;
+  // Numbers the cars still on sale of each session in publish-id order (the order of its links):
+  // every page's n/count counts the cars the hall counts. A car that left keeps its last place.
+  void placeInSalesLocked();
 
   const std::string baseUrl_;
   mutable std::mutex mutex_;
@@ -294,6 +315,9 @@ class CarCatalogue {
   // Wall time is `wallAnchor_` when the clock reads `clockAnchor_`.
   std::time_t wallAnchor_ = 0;
   double clockAnchor_ = 0;
+  double clockShift_ = 0;  // seconds the clock was moved ahead (moveClock)
+  // A lookup of the cars' positions by publish id, worked out again from `cars_` whenever it misses.
+  mutable std::unordered_map<std::string, std::size_t> positions_;
 };
 
 }  // namespace demo

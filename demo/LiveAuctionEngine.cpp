@@ -16,6 +16,10 @@ namespace {
 using nlohmann::json;
 
 constexpr int kStepHundreds = 5;           // one bid: 500 yuan, 0.05 in ten-thousand yuan
+constexpr double kCarSpacing = 180;        // between the starts of two cars of one sale
+constexpr double kNextRoundAfter = 900;    // from a car's end to the next round of its turn (or a new car's)
+constexpr double kLeastTender = 120;       // a shorter tender period is not opened
+constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
 constexpr char kNotJsonFrame[] = "<html><body>502 Bad Gateway</body></html>";
 
 // "12.35" from 1235 hundreds of yuan.
@@ -45,17 +49,38 @@ bool startsWith(const std::string& text, const char* prefix, std::string& rest) 
   return true;
 }
 
+// The first moment at or after `earliest` at least one car's spacing from every start in `starts`.
+double freeTurn(std::vector<double> starts, double earliest) {
+  std::sort(starts.begin(), starts.end());
+  double turn = earliest;
+  for (double start : starts)
+    if (start > turn - kCarSpacing && start < turn + kCarSpacing) turn = start + kCarSpacing;
+  return turn;
+}
+
 }  // namespace
+
+LiveLotSeed liveLotOf(const CatalogueCar& car) {
+  LiveLotSeed lot;
+  lot.publishId = car.publishId;
+  lot.cityName = car.cityName;
+  lot.saleName = car.channelName;
+  lot.startHundreds = CarCatalogue::hundreds(car.startPrice);
+  lot.reserveHundreds = CarCatalogue::hundreds(car.resPrice);
+  lot.highTenderHundreds = CarCatalogue::hundreds(car.tenderHighPrice);
+  lot.promotionFeeYuan = std::atoi(car.promotionFee.c_str());
+  lot.agentFeeYuan = std::atoi(car.buyerAgentFee.c_str());
+  return lot;
+}
 
 std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
   constexpr double kFirstOffset = 20;    // the first sale's first car, after the engine starts
   constexpr double kCityStagger = 40;    // between the cities' first cars
-  constexpr double kCarSpacing = 180;    // between the cars of one sale
-  constexpr double kShortestRound = 900;
+  const std::time_t wallNow = catalogue.wallNow();
   std::map<std::string, std::vector<CatalogueCar>> byCity;  // publish-id order within a city
   std::vector<std::string> cityOrder;
   for (auto& car : catalogue.cars()) {
-    if ((car.state != "1" && car.state != "3") || car.order || car.sale) continue;
+    if ((car.state != "0" && car.state != "1" && car.state != "3") || car.order || car.sale) continue;
     if (!byCity.count(car.cityName)) cityOrder.push_back(car.cityName);
     byCity[car.cityName].push_back(std::move(car));
   }
@@ -65,31 +90,32 @@ std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
     std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) {
       return std::make_pair(a.publishId.size(), a.publishId) < std::make_pair(b.publishId.size(), b.publishId);
     });
-    const double round = std::max(kShortestRound, kCarSpacing * static_cast<double>(cars.size()));
-    for (std::size_t i = 0; i < cars.size(); ++i) {
-      const CatalogueCar& car = cars[i];
-      LiveLotSeed lot;
-      lot.publishId = car.publishId;
-      lot.cityName = car.cityName;
-      lot.saleName = car.channelName;
-      lot.startHundreds = CarCatalogue::hundreds(car.startPrice);
-      lot.reserveHundreds = CarCatalogue::hundreds(car.resPrice);
-      lot.highTenderHundreds = CarCatalogue::hundreds(car.tenderHighPrice);
-      lot.promotionFeeYuan = std::atoi(car.promotionFee.c_str());
-      lot.agentFeeYuan = std::atoi(car.buyerAgentFee.c_str());
-      lot.firstStart = kFirstOffset + kCityStagger * static_cast<double>(city) + kCarSpacing * static_cast<double>(i);
-      lot.biddingSeconds = 90;
-      lot.roundSeconds = round;
-      lots.push_back(std::move(lot));
+    std::vector<LiveLotSeed> sale;
+    std::vector<double> starts;
+    for (const CatalogueCar& car : cars) {
+      sale.push_back(liveLotOf(car));
+      if (car.state == "0") continue;
+      sale.back().firstStart = kFirstOffset + kCityStagger * static_cast<double>(city) + kCarSpacing * static_cast<double>(starts.size());
+      starts.push_back(sale.back().firstStart);
     }
+    // A car in its tender period bids at the first free turn after the period and the wait.
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      if (cars[i].state != "0") continue;
+      sale[i].tenderEnds = std::max<double>(1, static_cast<double>(cars[i].tenderEndsAt - wallNow));
+      sale[i].firstStart = freeTurn(starts, std::max(static_cast<double>(cars[i].biddingStartsAt - wallNow),
+                                                     sale[i].tenderEnds + kWaitAfterTenderSeconds));
+      starts.push_back(sale[i].firstStart);
+    }
+    lots.insert(lots.end(), sale.begin(), sale.end());
   }
   return lots;
 }
 
 struct LiveAuctionEngine::Lot {
   LiveLotSeed seed;
-  enum class Phase { Waiting, Bidding, Ended } phase = Phase::Waiting;
-  double startsAt = 0;  // of the next (or current) round
+  enum class Phase { Tender, Waiting, Bidding, Ended } phase = Phase::Waiting;
+  double tenderEndsAt = 0;  // of the tender period (in the tender phase)
+  double startsAt = 0;      // of the next (or current) round
   double endsAt = 0;
   int priceHundreds = 0;
   int bidCount = 0;
@@ -97,8 +123,9 @@ struct LiveAuctionEngine::Lot {
   std::map<std::string, int> bestByVendor;
   std::optional<DealOutcome> outcome;  // of the round that ended last
   bool sold = false;                   // a dealer bought it: no more rounds of its own
-  bool tenderOpen = false;             // waiting, and taking sealed tenders
   std::map<std::string, int> tenders;  // taken this round, by vendor id
+  // The round that ended before this one, as it ended: its deal is told until the next round bids.
+  std::shared_ptr<const Lot> lastRound;
   double nextRivalAt = 0;
   int rivalLimitHundreds = 0;
 
@@ -135,7 +162,19 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
   for (auto& seed : lots) {
     Lot lot;
     lot.startsAt = opened + seed.firstStart;
+    if (seed.tenderEnds > 0) {
+      lot.phase = Lot::Phase::Tender;
+      lot.tenderEndsAt = opened + seed.tenderEnds;
+    }
     lot.seed = std::move(seed);
+    // Tenders the marketplace's dealers gave before the sale took the car are the round's own.
+    if (const auto car = catalogue_ ? catalogue_->byPublishId(lot.seed.publishId) : std::nullopt) {
+      for (const auto& [user, stake] : car->stakes) {
+        const auto vendor = vendorByUser_.find(user);
+        if (vendor != vendorByUser_.end() && CarCatalogue::hundreds(stake.myTenderPrice) > 0)
+          lot.tenders[vendor->second] = CarCatalogue::hundreds(stake.myTenderPrice);
+      }
+    }
     openLocked(lot);
     mirrorLocked(lot, opened);  // nothing else sees the engine yet
     lots_.push_back(std::move(lot));
@@ -263,7 +302,9 @@ void LiveAuctionEngine::openLocked(Lot& lot) const {
 void LiveAuctionEngine::forgetRoundLocked(Lot& lot) {
   lot.tenders.clear();
   if (!catalogue_) return;
-  catalogue_->update(lot.seed.publishId, [](CatalogueCar& car) {
+  const int seededTender = lot.seed.highTenderHundreds;
+  catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
+    car.tenderHighPrice = seededTender > 0 ? priceText(seededTender) : "";
     for (auto& [user, stake] : car.stakes) {
       stake.myPrice.clear();
       stake.myTenderPrice.clear();
@@ -278,21 +319,25 @@ void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
   std::map<std::string, int> dealerBids;
   for (const auto& [vendor, best] : lot.bestByVendor)
     if (const std::string user = userOfVendorLocked(vendor); !user.empty()) dealerBids[user] = best;
-  const std::time_t wallNow = catalogue_->wallNow();
+  // The times as wall times of their moments, so a time once told is told the same again.
+  const std::time_t biddingStarts = catalogue_->wallAt(lot.startsAt);
+  const std::time_t tenderEnds = catalogue_->wallAt(lot.tenderEndsAt);
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
-    car.state = lot.phase == Lot::Phase::Bidding ? "3" : lot.phase == Lot::Phase::Ended ? "2" : lot.tenderOpen ? "0" : "1";
+    using Phase = Lot::Phase;
+    car.state = lot.phase == Phase::Bidding ? "3" : lot.phase == Phase::Ended ? "2" : lot.phase == Phase::Tender ? "0" : "1";
     car.highPrice = priceText(lot.priceHundreds);
     car.auctionCount = lot.bidCount;
     car.bidSeconds = lot.secondsLeft(now);
-    car.bidEndsAt = lot.phase == Lot::Phase::Bidding ? std::optional<double>(lot.endsAt) : std::nullopt;
-    car.biddingStartsAt = wallNow + static_cast<std::time_t>(std::llround(lot.startsAt - now));
+    car.bidEndsAt = lot.phase == Phase::Bidding ? std::optional<double>(lot.endsAt) : std::nullopt;
+    car.biddingStartsAt = biddingStarts;
+    if (lot.phase == Phase::Tender) car.tenderEndsAt = tenderEnds;
     car.buyerTradeFee = std::to_string(feesAt(lot.seed, lot.priceHundreds).tradeYuan);
     car.buyerAgentFee = std::to_string(lot.seed.agentFeeYuan);
     for (const auto& [user, best] : dealerBids) car.stakes[user].myPrice = priceText(best);
   });
 }
 
-void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
+void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome, double at) {
   if (!catalogue_) return;
   const Standing standing = standingOf(lot);
   // Each dealer's car page of the bid tells what the deal push told that dealer.
@@ -306,8 +351,9 @@ void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome) {
   };
   std::optional<Dealer> buyer;
   if (outcome == DealOutcome::Deal && market_) buyer = market_->dealerForVendorId(standing.vendorId);
-  const std::string dealDay = catalogue_->wallTimeText("%Y%m%d");
-  const std::string dealTime = catalogue_->wallTimeText();
+  const std::time_t dealtAt = catalogue_->wallAt(at);
+  const std::string dealDay = localTimeTextAt(dealtAt, "%Y%m%d");
+  const std::string dealTime = localTimeTextAt(dealtAt);
   catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
     // The price that stood is the car's highest, as the deal push tells it.
     car.highPrice = priceText(standing.highHundreds);
@@ -418,15 +464,12 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
 // ---- the clock ---------------------------------------------------------------------------------
 
 void LiveAuctionEngine::startLocked(Lot& lot, double now) {
-  // A new round after an ended one starts without the last round's tenders and bids: its result
-  // comes only from what is bid in it.
-  if (lot.phase == Lot::Phase::Ended) forgetRoundLocked(lot);
-  lot.tenderOpen = false;
   lot.phase = Lot::Phase::Bidding;
   lot.startsAt = now;
   lot.endsAt = now + lot.seed.biddingSeconds;
   openLocked(lot);
   lot.outcome.reset();
+  lot.lastRound.reset();
   // Rivals stop somewhere around the reserve price, so some cars sell, some wait for the seller
   // and a few go unsold.
   lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * std::uniform_int_distribution<int>(-4, 6)(random_);
@@ -453,14 +496,65 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   const DealOutcome result = outcome.value_or(naturalOutcome(lot));
   lot.outcome = result;
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
-  mirrorLocked(lot, now);
-  settleLocked(lot, result);
-  // A deal stands, whoever holds it: the car never comes round again.
-  if (result == DealOutcome::Deal) lot.sold = true;
-  const double period = std::max(lot.seed.roundSeconds, lot.seed.biddingSeconds + 30);
-  double next = lot.startsAt + period;
-  if (next < now + 30) next = now + 30;
-  lot.startsAt = next;
+  if (result == DealOutcome::Deal) {
+    mirrorLocked(lot, now);
+    settleLocked(lot, result, now);
+    // A deal stands, whoever holds it: the car never comes round again, and another takes its turn.
+    lot.sold = true;
+    renewLocked(lot, now);
+    return;
+  }
+  lot.lastRound.reset();
+  lot.lastRound = std::make_shared<const Lot>(lot);
+  requeueLocked(lot, now);
+}
+
+double LiveAuctionEngine::freeTurnLocked(const std::string& city, double earliest, const Lot* except) const {
+  std::vector<double> starts;
+  for (const auto& other : lots_) {
+    if (&other == except || other.sold || other.phase == Lot::Phase::Ended || other.seed.cityName != city) continue;
+    starts.push_back(other.startsAt);
+  }
+  return freeTurn(std::move(starts), earliest);
+}
+
+void LiveAuctionEngine::scheduleLocked(Lot& lot, double at) {
+  lot.startsAt = freeTurnLocked(lot.seed.cityName, at + kNextRoundAfter, &lot);
+  lot.tenderEndsAt = lot.startsAt - kWaitAfterTenderSeconds;
+  lot.phase = lot.tenderEndsAt - at >= kLeastTender ? Lot::Phase::Tender : Lot::Phase::Waiting;
+  lot.outcome.reset();
+  openLocked(lot);
+  mirrorLocked(lot, at);
+}
+
+void LiveAuctionEngine::requeueLocked(Lot& lot, double at) {
+  forgetRoundLocked(lot);
+  scheduleLocked(lot, at);
+}
+
+void LiveAuctionEngine::renewLocked(const Lot& dealt, double at) {
+  if (!catalogue_) return;
+  const auto car = catalogue_->byPublishId(dealt.seed.publishId);
+  const auto added = car ? catalogue_->addToSale(car->chanelId) : std::nullopt;
+  if (!added) return;
+  Lot lot;
+  lot.seed = liveLotOf(*added);
+  lot.seed.biddingSeconds = dealt.seed.biddingSeconds;
+  scheduleLocked(lot, at);
+  lots_.push_back(std::move(lot));  // `dealt` stays where it is: the lots are a deque
+}
+
+void LiveAuctionEngine::pruneLocked(double now) {
+  if (!catalogue_) return;
+  std::vector<std::string> gone;
+  std::erase_if(lots_, [&](const Lot& lot) {
+    if (!lot.sold || lot.phase != Lot::Phase::Ended || lot.endsAt >= now - kKeepDealtSeconds) return false;
+    const auto car = catalogue_->byPublishId(lot.seed.publishId);
+    if (car && (!car->stakes.empty() || car->order || car->sale)) return false;
+    gone.push_back(lot.seed.publishId);
+    return true;
+  });
+  catalogue_->remove(gone);
 }
 
 void LiveAuctionEngine::checkSessionsLocked() {
@@ -477,25 +571,77 @@ void LiveAuctionEngine::checkSessionsLocked() {
   }
 }
 
+std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot) {
+  if (lot.sold) return std::nullopt;
+  switch (lot.phase) {
+    case Lot::Phase::Tender:
+      return lot.tenderEndsAt;
+    case Lot::Phase::Waiting:
+      return lot.startsAt;
+    case Lot::Phase::Bidding:
+      return std::min(lot.endsAt, lot.nextRivalAt);
+    case Lot::Phase::Ended:
+      break;
+  }
+  return std::nullopt;
+}
+
+void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
+  if (lot.phase == Lot::Phase::Tender) {
+    // Tenders close; the car waits for its bidding.
+    lot.phase = Lot::Phase::Waiting;
+    mirrorLocked(lot, at);
+    return;
+  }
+  if (lot.phase == Lot::Phase::Waiting) {
+    startLocked(lot, at);
+    return;
+  }
+  if (lot.endsAt <= lot.nextRivalAt) {
+    endLocked(lot, std::nullopt, at);
+    return;
+  }
+  const auto& rivals = rivalVendorIds();
+  auto rival = [&] {
+    std::size_t pick = std::uniform_int_distribution<std::size_t>(0, rivals.size() - 1)(random_);
+    if (rivals[pick] == lot.finalVendorId) pick = (pick + 1) % rivals.size();
+    return rivals[pick];
+  };
+  if (lot.endsAt <= now) {
+    // The rest of the round is past (the clock was moved on): the rivals' bids of it at once.
+    const bool raised = lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds;
+    while (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
+      lot.priceHundreds += kStepHundreds;
+      ++lot.bidCount;
+      lot.finalVendorId = rival();
+      lot.bestByVendor[lot.finalVendorId] = lot.priceHundreds;
+    }
+    lot.nextRivalAt = lot.endsAt + 1;
+    if (raised) mirrorLocked(lot, at);
+    return;
+  }
+  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) bidLocked(lot, rival(), at);
+  lot.nextRivalAt = at + std::uniform_real_distribution<double>(2, 8)(random_);
+}
+
 void LiveAuctionEngine::tickLocked(double now) {
-  for (auto& lot : lots_) {
-    if (lot.phase != Lot::Phase::Bidding) {
-      if (now >= lot.startsAt && !lot.sold) startLocked(lot, now);
-      continue;
+  // Every step that is due, in the order of their moments; the cars dealt long before the moment
+  // of the last step go as the steps run (a clock moved a day ahead deals a great many).
+  double pruned = -kKeepDealtSeconds;
+  for (double last = now;;) {
+    if (last - pruned >= kKeepDealtSeconds / 6 || last == now) {
+      pruneLocked(last);
+      pruned = last;
     }
-    if (now >= lot.endsAt) {
-      endLocked(lot, std::nullopt, now);
-      continue;
+    Lot* next = nullptr;
+    double at = 0;
+    for (auto& lot : lots_) {
+      const auto due = dueAt(lot);
+      if (due && *due <= now && (!next || *due < at)) next = &lot, at = *due;
     }
-    if (now >= lot.nextRivalAt) {
-      if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
-        const auto& rivals = rivalVendorIds();
-        std::string rival = rivals[std::uniform_int_distribution<std::size_t>(0, rivals.size() - 1)(random_)];
-        if (rival == lot.finalVendorId) rival = rivals[(&rival - &rivals[0] + 1) % rivals.size()];
-        bidLocked(lot, rival, now);
-      }
-      lot.nextRivalAt = now + std::uniform_real_distribution<double>(2, 8)(random_);
-    }
+    if (!next) break;
+    stepLocked(*next, at, now);
+    last = at;
   }
   checkSessionsLocked();
 }
@@ -503,6 +649,14 @@ void LiveAuctionEngine::tickLocked(double now) {
 void LiveAuctionEngine::tick() {
   std::lock_guard lock(mutex_);
   tickLocked(clock());
+}
+
+bool LiveAuctionEngine::moveClock(double seconds) {
+  if (!catalogue_ || seconds <= 0) return false;
+  std::lock_guard lock(mutex_);
+  catalogue_->moveClock(seconds);
+  tickLocked(clock());
+  return true;
 }
 
 // ---- control -----------------------------------------------------------------------------------
@@ -546,7 +700,7 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
   if (!lot) return -9;
-  if (lot->phase == Lot::Phase::Waiting) return -12;
+  if (lot->phase == Lot::Phase::Tender || lot->phase == Lot::Phase::Waiting) return -12;
   if (lot->phase == Lot::Phase::Ended) return -3;
   if (priceHundreds != lot->priceHundreds) return -6;
   bidLocked(*lot, vendorId, clock());
@@ -556,20 +710,21 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
 bool LiveAuctionEngine::openTender(const std::string& publishId) {
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
-  if (!lot || lot->sold || lot->phase == Lot::Phase::Bidding) return false;
-  if (lot->phase == Lot::Phase::Ended) {
-    lot->phase = Lot::Phase::Waiting;
-    forgetRoundLocked(*lot);
-  }
-  lot->tenderOpen = true;
-  mirrorLocked(*lot, clock());
+  if (!lot || lot->sold || lot->phase == Lot::Phase::Bidding || lot->phase == Lot::Phase::Ended) return false;
+  if (lot->phase == Lot::Phase::Tender) return true;
+  const double now = clock();
+  // Tenders close the usual wait before the bidding; when the bidding is too near for that, at its start.
+  const double closes = lot->startsAt - kWaitAfterTenderSeconds;
+  lot->tenderEndsAt = closes - now >= kLeastTender ? closes : lot->startsAt;
+  lot->phase = Lot::Phase::Tender;
+  mirrorLocked(*lot, now);
   return true;
 }
 
 bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::string& vendorId, int priceHundreds) {
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
-  if (!lot || !lot->tenderOpen || vendorId.empty() || priceHundreds <= 0) return false;
+  if (!lot || lot->phase != Lot::Phase::Tender || vendorId.empty() || priceHundreds <= 0) return false;
   lot->tenders[vendorId] = priceHundreds;
   return true;
 }
@@ -578,10 +733,12 @@ std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publ
   std::lock_guard lock(mutex_);
   for (const auto& lot : lots_) {
     if (lot.seed.publishId != publishId) continue;
-    if (lot.phase != Lot::Phase::Ended || !lot.outcome) return std::nullopt;
+    // A car back in its sale tells the deal of its last round until its next round bids.
+    const Lot* ended = lot.phase == Lot::Phase::Ended ? &lot : lot.phase != Lot::Phase::Bidding ? lot.lastRound.get() : nullptr;
+    if (!ended || !ended->outcome) return std::nullopt;
     Connection asker;
     asker.vendorId = vendorId;
-    return json::parse(dealText(lot, asker, *lot.outcome));
+    return json::parse(dealText(*ended, asker, *ended->outcome));
   }
   return std::nullopt;
 }
@@ -689,7 +846,11 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
   const double now = clock();
   std::vector<LotView> views;
   for (const auto& lot : lots_) {
-    const char* phase = lot.phase == Lot::Phase::Bidding ? "bidding" : lot.phase == Lot::Phase::Ended ? "ended" : "waiting";
+    using Phase = Lot::Phase;
+    const char* phase = lot.phase == Phase::Bidding  ? "bidding"
+                        : lot.phase == Phase::Ended  ? "ended"
+                        : lot.phase == Phase::Tender ? "tender"
+                                                     : "waiting";
     views.push_back({lot.seed.publishId, phase, priceText(lot.priceHundreds), lot.bidCount, lot.secondsLeft(now),
                      lot.finalVendorId});
   }
@@ -761,11 +922,12 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       if (fault == "other-car") return done(engine->pushForAnotherCar(publishId) > 0, "no follower of that car");
       return done(false, "fault must be drop, no-echo, echo, not-json or other-car");
     }
+    if (action == "clock") return done(engine->moveClock(number("seconds", 0)), "no seconds, or no catalogue");
     if (action == "load") {
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");
     }
-    return done(false, "action must be start, tender, seconds, bid, end, fault or load");
+    return done(false, "action must be start, tender, seconds, bid, end, fault, load or clock");
   });
 }
 

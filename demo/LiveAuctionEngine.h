@@ -1,16 +1,23 @@
 // The demo marketplace's live auctions and the auction channel ("/socket") that follows them.
 //
 // Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart,
-// in repeating rounds, so a dealer who comes late still meets a live car. While a car is bidding,
-// rival dealers bid on a seeded schedule; at the end of its countdown the car is settled (a deal
-// when the reserve price was reached, waiting for the seller when it was bid on below it, unsold
-// without bids) and every subscriber gets its own "deal" push. A deal a dealer of the marketplace
-// holds becomes that dealer's order, and the car is not sold again; any other car waits for its
-// next round.
+// so a dealer who comes late still meets a live car. A car of a sale may first have a tender
+// period, which closes at its own time; the car then waits for its bidding, which starts at its
+// own time (neither time moves once told). While a car is bidding, rival dealers bid on a seeded
+// schedule; at the end of its countdown the car is settled (a deal when the reserve price was
+// reached, waiting for the seller when it was bid on below it, unsold without bids) and every
+// subscriber gets its own "deal" push. A deal a dealer of the marketplace holds becomes that
+// dealer's order.
 //
-// A deal stands whoever holds it (a rival too): the car is never started again. Another round of a
-// car left unsold or waiting for its seller starts afresh, from the start price without the bids
-// of the rounds before.
+// A deal stands whoever holds it (a rival too): the car is never started again, and a new car of
+// the catalogue's seeds comes on sale at the end of its city's sale, open for tenders, so a sale
+// never runs dry. A car left unsold or waiting for its seller goes back into its sale at once for
+// another round, open for tenders again, afresh: from the start price without the bids and
+// tenders of the rounds before (the deal of the round that ended is still told until it starts).
+//
+// The clock may be moved far ahead: every step that fell due in between runs in its time order,
+// so the sales go on as if the time had passed (rivals bid the price up at once in a round that
+// is wholly past). A dealt car nobody holds is dropped an hour after its deal.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
@@ -29,6 +36,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -56,15 +64,18 @@ struct LiveLotSeed {
   int promotionFeeYuan = 0;
   int agentFeeYuan = 500;       // the buyer's agent fee
   double firstStart = 0;        // seconds after the engine starts when the first round bids
+  double tenderEnds = 0;        // seconds after the engine starts when its tender period ends; 0: none
   double biddingSeconds = 90;
-  double roundSeconds = 900;    // from one round's start to the next
 };
 
-// The live sales of the catalogue's cars that wait for their bidding or are in it, leaving out
-// cars already bought or sold: one sale per city (the car's own session), its cars starting three
-// minutes apart in publish-id order, the cities' sales staggered, every sale coming round again at
-// least every fifteen minutes. Prices, tender and promotion fee are the car's own.
+// The live sales of the catalogue's cars in their tender period, waiting for their bidding or in
+// it, leaving out cars already bought or sold: one sale per city (the car's own session). The cars
+// waiting or bidding start three minutes apart in publish-id order, the cities' sales staggered; a
+// car in its tender period starts at the first free turn of its sale after its tender period and
+// the wait after it. Prices, tender and promotion fee are the car's own.
 std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue);
+// One car of a sale as the engine takes it, its times still to be set.
+LiveLotSeed liveLotOf(const CatalogueCar& car);
 
 enum class DealOutcome { Deal, Waiting, Unsold };
 
@@ -81,11 +92,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
     unsigned seed = 2016;       // the rivals' schedule
   };
 
-  // With a `catalogue`, each lot's car there follows the sale: waiting ("1") from the start,
-  // bidding ("3") with the live price, bid count, the round's end time and trade fee, ended ("2")
-  // after its deal, and each marketplace dealer's bids as that dealer's stake (a dealer who bids
-  // follows the car); so the car detail tells what the channel tells. The engine then runs on the
-  // catalogue's clock.
+  // With a `catalogue`, each lot's car there follows the sale: open for tenders ("0") until its
+  // period closes, then waiting ("1"), bidding ("3") with the live price, bid count, the round's
+  // end time and trade fee, ended ("2") after its deal, with the times its tenders close and its
+  // bidding starts, and each marketplace dealer's bids as that dealer's stake (a dealer who bids
+  // follows the car); so the car detail tells what the channel tells. A dealer's tender the car
+  // carries when the sale takes it counts as a tender of the round. The engine then runs on the
+  // catalogue's clock, and a dealt car's turn goes to a new car the engine adds to the catalogue.
   LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options,
                     std::shared_ptr<CarCatalogue> catalogue = nullptr);
   ~LiveAuctionEngine() override;
@@ -108,7 +121,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // above), -12 bidding has not begun, -3 it has ended, -6 the price has moved on, -9 no such car.
   int bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds);
   // Opens the tender period of a car that waits for its bidding: the catalogue shows it in state
-  // "0" until its bidding starts, which closes the period.
+  // "0" until the period closes, some minutes before its bidding starts (or until the bidding
+  // starts, when that is near). True also for a car already open for tenders.
   bool openTender(const std::string& publishId);
   // A sealed tender the marketplace took from `vendorId`, in hundreds of yuan: it raises the car's
   // highest tender, and it wins the deal over bids that stay at or below it (a seeded tender has
@@ -119,6 +133,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::optional<nlohmann::json> dealFor(const std::string& publishId, const std::string& vendorId) const;
   // Runs every timed step that is due (the ticker calls it; tests with ticking off call it).
   void tick();
+  // Moves the catalogue's clock `seconds` ahead and runs what fell due; false without a catalogue.
+  bool moveClock(double seconds);
 
   // Faults.
   void setFaults(ChannelFaults faults);
@@ -137,7 +153,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // --- What tests read.
   struct LotView {
     std::string publishId;
-    std::string phase;  // "waiting", "bidding", "ended"
+    std::string phase;  // "tender", "waiting", "bidding", "ended"
     std::string price;  // ten-thousand yuan, two decimals
     int bidCount = 0;
     int secondsLeft = 0;
@@ -165,14 +181,30 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   struct Connection;
 
   void tickLocked(double now);
+  // The moment of the lot's next timed step; none when nothing of its own is due.
+  static std::optional<double> dueAt(const Lot& lot);
+  // Runs the lot's step due `at` (at most `now`).
+  void stepLocked(Lot& lot, double at, double now);
+  // The first turn of `city`'s sale at or after `earliest` that keeps three minutes from the start of
+  // every other car of the sale still to bid (or bidding), `except` left out.
+  double freeTurnLocked(const std::string& city, double earliest, const Lot* except) const;
+  // Gives a car its next turn after `at`: open for tenders (when the turn leaves time for it), then
+  // waiting, its price where the round opens.
+  void scheduleLocked(Lot& lot, double at);
+  // Puts a car back into its sale for another round after `at`, afresh.
+  void requeueLocked(Lot& lot, double at);
+  // A new car of the catalogue's seeds at the end of `lot`'s sale, for a car dealt `at`.
+  void renewLocked(const Lot& dealt, double at);
+  // Drops the cars dealt more than an hour before `now` that no dealer holds, bid on or follows.
+  void pruneLocked(double now);
   void startLocked(Lot& lot, double now);
   void bidLocked(Lot& lot, const std::string& vendorId, double now);
   void endLocked(Lot& lot, std::optional<DealOutcome> outcome, double now);
   // Writes the ended round into the catalogue: the price that stood, the outcome each dealer who
   // bid or tendered was told and, for a deal a dealer of the marketplace holds, that dealer's order.
-  void settleLocked(Lot& lot, DealOutcome outcome);
-  // Before another round of an ended car: the tenders and every dealer's bids and outcome of the
-  // round that ended are void (the dealers still follow the car).
+  void settleLocked(Lot& lot, DealOutcome outcome, double at);
+  // Before another round of a car: the tenders and every dealer's bids and outcome of the round
+  // that ended are void (the dealers still follow the car).
   void forgetRoundLocked(Lot& lot);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
@@ -205,7 +237,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   const std::chrono::steady_clock::time_point epoch_;
 
   mutable std::mutex mutex_;
-  std::vector<Lot> lots_;
+  std::deque<Lot> lots_;  // a lot keeps its place while others join
   std::map<SocketSession*, Connection> connections_;
   std::map<std::string, std::string> vendorByUser_;  // the marketplace dealers met, user id -> vendor id
   ChannelFaults faults_;
@@ -220,10 +252,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 };
 
 // Registers the engine as the channel of `server` and its control endpoint:
-//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|fault|load, publishId=..., and
-//     seconds=N (seconds), vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold
-//     (end; by the price when absent), fault=drop|no-echo|echo|not-json|other-car (fault),
-//     rate=N&count=N (load).
+//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|fault|load|clock, publishId=...,
+//     and seconds=N (seconds; clock: how far to move the demo's clock ahead), vendorId=V (bid; a
+//     rival when absent), outcome=deal|waiting|unsold (end; by the price when absent),
+//     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load).
 //   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);
 

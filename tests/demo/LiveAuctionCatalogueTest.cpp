@@ -30,7 +30,7 @@ TEST(LiveSales, AreTheCataloguesWaitingAndBiddingCars) {
   for (const auto& lot : lots) {
     const auto car = catalogue.byPublishId(lot.publishId);
     ASSERT_TRUE(car) << lot.publishId << " is not a catalogue car";
-    EXPECT_TRUE(car->state == "1" || car->state == "3") << lot.publishId << " in state " << car->state;
+    EXPECT_TRUE(car->state == "0" || car->state == "1" || car->state == "3") << lot.publishId << " in state " << car->state;
     EXPECT_FALSE(car->order || car->sale) << lot.publishId << " was bought or sold already";
     EXPECT_EQ(lot.startHundreds, CarCatalogue::hundreds(car->startPrice)) << lot.publishId;
     EXPECT_EQ(lot.reserveHundreds, CarCatalogue::hundreds(car->resPrice)) << lot.publishId;
@@ -42,13 +42,15 @@ TEST(LiveSales, AreTheCataloguesWaitingAndBiddingCars) {
   }
   EXPECT_GE(byCity.size(), 4u) << "sales in several cities";
 
-  // Within a sale the cars bid one after another, never two at once, and the sale comes round
-  // again only after its last car.
+  // Within a sale the cars bid one after another, never two at once; a tender period ends before
+  // its car's bidding starts.
   std::set<double> firstStarts;
-  for (const auto& [city, sale] : byCity) {
+  for (auto& [city, sale] : byCity) {
+    std::sort(sale.begin(), sale.end(), [](const auto& a, const auto& b) { return a.firstStart < b.firstStart; });
     for (std::size_t i = 0; i < sale.size(); ++i) {
       firstStarts.insert(sale[i].firstStart);
-      EXPECT_GE(sale[i].roundSeconds, sale[i].biddingSeconds * static_cast<double>(sale.size())) << city;
+      EXPECT_LT(sale[i].tenderEnds, sale[i].firstStart) << sale[i].publishId;
+      EXPECT_EQ(sale[i].tenderEnds > 0, catalogue.byPublishId(sale[i].publishId)->state == "0") << sale[i].publishId;
       if (i > 0) {
         EXPECT_GE(sale[i].firstStart - sale[i - 1].firstStart, sale[i - 1].biddingSeconds) << city;
       }

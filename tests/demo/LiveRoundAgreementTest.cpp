@@ -1,10 +1,15 @@
 // Two dealers in one live round, on a clock the test moves: each reply tells the seconds left at
 // the moment it is served, each dealer's bids are that dealer's own (lists, counts, the result
 // of the bid), and a deal has one winner at one price on the bid page, in the deal and in the
-// orders, even when somebody tries to sell the car again.
+// orders, even when somebody tries to sell the car again. The sales go on as the clock moves: a
+// dealt car's turn goes to a new car, a tender period ends when it says and its tenders reach the
+// bidding and the deal, and the hall counts the cars each page numbers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <ctime>
+#include <tuple>
 #include <functional>
 #include <map>
 #include <memory>
@@ -17,6 +22,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/AuctionBidEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
 #include "demo/HallEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MyCarsEndpoints.h"
@@ -33,6 +39,14 @@ using nlohmann::json;
 constexpr int kStep = 5;  // one bid, in hundreds of yuan
 
 using app::test::textOf;
+
+// "2026-12-12 20:05:00" on the local clock as seconds since the epoch.
+std::time_t secondsOf(const std::string& text) {
+  std::tm parts{};
+  if (!strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts)) return -1;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
+}
 
 struct Dealer {
   std::string login, password;
@@ -54,6 +68,7 @@ class LiveRound : public ::testing::Test {
     installLiveAuction(server_, engine_);
     installAuctionBidEndpoints(server_, market_, catalogue_, engine_);
     installHallEndpoints(server_, market_, catalogue_);
+    installDiscoveryEndpoints(server_, market_, catalogue_);
     installMyCarsEndpoints(server_, market_, catalogue_);
     installCentreEndpoints(server_, market_, installCouponEndpoints(server_, market_), catalogue_);
     // The second seeded dealer has topped up the deposit enough to bid.
@@ -164,7 +179,7 @@ TEST_F(LiveRound, EveryReplyTellsTheSecondsLeftWhenItIsServed) {
     for (const auto& reader : readers) EXPECT_EQ(reader.secondsLeft(), left) << reader.what << " after " << elapsed << " s";
   }
   advance(1);
-  EXPECT_EQ(engine_->lot(car)->phase, "ended") << "the round ends when its seconds run out";
+  EXPECT_NE(engine_->lot(car)->phase, "bidding") << "the round ends when its seconds run out";
 }
 
 // Two dealers bid on one car, each twice; whichever wins, each dealer's lists, counts, the page
@@ -245,12 +260,9 @@ TEST_F(LiveRound, TwoDealersBidOnOneCarAndEachSeesTheirOwnResult) {
 // earlier bid wins nothing later), and a car left waiting for its seller starts its next round
 // afresh, its result only from the bids of that round.
 TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
-  // Two cars both dealers may bid on, taken before the clock moves on.
   const std::string lost = waitingCar();
   ASSERT_FALSE(lost.empty());
   ASSERT_TRUE(engine_->startBidding(lost));
-  const std::string waited = waitingCar();
-  ASSERT_FALSE(waited.empty());
   {
     SCOPED_TRACE("lost to a rival");
     const std::string& car = lost;
@@ -276,7 +288,8 @@ TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
   }
   {
     SCOPED_TRACE("left waiting for its seller");
-    const std::string& car = waited;
+    const std::string car = waitingCar();
+    ASSERT_FALSE(car.empty());
     ASSERT_TRUE(engine_->startBidding(car));
     ASSERT_TRUE(engine_->setSeconds(car, 30));
     bid(first_, car);
@@ -291,7 +304,7 @@ TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
     EXPECT_FALSE(rowOf(list(first_, "/MyBookmarked/MyCarBid.ashx"), car).is_object()) << "no bid in this round";
     ASSERT_TRUE(engine_->setSeconds(car, 10));
     advance(11);
-    ASSERT_EQ(engine_->lot(car)->phase, "ended");
+    ASSERT_NE(engine_->lot(car)->phase, "bidding");
     const json deal = post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}});
     EXPECT_EQ(textOf(deal, "returnType"), "2") << "unsold: " << deal.dump();
     EXPECT_EQ(textOf(deal, "isHighPrice"), "0");
@@ -341,21 +354,20 @@ TEST_F(LiveRound, TheNextCarIsOneStillToBeSold) {
 }
 
 // One clock: a move of the catalogue's clock moves every time the demo serves, so a tender period
-// runs out, and comes round again, when the clock is moved past its end, and a deal is dated by
-// the moved clock.
+// runs out when the clock is moved past its end, while the bidding's start stays where it was
+// told, and a deal is dated by the moved clock.
 TEST_F(LiveRound, MovingTheClockMovesEveryServedTime) {
   std::string tender;
   for (const auto& car : catalogue_->cars())
-    if (car.state == "0" && car.tenderCycleSeconds > 0) tender = car.publishId;
+    if (car.state == "0") tender = car.publishId;
   ASSERT_FALSE(tender.empty());
   const auto page = [&] { return detail(first_, "/ChannelData/GetAuctionDetail.ashx", tender).value("data", json()); };
   const json before = page();
   const long long left = std::stoll(textOf(before, "tenderEndTime"));
   const std::string start = textOf(before, "priceStartTime");
-  const int cycle = catalogue_->byPublishId(tender)->tenderCycleSeconds;
   ASSERT_GT(left, 10);
 
-  now_ = now_.load() + static_cast<double>(left - 10);
+  advance(static_cast<double>(left - 10));
   json moved = page();
   EXPECT_EQ(textOf(moved, "tenderEndTime"), "10") << "the period runs out as the clock moves";
   EXPECT_EQ(textOf(moved, "priceStartTime"), start);
@@ -364,10 +376,11 @@ TEST_F(LiveRound, MovingTheClockMovesEveryServedTime) {
     EXPECT_EQ(textOf(row, "tenderStopTime"), start);
   }
 
-  now_ = now_.load() + 20;
+  advance(20);
   moved = page();
-  EXPECT_EQ(textOf(moved, "tenderEndTime"), std::to_string(cycle - 10)) << "the next period is open";
-  EXPECT_EQ(textOf(moved, "priceStartTime"), localTimeTextAt(catalogue_->wallNow() + cycle - 10));
+  EXPECT_EQ(textOf(moved, "state"), "1") << "waiting for its bidding";
+  EXPECT_EQ(textOf(moved, "tenderEndTime"), "0");
+  EXPECT_EQ(textOf(moved, "priceStartTime"), start) << "the bidding starts when it was told";
 
   // Two days on, a deal is dated two days on.
   const std::time_t wallBefore = catalogue_->wallNow();
@@ -377,7 +390,7 @@ TEST_F(LiveRound, MovingTheClockMovesEveryServedTime) {
   ASSERT_FALSE(car.empty());
   openRound(car, 30, 1);
   bid(first_, car);
-  advance(31);
+  advance(30);
   const json order = detail(first_, "/ChannelData/GetEndAuctionDetail.ashx", car).value("data", json());
   EXPECT_EQ(textOf(order, "dealTime"), localTimeTextAt(catalogue_->wallNow())) << order.dump();
 }
@@ -417,6 +430,182 @@ TEST_F(LiveRound, ABoughtCarKeepsItsOneDeal) {
     EXPECT_EQ(textOf(deal, "highPrice"), price);
     EXPECT_EQ(textOf(detail(first_, "/ChannelData/GetEndAuctionDetail.ashx", car)["data"], "carPrice"), price);
   }
+}
+
+// The cars on sale, as the car list of every city serves them, by city.
+class SalesOnTheClock : public LiveRound {
+ protected:
+  std::map<std::string, std::vector<json>> carsOnSale() {
+    const json req = {{"brandSearch", json::array()}, {"serialSearch", json::array()}, {"conditionSearch", json::array()},
+                      {"moneySearch", json::array()}, {"yearSearch", json::array()},   {"orderNum", json::array({"0"})},
+                      {"onLineSearch", json::array()}, {"citySearch", json::array({"0"})}, {"attentionSearch", "0"},
+                      {"channelID", "0"},              {"lastPublishID", "0"},          {"currentPublishID", "0"},
+                      {"partnerSearch", 0},            {"pageSize", 1000},              {"currentPage", 1}};
+    const json reply = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", first_.session}, {"req", req.dump()}});
+    std::map<std::string, std::vector<json>> byCity;
+    for (const auto& row : reply["data"].value("auctionListEntity", json::array())) byCity[textOf(row, "origin")].push_back(row);
+    return byCity;
+  }
+  json page(const std::string& publishId) {
+    return detail(first_, "/ChannelData/GetAuctionDetail.ashx", publishId).value("data", json::object());
+  }
+  // Moves the clock to `wall` (seconds since the epoch) and runs what fell due.
+  void moveTo(std::time_t wall) { advance(static_cast<double>(wall - catalogue_->wallNow())); }
+
+  // Every car on sale reads on its page as its row in the list; each sale of the hall counts the
+  // cars its pages number 1 to n, and "next" leads from the first through all of them.
+  void expectFiguresAgree() {
+    std::map<std::string, std::map<std::string, json>> pagesBySale;  // sale -> publish id -> page
+    for (const auto& [city, rows] : carsOnSale()) {
+      for (const auto& row : rows) {
+        const std::string id = textOf(row, "id");
+        const json car = page(id);
+        SCOPED_TRACE(city + " " + id);
+        const std::map<std::string, std::string> statusOfState = {{"0", "0"}, {"1", "1"}, {"3", "2"}};
+        ASSERT_TRUE(statusOfState.count(textOf(car, "state"))) << car.dump();
+        EXPECT_EQ(textOf(row, "auctionStatus"), statusOfState.at(textOf(car, "state")));
+        EXPECT_EQ(textOf(row, "pricesStart"), textOf(car, "startPrice"));
+        EXPECT_EQ(textOf(row, "channelName"), textOf(car, "channelName"));
+        pagesBySale[textOf(car, "chanelId")][id] = car;
+      }
+    }
+    const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", first_.session}, {"req", "0"}});
+    int sales = 0;
+    for (const auto& sale : hall["data"].value("channelEntityList", json::array())) {
+      if (textOf(sale, "channelType") == "1") continue;  // the partner cars' small circle
+      const auto& pages = pagesBySale[textOf(sale, "id")];
+      SCOPED_TRACE(textOf(sale, "channelTitle"));
+      ++sales;
+      EXPECT_EQ(textOf(sale, "auctionSum"), std::to_string(pages.size()));
+      std::string id;
+      for (const auto& [each, car] : pages)
+        if (textOf(car, "currentIndex") == "1") id = each;
+      for (std::size_t n = 1; n <= pages.size(); ++n) {
+        ASSERT_TRUE(pages.count(id)) << "car " << n << " of the sale: " << id;
+        EXPECT_EQ(textOf(pages.at(id), "currentIndex"), std::to_string(n));
+        EXPECT_EQ(textOf(pages.at(id), "channelCount"), std::to_string(pages.size()));
+        id = textOf(pages.at(id), "nextPublishID");
+      }
+      EXPECT_EQ(id, "0") << "the last car of the sale leads nowhere";
+    }
+    EXPECT_GE(sales, 8);
+  }
+};
+
+// However far the clock moves, each city keeps as many cars on sale as at the start, and each of
+// them closes its tenders and opens its bidding when its page says.
+TEST_F(SalesOnTheClock, GoOnAfterAnHourAndADay) {
+  std::map<std::string, std::size_t> atStart;
+  for (const auto& [city, rows] : carsOnSale()) atStart[city] = rows.size();
+  ASSERT_GE(atStart.size(), 8u);
+  expectFiguresAgree();
+  for (const auto& [name, seconds] : std::vector<std::pair<const char*, double>>{{"an hour", 3600}, {"a day", 86400}}) {
+    SCOPED_TRACE(std::string("after ") + name);
+    advance(seconds);
+    auto cars = carsOnSale();
+    for (const auto& [city, count] : atStart) EXPECT_EQ(cars[city].size(), count) << city;
+    expectFiguresAgree();
+
+    // When each car's tenders close and its bidding opens, as its page tells them now.
+    std::vector<std::tuple<std::time_t, std::string, std::string>> moments;  // when, car, its state from then
+    std::map<std::string, std::string> starts;
+    for (const auto& [city, rows] : cars) {
+      for (const auto& row : rows) {
+        const std::string id = textOf(row, "id");
+        const json car = page(id);
+        starts[id] = textOf(car, "priceStartTime");
+        if (textOf(car, "state") == "0") moments.emplace_back(catalogue_->wallNow() + std::stoll(textOf(car, "tenderEndTime")), id, "1");
+        if (textOf(car, "state") != "3") moments.emplace_back(secondsOf(starts[id]), id, "3");
+      }
+    }
+    std::sort(moments.begin(), moments.end());
+    ASSERT_GT(moments.size(), 8u);
+    for (const auto& [when, id, state] : moments) {
+      SCOPED_TRACE(id + " at " + localTimeTextAt(when));
+      if (when - 1 > catalogue_->wallNow()) {
+        moveTo(when - 1);
+        EXPECT_NE(textOf(page(id), "state"), state) << "a second early";
+      }
+      moveTo(when + 1);
+      const json car = page(id);
+      EXPECT_EQ(textOf(car, "state"), state);
+      EXPECT_EQ(textOf(car, "priceStartTime"), starts[id]) << "the bidding's start as it was told";
+    }
+  }
+}
+
+// Dealing every car on sale through the control endpoint leaves, a minute later, at least half as
+// many cars to be sold; none of the dealt cars comes back.
+TEST_F(SalesOnTheClock, DealingEveryCarLeavesCarsToBeSold) {
+  std::vector<std::string> dealt;
+  for (const auto& [city, rows] : carsOnSale())
+    for (const auto& row : rows) dealt.push_back(textOf(row, "id"));
+  ASSERT_GT(dealt.size(), 20u);
+  const auto control = [&](std::map<std::string, std::string> fields) {
+    return textOf(post("/demo/live-auction", fields), "result");
+  };
+  for (const auto& id : dealt) {
+    SCOPED_TRACE(id);
+    ASSERT_EQ(control({{"action", "start"}, {"publishId", id}}), "0");
+    ASSERT_EQ(control({{"action", "end"}, {"publishId", id}, {"outcome", "deal"}}), "0");
+  }
+  ASSERT_EQ(control({{"action", "clock"}, {"seconds", "60"}}), "0");
+  std::size_t onSale = 0;
+  for (const auto& [city, rows] : carsOnSale()) {
+    onSale += rows.size();
+    for (const auto& row : rows)
+      EXPECT_EQ(std::count(dealt.begin(), dealt.end(), textOf(row, "id")), 0) << textOf(row, "id") << " came back";
+  }
+  EXPECT_GE(onSale * 2, dealt.size());
+  expectFiguresAgree();
+}
+
+// A tender given early stands through its period: the period closes at the time the page told,
+// the car waits, bids from the start the page told, and the tender wins the deal no bid went past.
+TEST_F(SalesOnTheClock, ATenderGivenEarlyReachesItsBiddingAndDeal) {
+  std::string car;
+  for (const auto& each : catalogue_->cars())
+    if (car.empty() && each.state == "0" && !each.isPartner && !each.stakes.count(first_.userId)) car = each.publishId;
+  ASSERT_FALSE(car.empty());
+  const json before = page(car);
+  const std::time_t closes = catalogue_->wallNow() + std::stoll(textOf(before, "tenderEndTime"));
+  const std::string starts = textOf(before, "priceStartTime");
+  const std::string startAt = textOf(before, "auctionPriceStartTime");
+  const int reserve = CarCatalogue::hundreds(textOf(before, "resPrice"));
+  const auto tender = [&](const Dealer& who, int hundreds) {
+    const json req = {{"userId", who.userId}, {"auctionId", car}, {"tenderPrice", CarCatalogue::priceText(hundreds)},
+                      {"op", "tender"}, {"currTvaId", who.vendorId}};
+    const json reply = post("/AuctionBid/AuctionTender.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+    return textOf(reply.value("data", json::object()), "result");
+  };
+  ASSERT_EQ(tender(first_, reserve + 10), "0");
+
+  moveTo(closes - 1);
+  EXPECT_EQ(textOf(page(car), "state"), "0");
+  EXPECT_EQ(textOf(page(car), "tenderEndTime"), "1");
+  moveTo(closes);
+  EXPECT_EQ(textOf(page(car), "state"), "1") << "tenders closed; waiting for the bidding";
+  EXPECT_EQ(tender(second_, reserve + 20), "-3") << "no tender after the period";
+  EXPECT_EQ(textOf(page(car), "priceStartTime"), starts);
+  EXPECT_EQ(textOf(page(car), "auctionPriceStartTime"), startAt);
+
+  moveTo(secondsOf(starts) - 1);
+  EXPECT_EQ(textOf(page(car), "state"), "1");
+  moveTo(secondsOf(starts) + 1);
+  ASSERT_EQ(textOf(page(car), "state"), "3") << "bidding from the start it told";
+  EXPECT_EQ(textOf(page(car), "myTenderPrice"), CarCatalogue::priceText(reserve + 10));
+  // One rival bid stays below the tender; the round runs out.
+  ASSERT_TRUE(engine_->setSeconds(car, 5));
+  if (CarCatalogue::hundreds(engine_->lot(car)->price) + kStep < reserve + 10) {
+    ASSERT_TRUE(engine_->placeBid(car));
+  }
+  advance(5);
+  const json deal = post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}});
+  EXPECT_EQ(textOf(deal, "returnType"), "3") << deal.dump();
+  EXPECT_EQ(textOf(deal, "highPriceSource"), "1") << "won by the tender";
+  EXPECT_EQ(textOf(deal, "highPrice"), CarCatalogue::priceText(reserve + 10));
+  const json order = detail(first_, "/ChannelData/GetEndAuctionDetail.ashx", car);
+  EXPECT_EQ(textOf(order.value("data", json::object()), "carPrice"), CarCatalogue::priceText(reserve + 10)) << order.dump();
 }
 
 }  // namespace

@@ -292,8 +292,8 @@ TEST_F(OrderFigures, EveryBoughtCarCanBeValued) {
   EXPECT_NE(list.find("\"b2b\""), std::string::npos) << list;
 }
 
-// Times come from the demo clock as it is when served: a tender period's seconds left reach the
-// bidding's start, the start the waiting rows name is ahead and today's or tomorrow's as flagged,
+// Times come from the demo clock as it is when served: a tender period's seconds left end before
+// the bidding's start, the start the waiting rows name is ahead and today's or tomorrow's as flagged,
 // and the records' times are in one form and not in the future.
 TEST_F(OrderFigures, TimesAreServedFromTheDemoClock) {
   const std::regex form(R"(\d{4}-\d\d-\d\d \d\d:\d\d:\d\d)");
@@ -309,9 +309,10 @@ TEST_F(OrderFigures, TimesAreServedFromTheDemoClock) {
     ASSERT_NE(start, -1);
     EXPECT_GE(start, before - 1) << "the bidding starts ahead";
     if (textOf(d, "state") == "0") {
+      // The period ends ahead, and before the bidding starts: the car waits in between.
       const long long left = std::stoll(textOf(d, "tenderEndTime"));
-      EXPECT_GE(left, start - after - 1);
-      EXPECT_LE(left, start - before + 1);
+      EXPECT_GT(left, 0);
+      EXPECT_LT(left, start - after);
     }
     char hourMinute[8], day[16], today[16];
     std::tm local{};

@@ -307,8 +307,9 @@ TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply
       {{{"action", "fault"}, {"fault", "fire"}}, 400, nullptr},
       {{{"action", "fault"}, {"fault", "drop"}}, 400, nullptr},  // no connection to drop
       {{{"action", "end"}, {"publishId", kCar}, {"outcome", "maybe"}}, 400, "bidding"},
-      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "waiting"}}, 200, "ended"},
-      {{{"action", "end"}, {"publishId", kCar}}, 400, "ended"},
+      // A car left waiting for its seller goes back into its sale, open for tenders.
+      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "waiting"}}, 200, "tender"},
+      {{{"action", "end"}, {"publishId", kCar}}, 400, "tender"},
       {{{"action", "load"}, {"publishId", "nope"}}, 400, nullptr},
       {{{"action", "dance"}}, 400, nullptr},
   };
@@ -328,10 +329,11 @@ TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply
       EXPECT_EQ(engine_->lot(kCar)->phase, c.phase) << label;
     }
   }
-  const auto car = engine_->lot(kCar);
-  EXPECT_EQ(car->bidCount, 2);
-  EXPECT_EQ(car->price, "10.10");
-  EXPECT_EQ(car->finalVendorId, kVendor);
+  // The round's two bids stand in its deal.
+  const auto deal = engine_->dealFor(kCar, kVendor);
+  ASSERT_TRUE(deal);
+  EXPECT_EQ((*deal)["highPrice"], "10.10");
+  EXPECT_EQ((*deal)["dealTvaid"], kVendor);
 }
 
 TEST(DemoChannelPort, AServerAlsoListensOnTheChannelsOwnPort) {
