@@ -224,6 +224,56 @@ std::vector<const Window::OverPagesRole*> Window::shownRoles() const {
   return out;
 }
 
+void Window::markSystemSheet(const std::shared_ptr<View>& view) {
+  if (view) roleIn(overPagesRoles_, view).system = true;
+}
+
+bool Window::isSystemSheetShowing() const {
+  const auto roles = shownRoles();
+  return std::any_of(roles.begin(), roles.end(), [](auto* r) { return r->system; });
+}
+
+bool Window::isSystemPageShowing() const {
+  if (isSystemSheetShowing()) return true;
+  for (auto page = root_ ? root_->presentedViewController() : nullptr; page; page = page->presentedViewController()) {
+    if (page->isSystemPage()) return true;
+  }
+  return false;
+}
+
+void Window::whenSystemPagesGone(std::function<void()> task, std::function<bool()> alsoShowing) {
+  if (!task) return;
+  systemPageWaiters_.push_back({std::move(task), std::move(alsoShowing)});
+  runSystemPageWaiters();
+}
+
+// A system page goes by leaving the window (a sheet, a presented page's view); the check runs on
+// the next turn, once whatever the leaving set off (a page's disappearance, a dismissal's end) is over.
+void Window::willRemoveSubview(View& subview) {
+  View::willRemoveSubview(subview);
+  if (systemPageWaiters_.empty() || systemPageCheckPosted_) return;
+  std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(weak_from_this().lock());
+  if (weak.expired()) return;
+  systemPageCheckPosted_ = true;
+  mainQueue().async([weak] {
+    if (auto self = weak.lock()) {
+      self->systemPageCheckPosted_ = false;
+      self->runSystemPageWaiters();
+    }
+  });
+}
+
+void Window::runSystemPageWaiters() {
+  if (isSystemPageShowing()) return;
+  std::vector<std::function<void()>> ready;
+  std::erase_if(systemPageWaiters_, [&](SystemPageWaiter& w) {
+    if (w.alsoShowing && w.alsoShowing()) return false;
+    ready.push_back(std::move(w.task));
+    return true;
+  });
+  for (auto& task : ready) mainQueue().async(std::move(task));
+}
+
 bool Window::isModalShowing() const {
   for (auto& sheet : ButtonSheet::visibleSheets()) {
     if (sheet->window().get() == this) return true;
@@ -234,7 +284,7 @@ bool Window::isModalShowing() const {
 
 bool Window::closeFrontView() {
   for (auto* r : shownRoles()) {
-    if (r->modal) return false;
+    if (r->modal || r->system) return false;
     if (!r->close) continue;
     auto close = r->close;  // the action may change the list
     close();
