@@ -10,7 +10,6 @@
 #include "discovery/LocationSelectViewController.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/NotificationCenter.h"
-#include "platform/services/CodeScanner.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "ui/TaviProgressHUD.h"
@@ -180,14 +179,13 @@ void MainNavigator::whenPagesSettle(std::function<void()> task) {
     auto w = weakWindow.lock();
     if (!w) return;
     if (hadRoot && w->rootViewController() != weakRoot.lock()) return;
-    auto scannerShowing = [] { return platform::codeScanner().isRunning(); };
-    if (!w->isSystemPageShowing() && !scannerShowing()) return task();
+    if (!w->isSystemPageShowing()) return task();
     // Gone, it may have started a transition of its own (a dismissal): wait again.
     w->whenSystemPagesGone([weakWindow, weakRoot, task] {
       auto again = weakWindow.lock();
       if (!again || again->rootViewController() != weakRoot.lock()) return;
       MainNavigator::sharedInstance().whenPagesSettle(task);
-    }, scannerShowing);
+    });
   });
 }
 

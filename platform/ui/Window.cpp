@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -237,13 +239,19 @@ bool Window::isSystemPageShowing() const {
   if (isSystemSheetShowing()) return true;
   for (auto page = root_ ? root_->presentedViewController() : nullptr; page; page = page->presentedViewController()) {
     if (page->isSystemPage()) return true;
+    // A page presented in a stack of its own.
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(page);
+    if (stack && std::any_of(stack->viewControllers().begin(), stack->viewControllers().end(),
+                             [](const auto& p) { return p->isSystemPage(); })) {
+      return true;
+    }
   }
   return false;
 }
 
-void Window::whenSystemPagesGone(std::function<void()> task, std::function<bool()> alsoShowing) {
+void Window::whenSystemPagesGone(std::function<void()> task) {
   if (!task) return;
-  systemPageWaiters_.push_back({std::move(task), std::move(alsoShowing)});
+  systemPageWaiters_.push_back(std::move(task));
   runSystemPageWaiters();
 }
 
@@ -265,13 +273,7 @@ void Window::willRemoveSubview(View& subview) {
 
 void Window::runSystemPageWaiters() {
   if (isSystemPageShowing()) return;
-  std::vector<std::function<void()>> ready;
-  std::erase_if(systemPageWaiters_, [&](SystemPageWaiter& w) {
-    if (w.alsoShowing && w.alsoShowing()) return false;
-    ready.push_back(std::move(w.task));
-    return true;
-  });
-  for (auto& task : ready) mainQueue().async(std::move(task));
+  for (auto& task : std::exchange(systemPageWaiters_, {})) mainQueue().async(std::move(task));
 }
 
 bool Window::isModalShowing() const {

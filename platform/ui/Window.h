@@ -74,12 +74,12 @@ class Window : public View {
   // back does nothing while it shows, and a page opened from outside waits until it has gone.
   void markSystemSheet(const std::shared_ptr<View>& view);
   bool isSystemSheetShowing() const;
-  // A system sheet, or a page the system presents (isSystemPage), shows on this window.
+  // A system sheet, or a system page (isSystemPage) presented on its own or in a stack of its own,
+  // shows on this window.
   bool isSystemPageShowing() const;
-  // Runs `task` on the main queue once no system page shows and `alsoShowing` (when given: a system
-  // page this window cannot see, the camera's scanner) answers false: at once, else after a view
-  // leaves the window and the check holds. Dropped with the window.
-  void whenSystemPagesGone(std::function<void()> task, std::function<bool()> alsoShowing = {});
+  // Runs `task` on the main queue once no system page shows: at once when none does, else after a
+  // view leaves the window and the check holds. Dropped with the window.
+  void whenSystemPagesGone(std::function<void()> task);
   // Whether a modal view shows on this window now.
   bool isModalShowing() const;
   // Closes the front-most closable view that shows; false when there is none.
@@ -176,11 +176,7 @@ class Window : public View {
   // The views above the pages directly on the window that this list names.
   std::vector<const OverPagesRole*> shownRoles() const;
   std::vector<OverPagesRole> overPagesRoles_;
-  struct SystemPageWaiter {
-    std::function<void()> task;
-    std::function<bool()> alsoShowing;
-  };
-  std::vector<SystemPageWaiter> systemPageWaiters_;
+  std::vector<std::function<void()>> systemPageWaiters_;
   bool systemPageCheckPosted_ = false;
   std::weak_ptr<View> firstResponder_;
   double level_ = 0;
