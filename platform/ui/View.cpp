@@ -24,9 +24,11 @@ struct RunningAnimations {
   std::vector<std::pair<std::uint64_t, std::function<void()>>> waiters;  // started before the number
 };
 
+// Never destroyed: a completion dropped as the process ends (a scheduler going with the statics)
+// still finds it.
 RunningAnimations& runningAnimations() {
-  static RunningAnimations animations;
-  return animations;
+  static auto* animations = new RunningAnimations;
+  return *animations;
 }
 
 // Held by a completion on its way: it ends the animation when the completion has run or was
