@@ -45,6 +45,8 @@ class QRCodeAppleOwnViewController : public BaseViewController, public platform:
   void setDelegate(std::weak_ptr<QRCodeAppleOwnViewControllerDelegate> delegate) { delegate_ = std::move(delegate); }
 
   void loadView() override;
+  // The camera's scanner stands for the system's: nothing opened from outside goes over it.
+  bool isSystemPage() const override { return true; }
   void viewDidLoad() override;
   void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;

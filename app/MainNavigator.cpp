@@ -166,15 +166,31 @@ void MainNavigator::replaceRoot(platform::Window& win, const std::shared_ptr<pla
 }
 
 // A page that is arriving or leaving cannot take another over it (the platform refuses it, or the
-// page beneath is never shown): the page waits for every running transition to end and then goes
-// over the page on top at that moment.
-void MainNavigator::whenTransitionsEnd(std::function<void()> task) {
+// page beneath is never shown), and nothing of the app can go over a page the system shows (the
+// image picker, the card-payment sheet, the camera's scanner): the page waits for every running
+// transition to end and every system page to go, and then goes over the page on top at that
+// moment. A root change meanwhile (a sign-out, a session expiry) drops it: it was the old root's.
+void MainNavigator::whenPagesSettle(std::function<void()> task) {
   auto win = window();
-  platform::whenTransitionsEnd(win ? win->rootViewController() : nullptr, std::move(task));
+  auto root = win ? win->rootViewController() : nullptr;
+  std::weak_ptr<platform::Window> weakWindow = win;
+  std::weak_ptr<platform::ViewController> weakRoot = root;
+  platform::whenTransitionsEnd(root, [weakWindow, weakRoot, hadRoot = root != nullptr, task = std::move(task)] {
+    auto w = weakWindow.lock();
+    if (!w) return;
+    if (hadRoot && w->rootViewController() != weakRoot.lock()) return;
+    if (!w->isSystemPageShowing()) return task();
+    // Gone, it may have started a transition of its own (a dismissal): wait again.
+    w->whenSystemPagesGone([weakWindow, weakRoot, task] {
+      auto again = weakWindow.lock();
+      if (!again || again->rootViewController() != weakRoot.lock()) return;
+      MainNavigator::sharedInstance().whenPagesSettle(task);
+    });
+  });
 }
 
 void MainNavigator::pushViewController(const std::shared_ptr<platform::ViewController>& page) {
-  whenTransitionsEnd([this, page] {
+  whenPagesSettle([this, page] {
     auto top = topViewController();
     if (!top) return;
     if (auto navigation = top->navigationController()) navigation->pushViewController(page, true);
@@ -182,7 +198,7 @@ void MainNavigator::pushViewController(const std::shared_ptr<platform::ViewContr
 }
 
 void MainNavigator::presentViewController(const std::shared_ptr<platform::ViewController>& page) {
-  whenTransitionsEnd([this, page] {
+  whenPagesSettle([this, page] {
     if (auto top = topViewController()) presentAsPushAndPopAnimation(*top, page);
   });
 }

@@ -54,7 +54,7 @@ class MainNavigator : public RootNavigation {
   // present, and a page still sliding in, leave the screen with it.
   void replaceRoot(platform::Window& win, const std::shared_ptr<platform::ViewController>& root);
   void setBadge(bool hasNew, int index);
-  void whenTransitionsEnd(std::function<void()> task);
+  void whenPagesSettle(std::function<void()> task);
   std::int64_t storedUserPageType() const;
 
   // A page sliding in to become the root; dropping it stops the slide.

@@ -196,16 +196,23 @@ int main(int argc, char** argv) {
     delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
     application.becomeActive();
   });
+  // What is still queued when the person quits (a page's slide, a reply, a timer) holds pages: it
+  // goes here, on this thread, while the app's singletons and the run loop its pages ask on their
+  // way out are still there, not after them at the process's end.
+  auto quit = [&scheduler](int status) {
+    scheduler->shutdown();
+    return status;
+  };
 #ifdef KDM_WITH_WINDOW
   // A window when there is a display, with the console beside it on the terminal.
   if (!consoleOnly) {
     platform::WindowLauncher::Launch launch{
         .window = delegate->window(), .shell = &shell, .options = {.width = width, .height = height, .scale = scale}};
-    if (platform::WindowLauncher::run(launch)) return 0;
+    if (platform::WindowLauncher::run(launch)) return quit(0);
     std::printf("%s: the app runs in the console\n", launch.why.c_str());
   }
 #else
   if (!consoleOnly) std::printf("this build has no window (GTK 4 was missing): the app runs in the console\n");
 #endif
-  return shell.run() ? 0 : 1;
+  return quit(shell.run() ? 0 : 1);
 }

@@ -140,5 +140,8 @@ const std::string& globalQueueLabel(QueuePriority priority);
 // The main run loop both schedulers own, built on their main queue. Its destructor releases the
 // timers and delayed performs still registered (and what they keep alive).
 std::unique_ptr<RunLoop> makeMainRunLoop(std::shared_ptr<QueueBase> mainQueue);
+// Releases those now, with the loop still in place for what their destructors ask of it; the loop
+// then takes nothing more. For a loop made by makeMainRunLoop.
+void closeMainRunLoop(RunLoop& loop);
 
 }  // namespace platform::detail

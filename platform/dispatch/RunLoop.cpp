@@ -322,6 +322,10 @@ std::unique_ptr<RunLoop> makeMainRunLoop(std::shared_ptr<QueueBase> mainQueue) {
   return std::make_unique<MainRunLoop>(std::move(mainQueue));
 }
 
+void closeMainRunLoop(RunLoop& loop) {
+  if (auto* main = dynamic_cast<MainRunLoop*>(&loop)) main->core()->shutdown();
+}
+
 }  // namespace detail
 
 std::shared_ptr<Timer> Timer::scheduled(Seconds interval, bool repeats, TimerHandler handler,

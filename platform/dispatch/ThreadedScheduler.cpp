@@ -114,6 +114,7 @@ class ThreadQueue final : public detail::QueueBase, public std::enable_shared_fr
 
   const std::string& label() const override { return label_; }
   bool isSerial() const override { return kind_ != Kind::Global; }
+  bool isMain() const { return kind_ == Kind::Main; }
 
   void async(Task task) override {
     auto core = core_.lock();
@@ -266,6 +267,13 @@ void ThreadCore::timerLoop() {
       timerCv.wait_until(lock, timeOf(delayed.firstDue()));
       continue;
     }
+    if (due.queue->isMain()) {
+      // Handed over under the lock, so a shutdown starting now finds it on the main queue and
+      // drops it on its own thread: what a main task holds (a page) never goes on this one.
+      due.queue->async(std::move(due.task));
+      due = Delayed{};
+      continue;
+    }
     lock.unlock();
     due.queue->async(std::move(due.task));
     due = Delayed{};
@@ -371,8 +379,13 @@ ThreadedScheduler::ThreadedScheduler(unsigned workerThreads) : impl_(std::make_u
 }
 
 ThreadedScheduler::~ThreadedScheduler() {
+  shutdown();
   impl_->runLoop.reset();
+}
+
+void ThreadedScheduler::shutdown() {
   impl_->core->shutdown();
+  detail::closeMainRunLoop(*impl_->runLoop);
 }
 
 Seconds ThreadedScheduler::now() const { return impl_->core->now(); }

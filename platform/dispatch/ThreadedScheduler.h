@@ -12,7 +12,7 @@ namespace platform {
 class ThreadedScheduler : public Scheduler, public std::enable_shared_from_this<ThreadedScheduler> {
  public:
   static std::shared_ptr<ThreadedScheduler> make(unsigned workerThreads = 4);
-  ~ThreadedScheduler() override;  // stops the workers; tasks not yet run are dropped
+  ~ThreadedScheduler() override;  // shutdown(), then the run loop goes
 
   Seconds now() const override;
   std::shared_ptr<Queue> mainQueue() override;
@@ -27,6 +27,13 @@ class ThreadedScheduler : public Scheduler, public std::enable_shared_from_this<
   bool runUntil(const std::function<bool()>& predicate, Seconds timeout);
   // Thread-safe; makes run() return after the task in progress.
   void stop();
+  // Quitting (main thread, after the loop has returned): stops the threads and drops every task
+  // not yet run, then the run loop's timers and delayed performs, here on the calling thread while
+  // the run loop is still there for what their captures' destructors ask of it (pages cancelling
+  // their performs); a main-queue task coming due meanwhile is among them, never dropped on the
+  // timer's thread. Whatever is posted afterwards is dropped. The destructor does it too; call it
+  // earlier when what the tasks hold needs what goes before the scheduler does.
+  void shutdown();
 
   // For a front end whose own loop runs the main thread (a desktop window's): `wake` is called,
   // on whichever thread posts, each time a task reaches the main queue, so that loop can call

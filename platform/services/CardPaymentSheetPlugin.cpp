@@ -147,7 +147,9 @@ void CardPaymentSheetPlugin::startPay(const std::string& tn, const std::string& 
   mainQueue().async([weakPage, sheet] {
     auto shown = weakPage.lock();
     std::shared_ptr<Window> window = shown && shown->isViewLoaded() ? shown->view()->window() : nullptr;
-    if (window && !sheet->isDismissed()) window->addSubview(sheet);
+    if (!window || sheet->isDismissed()) return;
+    window->addSubview(sheet);
+    window->markSystemSheet(sheet);
   });
 }
 

@@ -4,7 +4,8 @@
 // "cancel". Every start gets exactly one answer, after startPay has returned, on the main queue:
 // a sheet that goes away unanswered answers "cancel". dismissPay takes the sheet off the window
 // at once; a payment it had sent still answers with the card network's word. A new start closes
-// the sheet of the one before, so no sheet outlives its payment.
+// the sheet of the one before, so no sheet outlives its payment. The window knows the sheet as the
+// system's: back does nothing under it, and a page opened from outside waits until it has gone.
 #pragma once
 
 #include <functional>

@@ -669,7 +669,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     }
     if (command == "wait") return wait(rest);
     if (command == "shot") return shot(rest);
-    if (command == "back") return back() ? settleThenShow() : askForLine();
+    if (command == "back") return backOnceSettled();
     if (command == "home") return home();
     if (command == "tap") return tap(rest) ? settleThenShow() : askForLine();
     if (command == "type") return type(rest) ? settleThenShow() : askForLine();
@@ -728,8 +728,32 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     return true;
   }
 
+  // Under the card-payment sheet likewise: it is the system's, and only its own buttons close it.
+  bool heldBySheet() {
+    if (!window->isSystemSheetShowing()) return false;
+    out << "a payment sheet is showing: answer it with one of its buttons\n";
+    return true;
+  }
+
+  // Back while a page is sliding or being presented, or while a tap's feedback is still running
+  // (a home button opens its page when its press has played), acts once that has ended, on the
+  // page that then shows, as a finger would only reach it then: at once it would pop a stack whose
+  // pages are still changing (or find none yet) and leave the arriving page half in.
+  void backOnceSettled() {
+    std::weak_ptr<Impl> weak = weak_from_this();
+    View::whenRunningAnimationsEnd([weak] {
+      auto self = weak.lock();
+      if (!self || self->done) return;
+      whenTransitionsEnd(self->window->rootViewController(), [weak] {
+        auto shell = weak.lock();
+        if (!shell || shell->done) return;
+        shell->back() ? shell->settleThenShow() : shell->askForLine();
+      });
+    });
+  }
+
   bool back() {
-    if (heldByAlert()) return false;
+    if (heldByAlert() || heldBySheet()) return false;
     // What a page put over the window closes before the page goes back.
     if (window->closeFrontView()) return true;
     auto top = window->topPresentedViewController();
@@ -762,7 +786,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // end comes in meanwhile and is closed too. The screen is printed when only the first page is
   // left.
   void home() {
-    if (heldByAlert() || goingHome) return askForLine();
+    if (heldByAlert() || heldBySheet() || goingHome) return askForLine();
     goingHome = true;
     homeSteps = 0;
     homeStep(false);
@@ -787,6 +811,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   void closeOnePage(bool moved) {
     constexpr int kMostSteps = 64;  // pages that keep opening others are not chased for ever
     if (window->isModalShowing()) return homeEnded(moved, "an alert is showing: answer it with one of its buttons\n");
+    if (window->isSystemSheetShowing()) return homeEnded(moved, "a payment sheet is showing: answer it with one of its buttons\n");
     if (++homeSteps > kMostSteps) return homeEnded(moved, "pages kept opening; home stopped\n");
     auto top = window->topPresentedViewController();
     if (top && top != window->rootViewController()) {

@@ -5,10 +5,11 @@
 //   type HANDLE TEXT      focus a text input and replace its text with TEXT, deleting what it held
 //                         and typing TEXT one character at a time
 //   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up)
-//   back                  close what a page put over the window (a guide, a wheel) as its own close
-//                         button does, else dismiss the top presented page (an image picker is
-//                         cancelled), else pop the visible navigation stack; while an alert shows
-//                         nothing goes back (so does `home`)
+//   back                  (once a running page transition has ended) close what a page put over the
+//                         window (a guide, a wheel) as its own close button does, else dismiss the
+//                         top presented page (an image picker is cancelled), else pop the visible
+//                         navigation stack; while an alert or the card-payment sheet shows nothing
+//                         goes back (so does `home`)
 //   home                  close every presented page and pop the visible stack to its first page,
 //                         each step once no page is sliding or being presented, until only that
 //                         first page shows (pages arriving meanwhile are closed too)

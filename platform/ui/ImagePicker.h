@@ -42,6 +42,7 @@ class ImagePickerController : public NavigationController {
  public:
   ImagePickerController();
   std::string className() const override { return "ImagePickerController"; }
+  bool isSystemPage() const override { return true; }
 
   static bool isSourceTypeAvailable(ImagePickerSourceType type);
   static void setSourceTypeAvailable(ImagePickerSourceType type, bool available);

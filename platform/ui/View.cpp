@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <mutex>
+#include <set>
 
 #include "platform/ui/Gesture.h"
 #include "platform/ui/Window.h"
@@ -11,6 +14,54 @@ namespace platform {
 namespace {
 
 AnimationInterceptor* gInterceptor = nullptr;
+
+// The animations whose completions are still to come, by the order they started, and who waits for
+// those running at a moment to end.
+struct RunningAnimations {
+  std::mutex mutex;
+  std::uint64_t next = 0;
+  std::set<std::uint64_t> running;
+  std::vector<std::pair<std::uint64_t, std::function<void()>>> waiters;  // started before the number
+};
+
+// Never destroyed: a completion dropped as the process ends (a scheduler going with the statics)
+// still finds it.
+RunningAnimations& runningAnimations() {
+  static auto* animations = new RunningAnimations;
+  return *animations;
+}
+
+// Held by a completion on its way: it ends the animation when the completion has run or was
+// dropped, whichever comes.
+class RunningAnimation {
+ public:
+  RunningAnimation() {
+    auto& all = runningAnimations();
+    std::lock_guard lock(all.mutex);
+    id_ = ++all.next;
+    all.running.insert(id_);
+  }
+  ~RunningAnimation() {
+    std::vector<std::function<void()>> ready;
+    {
+      auto& all = runningAnimations();
+      std::lock_guard lock(all.mutex);
+      all.running.erase(id_);
+      const std::uint64_t oldest = all.running.empty() ? all.next + 1 : *all.running.begin();
+      std::erase_if(all.waiters, [&](auto& waiter) {
+        if (oldest <= waiter.first) return false;
+        ready.push_back(std::move(waiter.second));
+        return true;
+      });
+    }
+    for (auto& task : ready) mainQueue().async(std::move(task));
+  }
+  RunningAnimation(const RunningAnimation&) = delete;
+  RunningAnimation& operator=(const RunningAnimation&) = delete;
+
+ private:
+  std::uint64_t id_ = 0;
+};
 
 }  // namespace
 
@@ -471,7 +522,22 @@ void View::animate(Seconds duration, Seconds delay, unsigned options, const std:
   }
   if (!completion) return;
   mainQueue().after(std::max(0.0, delay) + std::max(0.0, duration),
-                    [completion = std::move(completion)] { completion(true); });
+                    [completion = std::move(completion), running = std::make_shared<RunningAnimation>()] {
+                      completion(true);
+                    });
+}
+
+void View::whenRunningAnimationsEnd(std::function<void()> task) {
+  if (!task) return;
+  {
+    auto& all = runningAnimations();
+    std::lock_guard lock(all.mutex);
+    if (!all.running.empty()) {
+      all.waiters.emplace_back(all.next, std::move(task));
+      return;
+    }
+  }
+  task();
 }
 
 void View::animate(Seconds duration, const std::function<void()>& animations, std::function<void(bool)> completion) {

@@ -297,6 +297,10 @@ class View : public Responder, public std::enable_shared_from_this<View> {
   static void animate(Seconds duration, const std::function<void()>& animations,
                       std::function<void(bool finished)> completion = {});
   static void performWithoutAnimation(const std::function<void()>& changes) { if (changes) changes(); }
+  // Runs `task` once every animation with a completion started before now has ended (its
+  // completion run, or dropped unrun): at once when none is running, else on the main queue after
+  // the last of those completions (a button's press feedback that then opens a page).
+  static void whenRunningAnimationsEnd(std::function<void()> task);
   // Installs an interceptor for the animations started until it is uninstalled (nullptr).
   static AnimationInterceptor* setAnimationInterceptor(AnimationInterceptor* interceptor);
 

@@ -259,6 +259,10 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   // Whether the page was on screen and has left since (a page never shown has not left).
   bool hasLeft() const { return left_; }
 
+  // Whether the system shows this page over the app (the image picker), not the app: a page opened
+  // from outside waits until it has gone, as the app cannot put a page over it.
+  virtual bool isSystemPage() const { return false; }
+
   // ---- title, items, status bar ----
   const std::string& title() const { return title_; }
   virtual void setTitle(const std::string& t);

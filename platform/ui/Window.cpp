@@ -2,12 +2,14 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Gesture.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
@@ -224,6 +226,56 @@ std::vector<const Window::OverPagesRole*> Window::shownRoles() const {
   return out;
 }
 
+void Window::markSystemSheet(const std::shared_ptr<View>& view) {
+  if (view) roleIn(overPagesRoles_, view).system = true;
+}
+
+bool Window::isSystemSheetShowing() const {
+  const auto roles = shownRoles();
+  return std::any_of(roles.begin(), roles.end(), [](auto* r) { return r->system; });
+}
+
+bool Window::isSystemPageShowing() const {
+  if (isSystemSheetShowing()) return true;
+  for (auto page = root_ ? root_->presentedViewController() : nullptr; page; page = page->presentedViewController()) {
+    if (page->isSystemPage()) return true;
+    // A page presented in a stack of its own.
+    const auto stack = std::dynamic_pointer_cast<NavigationController>(page);
+    if (stack && std::any_of(stack->viewControllers().begin(), stack->viewControllers().end(),
+                             [](const auto& p) { return p->isSystemPage(); })) {
+      return true;
+    }
+  }
+  return false;
+}
+
+void Window::whenSystemPagesGone(std::function<void()> task) {
+  if (!task) return;
+  systemPageWaiters_.push_back(std::move(task));
+  runSystemPageWaiters();
+}
+
+// A system page goes by leaving the window (a sheet, a presented page's view); the check runs on
+// the next turn, once whatever the leaving set off (a page's disappearance, a dismissal's end) is over.
+void Window::willRemoveSubview(View& subview) {
+  View::willRemoveSubview(subview);
+  if (systemPageWaiters_.empty() || systemPageCheckPosted_) return;
+  std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(weak_from_this().lock());
+  if (weak.expired()) return;
+  systemPageCheckPosted_ = true;
+  mainQueue().async([weak] {
+    if (auto self = weak.lock()) {
+      self->systemPageCheckPosted_ = false;
+      self->runSystemPageWaiters();
+    }
+  });
+}
+
+void Window::runSystemPageWaiters() {
+  if (isSystemPageShowing()) return;
+  for (auto& task : std::exchange(systemPageWaiters_, {})) mainQueue().async(std::move(task));
+}
+
 bool Window::isModalShowing() const {
   for (auto& sheet : ButtonSheet::visibleSheets()) {
     if (sheet->window().get() == this) return true;
@@ -234,7 +286,7 @@ bool Window::isModalShowing() const {
 
 bool Window::closeFrontView() {
   for (auto* r : shownRoles()) {
-    if (r->modal) return false;
+    if (r->modal || r->system) return false;
     if (!r->close) continue;
     auto close = r->close;  // the action may change the list
     close();

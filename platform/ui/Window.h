@@ -70,6 +70,16 @@ class Window : public View {
   // window does. `withdraw` takes it away; without one the view just leaves the window.
   void markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw = {});
   void setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close);
+  // A view the system lays over the pages (a payment sheet): only its own buttons close it, so
+  // back does nothing while it shows, and a page opened from outside waits until it has gone.
+  void markSystemSheet(const std::shared_ptr<View>& view);
+  bool isSystemSheetShowing() const;
+  // A system sheet, or a system page (isSystemPage) presented on its own or in a stack of its own,
+  // shows on this window.
+  bool isSystemPageShowing() const;
+  // Runs `task` on the main queue once no system page shows: at once when none does, else after a
+  // view leaves the window and the check holds. Dropped with the window.
+  void whenSystemPagesGone(std::function<void()> task);
   // Whether a modal view shows on this window now.
   bool isModalShowing() const;
   // Closes the front-most closable view that shows; false when there is none.
@@ -149,12 +159,15 @@ class Window : public View {
 
   // Takes away the alerts the pages of `root` put up.
   void withdrawPagesAlerts(const ViewController& root);
+  void willRemoveSubview(View& subview) override;
+  void runSystemPageWaiters();
 
   std::shared_ptr<ViewController> root_;
   std::vector<std::weak_ptr<View>> pageViews_;
   struct OverPagesRole {
     std::weak_ptr<View> view;
     bool modal = false;
+    bool system = false;
     std::function<void()> close;
     // For a pages' alert: the root page it was shown over, and how it is taken away.
     std::weak_ptr<ViewController> alertRoot;
@@ -163,6 +176,8 @@ class Window : public View {
   // The views above the pages directly on the window that this list names.
   std::vector<const OverPagesRole*> shownRoles() const;
   std::vector<OverPagesRole> overPagesRoles_;
+  std::vector<std::function<void()>> systemPageWaiters_;
+  bool systemPageCheckPosted_ = false;
   std::weak_ptr<View> firstResponder_;
   double level_ = 0;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

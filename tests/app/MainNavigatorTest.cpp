@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "account/MoreViewController.h"
+#include "account/QRCodeAppleOwnViewController.h"
 #include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
@@ -15,6 +16,9 @@
 #include "discovery/LocationManager.h"
 #include "discovery/LocationSelectViewController.h"
 #include "platform/foundation/NotificationCenter.h"
+#include "platform/services/CardPaymentSheetPlugin.h"
+#include "platform/ui/ImagePicker.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
 #include "tests/core/ShellFixture.h"
@@ -427,6 +431,128 @@ TEST_F(MainNavigatorTest, APageOpenedFromOutsideWaitsForTheRunningTransition) {
       run();
     }
   }
+}
+
+// A page opened from outside (a push, a scanned code's page) while the system shows a page of its
+// own over the app (the image picker, the card-payment sheet, the camera's scanner) waits until
+// that page has gone, then shows over the page on top; back returns through every page. A root
+// change while it waits (a sign-out, a session expiry) drops it: nothing is ever left over the
+// login page.
+TEST_F(MainNavigatorTest, APageOpenedFromOutsideWaitsForASystemPage) {
+  services().scanner->setCameraAvailable(true);
+  platform::CardPaymentSheetPlugin payment([](const std::string&, std::function<void(bool)>) {});
+  struct SystemPage {
+    const char* name;
+    // Shows the system page over `page` (the tab's page) and answers the page beneath it, on top
+    // once the system page has gone.
+    std::function<PagePtr(const PagePtr& page)> show;
+    // The person closes it as its own controls do.
+    std::function<void()> cancel;
+  };
+  std::shared_ptr<platform::ImagePickerController> picker;
+  std::shared_ptr<QRCodeAppleOwnViewController> scanner;
+  const SystemPage systemPages[] = {
+      {"the image picker",
+       [&](const PagePtr& page) {
+         picker = std::make_shared<platform::ImagePickerController>();
+         page->presentViewController(picker, true);
+         return page;
+       },
+       [&] { picker->cancel(); }},
+      {"the card-payment sheet",
+       [&](const PagePtr&) {
+         auto topUp = page();
+         navigator().presentViewController(navigation({topUp}));
+         advance(1);
+         payment.startPay("201612140001", "01", topUp, [](const std::string&) {});
+         // The payment's page closes the sheet when it leaves, as the app's payment does.
+         topUp->whenLeaving([&payment] { payment.dismissPay(); });
+         return topUp;
+       },
+       [this] { EXPECT_TRUE(driver_->tapText("取消支付")); }},
+      {"the scanner",
+       [&](const PagePtr& page) {
+         scanner = std::make_shared<QRCodeAppleOwnViewController>();
+         presentAsPushAndPopAnimation(*page, navigation({scanner}));
+         return page;
+       },
+       [&] { dismissAsPushAndPopAnimation(*scanner); }},
+  };
+  enum class Ending { Cancel, SignOut, Expiry };
+  for (const SystemPage& system : systemPages) {
+    for (const Ending ending : {Ending::Cancel, Ending::SignOut, Ending::Expiry}) {
+      SCOPED_TRACE(std::string(system.name) + (ending == Ending::Cancel ? ", cancelled" : ending == Ending::SignOut ? ", sign-out" : ", expiry"));
+      auto more = std::make_shared<MoreViewController>();
+      auto tabs = std::make_shared<TabBarController>();
+      tabs->setViewControllers({navigation({more})});
+      setRoot(tabs);
+      navigator().setCurrentPageType(kMainPageTypeHome);
+      const PagePtr under = system.show(more);
+      advance(1);
+      ASSERT_TRUE(window_->isSystemPageShowing());
+
+      auto opened = page();
+      navigator().presentViewController(navigation({opened}));
+      advance(2);
+      EXPECT_FALSE(opened->viewIfLoaded() && opened->view()->window()) << "over the system page";
+
+      if (ending == Ending::Cancel) {
+        system.cancel();
+        advance(2);
+        EXPECT_EQ(navigator().topViewController(), opened);
+        EXPECT_TRUE(tapsReach(*window_, opened));
+        dismissAsPushAndPopAnimation(*opened);
+        advance(2);
+        EXPECT_EQ(navigator().topViewController(), under) << "back returns to the page beneath";
+        EXPECT_TRUE(tapsReach(*window_, under));
+        EXPECT_FALSE(opened->view()->window());
+      }
+      if (ending == Ending::SignOut) navigator().showLogin();
+      if (ending == Ending::Expiry) navigator().showLoginWithNotice("您的账号已在其他设备登录");
+      if (ending == Ending::Cancel) navigator().showLogin();  // and then signs out
+      advance(2);
+      auto login = window_->rootViewController();
+      EXPECT_TRUE(std::dynamic_pointer_cast<LoginViewController>(navigator().topViewController()));
+      EXPECT_TRUE(tapsReach(*window_, login));
+      EXPECT_FALSE(opened->viewIfLoaded() && opened->view()->window());
+      EXPECT_FALSE(window_->isSystemPageShowing());
+      // The next sign-in's home: nothing of the old one comes back over it.
+      auto home = std::make_shared<TabBarController>();
+      home->setViewControllers({navigation({page()})});
+      setRoot(home);
+      advance(2);
+      EXPECT_FALSE(opened->viewIfLoaded() && opened->view()->window());
+      EXPECT_FALSE(home->presentedViewController());
+    }
+  }
+}
+
+// The scanner's own scan: the code it reads closes it, and the page the code opens comes once the
+// scanner has gone, over the page that opened the scanner; back returns there.
+TEST_F(MainNavigatorTest, TheScannersOwnScanOpensItsPageOnceTheScannerHasGone) {
+  services().scanner->setCameraAvailable(true);
+  auto more = std::make_shared<MoreViewController>();
+  auto tabs = std::make_shared<TabBarController>();
+  tabs->setViewControllers({navigation({more})});
+  setRoot(tabs);
+  navigator().setCurrentPageType(kMainPageTypeHome);
+  auto scanner = std::make_shared<QRCodeAppleOwnViewController>();
+  presentAsPushAndPopAnimation(*more, navigation({scanner}));
+  advance(1);
+  ASSERT_TRUE(services().scanner->isRunning());
+  // A code it cannot read: it says so and closes itself a moment later.
+  ASSERT_TRUE(services().scanner->injectCode("not a code of ours"));
+  run();
+  auto opened = page();
+  navigator().presentViewController(navigation({opened}));
+  advance(2);
+  EXPECT_FALSE(scanner->view()->window());
+  EXPECT_EQ(navigator().topViewController(), opened);
+  EXPECT_TRUE(tapsReach(*window_, opened));
+  dismissAsPushAndPopAnimation(*opened);
+  advance(2);
+  EXPECT_EQ(navigator().topViewController(), more);
+  EXPECT_TRUE(tapsReach(*window_, more));
 }
 
 }  // namespace

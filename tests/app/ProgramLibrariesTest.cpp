@@ -1,12 +1,16 @@
 // The client's program and the libraries it loads only when it draws (the renderer beside it for
 // a picture, the window's library for a window): a console start maps none of the drawing
-// libraries, and a picture still finds the renderer where the build put it.
+// libraries, and a picture still finds the renderer where the build put it. And the program quits
+// cleanly whatever is still under way.
 #include <gtest/gtest.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <string>
+
+#include "platform/foundation/UserDefaults.h"
+#include "tests/app/SignedInShellTest.h"
 
 namespace app::test {
 namespace {
@@ -48,6 +52,28 @@ TEST(ProgramLibrariesTest, APictureLoadsTheRendererFromBesideTheProgram) {
   EXPECT_NE(text.find("saved " + picture.string()), std::string::npos) << text;
   EXPECT_GT(std::filesystem::exists(picture) ? std::filesystem::file_size(picture) : 0, 1000u) << text;
   std::filesystem::remove_all(folder);
+}
+
+using ProgramQuitTest = SignedInShellTest;
+
+// Signed in, home's 选车 plays its press and then slides the car list in; quit comes while it
+// slides, and again once it shows with its list's work still queued. What the work holds goes on
+// the main thread while the app and its run loop are still there. No marketplace answers: the
+// list's requests fail on their own.
+TEST_F(ProgramQuitTest, QuittingWhileAPageSlidesInExitsCleanly) {
+  ASSERT_TRUE(platform::UserDefaults::standard().synchronize());
+  for (const char* wait : {"0.2", "2"}) {
+    SCOPED_TRACE(std::string("quit after ") + wait + " s");
+    int status = 0;
+    const std::string text = output("env -u DISPLAY -u WAYLAND_DISPLAY '" + std::string(KDM_DEALER) + "' --console --data-dir '" +
+                                        folder_.string() + "' <<< $'tap b1\\nwait " + wait + "\\nquit'",
+                                    &status);
+    ASSERT_NE(text.find("[b1] (选车)"), std::string::npos) << "home did not show:\n" << text;
+    EXPECT_TRUE(WIFEXITED(status)) << text;
+    EXPECT_EQ(WEXITSTATUS(status), 0) << text;
+    EXPECT_NE(text.find("bye"), std::string::npos) << text;
+    EXPECT_EQ(text.find("Sanitizer"), std::string::npos) << text;
+  }
 }
 
 }  // namespace

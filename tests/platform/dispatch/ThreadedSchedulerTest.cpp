@@ -270,5 +270,36 @@ TEST(ThreadedSchedulerLifetime, LastOwnerLettingGoFromAWorkerTask) {
             std::future_status::ready);
 }
 
+// Quitting with work still queued (a page's slide, a delayed perform): what the work holds goes
+// on the quitting thread, with the run loop still there for what it asks on its way out (a page
+// cancelling its delayed performs), then the scheduler goes quietly.
+TEST(ThreadedSchedulerLifetime, QuittingDropsQueuedWorkWhileTheRunLoopStands) {
+  auto threaded = ThreadedScheduler::make(2);
+  // Asks the run loop on its way out, as a refresh control does, and says where it went.
+  struct Page {
+    ThreadedScheduler* scheduler;
+    std::thread::id* goneOn;
+    ~Page() {
+      scheduler->mainRunLoop().cancelPreviousPerformRequests(this);
+      *goneOn = std::this_thread::get_id();
+    }
+  };
+  std::vector<std::thread::id> goneOn(4);
+  auto page = [&](std::size_t i) { return std::make_shared<Page>(Page{threaded.get(), &goneOn[i]}); };
+  threaded->mainQueue()->async([held = page(0)] {});
+  threaded->mainQueue()->after(60, [held = page(1)] {});
+  threaded->mainRunLoop().performAfterDelay(page(2), "endRefreshing", 60, [] {});
+  // Coming due just as the quit starts: handed to the main queue, never dropped by the timer.
+  threaded->mainQueue()->after(0.001, [held = page(3)] {});
+  std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  threaded->shutdown();
+  for (const auto& where : goneOn) EXPECT_EQ(where, std::this_thread::get_id());
+  // Posted afterwards: dropped at once, here.
+  std::thread::id late;
+  threaded->mainQueue()->after(1, [held = std::make_shared<Page>(Page{threaded.get(), &late})] {});
+  EXPECT_EQ(late, std::this_thread::get_id());
+  threaded.reset();
+}
+
 }  // namespace
 }  // namespace app::test

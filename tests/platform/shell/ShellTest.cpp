@@ -18,6 +18,7 @@
 #include "platform/dispatch/SimulatedScheduler.h"
 #include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/foundation/Environment.h"
+#include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/services/ServiceStandIns.h"
 #include "platform/shell/PictureLibrary.h"
 #include "platform/ui/AlertView.h"
@@ -864,6 +865,61 @@ TEST(ShellWithoutThreads, PerformsACommandWhileNotRunning) {
   EXPECT_NE(out.str().find("unknown command 'frobnicate'"), std::string::npos) << out.str();
   EXPECT_EQ(out.str().find("> "), std::string::npos) << out.str();
   setScheduler(previous);
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+using namespace ::platform;
+namespace {
+
+// The card-payment sheet lies on the window over the page that started the payment; only its
+// own buttons answer it. Back (Escape in the window) and home under it do nothing and say so: the
+// page stays and the payment is not answered (a "cancel" would tell the page the top-up failed).
+TEST_F(ShellTest, BackAndHomeUnderThePaymentSheetDoNothing) {
+  auto topUp = std::make_shared<ViewController>();
+  topUp->setTitle("充值");
+  std::vector<std::string> answers;
+  CardPaymentSheetPlugin plugin([](const std::string&, std::function<void(bool)>) {});
+  mainQueue().async([&] {
+    page_->navigationController()->pushViewController(topUp, false);
+    plugin.startPay("201612140001", "01", topUp, [&](const std::string& word) { answers.push_back(word); });
+  });
+  const std::string out = drive("wait 0.1\nback\nhome\nwait 0.5\n");
+  EXPECT_NE(out.find("a payment sheet is showing: answer it with one of its buttons"), std::string::npos) << out;
+  EXPECT_EQ(page_->navigationController()->topViewController(), topUp) << out;
+  EXPECT_TRUE(answers.empty()) << out;
+  EXPECT_NE(screenAt(out, 2).find("确认付款"), std::string::npos) << out;
+
+  // Its own cancel button answers it; back then goes back again.
+  const std::string after = drive("tap b3\nwait 0.1\nback\nwait 0.5\n");
+  EXPECT_EQ(answers, std::vector<std::string>{"cancel"}) << after;
+  EXPECT_EQ(page_->navigationController()->topViewController(), page_) << after;
+}
+
+// Back typed right after a tap whose page is still to come (a button that plays its press, then
+// presents its page) or is still sliding in goes back from that page once it has arrived: one
+// page, one bar, no "no page" message, nothing left presented.
+TEST_F(ShellTest, BackRightAfterATapActsOnThePageTheTapOpens) {
+  auto detail = std::make_shared<ViewController>();
+  detail->setTitle("选车");
+  mainQueue().async([&] {
+    auto button = makeView<Button>(Rect::make(20, 340, 280, 44));
+    button->setTitle("选车", ControlState::Normal);
+    button->addTarget(this, ControlEventTouchUpInside, [this, detail](Control&) {
+      View::animate(0.3, [] {}, [this, detail](bool) { page_->presentViewController(NavigationController::make(detail), true); });
+    });
+    page_->view()->addSubview(button);
+  });
+  const std::string out = drive("tap b3\nback\nwait 1\n");
+  EXPECT_EQ(out.find("there is no page to go back from"), std::string::npos) << out;
+  EXPECT_EQ(page_->presentedViewController(), nullptr) << out;
+  EXPECT_FALSE(detail->view()->window()) << out;
+  EXPECT_EQ(page_->navigationController()->viewControllers().size(), 1u) << out;
+  const std::string last = screenAt(out, 3);
+  EXPECT_NE(last.find("== 出价 =="), std::string::npos) << out;
+  EXPECT_EQ(last.find("== 选车 =="), std::string::npos) << out;
 }
 
 }  // namespace
