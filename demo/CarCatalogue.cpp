@@ -830,7 +830,7 @@ constexpr auto kCarMembers = [](auto& car, auto&& member) {
   member("bidSeconds", car.bidSeconds);
   member("bidEndsAt", car.bidEndsAt);
   member("biddingStartsAt", car.biddingStartsAt);
-  member("tenderCycleSeconds", car.tenderCycleSeconds);
+  member("tenderEndsAt", car.tenderEndsAt);
   member("isOut", car.isOut);
   member("isPartner", car.isPartner);
   member("isLottery", car.isLottery);
@@ -874,7 +874,8 @@ nlohmann::json CarCatalogue::snapshot() const {
   std::lock_guard lock(mutex_);
   nlohmann::json cars = nlohmann::json::array();
   for (const auto& car : cars_) cars.push_back(snapshot::write(car, kCarMembers));
-  return {{"cars", cars}, {"clock", clock_()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
+  // The clock is kept with any move ahead folded in, so a restored clock needs no shift.
+  return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
 }
 
 std::uint64_t CarCatalogue::stateDigest() const {
@@ -897,7 +898,9 @@ void CarCatalogue::restore(const nlohmann::json& state) {
     return resumed + std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
   };
   clockAnchor_ = resumed;
+  clockShift_ = 0;
   wallAnchor_ = wall + passed;
+  positions_.clear();
 }
 
 }  // namespace demo

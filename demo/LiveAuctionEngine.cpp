@@ -950,11 +950,12 @@ constexpr auto kLotSeedMembers = [](auto& seed, auto&& member) {
   member("agentFeeYuan", seed.agentFeeYuan);
   member("firstStart", seed.firstStart);
   member("biddingSeconds", seed.biddingSeconds);
-  member("roundSeconds", seed.roundSeconds);
+  member("tenderEnds", seed.tenderEnds);
 };
 
 constexpr auto kLotMembers = [](auto& lot, auto&& member) {
   member("phase", lot.phase);
+  member("tenderEndsAt", lot.tenderEndsAt);
   member("startsAt", lot.startsAt);
   member("endsAt", lot.endsAt);
   member("priceHundreds", lot.priceHundreds);
@@ -963,7 +964,6 @@ constexpr auto kLotMembers = [](auto& lot, auto&& member) {
   member("bestByVendor", lot.bestByVendor);
   member("outcome", lot.outcome);
   member("sold", lot.sold);
-  member("tenderOpen", lot.tenderOpen);
   member("tenders", lot.tenders);
   member("nextRivalAt", lot.nextRivalAt);
   member("rivalLimitHundreds", lot.rivalLimitHundreds);
@@ -977,6 +977,8 @@ nlohmann::json LiveAuctionEngine::snapshot() const {
   for (const auto& lot : lots_) {
     json item = snapshot::write(lot, kLotMembers);
     item["seed"] = snapshot::write(lot.seed, kLotSeedMembers);
+    // The round that ended last is told until the next one bids, so it is kept too.
+    if (lot.lastRound) item["lastRound"] = snapshot::write(*lot.lastRound, kLotMembers);
     lots.push_back(std::move(item));
   }
   std::ostringstream random;
@@ -992,6 +994,7 @@ std::uint64_t LiveAuctionEngine::stateDigest() const {
   for (const auto& lot : lots_) {
     snapshot::feedMembers(digest, lot, kLotMembers);
     snapshot::feedMembers(digest, lot.seed, kLotSeedMembers);
+    if (lot.lastRound) snapshot::feedMembers(digest, *lot.lastRound, kLotMembers);
   }
   snapshot::feed(digest, vendorByUser_);
   if (catalogue_) snapshot::feed(digest, catalogue_->stateDigest());
@@ -999,11 +1002,17 @@ std::uint64_t LiveAuctionEngine::stateDigest() const {
 }
 
 void LiveAuctionEngine::restore(const nlohmann::json& state) {
-  std::vector<Lot> lots;
+  std::deque<Lot> lots;
   for (const auto& item : state.at("lots")) {
     Lot lot;
     snapshot::read(item, lot, kLotMembers);
     snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
+    if (item.contains("lastRound")) {
+      Lot ended;
+      snapshot::read(item.at("lastRound"), ended, kLotMembers);
+      ended.seed = lot.seed;
+      lot.lastRound = std::make_shared<const Lot>(std::move(ended));
+    }
     lots.push_back(std::move(lot));
   }
   auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();

@@ -295,8 +295,10 @@ TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
     bid(first_, car);
     advance(31);
     ASSERT_EQ(textOf(post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}}), "returnType"), "1");
-    // The next round, nobody bids: the earlier bid is not this round's.
-    while (engine_->lot(car)->phase != "bidding") advance(60);
+    // The next round, nobody bids: the earlier bid is not this round's. The clock goes a second
+    // at a time, so the round is caught at its start, before any rival's first bid.
+    for (int i = 0; i < 4 * 3600 && engine_->lot(car)->phase != "bidding"; ++i) advance(1);
+    ASSERT_EQ(engine_->lot(car)->phase, "bidding");
     const std::string start = catalogue_->byPublishId(car)->startPrice;
     EXPECT_EQ(engine_->lot(car)->price, start);
     EXPECT_EQ(engine_->lot(car)->bidCount, 0);

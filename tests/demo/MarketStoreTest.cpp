@@ -369,5 +369,36 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
   }
 }
 
+// The cars that came on sale as others were dealt, the tender periods as served and the round each
+// car ended last outlive a restart: a tendered car keeps the times its page told.
+TEST(MarketStore, NewCarsTenderTimesAndEndedRoundsOutliveARestart) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  // Each lot's times, and whether it keeps the round it ended last.
+  const auto timesOf = [](const json& sales) {
+    std::map<std::string, std::string> times;
+    for (const auto& lot : sales.value("lots", json::array()))
+      times[textOf(lot.value("seed", json::object()), "publishId")] =
+          lot.value("tenderEndsAt", json()).dump() + " " + lot.value("startsAt", json()).dump() + " " +
+          (lot.contains("lastRound") ? "ended before" : "first round");
+    return times;
+  };
+  std::map<std::string, std::string> before;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    const auto first = lots(run);
+    ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "clock"}, {"seconds", "3600"}}), "result"), "0");
+    before = timesOf(run.part("sales"));
+    const bool renewed = std::any_of(before.begin(), before.end(), [&](const auto& lot) { return !first.count(lot.first); });
+    ASSERT_TRUE(renewed) << "an hour on, new cars are on sale";
+    const bool ended = std::any_of(before.begin(), before.end(), [](const auto& lot) { return lot.second.ends_with("ended before"); });
+    ASSERT_TRUE(ended) << "an hour on, some car has ended a round";
+  }
+  MarketRun run(file);
+  ASSERT_TRUE(run.ok());
+  EXPECT_EQ(timesOf(run.part("sales")), before);
+}
+
 }  // namespace
 }  // namespace demo::market_store_test
