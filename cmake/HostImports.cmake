@@ -51,7 +51,12 @@ foreach(library IN LISTS LIBRARIES)
   string(REGEX MATCHALL "\n_Z[^ @\n]+ U" lines "${table}")
   foreach(line IN LISTS lines)
     string(REGEX REPLACE "^\n(.*) U$" "\\1" name "${line}")
-    list(APPEND imports "${name}")
+    # Operators new and delete come from the C++ runtime, or from a sanitizer's runtime that
+    # replaces them without a version (the thread sanitizer's): a shared library, never the
+    # program's own code, so the program's link cannot be asked to define them.
+    if(NOT name MATCHES "^_Z(nw|na|dl|da)")
+      list(APPEND imports "${name}")
+    endif()
   endforeach()
   symbol_table(${library} --defined-only own)
   string(APPEND defined "${own}")
