@@ -156,7 +156,7 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     if (spec.order) {
       CarOrder order = baseOrder(car, n, now);
       spec.order(car, order);
-      // Priced again after the spec's changes to the car (its promotion) and the order.
+      // Priced again after the seed's own changes to the car (its promotion) and the order.
       CarCatalogue::priceOrder(order, car, CarCatalogue::hundreds(car.highPrice));
       CarCatalogue::settlePayTotal(order);
       car.order = order;

@@ -169,10 +169,7 @@ class EveryControlAnswersTest : public SignedInShellTest {
     LocationManager::saveSelectedCityNames({"北京"});
     MainNavigator::sharedInstance().setWindow(window_);
     signIn();
-    shell_->setPageMaker(makePageOfClass);
-    shell_->setPagePresenter([](platform::ViewController& over, std::shared_ptr<platform::ViewController> stack) {
-      presentAsPushAndPopAnimation(over, stack);
-    });
+    lendPagesAsTheProgramDoes(*shell_);
   }
   void TearDown() override {
     shell_.reset();

@@ -5,7 +5,10 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "core/PageClassRegistry.h"
+#include "core/PushLikePresentation.h"
 #include "core/session/UserManager.h"
+#include "platform/shell/Shell.h"
 #include "tests/core/ShellFixture.h"
 
 namespace app::test {
@@ -19,6 +22,14 @@ class SignedInShellTest : public ShellTest {
     user->vendorId = "2001";
     UserManager::sharedInstance().setUser(user);
     delegate_ = std::make_shared<AppDelegate>(window_);
+  }
+  // Gives a console what the program gives it: pages made by class name, and the app's slide-in
+  // presentation for a page `open` shows over a tab bar.
+  static void lendPagesAsTheProgramDoes(platform::Shell& shell) {
+    shell.setPageMaker(makePageOfClass);
+    shell.setPagePresenter([](platform::ViewController& over, std::shared_ptr<platform::ViewController> stack) {
+      presentAsPushAndPopAnimation(over, stack);
+    });
   }
   std::shared_ptr<AppDelegate> delegate_;
 };

@@ -113,13 +113,7 @@ class DemoAgreement : public ::testing::Test {
   }
 
   SignedIn signIn(const SeededDealer& dealer) {
-    const std::string random = "123456";
-    const json req = {{"userName", dealer.login},
-                      {"password", platform::md5Lower(std::string(dealer.password) + random)},
-                      {"randomNum", random},
-                      {"networkingMode", "1"},
-                      {"mobileType", "2"}};
-    const json reply = post("/AuctionBid/Login.ashx", {{"req", req.dump()}});
+    const json reply = post("/AuctionBid/Login.ashx", app::test::loginForm(dealer.login, dealer.password));
     EXPECT_EQ(textOf(reply, "result"), "0") << reply.dump();
     const json data = reply.value("data", json::object());
     return {textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId")};

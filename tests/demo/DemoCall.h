@@ -5,12 +5,15 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
+#include <nlohmann/json.hpp>
 
 #include <cctype>
 #include <chrono>
 #include <cstdio>
 #include <map>
 #include <string>
+
+#include "platform/foundation/Crypto.h"
 
 namespace app::test {
 
@@ -24,6 +27,17 @@ struct Reply {
   std::string body;
   std::string contentType;
 };
+
+// The sign-in form of a dealer, as the client sends it: the password hashed with the random text.
+inline std::map<std::string, std::string> loginForm(const std::string& login, const std::string& password,
+                                                    const std::string& random = "123456") {
+  const nlohmann::json req = {{"userName", login},
+                              {"password", platform::md5Lower(password + random)},
+                              {"randomNum", random},
+                              {"networkingMode", "1"},
+                              {"mobileType", "2"}};
+  return {{"req", req.dump()}};
+}
 
 // A form body of `fields`, each value percent-encoded but for letters, digits and "-_.".
 inline std::string formEncode(const std::map<std::string, std::string>& fields) {

@@ -86,10 +86,7 @@ class LiveRound : public ::testing::Test {
     return json::parse(reply.body, nullptr, false);
   }
   Dealer signIn(const std::string& login, const std::string& password) {
-    const std::string random = "654321";
-    const json req = {{"userName", login}, {"password", platform::md5Lower(password + random)}, {"randomNum", random},
-                      {"networkingMode", "1"}, {"mobileType", "2"}};
-    const json data = post("/AuctionBid/Login.ashx", {{"req", req.dump()}}).value("data", json::object());
+    const json data = post("/AuctionBid/Login.ashx", app::test::loginForm(login, password, "654321")).value("data", json::object());
     Dealer dealer{login, password, textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId")};
     EXPECT_FALSE(dealer.session.empty()) << login;
     return dealer;

@@ -101,13 +101,7 @@ struct SignedIn {
 };
 
 SignedIn signIn(MarketRun& run) {
-  const std::string random = "123456";
-  const json req = {{"userName", kDemoDealerLogin},
-                    {"password", platform::md5Lower(std::string(kDemoDealerPassword) + random)},
-                    {"randomNum", random},
-                    {"networkingMode", "1"},
-                    {"mobileType", "2"}};
-  const json data = run.post("/AuctionBid/Login.ashx", {{"req", req.dump()}}).value("data", json::object());
+  const json data = run.post("/AuctionBid/Login.ashx", app::test::loginForm(kDemoDealerLogin, kDemoDealerPassword)).value("data", json::object());
   return {textOf(data, "sessionId"), textOf(data, "vendorId"), textOf(data, "userKey")};
 }
 

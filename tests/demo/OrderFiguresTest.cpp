@@ -74,13 +74,7 @@ class OrderFigures : public ::testing::Test {
   }
 
   SignedIn signIn() {
-    const std::string random = "123456";
-    const json req = {{"userName", kDemoDealerLogin},
-                      {"password", platform::md5Lower(std::string(kDemoDealerPassword) + random)},
-                      {"randomNum", random},
-                      {"networkingMode", "1"},
-                      {"mobileType", "2"}};
-    const json data = post("/AuctionBid/Login.ashx", {{"req", req.dump()}}).value("data", json::object());
+    const json data = post("/AuctionBid/Login.ashx", app::test::loginForm(kDemoDealerLogin, kDemoDealerPassword)).value("data", json::object());
     return {textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId")};
   }
 
