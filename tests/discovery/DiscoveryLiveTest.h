@@ -31,7 +31,7 @@ class DiscoveryLiveTest : public LiveAppTest {
       done = true;
     });
     api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
-    EXPECT_TRUE(runMainUntil([&] { return done; }, 10));
+    EXPECT_TRUE(runMainUntil([&] { return done; }, 30));
     return std::dynamic_pointer_cast<Reply>(answer);
   }
 
