@@ -247,7 +247,9 @@ TEST_F(ViolationFormTest, AChangedPlateEmptiesWhatItsLookupFilledAndALateAnswerI
     }
     if (c.number) typePlate(*form, c.number);
     EXPECT_EQ(sent("GetEngineVin.ashx") - before, c.lookedUp ? 1u : 0u);
-    if (c.lookedUp) EXPECT_EQ(LookupsTest::field("GetEngineVin.ashx", "licensenumber"), c.lookedUp);
+    if (c.lookedUp) {
+      EXPECT_EQ(LookupsTest::field("GetEngineVin.ashx", "licensenumber"), c.lookedUp);
+    }
     const bool same = c.area == 0 && std::string(c.number) == "A12345";
     const auto& model = *form->model();
     EXPECT_EQ(model.city.has_value(), same);
