@@ -1,4 +1,6 @@
 #include "lookups/IllegalHomeViewController.h"
+
+#include <utility>
 #include "core/util/Palette.h"
 #include "lookups/LookupSupport.h"
 
@@ -243,15 +245,29 @@ void IllegalHomeViewController::viewWillAppear(bool animated) {
 void IllegalHomeViewController::viewWillDisappear(bool animated) {
   BaseViewController::viewWillDisappear(animated);
   setTextFieldDelegates(false);
+  // A search still waiting for the lookup goes with the page the dealer left.
+  if (std::exchange(searchWaitsForLookup_, false)) TaviProgressHUD::dismiss();
 }
 
 void IllegalHomeViewController::clearQueryFields() {
   model_->carPlateArea = firstArea();
   model_->carPlateNumber.reset();
-  model_->engineNumber.reset();
-  model_->carRecognizeNumber.reset();
+  emptyPlateEntries();
+}
+
+// The city and the numbers the lookup filled in, or the dealer gave, belong to one plate: another
+// plate starts without them, so a query never goes out with the previous car's.
+void IllegalHomeViewController::emptyPlateEntries() {
   model_->city.reset();
   model_->cityCode.reset();
+  model_->isCitySupported = false;
+  model_->carRecognizeNumber.reset();
+  model_->engineNumber.reset();
+  model_->retCity.reset();
+  model_->retCarRecognizeNumber.reset();
+  model_->retEngineNumber.reset();
+  model_->retIsCityNeedRecognizeNumber = false;
+  model_->retIsCityNeedEngineNumber = false;
 }
 
 void IllegalHomeViewController::configInputCell() {
@@ -318,10 +334,8 @@ void IllegalHomeViewController::resignKeyboard() {
 void IllegalHomeViewController::regionButtonClicked() {
   resignKeyboard();
   auto panel = std::make_shared<CarPlateAreaPanelViewController>();
-  panel->setSelectArea(platform::weakBind(this, [](IllegalHomeViewController& page, const std::string& area) {
-    page.model_->carPlateArea = area;
-    page.tableView_->reloadData();
-  }));
+  panel->setSelectArea(platform::weakBind(
+      this, [](IllegalHomeViewController& page, const std::string& area) { page.takePlateArea(area); }));
   panel->showView();
   // The panel lies over the window for this page: back closes it as its cancel button does, and
   // it goes when the page leaves.
@@ -392,8 +406,41 @@ bool IllegalHomeViewController::isShowEngineNumberTips() const {
          model_->engineNumber.value_or("").empty();
 }
 
+void IllegalHomeViewController::takePlateArea(const std::string& area) {
+  if (model_->carPlateArea == area) {
+    tableView_->reloadData();
+    return;
+  }
+  model_->carPlateArea = area;
+  emptyPlateEntries();
+  tableView_->reloadData();
+  // The number with its new province is another plate: it is looked up as an edited one is.
+  if (checkPlateNumberIsValid(model_->carPlateNumber)) requestCarEngineAndRecognizeNumber();
+}
+
+void IllegalHomeViewController::requestCarEngineAndRecognizeNumber() {
+  model_->searchCarRecognizeAndEngineNumberWithCompletion(platform::weakBind(this, [](IllegalHomeViewController& page) {
+    page.tableView_->reloadData();
+    // A newer lookup of the plate may still run; the search waits for the last one.
+    if (page.model_->engineVinApi() || !std::exchange(page.searchWaitsForLookup_, false)) return;
+    TaviProgressHUD::dismiss();
+    page.checkAndOpenResults();
+  }));
+}
+
 void IllegalHomeViewController::searchButtonClicked() {
+  if (searchWaitsForLookup_) return;
   resignKeyboard();
+  // The checks judge what the plate's lookup fills in: while it runs, they wait for its end.
+  if (model_->engineVinApi()) {
+    searchWaitsForLookup_ = true;
+    TaviProgressHUD::showWithStatus("加载中...");
+    return;
+  }
+  checkAndOpenResults();
+}
+
+void IllegalHomeViewController::checkAndOpenResults() {
   const std::pair<bool, const char*> checks[] = {{isShowCarPlateTips(), kPlateTips},
                                                  {isShowCityTips(), kCityTips},
                                                  {isShowCarRecognizeNumberTips(), kRecognizeNumberTips},
@@ -446,11 +493,13 @@ bool IllegalHomeViewController::shouldChangeCharactersInRange(platform::TextFiel
 void IllegalHomeViewController::textFieldDidEndEditing(platform::TextField& f) {
   const std::string text = platform::asciiUpper(f.text());
   if (&f == plateNumberTextField_.get()) {
-    model_->carPlateNumber = text;
+    if (model_->carPlateNumber.value_or("") != text) {
+      model_->carPlateNumber = text;
+      emptyPlateEntries();
+    }
     tableView_->reloadData();
     if (checkPlateNumberIsValid(model_->carPlateNumber)) {
-      model_->searchCarRecognizeAndEngineNumberWithCompletion(
-          platform::weakBind(this, [](IllegalHomeViewController& page) { page.tableView_->reloadData(); }));
+      requestCarEngineAndRecognizeNumber();
     } else {
       TaviProgressHUD::showInfoWithStatus(kPlateTips);
     }

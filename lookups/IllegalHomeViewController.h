@@ -49,6 +49,8 @@ class IllegalHomeViewController : public BaseViewController,
   void clickHistoryButton();
   void searchButtonClicked();
   void resignKeyboard();
+  // The plate lookup; its answer refreshes the form and runs a search that waits for it.
+  void requestCarEngineAndRecognizeNumber();
 
   // ---- checks (true: the entry must be corrected) ----
   static bool checkPlateNumberIsValid(const std::optional<std::string>& plate);
@@ -93,6 +95,9 @@ class IllegalHomeViewController : public BaseViewController,
   void configInputCell();
   void layoutInputRows();
   void clearQueryFields();
+  void emptyPlateEntries();
+  void takePlateArea(const std::string& area);
+  void checkAndOpenResults();
   void openResults();
   void setTextFieldDelegates(bool attach);
 
@@ -106,6 +111,8 @@ class IllegalHomeViewController : public BaseViewController,
   std::shared_ptr<platform::Button> searchButton_, attentionButton_, historyButton_;
   std::shared_ptr<platform::View> helpTipsView_;
   std::shared_ptr<platform::Button> closeHelpButton_;
+  // A tap on 查询 came while the plate lookup ran: the checks run when it ends.
+  bool searchWaitsForLookup_ = false;
 };
 
 }  // namespace app

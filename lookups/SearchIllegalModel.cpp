@@ -74,10 +74,13 @@ void SearchIllegalModel::searchCarRecognizeAndEngineNumberWithCompletion(std::fu
   if (engineVinApi_) engineVinApi_->cancel();
   engineVinApi_ = std::make_shared<KDMEngineVinQueryAPI>(sessionId(), carPlateArea, carPlateNumber);
   engineVinApi_->setSuccessBlock(platform::weakBind(
-      this, [completion](SearchIllegalModel& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
+      this, [completion, area = carPlateArea, number = carPlateNumber](
+                SearchIllegalModel& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto done = std::exchange(self.engineVinApi_, nullptr);
         auto reply = std::dynamic_pointer_cast<KDMEngineVinQueryResponse>(response);
-        if (!reply) return call(completion);
+        // The city and numbers belong to the plate asked: once the plate has changed they would
+        // be another car's, and the answer is not taken.
+        if (!reply || self.carPlateArea != area || self.carPlateNumber != number) return call(completion);
         self.carRecognizeNumber = reply->carRecognizeNumber;
         self.engineNumber = reply->engineNumber;
         self.retCarRecognizeNumber = reply->carRecognizeNumber;

@@ -38,7 +38,8 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   void requestProvincesAndCitiesWithCompletion(std::function<void()> completion) override;
   // The city list; the block runs after the picker lists are set, or at once on failure.
   void requestCityListWithCompletion(std::function<void()> completion);
-  // The plate lookup; the block runs after the model took the answer, or at once on failure.
+  // The plate lookup; the block runs after the model took the answer, or at once on failure. An
+  // answer that comes when the plate is no longer the one asked is not taken.
   void searchCarRecognizeAndEngineNumberWithCompletion(std::function<void()> completion);
   // The violation query; the block gets none on success, else the failure text.
   void requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion);

@@ -117,6 +117,15 @@ void SearchIllegalResultViewController::removeLoadingView() {
 void SearchIllegalResultViewController::requestIllegalRecords() {
   if (!model_) return;
   showLoadingView();
+  // The history records the car as it was asked: the form shares the model and may hold another
+  // plate by the time the answer comes.
+  asked_ = IllegalVehicleStoreModel();
+  asked_.region = model_->carPlateArea;
+  asked_.plateNumber = model_->carPlateNumber;
+  asked_.city = model_->city;
+  asked_.cityCode = model_->cityCode;
+  asked_.engineNumber = model_->engineNumber;
+  asked_.recognizeNumber = model_->carRecognizeNumber;
   // The answer holds the page until it arrives, so the overlay goes and the query is recorded
   // also when the dealer has left the page.
   auto page = std::static_pointer_cast<SearchIllegalResultViewController>(shared_from_this());
@@ -186,13 +195,7 @@ void SearchIllegalResultViewController::fillSummary() {
 
 void SearchIllegalResultViewController::saveSearchResult() {
   if (!model_) return;
-  IllegalVehicleStoreModel record;
-  record.region = model_->carPlateArea;
-  record.plateNumber = model_->carPlateNumber;
-  record.city = model_->city;
-  record.cityCode = model_->cityCode;
-  record.engineNumber = model_->engineNumber;
-  record.recognizeNumber = model_->carRecognizeNumber;
+  IllegalVehicleStoreModel record = asked_;
   // A plate queried before keeps its place in the history (its first creation time) but shows
   // the city and numbers of this query, which a re-opened query then asks again.
   if (auto stored = KDMKeyValueStoreManager::sharedInstance().store().getObjectById(record.storeId(), kIllegalVehicleTable)) {

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/BaseViewController.h"
+#include "lookups/IllegalVehicleStoreModel.h"
 #include "lookups/SearchIllegalModel.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/Image.h"
@@ -71,6 +72,8 @@ class SearchIllegalResultViewController : public BaseViewController,
   void layoutPage();
 
   std::shared_ptr<SearchIllegalModel> model_;
+  // The plate, city, code and numbers the running or last query was sent with.
+  IllegalVehicleStoreModel asked_;
   std::function<void()> searchAgainHandler_;
   std::shared_ptr<platform::TableView> tableView_;
   std::shared_ptr<platform::TableViewCell> summaryCell_;

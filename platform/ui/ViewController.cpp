@@ -548,7 +548,15 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
     return;
   }
   auto presented = presenter->presented_;
-  if (presented->beingDismissed_ || presented->beingPresented_) return;
+  if (presented->beingDismissed_) return;
+  // A page still arriving (a pick that lands while the picker comes up) is dismissed once it has
+  // arrived, so neither the dismissal nor its completion is lost.
+  if (presented->beingPresented_) {
+    presented->whenTransitionEnds([weak = weak_from_this(), animated, completion = std::move(completion)]() mutable {
+      if (auto self = weak.lock()) self->dismissViewControllerAnimated(animated, std::move(completion));
+    });
+    return;
+  }
   std::vector<std::shared_ptr<ViewController>> chain;
   for (auto p = presented; p; p = p->presented_) chain.push_back(p);
   const bool full = coversPresenter(presented->presentationStyle_);

@@ -229,7 +229,8 @@ TEST_F(AccountEndToEndTest, AnApplicationFromTheRegistrationSuccessPageReachesTh
       picker = std::dynamic_pointer_cast<platform::ImagePickerController>(apply->navigationController()->presentedViewController());
       return picker != nullptr;
     }));
-    runMainFor(0.5);
+    // The pick comes once the picker has come up, as a person's would.
+    ASSERT_TRUE(runMainUntil([&] { return !picker->isBeingPresented(); }));
     ASSERT_TRUE(picker->pickImage(documentPhoto(960, 720)));
     ASSERT_TRUE(runMainUntil([&] { return apply->navigationController()->presentedViewController() == nullptr; }));
   }

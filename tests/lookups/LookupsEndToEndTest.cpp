@@ -25,6 +25,7 @@
 #include "lookups/EmissionResultViewController.h"
 #include "lookups/HomeEmissionTipsAlertView.h"
 #include "lookups/IllegalHomeViewController.h"
+#include "lookups/IllegalVehicleStoreModel.h"
 #include "lookups/SearchIllegalHistoryViewController.h"
 #include "lookups/SearchIllegalResultViewController.h"
 #include "mycars/MyCarViewController.h"
@@ -170,6 +171,98 @@ TEST_F(LookupsEndToEndTest, AViolationQueryByPlateFromTheHistoryAndOfAFollowedCa
   ASSERT_TRUE(waitForTop<IllegalHomeViewController>());
   EXPECT_FALSE(form->model()->carPlateNumber) << "cleared on return from a followed car";
   EXPECT_EQ(KDMKeyValueStoreManager::sharedInstance().getAllItemsFromTable(kIllegalVehicleTable, false)->size(), 3u);
+}
+
+// A new plate is asked with its own city and numbers however late its lookup answers: after
+// 京A12345, 沪 on the panel and B67890 are queried as 上海's car, a tap on 查询 waiting for the
+// lookup; an unknown plate after a known one is refused for want of a city, never asked with the
+// known one's; and a late answer for a plate the form no longer holds is not taken.
+TEST_F(LookupsEndToEndTest, ANewPlateIsAskedWithItsOwnCityAndNumbersWhenItsLookupIsSlow) {
+  launchAndSignIn();
+  ASSERT_TRUE(driver_->tapText("违章查询"));
+  auto form = waitForTop<IllegalHomeViewController>();
+  ASSERT_TRUE(form);
+  typePlate(*form, "A12345");
+  ASSERT_TRUE(runMainUntil([&] { return form->model()->city == "北京"; }));
+  ASSERT_TRUE(driver_->tap(*form->searchButton()));
+  auto first = waitForTop<SearchIllegalResultViewController>();
+  ASSERT_TRUE(first);
+  ASSERT_TRUE(runMainUntil([&] { return first->model()->cityRecords.has_value(); }));
+  backButtonPressed(*first);
+  ASSERT_TRUE(waitForTop<IllegalHomeViewController>());
+
+  server().setFault("/queryservices/GetEngineVin.ashx", demo::Fault::slow(1.5));
+  // The province of that index on the panel, once the panel is up.
+  const auto pickArea = [&](int index) {
+    ASSERT_TRUE(driver_->tap(*form->areaButton()));
+    std::shared_ptr<CarPlateAreaPanelViewController> panel;
+    ASSERT_TRUE(runMainUntil([&] {
+      panel = CarPlateAreaPanelViewController::shownPanel();
+      return panel && panel->cancelButton() && panel->cancelButton()->alpha() == 1;
+    }));
+    ASSERT_TRUE(driver_->tap(*panel->areaButtons()[index]));
+    ASSERT_TRUE(runMainUntil([] { return !CarPlateAreaPanelViewController::shownPanel(); }));
+  };
+  ASSERT_NO_FATAL_FAILURE(pickArea(1));  // 沪
+  EXPECT_FALSE(form->model()->city) << "北京 went with 京";
+  EXPECT_FALSE(form->model()->engineNumber);
+  EXPECT_EQ(form->cityButton()->titleForState(platform::ControlState::Normal), "请选择查询城市");
+  ASSERT_TRUE(runMainUntil([&] {
+    auto lookup = server().lastRequest("/queryservices/GetEngineVin.ashx");
+    return lookup && lookup->field("licensenumber") == "沪A12345";
+  })) << "a province change looks the number up again";
+
+  typePlate(*form, "B67890");
+  ASSERT_TRUE(driver_->tap(*form->searchButton()));
+  EXPECT_EQ(TaviProgressHUD::sharedView()->stringLabel()->text(), "加载中...");
+  driver_->tap(*form->searchButton());  // a second tap while it waits (the overlay may take it)
+  auto second = waitForTop<SearchIllegalResultViewController>();
+  ASSERT_TRUE(second);
+  ASSERT_TRUE(runMainUntil([&] { return second->model()->cityRecords.has_value(); }));
+  EXPECT_EQ(second->recordCountLabel()->text(), "您有2条未处理的违章记录");
+  auto sentQuery = nlohmann::json::parse(server().lastRequest("/queryservices/trafficviolation.ashx")->field("req"));
+  EXPECT_EQ(sentQuery["hphm"], "沪B67890");
+  EXPECT_EQ(sentQuery["city"], "310100");
+  EXPECT_EQ(sentQuery["engineno"], "CDZ005821");
+  const auto queries = [&] {
+    std::size_t n = 0;
+    for (const auto& r : server().requests()) n += r.path == "/queryservices/trafficviolation.ashx";
+    return n;
+  };
+  EXPECT_EQ(queries(), 2u) << "one query for each 查询 that did not wait";
+  EXPECT_EQ(driver_->navigationStack().size(), 2u) << "one results page";
+  std::optional<IllegalVehicleStoreModel> row;
+  const auto history = KDMKeyValueStoreManager::sharedInstance().getAllItemsFromTable(kIllegalVehicleTable, false);
+  ASSERT_TRUE(history);
+  for (const auto& item : *history) {
+    IllegalVehicleStoreModel each;
+    each.reflectDataFromJsonObject(item.itemObject);
+    if (each.plateNumber == "B67890") row = each;
+  }
+  ASSERT_TRUE(row);
+  EXPECT_EQ(row->region, "沪");
+  EXPECT_EQ(row->city, "上海");
+  EXPECT_EQ(row->cityCode, "310100");
+
+  // Back, 京A12345 looked up, then 京Z99999, a plate the marketplace does not know.
+  backButtonPressed(*second);
+  ASSERT_TRUE(waitForTop<IllegalHomeViewController>());
+  ASSERT_NO_FATAL_FAILURE(pickArea(0));  // 京
+  typePlate(*form, "A12345");
+  ASSERT_TRUE(runMainUntil([&] { return form->model()->city == "北京"; }));
+  typePlate(*form, "Z99999");
+  ASSERT_TRUE(driver_->tap(*form->searchButton()));
+  ASSERT_TRUE(runMainUntil([&] { return TaviProgressHUD::sharedView()->stringLabel()->text() == "请选择查询城市"; }));
+  EXPECT_EQ(driver_->visiblePage(), form);
+  EXPECT_EQ(server().lastRequest("/queryservices/GetEngineVin.ashx")->field("licensenumber"), "京Z99999");
+  EXPECT_EQ(queries(), 2u) << "nothing asked for 京Z99999";
+
+  // A late answer for 京A12345 once the plate is 京A1234 fills nothing in.
+  typePlate(*form, "A12345");
+  typePlate(*form, "A1234");
+  ASSERT_TRUE(runMainUntil([&] { return !form->model()->engineVinApi(); }));
+  EXPECT_FALSE(form->model()->city);
+  EXPECT_EQ(form->engineNumberTextField()->text(), "");
 }
 
 TEST_F(LookupsEndToEndTest, TheEmissionLookupAfterItsDisclaimer) {

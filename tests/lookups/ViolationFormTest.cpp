@@ -22,6 +22,12 @@ const char kCityList[] =
     R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"0","engine":"1"}]},
                     {"proince_code":"44","proince_name":"广东","series":[{"city_code":"440300","city_name":"深圳","classa":"1","engine":"0"}]}]})";
 
+// The plate lookup's answer for 京A12345: 北京, which needs the engine number only.
+const json kBeijingCar = {{"Engine", "EA2110897"},  {"CarIdentityNumber", "LSVAU2180N2183456"},
+                          {"CityName", "北京"},      {"CityCode", "110100"},
+                          {"IsSupport", true},      {"IsNeedVin", false},
+                          {"IsNeedEngine", true}};
+
 class ViolationFormTest : public LookupsTest {
  protected:
   std::shared_ptr<IllegalHomeViewController> open() {
@@ -207,6 +213,105 @@ TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndG
   EXPECT_EQ(form->helpTipsView()->superview(), form->view());
   form->closeHelpTipsButtonClicked();
   EXPECT_FALSE(form->helpTipsView()->superview());
+}
+
+// What the plate lookup filled belongs to its plate: another number or province empties the city,
+// its code and support flag and both numbers, and a valid number is looked up again, also after a
+// province change; a late answer for a plate the form no longer holds is not taken.
+TEST_F(ViolationFormTest, AChangedPlateEmptiesWhatItsLookupFilledAndALateAnswerIsNotTaken) {
+  struct Case {
+    const char* name;
+    int area;              // index on the panel; 0 is 京, which the form starts with
+    const char* number;    // none: the number stays
+    const char* lookedUp;  // none: no lookup
+  } cases[] = {{"another number", 0, "B67890", "京B67890"},
+               {"another province", 1, nullptr, "沪A12345"},
+               {"an invalid number", 0, "A1234", nullptr},
+               {"the same plate again", 0, "A12345", "京A12345"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = open();
+    http().clearRules();
+    reply("GetEngineVin.ashx", ok(kBeijingCar));
+    typePlate(*form, "A12345");
+    ASSERT_EQ(form->model()->city, "北京");
+    http().clearRules();
+    // The new lookup fails: what shows is what the change left.
+    http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::withBody("busy", 500));
+    const auto before = sent("GetEngineVin.ashx");
+    if (c.area != 0) {
+      ASSERT_TRUE(driver().tap(*form->areaButton()));
+      advance(1);
+      ASSERT_TRUE(driver().tap(*CarPlateAreaPanelViewController::shownPanel()->areaButtons()[c.area]));
+      advance(1);
+    }
+    if (c.number) typePlate(*form, c.number);
+    EXPECT_EQ(sent("GetEngineVin.ashx") - before, c.lookedUp ? 1u : 0u);
+    if (c.lookedUp) {
+      EXPECT_EQ(LookupsTest::field("GetEngineVin.ashx", "licensenumber"), c.lookedUp);
+    }
+    const bool same = c.area == 0 && std::string(c.number) == "A12345";
+    const auto& model = *form->model();
+    EXPECT_EQ(model.city.has_value(), same);
+    EXPECT_EQ(model.cityCode.has_value(), same);
+    EXPECT_EQ(model.isCitySupported, same);
+    EXPECT_EQ(model.engineNumber.has_value(), same);
+    EXPECT_EQ(model.carRecognizeNumber.has_value(), same);
+    EXPECT_EQ(model.retCity.has_value(), same);
+    EXPECT_EQ(model.retEngineNumber.has_value(), same);
+    EXPECT_EQ(model.retIsCityNeedEngineNumber, same);
+    EXPECT_EQ(cityTitle(*form), same ? "北京" : "请选择查询城市");
+    EXPECT_EQ(form->engineNumberTextField()->text(), same ? "EA2110897" : "");
+  }
+
+  auto form = open();
+  http().clearRules();
+  http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::withBody(ok(kBeijingCar)).after(2));
+  typePlate(*form, "A12345");
+  typePlate(*form, "A1234");
+  advance(3);
+  EXPECT_FALSE(form->model()->engineVinApi());
+  EXPECT_FALSE(form->model()->city) << "京A12345's answer reached 京A1234";
+  EXPECT_EQ(cityTitle(*form), "请选择查询城市");
+}
+
+// 查询 while the plate is being looked up waits for the lookup, whatever it ends in, then checks
+// what it left; taps meanwhile add nothing.
+TEST_F(ViolationFormTest, ASearchDuringTheLookupWaitsForItThenChecks) {
+  struct Case {
+    const char* name;
+    platform::ScriptedReply lookup;
+    const char* tips;  // none: the results page opens
+  } cases[] = {{"an answer", platform::ScriptedReply::withBody(ok(kBeijingCar)), nullptr},
+               {"a failure", platform::ScriptedReply::withBody("busy", 500), "请选择查询城市"},
+               {"no connection", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect), "请选择查询城市"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = open();
+    http().clearRules();
+    http().replyTo("GetEngineVin.ashx", platform::ScriptedReply(c.lookup).after(2));
+    reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}}));
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+    const auto queriesBefore = sent("trafficviolation.ashx");
+    typePlate(*form, "A12345");
+    advance(0.5);  // the keyboard goes; the lookup still runs
+    ASSERT_TRUE(driver().tap(*form->searchButton()));
+    EXPECT_EQ(hudText(), "加载中...");
+    EXPECT_EQ(top(), form);
+    ASSERT_TRUE(driver().tap(*form->searchButton()));
+    ASSERT_TRUE(driver().tap(*form->searchButton()));
+    advance(3);
+    EXPECT_EQ(sent("trafficviolation.ashx") - queriesBefore, c.tips ? 0u : 1u);
+    if (c.tips) {
+      EXPECT_EQ(hudText(), c.tips);
+      EXPECT_EQ(top(), form);
+      continue;
+    }
+    ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalResultViewController>(top()));
+    EXPECT_EQ(nav_->viewControllers().size(), 2u);
+    EXPECT_EQ(req("trafficviolation.ashx")["city"], "110100");
+    EXPECT_EQ(req("trafficviolation.ashx")["engineno"], "EA2110897");
+  }
 }
 
 // The half-width "from a followed car" button of this form and of the emission form: once the

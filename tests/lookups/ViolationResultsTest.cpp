@@ -266,5 +266,37 @@ TEST_F(ViolationResultsTest, AFailedQueryAfterAnotherCarsAnswerShowsNoneOfItsRec
   }
 }
 
+// The form shares its model with the page: a plate changed while the query runs (the dealer went
+// back and typed another) does not rename the answer; the history keeps what the query was sent
+// with.
+TEST_F(ViolationResultsTest, TheHistoryRecordsThePlateCityAndNumbersTheQueryWasSentWith) {
+  auto shared = model("京", "A12345");
+  shared->carRecognizeNumber = "LSVAU2180N2183456";
+  http().clearRules();
+  http().replyTo("trafficviolation.ashx", platform::ScriptedReply::withBody(ok({{"city", "北京"}, {"count", 0}})).after(2));
+  auto page = std::make_shared<SearchIllegalResultViewController>();
+  page->setModel(shared);
+  show(page);
+  ASSERT_EQ(sent("trafficviolation.ashx"), 1u);
+  shared->carPlateArea = "沪";
+  shared->carPlateNumber = "B67890";
+  shared->city.reset();
+  shared->cityCode.reset();
+  shared->engineNumber.reset();
+  shared->carRecognizeNumber.reset();
+  advance(3);
+  auto rows = stored();
+  ASSERT_EQ(rows.size(), 1u);
+  IllegalVehicleStoreModel row;
+  row.reflectDataFromJsonObject(rows[0].itemObject);
+  EXPECT_EQ(row.region, "京");
+  EXPECT_EQ(row.plateNumber, "A12345");
+  EXPECT_EQ(row.city, "北京");
+  EXPECT_EQ(row.cityCode, "110100");
+  EXPECT_EQ(row.engineNumber, "EA2110897");
+  EXPECT_EQ(row.recognizeNumber, "LSVAU2180N2183456");
+  EXPECT_EQ(rows[0].itemId, row.storeId());
+}
+
 }  // namespace
 }  // namespace app::test
