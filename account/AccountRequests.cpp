@@ -159,7 +159,7 @@ KDMParams KDMRegisterAPI::params() const {
 
 void KDMRegisterResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  requiredValue(dictionary, "msgtype");
+  declareMembers(dictionary, {{"msgtype", MemberKind::Flag}});
   const auto type = textOf(dictionary, "msgtype");
   responseType_ = type == "0" ? 2 : type == "1" ? 1 : 0;
   msg_ = textOf(dictionary, "msg");

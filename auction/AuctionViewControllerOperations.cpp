@@ -32,6 +32,10 @@ namespace {
 
 constexpr char kNetworkFailureText[] = "网络不给力呀";
 constexpr char kServerFailureText[] = "服务器返回异常";
+// A bid or tender reply that came and cannot be read: the marketplace may have taken the offer, so
+// the page reloads the car, whose detail shows the offer that stands.
+constexpr char kUnreadBidText[] = "未能读取出价结果，正在刷新本车";
+constexpr char kUnreadTenderText[] = "未能读取投标结果，正在刷新本车";
 // The marketplace's answer to a tender of a dealer who has tendered on the car already.
 constexpr int32_t kTenderAlreadyPlaced = -10;
 
@@ -351,10 +355,12 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
         }));
       }));
   api->setFailBlock(
-      platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) {
-        platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) {
-          showError(kNetworkFailureText);
+      platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>& error) {
+        const bool unread = !error;  // a reply came: never guessed as refused
+        platform::mainQueue().async(platform::weakBind(&self, [unread](AuctionViewController& page) {
+          showError(unread ? kUnreadBidText : kNetworkFailureText);
           page.enableBidButton();
+          if (unread) page.reloadCarForStandingTender();
         }));
       }));
   api->startInEngine(mainEngine());
@@ -423,7 +429,10 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
       self->showTenderRefusal(check->apiResultValue());
     }
   });
-  api->setFailBlock([](const std::optional<platform::HttpError>&) { showErrorLater(kNetworkFailureText); });
+  // A reply without its code or price is the check's unexpected answer; nothing is confirmed.
+  api->setFailBlock([](const std::optional<platform::HttpError>& error) {
+    showErrorLater(error ? kNetworkFailureText : differentDescriptionWithTenderResult(0));
+  });
   api->startInEngine(mainEngine());
 }
 
@@ -458,8 +467,8 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
     }
     self->showTenderRefusal(tender->apiResult());
   });
-  api->setFailBlock([self](const std::optional<platform::HttpError>&) {
-    showErrorLater(kNetworkFailureText);
+  api->setFailBlock([self](const std::optional<platform::HttpError>& error) {
+    showErrorLater(error ? kNetworkFailureText : kUnreadTenderText);
     // The tender may have reached the marketplace all the same: the car's detail tells.
     self->reloadCarForStandingTender();
   });

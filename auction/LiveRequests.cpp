@@ -21,8 +21,10 @@ KDMParams KDMBidAPI::params() const {
 
 void KDMBidResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  // The bid's own outcome is the inner "result": without it nothing says how the bid went.
-  const auto code = requiredValue(dictionary, "result") ? platform::stringForKey(*dictionary, "result") : std::nullopt;
+  // The bid's own outcome is the inner "result": without it nothing says how the bid went, and the
+  // marketplace may have taken it.
+  const auto code =
+      declareMembers(dictionary, {{"result", MemberKind::Text}}) ? platform::stringForKey(*dictionary, "result") : std::nullopt;
   if (code == "0") {
     bidState_ = 0;
     resultValue_ = 0;
@@ -107,8 +109,11 @@ KDMParams KDMTenderRequestBase::params() const {
 
 void KDMCheckTenderResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  const auto code = requiredValue(dictionary, "result") ? platform::stringForKey(*dictionary, "result") : std::nullopt;
+  const auto code =
+      declareMembers(dictionary, {{"result", MemberKind::Text}}) ? platform::stringForKey(*dictionary, "result") : std::nullopt;
   if (code == "0") {
+    // A passed check is the price the dealer confirms: without it there is nothing to confirm.
+    declareMembers(dictionary, {{"tenderPrice", MemberKind::Figure}});
     apiResult_ = 0;
     checkModel_ = std::make_shared<CheckTenderModel>(*dictionary);
   } else if (code == "-12") {
@@ -121,8 +126,10 @@ void KDMCheckTenderResponse::initWithDictionary(const std::optional<platform::Js
 
 void KDMTenderResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!requiredValue(dictionary, "result")) return;
+  if (!declareMembers(dictionary, {{"result", MemberKind::Text}})) return;
   apiResult_ = platform::stringForKey(*dictionary, "result");
+  // A taken tender is the price the page shows as the dealer's: without it the tender is not read.
+  if (apiResult_ == "0") declareMembers(dictionary, {{"tenderPrice", MemberKind::Figure}});
   tenderModel_ = std::make_shared<TenderModel>(*dictionary);
 }
 

@@ -56,9 +56,10 @@ KDMParams KDMCenterCityInfosAPI::params() const {
 
 void KDMCenterCityInfosResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  // The banners may be none, but the list of them is the answer, with the car count beside it.
+  // The banners may be none, but the list of them is the answer; the counts beside it are 0 when
+  // missing.
   const auto* banners = requiredList(dictionary, "innerBanner");
-  if (!banners || !requiredValue(dictionary, "auctioningCarNum")) return;
+  if (!banners) return;
   centerCityId_ = platform::stringForKey(*dictionary, "cityID");
   centerCity_ = platform::stringForKey(*dictionary, "cityName");
   activityNum_ = platform::integerForKey(*dictionary, "activityNum");

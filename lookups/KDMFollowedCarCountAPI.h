@@ -32,7 +32,7 @@ class KDMFollowedCarCountResponse : public KDMNetworkResponseBase {
  public:
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);
-    if (requiredData(dictionary) && requiredValue(dictionary, "count")) {
+    if (requiredData(dictionary) && declareMembers(dictionary, {{"count", MemberKind::Figure}})) {
       count = platform::integerForKey(*dictionary, "count");
     }
   }

@@ -21,9 +21,10 @@ void KDMIllegalQueryResponse::initWithDictionary(const std::optional<platform::J
   msg = platform::stringForKey(*dictionary, "data");
   isSuccess = platform::integerForKey(*dictionary, "result") == 0;
   if (!isSuccess) return;
-  // An answer is its count: without one the car would be called clean. The records may be left
-  // out only when there are none; a count without them is no answer either.
-  if (!requiredValue(dictionary, "count")) return;
+  // An answer is its count: without one, or with one that is no number, the car would be called
+  // clean. The records may be left out only when there are none; a count without them is no
+  // answer either.
+  if (!declareMembers(dictionary, {{"count", MemberKind::Figure}})) return;
   if (cityRecords.count > 0 && cityRecords.records.empty()) requiredMemberMissing("list");
 }
 

@@ -33,7 +33,7 @@ void KDMGetCouponPhpResponse::initWithDictionary(const std::optional<platform::J
   const auto* given = requiredList(dictionary, "data");
   if (!given) return;
   count_ = static_cast<int64_t>(given->size());
-  if (count_ > 0 && !requiredValue(dictionary, "total_money")) return;
+  if (count_ > 0 && !declareMembers(dictionary, {{"total_money", MemberKind::Figure}})) return;
   totalMoney_ = platform::stringForKey(*dictionary, "total_money");
 }
 

@@ -6,7 +6,8 @@ KDMGetDepositAPI::KDMGetDepositAPI(std::optional<std::string> sessionId) : sessi
 
 void KDMGetDepositResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
-  if (!requiredData(dictionary)) return;
+  // The available deposit is the figure the page shows and the car page's deposit check reads.
+  if (!requiredData(dictionary) || !declareMembers(dictionary, {{"currActiveBalance", MemberKind::Figure}})) return;
   currActiveBalance_ = platform::stringForKey(*dictionary, "currActiveBalance");
   currFreezeBalance_ = platform::stringForKey(*dictionary, "currFreezeBalance");
   currTotalBalance_ = platform::stringForKey(*dictionary, "currTotalBalance");

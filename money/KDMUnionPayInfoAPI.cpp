@@ -14,7 +14,7 @@ KDMParams KDMUnionPayInfoAPI::params() const {
 void KDMUnionPayInfoResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   KDMNetworkResponseBase::initWithDictionary(dictionary);
   // Without the order number there is nothing to pay.
-  if (!requiredData(dictionary) || !requiredValue(dictionary, "tn")) return;
+  if (!requiredData(dictionary) || !declareMembers(dictionary, {{"tn", MemberKind::Text}})) return;
   tn_ = platform::stringForKey(*dictionary, "tn").value_or("");
   isDebug_ = platform::stringForKey(*dictionary, "mode") != std::optional<std::string>("00");
 }

@@ -50,6 +50,26 @@ const platform::Json* objectOf(const std::optional<platform::Json>& dictionary) 
   return dictionary && dictionary->is_object() ? &*dictionary : nullptr;
 }
 
+// A decimal number as the back ends write figures: an optional sign, digits with at most one
+// decimal point among them, blanks around; nothing else ("", "-", "1e5", "abc" are no numbers).
+bool readsAsNumber(std::string_view text) {
+  while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+  if (!text.empty() && (text.front() == '-' || text.front() == '+')) text.remove_prefix(1);
+  bool digit = false;
+  bool point = false;
+  for (const char c : text) {
+    if (c >= '0' && c <= '9') {
+      digit = true;
+    } else if (c == '.' && !point) {
+      point = true;
+    } else {
+      return false;
+    }
+  }
+  return digit;
+}
+
 const platform::Json* memberOf(const platform::Json* object, std::string_view key) {
   if (object == nullptr || !object->is_object()) return nullptr;
   const auto member = object->find(key);
@@ -71,7 +91,8 @@ const platform::Json* KDMNetworkResponseBase::requiredList(const platform::Json*
 }
 
 const platform::Json* KDMNetworkResponseBase::requiredData(const std::optional<platform::Json>& dictionary) {
-  if (const auto* object = objectOf(dictionary)) return object;
+  const auto* object = objectOf(dictionary);
+  if (object != nullptr && isOfKind(*object, MemberKind::Object)) return object;
   requiredMemberMissing("data");
   return nullptr;
 }
@@ -82,22 +103,45 @@ const platform::Json* KDMNetworkResponseBase::requiredObject(const std::optional
 }
 
 const platform::Json* KDMNetworkResponseBase::requiredObject(const platform::Json* object, std::string_view key) {
-  const auto* member = memberOf(object, key);
-  if (member != nullptr && member->is_object()) return member;
-  requiredMemberMissing(key);
-  return nullptr;
+  return requiredValue(object, key, MemberKind::Object);
 }
 
 const platform::Json* KDMNetworkResponseBase::requiredValue(const std::optional<platform::Json>& dictionary,
-                                                            std::string_view key) {
-  return requiredValue(objectOf(dictionary), key);
+                                                            std::string_view key, MemberKind kind) {
+  return requiredValue(objectOf(dictionary), key, kind);
 }
 
-const platform::Json* KDMNetworkResponseBase::requiredValue(const platform::Json* object, std::string_view key) {
+const platform::Json* KDMNetworkResponseBase::requiredValue(const platform::Json* object, std::string_view key,
+                                                            MemberKind kind) {
   const auto* member = memberOf(object, key);
-  if (member != nullptr && !member->is_null()) return member;
+  if (member != nullptr && isOfKind(*member, kind)) return member;
   requiredMemberMissing(key);
   return nullptr;
+}
+
+bool KDMNetworkResponseBase::declareMembers(const std::optional<platform::Json>& dictionary,
+                                            std::initializer_list<DeclaredMember> members) {
+  return declareMembers(objectOf(dictionary), members);
+}
+
+bool KDMNetworkResponseBase::declareMembers(const platform::Json* object,
+                                            std::initializer_list<DeclaredMember> members) {
+  bool whole = true;
+  for (const auto& member : members) whole = requiredValue(object, member.key, member.kind) != nullptr && whole;
+  return whole;
+}
+
+bool KDMNetworkResponseBase::isOfKind(const platform::Json& value, MemberKind kind) {
+  switch (kind) {
+    case MemberKind::Figure:
+      if (value.is_string()) return readsAsNumber(value.get_ref<const std::string&>());
+      return value.is_number();
+    case MemberKind::Flag: return value.is_string() || value.is_number() || value.is_boolean();
+    case MemberKind::Text: return value.is_string() || value.is_number();
+    case MemberKind::Object: return value.is_object() && !value.empty();
+    case MemberKind::List: return value.is_array();
+  }
+  return false;
 }
 
 void KDMNetworkResponseBase::requiredMemberMissing(std::string_view key) {

@@ -12,6 +12,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 #include <optional>
 #include <string>
@@ -79,6 +80,27 @@ class KDMNetworkResponseBase {
   static bool registerResponseClass(std::string className, Factory factory);
 
  protected:
+  // The kinds a reply class reads its members as: a figure is a number or a text that reads as
+  // a number; a flag a number, a text or a boolean (what the type-safe getter reads); a text a
+  // text or a number; an object has at least one member (the class reads members of it); a
+  // list is an array, empty or not.
+  enum class MemberKind { Figure, Flag, Text, Object, List };
+  // A member a reply class cannot do without: what the page shows or acts on that has no
+  // meaning when absent. `key` is a member of the object it is declared on.
+  struct DeclaredMember {
+    std::string_view key;
+    MemberKind kind;
+  };
+  // Declares the members of `object` that the reply class reads and cannot do without, with
+  // their kinds; the first one missing or of another kind is kept as missingPayload(), so a
+  // reply that claims success without it goes to the fail callback. False when one fails (or
+  // the object itself is none). Every member not declared keeps the meaning its reader gives
+  // it when absent.
+  bool declareMembers(const platform::Json* object, std::initializer_list<DeclaredMember> members);
+  bool declareMembers(const std::optional<platform::Json>& dictionary, std::initializer_list<DeclaredMember> members);
+  // Whether `value` is of `kind`.
+  static bool isOfKind(const platform::Json& value, MemberKind kind);
+
   // The array under `key` of `dictionary`, for a reply class whose page shows that list; null,
   // and the key kept as missingList(), when the dictionary is none or holds no array there. An
   // empty array is a list (the page's empty state).
@@ -86,18 +108,20 @@ class KDMNetworkResponseBase {
   // The same inside a part of the payload (null: that part is missing, so is the list).
   const platform::Json* requiredList(const platform::Json* object, std::string_view key);
   // The data object of a main-API reply (the dictionary a reply class is given) or of a reply
-  // of a back end without a data envelope; null, and "data" kept as missingPayload(), when the
-  // dictionary is none or no object.
+  // of a back end without a data envelope, for a class that reads members of it; null, and
+  // "data" kept as missingPayload(), when the dictionary is none, no object or an empty one
+  // (a reply with nothing in it is not read as zeros and empty texts).
   const platform::Json* requiredData(const std::optional<platform::Json>& dictionary);
   // The object under `key` of `dictionary` (the "data" object of a PHP reply, a part of a
   // payload the page cannot show without); null, and the key kept as missingPayload(), when
-  // the dictionary is none or holds no object there.
+  // the dictionary is none or holds no object with members there.
   const platform::Json* requiredObject(const std::optional<platform::Json>& dictionary, std::string_view key);
   const platform::Json* requiredObject(const platform::Json* object, std::string_view key);
-  // The value under `key` of `dictionary` (a count, a figure the page shows), whatever its type;
-  // null, and the key kept as missingPayload(), when it is absent or null.
-  const platform::Json* requiredValue(const std::optional<platform::Json>& dictionary, std::string_view key);
-  const platform::Json* requiredValue(const platform::Json* object, std::string_view key);
+  // The value under `key` of `dictionary` when it is of `kind` (declared as one member); null,
+  // and the key kept as missingPayload(), when it is absent, null or of another kind.
+  const platform::Json* requiredValue(const std::optional<platform::Json>& dictionary, std::string_view key,
+                                      MemberKind kind);
+  const platform::Json* requiredValue(const platform::Json* object, std::string_view key, MemberKind kind);
   // Notes a member the reply class found missing or unusable (the first one noted is kept).
   void requiredMemberMissing(std::string_view key);
 

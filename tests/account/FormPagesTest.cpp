@@ -363,7 +363,7 @@ TEST_F(ForgetPwdTest, CodeRepliesTellWhereTheCodeWentOrWhyNot) {
   const std::vector<Case> cases = {
       {{{"result", "0"}, {"data", {{"mobile", "13800138000"}}}}, "验证码已成功发送到您138****8000的手机上。", true},
       {{{"result", "0"}, {"data", {{"mobile", "138"}}}}, "验证码已成功发送到您的手机上。", true},
-      {{{"result", "0"}, {"data", nlohmann::json::object()}}, "验证码已成功发送到您的手机上。", true},
+      {{{"result", "0"}, {"data", {{"mesaage", "发送成功"}}}}, "验证码已成功发送到您的手机上。", true},
       {{{"result", "2"}, {"mesaage", "账户未绑定手机"}}, kUnboundText, false},
       {{{"result", "99"}, {"mesaage", "通道忙"}}, kBusyText, false},
       {{{"result", "3"}, {"mesaage", "用户名不存在"}}, "用户名不存在", false},

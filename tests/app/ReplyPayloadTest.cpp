@@ -1,8 +1,10 @@
-// Every reply class against a reply that says success and lacks what the class reads: the data
-// object gone or of another type, a list or member it needs gone or of another type. Such a reply
-// reaches the fail callback (the page's alert, retry view or silence), never the page as a
-// success filled with empty texts and zeros; an empty list is a list. The classes whose page has
-// an outcome of its own for a reply without data say so in their row.
+// Every reply class against a reply that says success and is not whole: the data object gone,
+// empty or of another type, a member the class declares (what its page shows or acts on and has
+// no meaning when absent) gone or of another kind. Such a reply reaches the fail callback (the
+// page's alert, retry view or silence), never the page as a success filled with empty texts and
+// zeros; an empty list is a list. Every member not declared keeps its meaning when absent or of
+// another kind: its row says which, and the reply is a success. The classes whose page has an
+// outcome of its own for a reply without data say so in their row.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -32,6 +34,7 @@
 #include "account/KDMGetCarUniqueCodeAPI.h"
 #include "account/KDMGetPushNotificationListAPI.h"
 #include "account/KDMGetVendorInfoAPI.h"
+#include "account/KDMVendorInfoModel.h"
 #include "account/KDMPostUserFeedBackAPI.h"
 #include "account/KDMPushNotificationLongIsReadAPI.h"
 #include "account/KDMRegisterAPI.h"
@@ -47,9 +50,12 @@
 #include "auction/KDMMarkPriceAPI.h"
 #include "auction/KDMSelectTransferTypeAPI.h"
 #include "auction/KDMTenderAPI.h"
+#include "auction/TenderModel.h"
 #include "cardetail/KDMCarDetailAPI.h"
 #include "cardetail/KDMCarReportAPI.h"
 #include "cardetail/KDMCarReportV3API.h"
+#include "cardetail/CarDetailOriginalResponseModel.h"
+#include "cardetail/CarReportOriginalResponseModel.h"
 #include "cardetail/KDMMyBidCarDetailAPI.h"
 #include "cardetail/KDMMyBoughtCarDetailAPI.h"
 #include "cardetail/KDMMySoldCarDetailAPI.h"
@@ -113,97 +119,154 @@ Json php(Json members) {
   return members;
 }
 
+// The kinds a member is read as; each has values of other kinds that the walker puts in its place.
+enum class Kind { Figure, Flag, Text, Object, List };
+
+// A member the class cannot do without, at a dotted path of the whole reply.
+struct Declared {
+  std::string path;
+  Kind kind;
+};
+
+// A member with a meaning when absent: missing, or of another kind, the reply is a success and
+// the reply class holds that meaning (`holds`, when the class itself keeps it).
+struct Optional {
+  std::string path;
+  const char* meaning;
+  std::function<bool(const KDMNetworkResponseBase&)> holds = {};
+};
+
 struct Row {
   const char* name;  // the request class
   Json reply;        // a complete success
-  // Dotted paths the class cannot do without: each missing (and a list or object of another
-  // type) fails.
-  std::vector<std::string> required;
+  std::vector<Declared> declared;
   // Lists that may be empty: the page's empty state.
   std::vector<std::string> mayBeEmpty = {};
+  std::vector<Optional> optional = {};
   // A path whose absence the page answers with an outcome of its own, and that outcome.
   const char* withoutIt = nullptr;
   const char* outcome = nullptr;
 };
 
-const Json kCar = {{"publishId", "1001"}, {"carName", "大众 帕萨特"}, {"startPrice", "8.50"}};
+template <class R>
+std::function<bool(const KDMNetworkResponseBase&)> as(std::function<bool(const R&)> check) {
+  return [check](const KDMNetworkResponseBase& reply) {
+    const auto* own = dynamic_cast<const R*>(&reply);
+    return own != nullptr && check(*own);
+  };
+}
+
+const Declared kData{"data", Kind::Object};
+const Json kCar = {{"publishID", "1001"}, {"carName", "大众 帕萨特"}, {"startPrice", "8.50"}, {"state", "3"},
+                   {"isAttention", "1"}};
+
+// The members of the car detail that every mode shares.
+std::vector<Declared> carDetail() { return {kData, {"data.publishID", Kind::Text}}; }
+std::vector<Optional> carDetailOptional() {
+  auto detail = [](auto field) {
+    return as<KDMCarDetailResponse>([field](const KDMCarDetailResponse& r) { return !(*r.originalDetailModel().*field); });
+  };
+  return {{"data.state", "no state: the sale reads as ended", detail(&CarDetailOriginalResponseModel::state)},
+          {"data.isAttention", "no flag: not followed", detail(&CarDetailOriginalResponseModel::isAttention)}};
+}
 
 const std::vector<Row>& rows() {
   static const std::vector<Row> table = {
       // ---- account ----
       {"KDMGetVendorInfoAPI", accepted({{"fund", "5000"}, {"couponNum", "2"}, {"currUCoins", "10"}, {"attentionNum", "3"}}),
-       {"data"}},
-      {"KDMGetCarUniqueCodeAPI", accepted({{"status", "1"}, {"hasBidRecord", "0"}, {"isGt48Hour", "0"}}), {"data"}, {},
+       {kData}, {},
+       {{"data.fund", "no deposit figure: 0 with 保证金不足",
+         as<KDMGetVendorInfoResponse>([](const KDMGetVendorInfoResponse& r) { return !r.vendorInfoModel()->fund; })}}},
+      {"KDMGetCarUniqueCodeAPI", accepted({{"status", "1"}, {"hasBidRecord", "0"}, {"isGt48Hour", "0"}}), {kData}, {}, {},
        "data.status", "a code whose state is not given is an invalid code (车辆唯一码失效)"},
-      {"KDMGetCaptchaCodeAPI", accepted({{"Msg", "发送成功"}}), {"data"}},
-      {"KDMCreateNewUserAPI", accepted({{"Msg", "注册成功"}}), {"data"}},
-      {"KDMVerificationCodeAPI", accepted({{"mobile", "13800000000"}, {"verCode", ""}, {"mesaage", "发送成功"}}), {"data"}},
-      {"KDMForgetPwdAPI", accepted({{"mesaage", "密码修改成功"}, {"msg", ""}}), {"data"}},
-      {"KDMChangePwdAPI", accepted({{"result", "0"}, {"mesaage", "修改成功"}, {"msg", ""}}), {"data"}},
-      {"KDMRegisterAPI", php({{"msgtype", "1"}, {"msg", "注册成功"}}), {"msgtype"}},
-      {"KDMRegisterVerifyCodeAPI", php({{"data", {{"verification_code", "1234"}, {"verification_code_m", "x"}}}}), {"data"}},
+      {"KDMGetCaptchaCodeAPI", accepted({{"Msg", "发送成功"}}), {kData}},
+      {"KDMCreateNewUserAPI", accepted({{"Msg", "注册成功"}}), {kData}},
+      {"KDMVerificationCodeAPI", accepted({{"mobile", "13800000000"}, {"verCode", ""}, {"mesaage", "发送成功"}}), {kData}},
+      {"KDMForgetPwdAPI", accepted({{"mesaage", "密码修改成功"}, {"msg", ""}}), {kData}},
+      {"KDMChangePwdAPI", accepted({{"result", "0"}, {"mesaage", "修改成功"}, {"msg", ""}}), {kData}},
+      {"KDMRegisterAPI", php({{"msgtype", "1"}, {"msg", "注册成功"}}), {{"msgtype", Kind::Flag}}},
+      {"KDMRegisterVerifyCodeAPI", php({{"data", {{"verification_code", "1234"}, {"verification_code_m", "x"}}}}), {kData}},
       {"KDMGetBoughtCarCityListAPI", accepted({{"CityList", Json::array({{{"CityID", "201"}, {"CityName", "北京"}}})}}),
-       {"data", "data.CityList"}, {"data.CityList"}},
+       {kData, {"data.CityList", Kind::List}}, {"data.CityList"}},
       {"KDMEvaluationsAPI",
        php({{"data",
              {{"appraise_total", {{"tips_count", "100"}, {"praise_count", "2"}}},
               {"datalist", Json::array({{{"year", "2026"}, {"month", "12"}, {"pl", Json::array()}}})}}}}),
-       {"data", "data.datalist"}, {"data.datalist"}},
-      {"KDMEvaluateCustoerManagerListAPI", php({{"data", Json::array({{{"fullname", "王经理"}}})}}), {"data"}, {"data"}},
-      {"KDMGetPushNotificationListAPI", accepted({{"list", Json::array({{{"id", "1"}, {"title", "通知"}}})}}),
-       {"data", "data.list"}, {"data.list"}},
-      {"KDMUploadImageAPI", Json{{"pic", "/upload/1.jpg"}}, {}, {}, "pic",
-       "the upload host has no envelope: each page takes a reply without a picture address as the upload's failure"},
-      {"KDMApplyAuctionAuthorityAPI", php({{"data", Json::array()}}), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"KDMCancelChangemanagerAPI", php({{"data", Json::array()}}), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"KDMEvaluateCustomerManagerAPI", php({{"data", Json::array()}}), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"KDMPostUserFeedBackAPI", accepted(Json::object()), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"KDMPushNotificationLongIsReadAPI", accepted(Json::object()), {}, {}, "data",
-       "reads no payload: the acceptance is the answer"},
-      {"KDMShareBackAPI", accepted(Json::object()), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"GetCrmStatusAPI", php({{"data", Json::array()}}), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      // ---- auction ----
-      {"KDMBidAPI", accepted({{"result", "0"}}), {"data", "data.result"}},
-      {"KDMCheckTenderAPI", accepted({{"result", "0"}, {"tenderPrice", "9.00"}, {"buyerTotalFee", "1200"}}),
-       {"data", "data.result"}},
-      {"KDMTenderAPI", accepted({{"result", "0"}, {"tenderPrice", "9.00"}, {"isHighestPrice", "1"}}),
-       {"data", "data.result"}},
-      {"KDMManaulDealStatusAPI", accepted({{"uType", "bidding"}}), {"data"}},
-      {"KDMCalculatePriceAPI", accepted({{"buyerAgentFee", "300"}, {"buyerTradeFee", "900"}, {"buyerTotalFee", "1200"}}),
+       {kData, {"data.datalist", Kind::List}}, {"data.datalist"}},
+      {"KDMEvaluateCustoerManagerListAPI", php({{"data", Json::array({{{"fullname", "王经理"}}})}}), {{"data", Kind::List}},
        {"data"}},
+      {"KDMGetPushNotificationListAPI", accepted({{"list", Json::array({{{"id", "1"}, {"title", "通知"}}})}}),
+       {kData, {"data.list", Kind::List}}, {"data.list"}},
+      {"KDMUploadImageAPI", Json{{"pic", "/upload/1.jpg"}}, {}, {}, {}, "pic",
+       "the upload host has no envelope: each page takes a reply without a picture address as the upload's failure"},
+      {"KDMApplyAuctionAuthorityAPI", php({{"data", Json::array()}}), {}, {}, {}, "data",
+       "reads no payload: the acceptance is the answer"},
+      {"KDMCancelChangemanagerAPI", php({{"data", Json::array()}}), {}, {}, {}, "data",
+       "reads no payload: the acceptance is the answer"},
+      {"KDMEvaluateCustomerManagerAPI", php({{"data", Json::array()}}), {}, {}, {}, "data",
+       "reads no payload: the acceptance is the answer"},
+      {"KDMPostUserFeedBackAPI", accepted(Json::object()), {}, {}, {}, "data", "reads no payload: the acceptance is the answer"},
+      {"KDMPushNotificationLongIsReadAPI", accepted(Json::object()), {}, {}, {}, "data",
+       "reads no payload: the acceptance is the answer"},
+      {"KDMShareBackAPI", accepted(Json::object()), {}, {}, {}, "data", "reads no payload: the acceptance is the answer"},
+      {"GetCrmStatusAPI", php({{"data", Json::array()}}), {}, {}, {}, "data", "reads no payload: the acceptance is the answer"},
+      // ---- auction ----
+      {"KDMBidAPI", accepted({{"result", "0"}}), {kData, {"data.result", Kind::Text}}},
+      {"KDMCheckTenderAPI", accepted({{"result", "0"}, {"tenderPrice", "9.00"}, {"buyerTotalFee", "1200"}}),
+       {kData, {"data.result", Kind::Text}, {"data.tenderPrice", Kind::Figure}}},
+      {"KDMTenderAPI", accepted({{"result", "0"}, {"tenderPrice", "9.00"}, {"isHighestPrice", "1"}}),
+       {kData, {"data.result", Kind::Text}, {"data.tenderPrice", Kind::Figure}}, {},
+       {{"data.isHighestPrice", "no flag: not the highest tender",
+         as<KDMTenderResponse>([](const KDMTenderResponse& r) { return !r.tenderModel()->isHighestPrice; })}}},
+      {"KDMManaulDealStatusAPI", accepted({{"uType", "bidding"}}), {kData}},
+      {"KDMCalculatePriceAPI", accepted({{"buyerAgentFee", "300"}, {"buyerTradeFee", "900"}, {"buyerTotalFee", "1200"}}),
+       {kData}},
       {"KDMHallDataAPI", accepted({{"channelEntityList", Json::array({{{"channelID", "1"}}})}}),
-       {"data", "data.channelEntityList"}, {"data.channelEntityList"}},
-      {"KDMSelectTransferTypeAPI", accepted({{"result", "0"}}), {"data"}},
-      {"KDMMarkPriceAPI", php({{"data", Json::array()}}), {}, {}, "data", "reads no payload: the acceptance is the answer"},
+       {kData, {"data.channelEntityList", Kind::List}}, {"data.channelEntityList"}},
+      {"KDMSelectTransferTypeAPI", accepted({{"result", "0"}}), {kData}},
+      {"KDMMarkPriceAPI", php({{"data", Json::array()}}), {}, {}, {}, "data", "reads no payload: the acceptance is the answer"},
       // ---- car detail ----
-      {"KDMCarDetailAPI", accepted(kCar), {"data"}},
-      {"KDMMyBidCarDetailAPI", accepted(kCar), {"data"}},
-      {"KDMMyBoughtCarDetailAPI", accepted(kCar), {"data"}},
-      {"KDMMySoldCarDetailAPI", accepted(kCar), {"data"}},
-      {"KDMCarReportAPI", accepted({{"carName", "大众 帕萨特"}, {"mileage", "3.2"}}), {"data"}},
-      {"KDMCarReportV3API", accepted({{"carName", "大众 帕萨特"}, {"mileage", "3.2"}}), {"data"}},
+      {"KDMCarDetailAPI", accepted(kCar), carDetail(), {}, carDetailOptional()},
+      {"KDMMyBidCarDetailAPI", accepted([] {
+         Json car = kCar;
+         car["returnType"] = "0";
+         return car;
+       }()),
+       carDetail(), {},
+       {{"data.returnType", "no return type: the sale is over",
+         as<KDMMyBidCarDetailResponse>([](const KDMMyBidCarDetailResponse& r) { return r.returnType() == 1; })}}},
+      {"KDMMyBoughtCarDetailAPI", accepted(kCar), carDetail()},
+      {"KDMMySoldCarDetailAPI", accepted(kCar), carDetail()},
+      {"KDMCarReportAPI",
+       accepted({{"summary", Json::array({"车况良好"})}, {"detail", {{"carName", "大众 帕萨特"}, {"mileage", "3.2"}}}}),
+       {kData}, {},
+       {{"data.detail", "no detail: its texts are empty",
+         as<KDMCarReportResponse>([](const KDMCarReportResponse& r) { return !r.originalReportModel()->carName; })}}},
+      {"KDMCarReportV3API", accepted({{"carName", "大众 帕萨特"}, {"mileage", "3.2"}}), {kData}},
       // ---- discovery ----
-      {"KDMCarListAPI", accepted({{"auctionListEntity", Json::array({kCar})}}), {"data", "data.auctionListEntity"},
-       {"data.auctionListEntity"}},
-      {"KDMLikeCarsListAPI", accepted({{"auctionListEntity", Json::array({kCar})}}), {"data", "data.auctionListEntity"},
-       {"data.auctionListEntity"}},
-      {"KDMGuessLikeCarsAPI", accepted({{"auctionListEntity", Json::array({kCar})}}), {"data", "data.auctionListEntity"},
-       {"data.auctionListEntity"}},
+      {"KDMCarListAPI", accepted({{"auctionListEntity", Json::array({kCar})}}),
+       {kData, {"data.auctionListEntity", Kind::List}}, {"data.auctionListEntity"}},
+      {"KDMLikeCarsListAPI", accepted({{"auctionListEntity", Json::array({kCar})}}),
+       {kData, {"data.auctionListEntity", Kind::List}}, {"data.auctionListEntity"}},
+      {"KDMGuessLikeCarsAPI", accepted({{"auctionListEntity", Json::array({kCar})}}),
+       {kData, {"data.auctionListEntity", Kind::List}}, {"data.auctionListEntity"}},
       {"KDMYouLikeMenualTakeAPI", accepted({{"auctionListEntity", Json::array({kCar})}}),
-       {"data", "data.auctionListEntity"}, {"data.auctionListEntity"}},
+       {kData, {"data.auctionListEntity", Kind::List}}, {"data.auctionListEntity"}},
       {"KDMBrandAndSeriesAPI",
        accepted({{"brandAndSerialList", Json::array({{{"index", "D"}, {"brandArray", Json::array()}}})},
                  {"commonBrandList", Json::array({{{"brandID", "1"}, {"brandName", "大众"}}})}}),
-       {"data", "data.brandAndSerialList"}, {"data.brandAndSerialList", "data.commonBrandList"}},
+       {kData, {"data.brandAndSerialList", Kind::List}}, {"data.brandAndSerialList", "data.commonBrandList"}},
       {"KDMCenterCitiesAPI", accepted({{"centerCityList", Json::array({{{"cityID", 201}, {"cityName", "北京"}}})}}),
-       {"data", "data.centerCityList"}, {"data.centerCityList"}},
+       {kData, {"data.centerCityList", Kind::List}}, {"data.centerCityList"}},
       {"KDMCenterCityInfosAPI",
        accepted({{"cityID", "201"},
                  {"cityName", "北京"},
                  {"auctioningCarNum", 12},
                  {"innerBanner", Json::array({{{"bannerTitel", "新春特惠"}, {"picURL", "/b.jpg"}}})}}),
-       {"data", "data.innerBanner", "data.auctioningCarNum"}, {"data.innerBanner"}},
-      {"KDMYouLikeSaveFilterAPI", accepted(Json::object()), {}, {}, "data",
+       {kData, {"data.innerBanner", Kind::List}}, {"data.innerBanner"},
+       {{"data.auctioningCarNum", "no count: 0 cars on auction",
+         as<KDMCenterCityInfosResponse>([](const KDMCenterCityInfosResponse& r) { return r.auctioningCarNum() == 0; })}}},
+      {"KDMYouLikeSaveFilterAPI", accepted(Json::object()), {}, {}, {}, "data",
        "reads no payload: the acceptance is the answer"},
       // ---- lookups ----
       {"KDMIllegalQueryAPI",
@@ -214,63 +277,79 @@ const std::vector<Row>& rows() {
                  {"fine", 400},
                  {"list", Json::array({{{"fen", "3"}, {"money", "200"}}, {{"fen", "3"}, {"money", "200"}}})},
                  {"isAttention", "0"}}),
-       {"data", "data.count", "data.list"}},
+       {kData, {"data.count", Kind::Figure}, {"data.list", Kind::List}}},
       {"KDMEngineVinQueryAPI",
-       accepted({{"Engine", "123456"}, {"CarIdentityNumber", "LSVAB"}, {"CityName", "北京"}, {"CityCode", "BJ"}}), {}, {},
+       accepted({{"Engine", "123456"}, {"CarIdentityNumber", "LSVAB"}, {"CityName", "北京"}, {"CityCode", "BJ"}}), {}, {}, {},
        "data", "an answer without data empties the city and both numbers"},
       {"KDMCityListAPI", php({{"cityList", Json::array({{{"ProvinceName", "北京"}, {"Citys", Json::array()}}})}}),
-       {"cityList"}, {"cityList"}},
+       {{"cityList", Kind::List}}, {"cityList"}},
       {"KDMEmissionCitiesAPI", accepted({{"cityList", Json::array({{{"ProvinceName", "北京"}}})}}),
-       {"data", "data.cityList"}, {"data.cityList"}},
-      {"KDMCitiesByEmissionAPI", accepted({{"Data", Json::array({{{"ProvinceName", "北京"}}})}}), {"data", "data.Data"},
-       {"data.Data"}},
+       {kData, {"data.cityList", Kind::List}}, {"data.cityList"}},
+      {"KDMCitiesByEmissionAPI", accepted({{"Data", Json::array({{{"ProvinceName", "北京"}}})}}),
+       {kData, {"data.Data", Kind::List}}, {"data.Data"}},
       {"KDMCarModelEmissionAPI", accepted({{"Data", Json::array({{{"Brand", "大众"}, {"EmissionStander", "国五"}}})}}),
-       {"data", "data.Data"}, {"data.Data"}},
+       {kData, {"data.Data", Kind::List}}, {"data.Data"}},
       {"KDMCityEmissionAPI",
        accepted({{"EmissionStander", "国五"}, {"OfficeList", Json::array({{{"Name", "北京车管所"}}})}}),
-       {"data", "data.OfficeList"}, {"data.OfficeList"}},
-      {"KDMFollowedCarCountAPI", accepted({{"count", 3}}), {"data", "data.count"}},
-      {"KDMGetCarCountAPI", php({{"data", {{"attention_cnt", "3"}, {"bid_cnt", "1"}}}}), {"data"}},
+       {kData, {"data.OfficeList", Kind::List}}, {"data.OfficeList"}},
+      {"KDMFollowedCarCountAPI", accepted({{"count", 3}}), {kData, {"data.count", Kind::Figure}}},
+      {"KDMGetCarCountAPI", php({{"data", {{"attention_cnt", "3"}, {"bid_cnt", "1"}, {"bought_cnt", "2"}}}}), {kData}, {},
+       {{"data.bought_cnt", "no count: 0 cars bought",
+         as<KDMGetCarCountResponse>([](const KDMGetCarCountResponse& r) { return r.boughtCarCount == "0"; })}}},
       // ---- money ----
       {"KDMGetDepositAPI",
        accepted({{"currActiveBalance", "5000"}, {"currFreezeBalance", "0"}, {"chargeMoney", Json::array({"1000"})}}),
-       {"data"}},
+       {kData, {"data.currActiveBalance", Kind::Figure}}},
       {"KDMDepositUsedRecordAPI", accepted({{"count", "1"}, {"splitPoint", ""}, {"record", Json::array({{{"id", "1"}}})}}),
-       {"data", "data.record"}, {"data.record"}},
-      {"KDMCouponListAPI", php({{"data", Json::array({{{"id", "1"}}})}}), {"data"}, {"data"}},
+       {kData, {"data.record", Kind::List}}, {"data.record"}},
+      {"KDMCouponListAPI", php({{"data", Json::array({{{"id", "1"}}})}}), {{"data", Kind::List}}, {"data"}},
       {"KDMCouponActivityAPI", accepted({{"innerBanner", Json::array({{{"bannerTitel", "领券"}}})}}),
-       {"data", "data.innerBanner"}, {"data.innerBanner"}},
-      {"KDMLoginGetCouponAPI", accepted({{"returnStatus", 0}, {"vouchergainlist", Json::array()}}), {"data"}},
+       {kData, {"data.innerBanner", Kind::List}}, {"data.innerBanner"}},
+      {"KDMLoginGetCouponAPI", accepted({{"returnStatus", 0}, {"vouchergainlist", Json::array()}}), {kData}},
       {"KDMGetCouponPhpAPI", php({{"data", Json::array({{{"money", "300"}}})}, {"total_money", 300}}),
-       {"data", "total_money"}, {"data"}},
+       {{"data", Kind::List}, {"total_money", Kind::Figure}}, {"data"}},
       {"KDMGetChargeRulesAndTranferInstructionAPI", accepted({{"buyerTradeFee", "900"}, {"transferInstruction", "本地过户"}}),
-       {"data"}},
-      {"KDMUnionPayInfoAPI", accepted({{"tn", "201612140001"}, {"mode", "01"}}), {"data", "data.tn"}},
-      {"KDMUnionPayResultAPI", accepted({{"result", "9"}}), {}, {}, "data",
+       {kData}},
+      {"KDMUnionPayInfoAPI", accepted({{"tn", "201612140001"}, {"mode", "01"}}), {kData, {"data.tn", Kind::Text}}},
+      {"KDMUnionPayResultAPI", accepted({{"result", "9"}}), {}, {}, {}, "data",
        "an acceptance without data is the host's \"not paid\"; a reply without a result is still being confirmed"},
       // ---- my cars ----
-      {"KDMAttentionCarsListAPI", accepted({{"items", Json::array({kCar})}, {"count", 1}}), {"data", "data.items"},
+      {"KDMAttentionCarsListAPI", accepted({{"items", Json::array({kCar})}, {"count", 1}}),
+       {kData, {"data.items", Kind::List}}, {"data.items"}},
+      {"KDMBidCarListAPI", accepted({{"items", Json::array({kCar})}}), {kData, {"data.items", Kind::List}}, {"data.items"}},
+      {"KDMBoughtCarListAPI", accepted({{"items", Json::array({kCar})}}), {kData, {"data.items", Kind::List}},
        {"data.items"}},
-      {"KDMBidCarListAPI", accepted({{"items", Json::array({kCar})}}), {"data", "data.items"}, {"data.items"}},
-      {"KDMBoughtCarListAPI", accepted({{"items", Json::array({kCar})}}), {"data", "data.items"}, {"data.items"}},
-      {"KDMSoldCarAPI", Json{{"data", Json::array({kCar})}, {"p_car_id_index", 0}}, {"data"}, {"data"}},
+      {"KDMSoldCarAPI", Json{{"data", Json::array({kCar})}, {"p_car_id_index", 0}}, {{"data", Kind::List}}, {"data"}},
       // ---- valuation ----
-      {"KDMCarModelAPI", php({{"data", Json::array({{{"modelname", "大众"}, {"list", Json::array()}}})}}), {"data"},
-       {"data"}},
-      {"KDMCarSerialAPI", php({{"data", Json::array({{{"modelname", "一汽-大众"}, {"list", Json::array()}}})}}), {"data"},
-       {"data"}},
-      {"KDMCarSerialtrimAPI", php({{"data", Json::array({{{"year", "2016"}, {"list", Json::array()}}})}}), {"data"},
-       {"data"}},
-      {"KDMCarValuationCitiesAPI", php({{"cityList", Json::array({{{"ProvinceName", "北京"}}})}}), {"cityList"},
+      {"KDMCarModelAPI", php({{"data", Json::array({{{"modelname", "大众"}, {"list", Json::array()}}})}}),
+       {{"data", Kind::List}}, {"data"}},
+      {"KDMCarSerialAPI", php({{"data", Json::array({{{"modelname", "一汽-大众"}, {"list", Json::array()}}})}}),
+       {{"data", Kind::List}}, {"data"}},
+      {"KDMCarSerialtrimAPI", php({{"data", Json::array({{{"year", "2016"}, {"list", Json::array()}}})}}),
+       {{"data", Kind::List}}, {"data"}},
+      {"KDMCarValuationCitiesAPI", php({{"cityList", Json::array({{{"ProvinceName", "北京"}}})}}), {{"cityList", Kind::List}},
        {"cityList"}},
       // ---- core ----
-      {"KDMPayAttentionAPI", accepted(Json::object()), {}, {}, "data", "reads no payload: the acceptance is the answer"},
-      {"KDMLoginAPI", accepted({{"sessionId", "s-1"}, {"userId", "u-1"}, {"vendorId", "v-1"}}), {}, {}, "data",
+      {"KDMPayAttentionAPI", accepted(Json::object()), {}, {}, {}, "data", "reads no payload: the acceptance is the answer"},
+      {"KDMLoginAPI", accepted({{"sessionId", "s-1"}, {"userId", "u-1"}, {"vendorId", "v-1"}}), {}, {}, {}, "data",
        "the sign-in checks the session ids itself: a reply without them is the sign-in's failure"},
-      {"KDMVersionCheckAPI", Json{{"version", "2.0.0"}, {"updateInfo", "新版本"}}, {}, {}, "version",
+      {"KDMVersionCheckAPI", Json{{"version", "2.0.0"}, {"updateInfo", "新版本"}}, {}, {}, {}, "version",
        "the update file is read whole: a file without a version offers no update"},
   };
   return table;
+}
+
+// Values that are not of `kind`: a number's text that reads as no number, a text where an object
+// or a list belongs, an object without members, and so on.
+std::vector<Json> otherKindsThan(Kind kind) {
+  switch (kind) {
+    case Kind::Figure: return {"不详", "", Json::object(), Json::array({1}), true};
+    case Kind::Flag: return {Json::object(), Json::array()};
+    case Kind::Text: return {Json::object(), Json::array({"1"}), true};
+    case Kind::Object: return {Json::object(), Json::array(), "{}"};
+    case Kind::List: return {Json::object(), "[]"};
+  }
+  return {};
 }
 
 // The node holding the last key of `path`, and that key; null when the path is absent.
@@ -291,40 +370,44 @@ struct Variant {
   std::string what;
   Json reply;
   bool succeeds;
+  std::function<bool(const KDMNetworkResponseBase&)> holds = {};
 };
 
 std::vector<Variant> variantsOf(const Row& row) {
-  // The row's reply with `change` made to the member at `path`; none (and the row reported) when
-  // the reply has no such member.
-  auto changed = [&row](const std::string& path, const std::function<void(Json& holder, const std::string& key)>& change) {
+  // The row's reply with the member at `path` gone (no value) or replaced; none (and the row
+  // reported) when the reply has no such member.
+  auto changed = [&row](const std::string& path, const std::optional<Json>& value) {
     std::optional<Json> copy = row.reply;
     auto [holder, key] = locate(*copy, path);
     if (!holder) {
       ADD_FAILURE() << row.name << ": the reply of the row has no " << path;
       return std::optional<Json>();
     }
-    change(*holder, key);
+    if (value) (*holder)[key] = *value;
+    else holder->erase(key);
     return copy;
   };
   std::vector<Variant> variants{{"the whole reply", row.reply, true}};
-  for (const auto& path : row.required) {
-    if (auto without = changed(path, [](Json& holder, const std::string& key) { holder.erase(key); })) {
-      variants.push_back({path + " missing", *without, false});
+  for (const auto& [path, kind] : row.declared) {
+    if (auto without = changed(path, std::nullopt)) variants.push_back({path + " missing", *without, false});
+    if (auto null = changed(path, Json())) variants.push_back({path + " null", *null, false});
+    for (const auto& other : otherKindsThan(kind)) {
+      if (auto mistyped = changed(path, other)) variants.push_back({path + " as " + other.dump(), *mistyped, false});
     }
-    auto mistyped = changed(path, [](Json& holder, const std::string& key) {
-      Json& value = holder[key];
-      if (value.is_array()) value = Json::object();
-      else if (value.is_object()) value = Json::array({value});
-    });
-    if (mistyped && *mistyped != row.reply) variants.push_back({path + " of another type", *mistyped, false});
   }
   for (const auto& path : row.mayBeEmpty) {
-    if (auto empty = changed(path, [](Json& holder, const std::string& key) { holder[key] = Json::array(); })) {
-      variants.push_back({path + " empty", *empty, true});
+    if (auto empty = changed(path, Json::array())) variants.push_back({path + " empty", *empty, true});
+  }
+  for (const auto& optional : row.optional) {
+    if (auto without = changed(optional.path, std::nullopt)) {
+      variants.push_back({optional.path + " missing: " + optional.meaning, *without, true, optional.holds});
+    }
+    if (auto mistyped = changed(optional.path, Json::array({Json::object()}))) {
+      variants.push_back({optional.path + " of another kind: " + optional.meaning, *mistyped, true, optional.holds});
     }
   }
   if (row.withoutIt) {
-    if (auto without = changed(row.withoutIt, [](Json& holder, const std::string& key) { holder.erase(key); })) {
+    if (auto without = changed(row.withoutIt, std::nullopt)) {
       variants.push_back({std::string(row.withoutIt) + " missing: " + row.outcome, *without, true});
     }
   }
@@ -338,7 +421,10 @@ class ReplyPayloadTest : public AppTestBase {
     http().clearRules();
     this->reply("/", reply.dump());
     std::string outcome = "none";
-    api->setSuccessBlock([&outcome](const std::shared_ptr<KDMNetworkResponseBase>&) { outcome = "success"; });
+    api->setSuccessBlock([this, &outcome](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+      outcome = "success";
+      last_ = reply;
+    });
     api->setFailBlock([&outcome](const std::optional<platform::HttpError>&) { outcome = "fail"; });
     api->startInEngine(engine_);
     runUntilIdle();
@@ -347,15 +433,20 @@ class ReplyPayloadTest : public AppTestBase {
   }
 
   std::shared_ptr<KDMNetworkAPIEngine> engine_ = std::make_shared<KDMNetworkAPIEngine>("127.0.0.1:8100");
+  std::shared_ptr<KDMNetworkResponseBase> last_;  // the reply of the last success
 };
 
-TEST_F(ReplyPayloadTest, ASuccessWithoutWhatItsReplyClassReadsFails) {
+TEST_F(ReplyPayloadTest, AReplyIsReadWholeOrNotAtAll) {
   for (const auto& row : rows()) {
     ASSERT_TRUE(KDMNetworkResponseBase::responseClassForAPIClass(row.name)) << row.name << " has no reply class";
     for (const auto& variant : variantsOf(row)) {
       SCOPED_TRACE(std::string(row.name) + ": " + variant.what);
+      last_.reset();
       EXPECT_EQ(outcomeOf(std::make_shared<NamedRequest>(row.name), variant.reply),
                 variant.succeeds ? "success" : "fail");
+      if (variant.holds) {
+        EXPECT_TRUE(last_ && variant.holds(*last_)) << "the reply class does not hold the member's meaning when absent";
+      }
     }
   }
 }
@@ -369,6 +460,17 @@ TEST_F(ReplyPayloadTest, ARefusalWithoutPayloadReachesThePage) {
     for (const auto& refusal : refusals) {
       SCOPED_TRACE(std::string(row.name) + ": " + refusal.dump());
       EXPECT_EQ(outcomeOf(std::make_shared<NamedRequest>(row.name), refusal), "success");
+    }
+  }
+}
+
+// A tender, or its check, that the marketplace refused carries its code and no price: the refusal
+// reaches the page, which shows the code's text.
+TEST_F(ReplyPayloadTest, ATenderRefusalNeedsNoPrice) {
+  for (const char* name : {"KDMCheckTenderAPI", "KDMTenderAPI"}) {
+    for (const char* code : {"-12", "-4", "-16"}) {
+      SCOPED_TRACE(std::string(name) + " refused with " + code);
+      EXPECT_EQ(outcomeOf(std::make_shared<NamedRequest>(name), accepted({{"result", code}})), "success");
     }
   }
 }
@@ -396,6 +498,8 @@ TEST_F(ReplyPayloadTest, AViolationAnswerNeedsItsCountAndItsRecordsWhenThereAreS
       {"two violations and a list of another type", {{"result", 0}, {"count", 2}, {"list", Json::object()}}, "fail"},
       {"no count", {{"result", 0}, {"list", Json::array()}}, "fail"},
       {"a null count", {{"result", 0}, {"count", nullptr}, {"list", Json::array()}}, "fail"},
+      {"a count that is no number", {{"result", 0}, {"count", "两条"}, {"list", Json::array()}}, "fail"},
+      {"a count as a numeric text", {{"result", 0}, {"count", "0"}, {"list", Json::array()}}, "success"},
       {"the city refused", {{"result", 1}, {"data", "该城市暂不支持查询"}}, "success"},
   };
   for (const auto& c : cases) {

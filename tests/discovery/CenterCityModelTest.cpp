@@ -178,10 +178,8 @@ TEST_F(CenterCityModelTest, ACityInfoReplyIsAppliedAndAnnouncedOnlyWithResultZer
   EXPECT_EQ(LocationManager::nearestCenterCityName(), "北京");
   EXPECT_FALSE(model().isLocationingCenterCity());
 
-  // A success without its banners or its car count, or without data, is a failure: what home
-  // shows stays.
-  for (const char* body : {R"({"result":"0","data":{"auctioningCarNum":"x"}})",
-                           R"({"result":"0","data":{"innerBanner":[]}})", R"({"result":"0","message":""})",
+  // A success without its banners, or without data, is a failure: what home shows stays.
+  for (const char* body : {R"({"result":"0","data":{"auctioningCarNum":"x"}})", R"({"result":"0","message":""})",
                            R"({"result":"0","data":[{"auctioningCarNum":5,"innerBanner":[]}]})"}) {
     reply("GetBannerList.ashx", body);
     model().requestCenterCityInfo();

@@ -202,6 +202,10 @@ TEST_F(ViolationResultsTest, AnAnswerWithoutItsCountOrRecordsIsAFailureAndLeaves
       {"no count", ok({{"result", 0}, {"city", "北京"}, {"list", json::array()}})},
       {"a count without its records", ok({{"result", 0}, {"city", "北京"}, {"count", 2}, {"score", 6}, {"fine", 400}})},
       {"a count with an empty list", ok({{"result", 0}, {"city", "北京"}, {"count", 2}, {"list", json::array()}})},
+      {"a count that is no number", ok({{"result", 0},
+                                         {"city", "北京"},
+                                         {"count", "两条"},
+                                         {"list", json::array({violation("闯红灯", "0"), violation("超速", "0")})}})},
   };
   for (const auto& c : cases) {
     query(model(), twoViolations);

@@ -69,7 +69,9 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
   const std::vector<std::string> offered = {"500", "1000", "2000"};
   const std::vector<Case> cases = {
       {"full", fullDeposit(), "20000元", "3000元", offered, true},
-      {"no available", without("currActiveBalance"), "0元", "3000元", offered, true},
+      // The available deposit is what the page is for: a reply without it is a failure, and the
+      // page shows none of it.
+      {"no available", without("currActiveBalance"), "0元", "0元", {}, true},
       {"no frozen", without("currFreezeBalance"), "20000元", "0元", offered, true},
       {"no amounts", without("chargeMoney"), "20000元", "3000元", {}, true},
       {"mobile registration", with("isMobileRegist", 1), "20000元", "3000元", offered, false},
@@ -79,7 +81,8 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
       {"mixed amounts", with("chargeMoney", json::array({500, "800", json::object(), nullptr, 1000.5})), "20000元",
        "3000元", {"500", "800", "1000.5"}, true},
       {"amounts not a list", with("chargeMoney", "500"), "20000元", "3000元", {}, true},
-      {"mistyped balance", with("currActiveBalance", json::array({1})), "0元", "3000元", offered, true},
+      {"mistyped balance", with("currActiveBalance", json::array({1})), "0元", "0元", {}, true},
+      {"balance that is no number", with("currActiveBalance", "两万"), "0元", "0元", {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);

@@ -6,6 +6,8 @@
 #include <algorithm>
 
 #include "auction/AuctionViewController.h"
+#include "auction/BidButtonView.h"
+#include "auction/BiddingCell.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "cardetail/ShowPicGuideViewController.h"
@@ -71,7 +73,8 @@ class LiveSessionTest : public PageTestBase {
     car_.buyerAgentFee = "300";
     car_.buyerTradeFee = "1200";
     car_.reportVersion = 2;
-    http().replyTo("GetPubInfo.ashx", platform::ScriptedReply::withBody(ok(Json::object())));
+    http().replyTo("GetPubInfo.ashx",
+                   platform::ScriptedReply::withBody(ok({{"summary", Json::array({"车况良好"})}, {"detail", Json::object()}})));
   }
 
   void TearDown() override {
@@ -530,6 +533,61 @@ TEST_F(LiveSessionTest, ABidTakenRefusedOrFailed) {
   EXPECT_TRUE(page->attentionButton()->isSelected());
 }
 
+// A bid reply that cannot be read may stand for a bid the marketplace took: the page says so and
+// reloads the car, which shows whether the bid stands, and never tells the dealer he was outbid.
+TEST_F(LiveSessionTest, ABidWhoseReplyCannotBeReadReloadsTheCar) {
+  struct Case {
+    const char* name;
+    Json data;
+  };
+  const Case cases[] = {
+      {"no result", Json{{"price", "10.05"}}},
+      {"a result of another kind", Json{{"result", Json::object()}}},
+      {"an empty answer", Json::object()},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = open();
+    auto& d = *page->carDetailModel();
+    // What the marketplace holds: the dealer's bid as the highest.
+    demo::CatalogueCar held = car_;
+    held.highPrice = "10.05";
+    held.stakes["10086"] = demo::DealerStake{"10.05", "", true, std::nullopt};
+    serveDetail(held);
+    const std::size_t loads = requestsTo(kDetailPath);
+    // The bid button where a finger reaches it: the bid area's row scrolled to the top.
+    auto bidButton = [&] {
+      page->mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+      window().layoutIfNeeded();
+      runUntilIdle();
+      return page->biddingCell() ? page->biddingCell()->bidButtonView()->bidButton() : nullptr;
+    };
+    auto button = bidButton();
+    ASSERT_TRUE(button);
+    http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok(c.data)));
+    ASSERT_TRUE(driver().tap(*button));
+    runUntilIdle();
+    EXPECT_EQ(hudText(), "未能读取出价结果，正在刷新本车");
+    EXPECT_EQ(requestsTo(kDetailPath) - loads, 1u);
+    EXPECT_EQ(d.myPrice, "10.05");
+    EXPECT_EQ(d.highPrice, "10.05");
+    EXPECT_FALSE(driver().findByText("加价失败！\n您的加价已被他人抢出！"));
+    // The bid button answers again.
+    button = bidButton();
+    ASSERT_TRUE(button);
+    EXPECT_TRUE(button->isEnabled());
+    const std::size_t bids = requestsTo(kBidPath);
+    http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", "-6"}})));
+    ASSERT_TRUE(driver().tap(*button));
+    runUntilIdle();
+    EXPECT_EQ(requestsTo(kBidPath), bids + 1);
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+    TaviProgressHUD::dismiss();
+    runUntilIdle();
+  }
+}
+
 TEST_F(LiveSessionTest, ATenderCheckedConfirmedAndTaken) {
   car_.state = "0";
   car_.tenderSeconds = 3;
@@ -631,6 +689,12 @@ TEST_F(LiveSessionTest, ALostOrAlreadyPlacedTenderReloadsTheCarToShowTheTenderTh
       {"check refused as already placed", kCheckPath, ok({{"result", "-10"}}), "投标失败!\n超过投标次数", true},
       {"tender refused, ended", kTenderPath, ok({{"result", "-3"}}), "投标失败!\n投标已结束", false},
       {"check reply lost", kCheckPath, std::nullopt, "网络不给力呀", false},
+      // A reply that cannot be read is no answer: the taken tender's price is never guessed.
+      {"tender taken without its price", kTenderPath, ok({{"result", "0"}}), "未能读取投标结果，正在刷新本车", true},
+      {"tender with a price that is no number", kTenderPath, ok({{"result", "0"}, {"tenderPrice", "不详"}}),
+       "未能读取投标结果，正在刷新本车", true},
+      {"check passed without its price", kCheckPath, ok({{"result", "0"}, {"buyerTotalFee", "12.47"}}), "投标返回异常",
+       false},
   };
   car_.state = "0";
   for (const auto& c : cases) {
@@ -659,6 +723,7 @@ TEST_F(LiveSessionTest, ALostOrAlreadyPlacedTenderReloadsTheCarToShowTheTenderTh
     EXPECT_EQ(page->judgeAuctionCurrentState(), c.reloads ? 3 : 2);
     EXPECT_EQ(page->attentionButton()->isSelected(), c.reloads);
     EXPECT_FALSE(driver().findByText(kNetworkAlertText));
+    EXPECT_FALSE(presentedSheet(*page)) << "no sheet confirms a price the check did not give";
     navigation_->setViewControllers({list_}, false);
     runUntilIdle();
     TaviProgressHUD::dismiss();

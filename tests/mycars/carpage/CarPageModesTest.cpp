@@ -53,6 +53,8 @@ json carData(json extra = json::object()) {
 }
 
 std::string ok(json data) { return json{{"result", "0"}, {"message", ""}, {"data", std::move(data)}}.dump(); }
+// A report with one summary line: an empty one is no report.
+std::string okReport() { return ok({{"summary", json::array({"车况良好"})}}); }
 
 // An order of a bought car; `extra` overrides.
 json order(json extra = json::object()) {
@@ -90,8 +92,8 @@ class CarPageModesTest : public PageTestBase {
     user->userId = "10086";
     UserManager::sharedInstance().setUser(user);
     platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
-    reply(kReportV2, ok(json::object()));
-    reply(kReportV3, ok(json::object()));
+    reply(kReportV2, okReport());
+    reply(kReportV3, okReport());
   }
 
   // The page in `mode` for car 31001, pushed on a list page; nothing has been answered yet.
@@ -178,7 +180,7 @@ TEST_F(CarPageModesTest, EachModeLoadsDetailThenReportAndMeetsEachFailure) {
     SCOPED_TRACE(c.name);
     http().clearRules();
     http().replyTo(c.detailPath, c.detail());
-    const auto report = c.reportFails ? dropped() : R::withBody(ok(json::object()));
+    const auto report = c.reportFails ? dropped() : R::withBody(okReport());
     http().replyTo(kReportV2, report);
     http().replyTo(kReportV3, report);
     const std::size_t v2Before = requestsTo(kReportV2), v3Before = requestsTo(kReportV3);
@@ -242,7 +244,7 @@ TEST_F(CarPageModesTest, ALoadWithoutAnAnswerShowsTheNetworkAlertWithRetryAndBac
         SCOPED_TRACE(std::string(m.title) + ", " + f.name + ", " + answer);
         http().clearRules();
         http().replyTo(m.detailPath, f.onReport ? R::withBody(ok(m.detail)) : f.reply());
-        http().replyTo(kReportV2, f.onReport ? f.reply() : R::withBody(ok(json::object())));
+        http().replyTo(kReportV2, f.onReport ? f.reply() : R::withBody(okReport()));
         auto page = open(m.mode);
         settle();
         EXPECT_EQ(page->title(), m.title);
@@ -251,7 +253,7 @@ TEST_F(CarPageModesTest, ALoadWithoutAnAnswerShowsTheNetworkAlertWithRetryAndBac
 
         http().clearRules();
         http().replyTo(m.detailPath, R::withBody(ok(m.detail)));
-        http().replyTo(kReportV2, R::withBody(ok(json::object())));
+        http().replyTo(kReportV2, R::withBody(okReport()));
         const std::size_t detailsBefore = requestsTo(m.detailPath);
         ASSERT_TRUE(driver().tapText(answer));
         settle();
@@ -284,7 +286,7 @@ TEST_F(CarPageModesTest, TheTableShowsOnTheTurnAfterTheOverlayGoes) {
   auto watch = platform::NotificationCenter::defaultCenter().addObserver(
       TaviProgressHUDWillDisappearNotification, nullptr,
       [&](const platform::Notification&) { hiddenWhenTheOverlayWent = tableHidden(*page); });
-  http().answer(pending[0], platform::ScriptedReply::withBody(ok(json::object())));
+  http().answer(pending[0], platform::ScriptedReply::withBody(okReport()));
   settle();
   ASSERT_TRUE(hiddenWhenTheOverlayWent);
   EXPECT_TRUE(*hiddenWhenTheOverlayWent) << "the table waits for the next turn";
