@@ -5,6 +5,18 @@
 
 namespace platform {
 
+namespace {
+
+// A key reaches an input only while nothing stands in front of it (a page presented over it, an
+// alert): every key of the window's keyboard, the desktop's keys and the console's typing come
+// through the replace and return operations below.
+bool keysReach(const View& input) {
+  auto w = input.window();
+  return !w || !w->isCoveredInFront(input);
+}
+
+}  // namespace
+
 std::optional<std::string> TextInputState::replaced(TextRange range, const std::string& replacement) const {
   const std::size_t length = utf16Length(text_);
   if (range.location > length || range.length > length - range.location) return std::nullopt;
@@ -62,7 +74,7 @@ bool TextField::resignFirstResponder() {
 }
 
 bool TextField::replaceRange(TextRange range, const std::string& s) {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto next = replaced(range, s);
   if (!next) return false;
   auto keep = weak_from_this().lock();
@@ -87,7 +99,7 @@ bool TextField::clearText() {
 }
 
 bool TextField::pressReturn() {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return false;
   sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
@@ -129,7 +141,7 @@ bool TextView::resignFirstResponder() {
 }
 
 bool TextView::replaceRange(TextRange range, const std::string& s) {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto next = replaced(range, s);
   if (!next) return false;
   auto keep = weak_from_this().lock();
