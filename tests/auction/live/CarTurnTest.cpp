@@ -173,7 +173,9 @@ TEST_F(CarTurnTest, KeysUnderTheTenderSheetChangeNothingAndTheTenderedRowShowsIt
   EXPECT_FALSE(row->priceField()->isEditing()) << "the sheet ends the editing of the field it covers";
   EXPECT_EQ(window().visibleKeyboardHeight(), 0);
 
-  // Keys given now, as the console types them: none reaches the field beneath the sheet.
+  // Keys given now, as the console's typing gives them (what the field holds deleted, then the
+  // new price): none reaches the field beneath the sheet.
+  EXPECT_FALSE(driver().clear(*row->priceField()));
   EXPECT_FALSE(driver().type(*row->priceField(), "9.50"));
   runUntilIdle();
   EXPECT_EQ(row->priceField()->text(), price);
