@@ -8,8 +8,8 @@ namespace platform {
 namespace {
 
 // A key reaches an input only while nothing stands in front of it (a page presented over it, an
-// alert): every key of the window's keyboard, the desktop's keys and the console's typing come
-// through the replace and return operations below.
+// alert), and editing begins only then: every key of the window's keyboard, the desktop's keys and
+// the console's typing come through the first-responder, replace and return operations below.
 bool keysReach(const View& input) {
   auto w = input.window();
   return !w || !w->isCoveredInFront(input);
@@ -47,7 +47,7 @@ bool TextField::isClearButtonShown() const {
 bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   auto w = window();
-  if (!canBecomeFirstResponder() || !w) return false;
+  if (!canBecomeFirstResponder() || !w || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   auto d = delegate();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
@@ -116,7 +116,7 @@ void TextField::touchesEnded(const Touch& t) {
 bool TextView::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   auto w = window();
-  if (!canBecomeFirstResponder() || !w) return false;
+  if (!canBecomeFirstResponder() || !w || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   auto d = delegate();
   if (d && !d->textViewShouldBeginEditing(*this)) return false;

@@ -5,7 +5,8 @@
 // editing, typed changes pass through the delegate's should-change with the UTF-16 range they
 // replace; a refused change leaves the text as it was. Text set from code passes no delegate.
 // Keys (typed text, delete, return) reach an input only while nothing stands in front of it
-// (Window::isCoveredInFront): under a presented page or an alert they change nothing.
+// (Window::isCoveredInFront): under a presented page or an alert they change nothing, and the
+// input does not begin editing there.
 #pragma once
 
 #include <memory>

@@ -80,6 +80,10 @@ class KeysInFrontTest : public UiTest {
   // Every kind of key the field can get: a character, delete, return and a key of the drawn keyboard.
   std::vector<bool> giveKeys() {
     std::vector<bool> taken{field_->insertText("9"), field_->deleteBackward(), field_->pressReturn()};
+    if (window_->visibleKeyboardHeight() <= 0) {
+      taken.push_back(false);  // no keyboard to press
+      return taken;
+    }
     const KeyboardLayout keyboard = window_->keyboardLayout();
     for (const auto& key : keyboard.keys()) {
       if (key.label != "q") continue;
@@ -115,6 +119,8 @@ TEST_F(KeysInFrontTest, APresentedPageOrAnAlertEndsTheEditingOfTheFieldItCovers)
   }
 }
 
+// Editing that began before the cover came, and editing asked for under it (as the console's
+// typing asks before its keys).
 TEST_F(KeysInFrontTest, AFieldSomethingStandsInFrontOfTakesNoKey) {
   const CoverCase cases[] = {
       {"a page over the current context", Cover::PageOverContext},
@@ -124,10 +130,11 @@ TEST_F(KeysInFrontTest, AFieldSomethingStandsInFrontOfTakesNoKey) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     fresh();
-    put(c.cover);
-    // As the console's typing does: into the field first, then the keys.
     ASSERT_TRUE(field_->becomeFirstResponder());
+    put(c.cover);
     EXPECT_TRUE(window_->isCoveredInFront(*field_));
+    // The guide leaves the editing as it was; a page or an alert ended it, and it does not begin again.
+    EXPECT_EQ(field_->becomeFirstResponder(), c.cover == Cover::ClosableView);
     EXPECT_EQ(giveKeys(), (std::vector<bool>{false, false, false, false}));
     EXPECT_EQ(field_->text(), "7.62");
   }
