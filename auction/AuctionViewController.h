@@ -52,6 +52,7 @@ class FinishBidHighPriceCell;
 class BidReturnModel;
 class KDMSocketResponseBase;
 class CalculatedPriceModel;
+class CheckTenderModel;
 class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
@@ -454,6 +455,12 @@ class AuctionViewController : public BaseViewController,
  private:
   // Where a detail load's step ends; main queue.
   void didLoadDetail(int operationType);
+  // The page turned to another car: what it showed over the window about the car before goes
+  // (the photo and damage browsers, the tender sheet as if cancelled, the deposit and re-tender
+  // alerts). The reconnect alert, the deal card and the photo guide stay.
+  void putAwayWhatShowsOfTheLastCar();
+  // Keeps an alert about the car shown, so it goes when the page turns to another car.
+  void keepCarAlert(const std::shared_ptr<KDMAlertView>& alert);
   // Routes one channel record; main queue.
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
@@ -476,6 +483,11 @@ class AuctionViewController : public BaseViewController,
   std::weak_ptr<KDMNetworkAPIBase> dealStatusApi_;
   std::weak_ptr<KDMNetworkAPIBase> tenderApi_;
   std::weak_ptr<platform::ViewController> tenderSheet_;
+  // The figures of the check whose sheet was confirmed: a taken tender's fees are theirs.
+  std::shared_ptr<const CheckTenderModel> confirmedCheck_;
+  // What the page put over the window about the car shown: browsers and alerts.
+  std::vector<std::weak_ptr<platform::ViewController>> carPages_;
+  std::vector<std::weak_ptr<KDMAlertView>> carAlerts_;
   // The stored deposit figure the dealer was last told is too low; none while it is enough.
   std::optional<std::string> judgedLowFund_;
   // ---- end of the live session ----

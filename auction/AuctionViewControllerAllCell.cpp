@@ -825,6 +825,8 @@ void AuctionViewController::presentBrowser(const std::shared_ptr<platform::ViewC
   auto navigation = platform::NavigationController::make(browser);
   navigation->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
   navigation->setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
+  std::erase_if(carPages_, [](const auto& page) { return page.expired(); });
+  carPages_.push_back(navigation);
   presentViewController(navigation, true);
 }
 

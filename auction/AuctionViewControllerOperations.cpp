@@ -262,6 +262,7 @@ void AuctionViewController::showDepositNotEnoughAlert() {
   if (auto label = alert->messageLabel()) label->setTextAlignment(platform::TextAlignment::Center);
   if (auto confirm = alert->buttonAtIndex(1))
     confirm->setTitleColor(palette::orange(), platform::ControlState::Normal);
+  keepCarAlert(alert);
   alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
     if (index != 1) return;
     auto navigation = self.navigationController();
@@ -273,6 +274,33 @@ void AuctionViewController::showDepositNotEnoughAlert() {
   whenLeaving([weak = std::weak_ptr<KDMAlertView>(alert)] {
     if (auto shown = weak.lock()) shown->dismissWithClickedButtonIndex(0);
   });
+}
+
+void AuctionViewController::keepCarAlert(const std::shared_ptr<KDMAlertView>& alert) {
+  std::erase_if(carAlerts_, [](const auto& shown) { return shown.expired(); });
+  carAlerts_.push_back(alert);
+}
+
+void AuctionViewController::putAwayWhatShowsOfTheLastCar() {
+  // The sheet goes as a cancel: its confirm can no longer tender on the car that has gone.
+  if (auto sheet = std::dynamic_pointer_cast<TenderAlertViewController>(tenderSheet_.lock()))
+    sheet->setConfirmButtonClicked(nullptr);
+  auto pages = std::exchange(carPages_, {});
+  pages.push_back(tenderSheet_);
+  for (const auto& weak : pages) {
+    auto page = weak.lock();
+    if (!page || !(page->presentingViewController() || page->isBeingPresented())) continue;
+    // One still coming goes once it has come (a dismissal during a presentation would be lost).
+    page->whenTransitionEnds([weak] {
+      auto shown = weak.lock();
+      auto presenter = shown ? shown->presentingViewController() : nullptr;
+      if (presenter && !shown->isBeingDismissed()) presenter->dismissViewControllerAnimated(true);
+    });
+  }
+  // Answered as cancelled: neither alert asks anything then.
+  for (const auto& weak : std::exchange(carAlerts_, {})) {
+    if (auto alert = weak.lock()) alert->dismissWithClickedButtonIndex(0);
+  }
 }
 
 void AuctionViewController::judgeShowPicGuide() {
@@ -398,11 +426,13 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
   tenderApi_ = api;
   // The reply reaches the page even when it was closed meanwhile (its models are updated).
   auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
-  api->setSuccessBlock([self, price](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+  api->setSuccessBlock([self, price, car = carDetailModel_->publishID](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
     auto check = std::dynamic_pointer_cast<KDMCheckTenderResponse>(reply);
-    if (!check) return;
+    // The page has turned to another car meanwhile: nothing of this one shows any more.
+    if (!check || self->carDetailModel_->publishID != car) return;
     if (check->apiResult() == 0 && check->checkModel()) {
-      const auto& figures = *check->checkModel();
+      std::shared_ptr<const CheckTenderModel> checked = check->checkModel();
+      const auto& figures = *checked;
       auto sheet = std::make_shared<TenderAlertViewController>();
       sheet->setMyTenderPrice(figures.tenderPrice.value_or(""));
       sheet->setTotalFee(figures.buyerTotalFee.value_or(""));
@@ -415,16 +445,21 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
         if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
       });
       std::weak_ptr<AuctionViewController> weakPage = self;
-      sheet->setConfirmButtonClicked([weakSheet, weakPage, price] {
+      sheet->setConfirmButtonClicked([weakSheet, weakPage, price, checked] {
         if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
-        if (auto page = weakPage.lock()) page->tenderWithPrice(price);
+        if (auto page = weakPage.lock()) {
+          page->confirmedCheck_ = checked;
+          page->tenderWithPrice(price);
+        }
       });
       self->tenderSheet_ = sheet;
       self->presentViewController(sheet, true);
     } else if (check->apiResult() == 1) {
       const std::string text = "投标失败！\n您的投标金额" + convertStringToDecimal(price).fixedText(2) +
                                "万元已被其他买家投得，请重新投标";
-      KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{})->show();
+      auto alert = KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{});
+      self->keepCarAlert(alert);
+      alert->show();
     } else {
       self->showTenderRefusal(check->apiResultValue());
     }
@@ -442,7 +477,11 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
                                             userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
   tenderApi_ = api;
   auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
-  api->setSuccessBlock([self](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+  // The figures of the sheet confirmed for this price, if it came from one.
+  std::shared_ptr<const CheckTenderModel> checked = std::exchange(confirmedCheck_, nullptr);
+  api->setSuccessBlock([self, checked, car = carDetailModel_->publishID](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    // The page has turned to another car meanwhile: the answer is not about the car it shows.
+    if (self->carDetailModel_->publishID != car) return;
     auto tender = std::dynamic_pointer_cast<KDMTenderResponse>(reply);
     if (!tender || tender->result() != 0) {
       showErrorLater(kServerFailureText);
@@ -456,6 +495,13 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
       d.promotionFee = taken.promotionFee.value_or("");
       d.myTenderPrice = taken.tenderPrice.value_or("");
       d.isHighTenderPrice = taken.isHighestPrice;
+      // The tendered row shows the fees of the price tendered: the confirmed check's figures,
+      // whatever price the row held meanwhile.
+      if (checked) {
+        d.buyerTradeFee = wholeYuan(checked->buyerTradeFee);
+        d.buyerAgentFee = wholeYuan(checked->buyerAgentFee);
+        d.buyerTotalFee = checked->buyerTotalFee.value_or("");
+      }
       platform::mainQueue().async([self] {
         if (self->attentionButton_) self->attentionButton_->setSelected(true);
         if (auto table = self->mainTableView(); table && table->numberOfSections() > 2) {

@@ -69,8 +69,11 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
 
 void AuctionViewController::didLoadDetail(int operationType) {
   const auto& detail = *carDetailModel_;
-  // A deal belongs to its car: the next car starts without one.
-  if (detail.publishID != livePublishId_) dealModel_.reset();
+  // A deal belongs to its car: the next car starts without one, nor with what showed of the last.
+  if (detail.publishID != livePublishId_) {
+    dealModel_.reset();
+    if (!livePublishId_.empty()) putAwayWhatShowsOfTheLastCar();
+  }
   livePublishId_ = detail.publishID;
   // The coming pushes are judged against this car's figures.
   livePriceState_ = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));

@@ -5,6 +5,18 @@
 
 namespace platform {
 
+namespace {
+
+// A key reaches an input only while nothing stands in front of it (a page presented over it, an
+// alert), and editing begins only then: every key of the window's keyboard, the desktop's keys and
+// the console's typing come through the first-responder, replace and return operations below.
+bool keysReach(const View& input) {
+  auto w = input.window();
+  return !w || !w->isCoveredInFront(input);
+}
+
+}  // namespace
+
 std::optional<std::string> TextInputState::replaced(TextRange range, const std::string& replacement) const {
   const std::size_t length = utf16Length(text_);
   if (range.location > length || range.length > length - range.location) return std::nullopt;
@@ -35,7 +47,7 @@ bool TextField::isClearButtonShown() const {
 bool TextField::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   auto w = window();
-  if (!canBecomeFirstResponder() || !w) return false;
+  if (!canBecomeFirstResponder() || !w || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   auto d = delegate();
   if (d && !d->textFieldShouldBeginEditing(*this)) return false;
@@ -62,7 +74,7 @@ bool TextField::resignFirstResponder() {
 }
 
 bool TextField::replaceRange(TextRange range, const std::string& s) {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto next = replaced(range, s);
   if (!next) return false;
   auto keep = weak_from_this().lock();
@@ -87,7 +99,7 @@ bool TextField::clearText() {
 }
 
 bool TextField::pressReturn() {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   if (auto d = delegate(); d && !d->textFieldShouldReturn(*this)) return false;
   sendActionsForControlEvents(ControlEventEditingDidEndOnExit);
@@ -104,7 +116,7 @@ void TextField::touchesEnded(const Touch& t) {
 bool TextView::becomeFirstResponder() {
   if (isFirstResponder()) return true;
   auto w = window();
-  if (!canBecomeFirstResponder() || !w) return false;
+  if (!canBecomeFirstResponder() || !w || !keysReach(*this)) return false;
   auto keep = weak_from_this().lock();
   auto d = delegate();
   if (d && !d->textViewShouldBeginEditing(*this)) return false;
@@ -129,7 +141,7 @@ bool TextView::resignFirstResponder() {
 }
 
 bool TextView::replaceRange(TextRange range, const std::string& s) {
-  if (!editing_) return false;
+  if (!editing_ || !keysReach(*this)) return false;
   auto next = replaced(range, s);
   if (!next) return false;
   auto keep = weak_from_this().lock();

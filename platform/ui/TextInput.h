@@ -4,6 +4,9 @@
 // the keyboard follow) and ends when it resigns (should-end may refuse; did-end follows). While
 // editing, typed changes pass through the delegate's should-change with the UTF-16 range they
 // replace; a refused change leaves the text as it was. Text set from code passes no delegate.
+// Keys (typed text, delete, return) reach an input only while nothing stands in front of it
+// (Window::isCoveredInFront): under a presented page or an alert they change nothing, and the
+// input does not begin editing there.
 #pragma once
 
 #include <memory>

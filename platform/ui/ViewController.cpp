@@ -486,6 +486,9 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   auto presenterView = presenter->viewIfLoaded();
   auto window = presenterView ? presenterView->window() : nullptr;
   if (!window) return;
+  // The page coming covers the pages beneath, over the current context too: the text input being
+  // edited there stops (its keyboard goes), as no finger or key reaches it any more.
+  presenterView->endEditing(true);
   const bool full = coversPresenter(vc->presentationStyle_);
   presenter->presented_ = vc;
   vc->presenting_ = presenter;

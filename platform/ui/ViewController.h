@@ -296,7 +296,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
 
   // ---- modal presentation ----
   // Refused (nothing happens, completion not run) when `vc` is null or already presented, when
-  // this page already presents one, or when this page is not in a window.
+  // this page already presents one, or when this page is not in a window. The text input being
+  // edited in the pages beneath stops editing, whatever the presentation style.
   void presentViewController(const std::shared_ptr<ViewController>& vc, bool animated,
                              std::function<void()> completion = {});
   // Dismisses what this page presents, or (when it presents nothing) the presentation it is part

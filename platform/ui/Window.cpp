@@ -178,7 +178,9 @@ bool Window::isPageView(const View& view) const {
 // ---- over the pages ----------------------------------------------------------------------------
 
 void Window::markModal(const std::shared_ptr<View>& view) {
-  if (view) roleIn(overPagesRoles_, view).modal = true;
+  if (!view) return;
+  roleIn(overPagesRoles_, view).modal = true;
+  endEditingBeneath(*view);
 }
 
 void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw) {
@@ -187,6 +189,14 @@ void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<voi
   role.modal = true;
   role.alertRoot = root_;
   role.withdraw = std::move(withdraw);
+  endEditingBeneath(*view);
+}
+
+void Window::endEditingBeneath(const View& front) {
+  auto editing = firstResponder();
+  // An input of the alert's own keeps its keyboard.
+  if (!editing || editing->isDescendantOfView(front)) return;
+  if (!editing->resignFirstResponder() && firstResponder() == editing) forgetFirstResponder();
 }
 
 void Window::withdrawPagesAlerts(const ViewController& root) {
@@ -365,6 +375,46 @@ void Window::keyboardUserLeft() {
 }
 
 void Window::forgetFirstResponder() { firstResponder_.reset(); }
+
+bool Window::isCoveredInFront(const View& view) const {
+  if (!view.isDescendantOfView(*this) || &view == this) return false;
+  const View* layer = &view;
+  while (layer->superview().get() != this) layer = layer->superview().get();
+  const Rect r = view.convertRectToView(view.bounds(), nullptr);
+  const Rect b = bounds();
+  const double left = std::max(r.minX(), b.minX()), top = std::max(r.minY(), b.minY());
+  const Rect shown = Rect::make(left, top, std::min(r.maxX(), b.maxX()) - left, std::min(r.maxY(), b.maxY()) - top);
+  if (shown.width() <= 0 || shown.height() <= 0) return false;
+  // What lies above the view's own layer and counts: later pages, and the views the window holds
+  // over the pages.
+  std::vector<std::shared_ptr<View>> front;
+  bool above = false;
+  for (const auto& sub : subviews()) {
+    if (sub.get() == layer) {
+      above = true;
+      continue;
+    }
+    if (!above) continue;
+    const bool held = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](const OverPagesRole& r) {
+      auto v = r.view.lock();
+      return v && v->isDescendantOfView(*sub);
+    });
+    if (held || isPageView(*sub)) front.push_back(sub);
+  }
+  if (front.empty()) return false;
+  // Points across the part that shows: one a finger reaches is enough.
+  constexpr int kColumns = 5, kRows = 3;
+  for (int row = 0; row < kRows; ++row) {
+    for (int column = 0; column < kColumns; ++column) {
+      const Point p{shown.minX() + shown.width() * (column + 0.5) / kColumns,
+                    shown.minY() + shown.height() * (row + 0.5) / kRows};
+      const bool taken = std::any_of(front.begin(), front.end(),
+                                     [&](const auto& v) { return v->hitTest(v->convertPointFromView(p, nullptr)) != nullptr; });
+      if (!taken) return false;
+    }
+  }
+  return true;
+}
 
 void Window::showKeyboard() {
   if (keyboardVisible_) return;

@@ -108,6 +108,13 @@ class Window : public View {
   bool makeFirstResponder(const std::shared_ptr<View>& view);
   // Drops the first responder without asking it (used once it has resigned or left the window).
   void forgetFirstResponder();
+  // Whether something stands in front of `view` wherever it shows on the screen: a page presented
+  // over the page it sits in, or a view this window holds over the pages (an alert, an action
+  // sheet, a system sheet, a closable view such as a guide or a wheel), takes the touches at every
+  // point of it. Keys reach a text input only while this is false. A progress message laid on the
+  // window without a role does not count, nor does the keyboard; a view that shows nowhere on the
+  // screen has nothing in front of it.
+  bool isCoveredInFront(const View& view) const;
 
   // ---- keyboard ----
   // Height of the on-screen keyboard, 0 when none is shown.
@@ -159,6 +166,8 @@ class Window : public View {
 
   // Takes away the alerts the pages of `root` put up.
   void withdrawPagesAlerts(const ViewController& root);
+  // A modal view came over the pages: the text input being edited beneath it stops editing.
+  void endEditingBeneath(const View& front);
   void willRemoveSubview(View& subview) override;
   void runSystemPageWaiters();
 
