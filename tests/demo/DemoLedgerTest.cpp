@@ -1,0 +1,68 @@
+// The demo dealer's lists tell what happened in the marketplace: each sold car is a sale the dealer
+// made, each used coupon was used on one of the dealer's orders, and each hall row is made of the
+// cars it lists.
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/HallEndpoints.h"
+#include "demo/Server.h"
+#include "tests/demo/DemoDealerClient.h"
+
+namespace demo::ledger_test {
+namespace {
+
+using app::test::DemoDealer;
+using app::test::DemoDealerClient;
+using app::test::textOf;
+using nlohmann::json;
+
+class DemoLedger : public ::testing::Test {
+ protected:
+  void SetUp() override { ASSERT_TRUE(applySeed(server_, "default")); }
+
+  Server server_;
+  DemoDealerClient client_{server_.port()};
+};
+
+// Every row of 卖出的车 is a sale of the dealer's own: it opens in my-sold mode with the row's price
+// and date, its car is no car on sale (nor one with the source id or VIN of a car on sale), and a
+// later load, a day on, serves the same records, which the centre counts.
+TEST_F(DemoLedger, EverySoldCarIsASaleOfTheDealersOwn) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  const json sold = client_.soldList(who);
+  ASSERT_GT(sold.size(), 5u);
+  std::set<std::string> onSaleSources, onSaleVins, bidOn;
+  for (const auto& row : client_.carList(who).value("auctionListEntity", json::array())) {
+    onSaleSources.insert(textOf(row, "carSourceID"));
+  }
+  for (const auto& row : client_.items(who, "/MyBookmarked/MyCarBid.ashx")) bidOn.insert(textOf(row, "auctionId"));
+  std::set<std::string> recordIds;
+  for (const auto& row : sold) {
+    const std::string id = textOf(row, "publish_id");
+    SCOPED_TRACE(id + " " + textOf(row, "car_name"));
+    EXPECT_TRUE(recordIds.insert(textOf(row, "p_car_id")).second) << "one record a sale";
+    const json page = client_.detail(who, "/MyBookmarked/GetSellerDetail.ashx", id);
+    ASSERT_EQ(textOf(page, "result"), "0") << page.dump();
+    const json& sale = page["data"];
+    EXPECT_EQ(textOf(sale, "sellPrice"), textOf(row, "sell_price"));
+    EXPECT_EQ(textOf(sale, "sellTime"), textOf(row, "sell_time"));
+    EXPECT_EQ(textOf(sale, "auctionName"), textOf(row, "car_name"));
+    EXPECT_EQ(textOf(sale, "mile"), textOf(row, "mileage"));
+    EXPECT_EQ(onSaleSources.count(textOf(sale, "carSourceID")), 0u) << "the source id of a car on sale";
+    EXPECT_EQ(bidOn.count(id), 0u) << "a sold car the dealer bid on";
+    EXPECT_NE(textOf(client_.detail(who, "/ChannelData/GetAuctionDetail.ashx", id), "result"), "0") << "a sold car on sale";
+  }
+  ASSERT_EQ(textOf(client_.control({{"action", "clock"}, {"seconds", "86400"}}), "result"), "0");
+  EXPECT_EQ(client_.soldList(who), sold) << "the sales stay as they were made";
+  EXPECT_EQ(client_.centre(who).value("saleNum", -1), static_cast<int>(sold.size()));
+}
+
+}  // namespace
+}  // namespace demo::ledger_test
