@@ -64,5 +64,40 @@ TEST_F(DemoLedger, EverySoldCarIsASaleOfTheDealersOwn) {
   EXPECT_EQ(client_.centre(who).value("saleNum", -1), static_cast<int>(sold.size()));
 }
 
+// The deal time of an order page as a day, "2026-12-12".
+std::string dealDay(const json& order) { return textOf(order, "dealTime").substr(0, 10); }
+
+// Each used coupon names a car the dealer bought and is dated at or after its deal; none names a
+// car on sale.
+TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
+  int used = 0;
+  for (const auto& [login, password] : std::map<std::string, std::string>{{kDemoDealerLogin, kDemoDealerPassword},
+                                                                          {"lowfund", "lowfund2016"}}) {
+    SCOPED_TRACE(login);
+    const DemoDealer who = client_.signIn(login, password);
+    std::multimap<std::string, std::string> dealDays;  // the bought cars' names and deal days
+    for (const auto& row : client_.items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}})) {
+      const json order = client_.detail(who, "/ChannelData/GetEndAuctionDetail.ashx", textOf(row, "auctionId"))["data"];
+      dealDays.emplace(textOf(row, "auctionTitle"), dealDay(order));
+    }
+    std::set<std::string> onSale;
+    for (const auto& row : client_.carList(who).value("auctionListEntity", json::array())) {
+      onSale.insert(textOf(row, "auctionTitle"));
+    }
+    for (const auto& coupon : client_.coupons(who, 2)) {
+      const std::string name = textOf(coupon, "useCarName");
+      SCOPED_TRACE(textOf(coupon, "couponId") + " on " + name + " dated " + textOf(coupon, "datePoint"));
+      const auto [from, to] = dealDays.equal_range(name);
+      ASSERT_NE(from, to) << "a car the dealer never bought";
+      bool afterADeal = false;
+      for (auto it = from; it != to; ++it) afterADeal = afterADeal || textOf(coupon, "datePoint") >= it->second;
+      EXPECT_TRUE(afterADeal) << "used before its deal";
+      EXPECT_EQ(onSale.count(name), 0u) << "names a car on sale";
+      ++used;
+    }
+  }
+  EXPECT_GT(used, 2);
+}
+
 }  // namespace
 }  // namespace demo::ledger_test
