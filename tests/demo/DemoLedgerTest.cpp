@@ -99,5 +99,66 @@ TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
   EXPECT_GT(used, 2);
 }
 
+// A hall row's state, time and count come from the cars it lists: a city's partner circle waits
+// while its partner car waits, though another car of the city bids; tomorrow's sale holds only the
+// car whose bidding starts tomorrow, at that car's time, and today's sale the others.
+TEST(DemoHall, EachRowComesFromItsOwnCars) {
+  Server server;
+  auto market = installCoreEndpoints(server);
+  const std::time_t now = std::time(nullptr);
+  // Three cars of one city: its partner car waiting, a car bidding, a car that starts tomorrow.
+  std::tm tenTomorrow{};
+  const std::time_t inADay = now + 24 * 3600;
+  localtime_r(&inADay, &tenTomorrow);
+  tenTomorrow.tm_hour = 10, tenTomorrow.tm_min = 0, tenTomorrow.tm_sec = 0, tenTomorrow.tm_isdst = -1;
+  std::vector<CatalogueCar> cars(3);
+  for (auto car : CarCatalogue::seededCars(now)) {
+    if (car.cityId != "2401" || !onSale(car)) continue;
+    if (car.isPartner && cars[0].publishId.empty()) {
+      car.state = "1";
+      car.biddingStartsAt = now + 1800;
+      cars[0] = car;
+    } else if (!car.isPartner && car.state == "3" && cars[1].publishId.empty()) {
+      car.bidEndsAt = 1e9;  // bidding for good on the catalogue's clock
+      cars[1] = car;
+    } else if (!car.isPartner && car.state != "3" && cars[2].publishId.empty()) {
+      car.state = "1";
+      car.tenderEndsAt = 0;
+      car.biddingStartsAt = std::mktime(&tenTomorrow);
+      cars[2] = car;
+    }
+  }
+  for (const auto& car : cars) ASSERT_FALSE(car.publishId.empty()) << "a partner car, a bidding car and another car of 上海";
+  const std::string tomorrowsCar = cars[2].publishId;
+  const std::time_t tomorrowStarts = cars[2].biddingStartsAt;
+  ASSERT_GT(localTimeTextAt(tomorrowStarts, "%Y-%m-%d"), localTimeTextAt(now, "%Y-%m-%d"));
+  auto catalogue = std::make_shared<CarCatalogue>(server.baseUrl(), cars);
+  installHallEndpoints(server, market, catalogue);
+  DemoDealerClient client(server.port());
+  const DemoDealer who = client.signIn(kDemoDealerLogin, kDemoDealerPassword);
+
+  std::map<std::string, json> rows;  // by title
+  for (const auto& row : client.hall(who)) rows[textOf(row, "channelTitle")] = row;
+  ASSERT_EQ(rows.count("上海车商圈"), 1u);
+  const json& circle = rows["上海车商圈"];
+  EXPECT_EQ(textOf(circle, "channelStatus"), "2") << "its one car waits: " << circle.dump();
+  EXPECT_EQ(textOf(circle, "auctionSum"), "1");
+  EXPECT_EQ(textOf(circle, "timeLeft"), "0") << "none of its cars bids";
+
+  ASSERT_EQ(rows.count("上海明日专场"), 1u);
+  const json& tomorrow = rows["上海明日专场"];
+  EXPECT_EQ(textOf(tomorrow, "auctionSum"), "1") << "only the car that starts tomorrow: " << tomorrow.dump();
+  EXPECT_EQ(textOf(tomorrow, "channelStatus"), "0");
+  std::tm local{};
+  localtime_r(&tomorrowStarts, &local);
+  EXPECT_EQ(textOf(tomorrow, "beginTime"), std::to_string(100 + local.tm_hour)) << tomorrowsCar;
+  EXPECT_EQ(textOf(tomorrow, "beginMinTime"), localTimeTextAt(tomorrowStarts, "%M"));
+
+  ASSERT_EQ(rows.count(cars[0].channelName), 1u);
+  const json& today = rows[cars[0].channelName];
+  EXPECT_EQ(textOf(today, "auctionSum"), "2") << "the partner car and the bidding car: " << today.dump();
+  EXPECT_EQ(textOf(today, "channelStatus"), "1");
+}
+
 }  // namespace
 }  // namespace demo::ledger_test
