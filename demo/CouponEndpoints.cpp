@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <ctime>
 #include <optional>
 
 #include "demo/Replies.h"
@@ -54,9 +55,34 @@ json coupon(std::uint64_t number, int faceValue, const std::string& date, const 
 }
 
 const std::vector<std::string> kMethods = {"登录有礼", "扫码领取", "幸运大抽奖", "新车商专享"};
-const std::vector<std::string> kCars = {"大众 速腾 2013款 1.4TSI 豪华型", "丰田 卡罗拉 2014款 1.6L 自动GL",
-                                        "本田 雅阁 2012款 2.4L EX", "别克 英朗 2015款 15N 自动精英型"};
 const std::vector<int> kValues = {50, 100, 200, 300, 500};
+
+// The coupons a dealer used: one on each paid order of a car the dealer bought (a coupon pays
+// toward one car's order), dated the day of its deal or a day or two later but never after today,
+// newest first. A bought car that shares its name with a car on sale is left out, so no used coupon
+// reads as spent on a car still offered.
+std::vector<json> usedOnOrders(const CarCatalogue& catalogue, const std::string& userId, std::uint64_t& counter) {
+  const auto cars = catalogue.cars();
+  std::set<std::string> onSaleNames;
+  for (const auto& car : cars)
+    if (onSale(car)) onSaleNames.insert(car.auctionName);
+  const std::string today = localTimeTextAt(catalogue.wallNow(), "%Y-%m-%d");
+  std::vector<json> used;
+  for (const auto& car : cars) {
+    if (!car.order || car.order->buyerUserId != userId || onSaleNames.count(car.auctionName)) continue;
+    const CarOrder& order = *car.order;
+    if (order.publishStatus == "1" || order.tstBuyerResult == "3" || order.dealTime.size() < 10) continue;
+    std::tm dealt{};
+    if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) continue;
+    dealt.tm_isdst = -1;
+    const std::size_t n = used.size();
+    const std::time_t at = std::mktime(&dealt) + static_cast<std::time_t>(n % 3) * 24 * 3600;
+    const std::string date = std::min(localTimeTextAt(at, "%Y-%m-%d"), today);
+    used.push_back(coupon(++counter, kValues[n % kValues.size()], date, kMethods[n % kMethods.size()], car.auctionName));
+  }
+  std::stable_sort(used.begin(), used.end(), [](const json& a, const json& b) { return a["datePoint"] > b["datePoint"]; });
+  return used;
+}
 
 Response myCoupons(const CouponMarket& market, const Request& request) {
   std::map<std::string, std::string> fields;
@@ -233,22 +259,17 @@ std::string phpSn(const std::map<std::string, std::string>& fields) {
 }
 
 CouponMarket::CouponMarket() {
-  // "demo" (2001): pages of each kind; "lowfund" (2002): a few used ones only.
-  std::vector<json> unused, used, expired;
+  // "demo" (2001): pages of unused and expired ones. The used ones are the dealers' orders'.
+  std::vector<json> unused, expired;
   for (int i = 0; i < 45; ++i) {
     unused.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(10 + 2 * i),
                             kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
-  }
-  for (int i = 0; i < 26; ++i) {
-    used.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(-3 - 4 * i),
-                          kMethods[static_cast<std::size_t>(i) % kMethods.size()], kCars[static_cast<std::size_t>(i) % kCars.size()]));
   }
   for (int i = 0; i < 33; ++i) {
     expired.push_back(coupon(++couponCounter_, kValues[static_cast<std::size_t>(i) % kValues.size()], dayText(-1 - 5 * i),
                              kMethods[static_cast<std::size_t>(i) % kMethods.size()]));
   }
   coupons_[{"2001", static_cast<int>(Kind::Unused)}] = unused;
-  coupons_[{"2001", static_cast<int>(Kind::Used)}] = used;
   coupons_[{"2001", static_cast<int>(Kind::Expired)}] = expired;
   // "coupon_ready" (2011): only expired ones, from earlier activities.
   std::vector<json> readyExpired;
@@ -257,8 +278,11 @@ CouponMarket::CouponMarket() {
                                   dayText(-30 - 6 * i), kMethods[static_cast<std::size_t>(i + 1) % kMethods.size()]));
   }
   coupons_[{"2011", static_cast<int>(Kind::Expired)}] = readyExpired;
-  coupons_[{"2002", static_cast<int>(Kind::Used)}] = {coupon(++couponCounter_, 50, dayText(-12), "登录有礼", kCars[0]),
-                                                        coupon(++couponCounter_, 100, dayText(-29), "扫码领取", kCars[1])};
+}
+
+void CouponMarket::useOnOrders(const std::string& dealerId, const CarCatalogue& catalogue, const std::string& userId) {
+  std::lock_guard lock(mutex_);
+  coupons_[{dealerId, static_cast<int>(Kind::Used)}] = usedOnOrders(catalogue, userId, couponCounter_);
 }
 
 std::vector<json> CouponMarket::coupons(const std::string& dealerId, Kind kind) const {
@@ -400,9 +424,16 @@ void CouponMarket::restore(const json& state) {
   loginEnd_ = std::move(end);
 }
 
-std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {
+std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
+                                                    std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<CouponMarket>();
   for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
+  // The seeded dealers' used coupons, from the orders of the cars they bought.
+  if (catalogue) {
+    for (const char* vendorId : {"2001", "2002"}) {
+      if (auto dealer = core->dealerForVendorId(vendorId)) market->useOnOrders(vendorId, *catalogue, userIdOf(*dealer));
+    }
+  }
   // The demo dealers' log-in days were counted today already, so their log-in asks nothing more.
   market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedToday = true});
   market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedToday = true});

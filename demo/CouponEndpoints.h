@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
@@ -58,6 +59,9 @@ class CouponMarket {
   void setCoupons(const std::string& dealerId, Kind kind, std::vector<nlohmann::json> coupons);
   // A new unused coupon of `faceValue` yuan obtained by `getMethod`; its number.
   std::string addUnused(const std::string& dealerId, int faceValue, const std::string& getMethod);
+  // Sets the dealer's used coupons to one on each paid order of a car `userId` bought in the
+  // catalogue (none named as a car still on sale), dated from the order's deal.
+  void useOnOrders(const std::string& dealerId, const CarCatalogue& catalogue, const std::string& userId);
   // Whether the dealer took part in the code activity already; marks it.
   bool takePart(const std::string& dealerId, const std::string& aid);
 
@@ -93,8 +97,9 @@ class CouponMarket {
 // The PHP "sn" of the fields (every field but "sn").
 std::string phpSn(const std::map<std::string, std::string>& fields);
 
-// Seeds coupons for the seeded dealers (dozens of each kind for "demo", none unused for
-// "lowfund") and registers:
+// Seeds coupons for the seeded dealers (dozens unused and expired for "demo", none unused for
+// "lowfund"; with a catalogue, each dealer's used ones from the orders of the cars it bought) and
+// registers:
 //   POST "/php/api/api_activity/my_coupons"   "dealer_id", "reqType" 1-3, "currentPage", "pageSize"
 //   POST "/php/api/api_activity/get_coupon"   "dealer_id", "dealer_userid", "type" "9", "aid"
 //   POST "/share/LuckDraw/GetShareContent.ashx" "sessionId", "orderId": a lottery's share content
@@ -107,6 +112,7 @@ std::string phpSn(const std::map<std::string, std::string>& fields);
 //   GET  "/share/LuckDraw/MobileLottery.aspx" the lottery page
 //   GET  "/m/Activity/CouponActivity.aspx"    a banner's page ("id"); "/m/HtmlPage/CommonProblemsVoucher.html"
 // and seeds the three activity dealers above.
-std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core);
+std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
+                                                    std::shared_ptr<CarCatalogue> catalogue = nullptr);
 
 }  // namespace demo

@@ -26,21 +26,34 @@ std::optional<std::set<std::string>> cityIds(const std::string& req) {
   return ids;
 }
 
-// The cars of one city session that are still on sale.
-struct Session {
+// The cars of one sale: a city session's cars still on sale whose bidding starts on one day (all
+// of them, or only its partner cars for the small circle). Every figure of its row comes from them.
+struct Sale {
   CatalogueCar first;  // the session's city, market, name and kind
   int cars = 0, followed = 0;
-  int partnerCars = 0, partnerFollowed = 0;
   bool bidding = false, waiting = false;
-  int secondsLeft = 0;  // of the bidding in the session, as the cars read now
-  // When the sale starts: the earliest start of its cars' bidding (of the partner cars' for the
-  // small circle), as their own pages tell it; a sale bidding now started with its first car.
-  std::optional<std::time_t> starts, partnerStarts;
+  int secondsLeft = 0;  // of the bidding in the sale, as the cars read now
+  // When the sale starts: the earliest start of its cars' bidding, as their own pages tell it; a
+  // sale bidding now started with its first car.
+  std::optional<std::time_t> starts;
+
+  void add(const CatalogueCar& car, bool follows, std::time_t startsAt) {
+    if (cars == 0) first = car;
+    ++cars;
+    followed += follows;
+    bidding = bidding || car.state == "3";
+    waiting = waiting || car.state == "1";
+    if (car.state == "3") secondsLeft = std::max(secondsLeft, car.bidSeconds);
+    if (!starts || startsAt < *starts) starts = startsAt;
+  }
+  // 1 running while one of its cars bids, 2 about to start while one waits for its bidding, else 0.
+  int status() const { return bidding ? 1 : waiting ? 2 : 0; }
 };
 
-void takeEarlier(std::optional<std::time_t>& earliest, std::time_t at) {
-  if (!earliest || at < *earliest) earliest = at;
-}
+// A city session's sales: today's and tomorrow's, each whole and its partner cars' small circle.
+struct Session {
+  Sale today, tomorrow, circleToday, circleTomorrow;
+};
 
 // The hour as the hall writes it, with a leading 1 for tomorrow ("109" for 9 o'clock tomorrow),
 // and its minutes.
@@ -56,21 +69,28 @@ int smallType(const std::string& channelType) {
   return 1;
 }
 
-json sale(const Session& session, const std::string& title, int cars, int followed,
-          const std::pair<int, std::string>& time, int status) {
-  const CatalogueCar& car = session.first;
-  const auto& [hour, minutes] = time;
+json saleRow(const Sale& sale, const std::string& title, bool tomorrow) {
+  const CatalogueCar& car = sale.first;
+  const auto [hour, minutes] = hallTime(*sale.starts, tomorrow);
   return {{"id", car.chanelId},
           {"channelTitle", title},
           {"cityName", car.cityName},
           {"marketName", car.marketName},
-          {"auctionSum", std::to_string(cars)},
-          {"attentionNum", followed},
-          {"channelStatus", std::to_string(status)},
+          {"auctionSum", std::to_string(sale.cars)},
+          {"attentionNum", sale.followed},
+          // Tomorrow's sale is neither running nor about to start today.
+          {"channelStatus", std::to_string(tomorrow ? 0 : sale.status())},
           {"beginTime", std::to_string(hour)},
           {"beginMinTime", minutes},
-          {"timeLeft", std::to_string(session.secondsLeft)},
+          {"timeLeft", std::to_string(sale.secondsLeft)},
           {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
+}
+
+json circleRow(const Sale& sale, bool tomorrow) {
+  json circle = saleRow(sale, sale.first.cityName + "车商圈", tomorrow);
+  circle["channelType"] = 1;
+  circle["channelSmallType"] = smallType(sale.first.channelType);
+  return circle;
 }
 
 }  // namespace
@@ -86,51 +106,31 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     std::map<std::string, Session> sessions;
     std::vector<std::string> order;
     const std::time_t now = catalogue->wallNow();
+    const std::string today = localTimeTextAt(now, "%Y-%m-%d");
     for (const auto& car : catalogue->cars()) {
-      if (car.state == "2" || car.order || car.sale) continue;
+      if (!onSale(car)) continue;
       if (!allCities && !ids->count(car.cityId)) continue;
       auto [at, added] = sessions.try_emplace(car.chanelId);
+      if (added) order.push_back(car.chanelId);
       Session& session = at->second;
-      if (added) {
-        session.first = car;
-        order.push_back(car.chanelId);
-      }
+      // A car bidding now, or whose bidding starts today, is in today's sale; one that starts
+      // after today is in tomorrow's.
       const std::time_t starts = biddingStartOf(car, now);
-      takeEarlier(session.starts, starts);
-      if (car.isPartner) takeEarlier(session.partnerStarts, starts);
+      const bool tomorrow = car.state != "3" && localTimeTextAt(starts, "%Y-%m-%d") > today;
       auto stake = car.stakes.find(userId);
       const bool follows = stake != car.stakes.end() && stake->second.attention;
-      ++session.cars;
-      session.followed += follows;
-      if (car.isPartner) ++session.partnerCars, session.partnerFollowed += follows;
-      session.bidding = session.bidding || car.state == "3";
-      if (car.state == "3") session.secondsLeft = std::max(session.secondsLeft, car.bidSeconds);
-      session.waiting = session.waiting || car.state == "1";
+      (tomorrow ? session.tomorrow : session.today).add(car, follows, starts);
+      if (car.isPartner) (tomorrow ? session.circleTomorrow : session.circleToday).add(car, follows, starts);
     }
     json list = json::array();
     for (const auto& id : order) {
       const Session& session = sessions[id];
-      const int status = session.bidding ? 1 : session.waiting ? 2 : 0;
-      // A sale whose first car starts after today is tomorrow's, and no sale of today.
-      const std::string today = localTimeTextAt(now, "%Y-%m-%d");
-      const bool startsToday = localTimeTextAt(*session.starts, "%Y-%m-%d") <= today;
-      if (session.partnerCars > 0) {
-        const bool circleToday = localTimeTextAt(*session.partnerStarts, "%Y-%m-%d") <= today;
-        json circle = sale(session, session.first.cityName + "车商圈", session.partnerCars, session.partnerFollowed,
-                           hallTime(*session.partnerStarts, !circleToday), circleToday ? status : 0);
-        circle["channelType"] = 1;
-        circle["channelSmallType"] = smallType(session.first.channelType);
-        list.push_back(circle);
+      if (session.circleToday.cars > 0) list.push_back(circleRow(session.circleToday, false));
+      if (session.circleTomorrow.cars > 0) list.push_back(circleRow(session.circleTomorrow, true));
+      if (session.today.cars > 0) list.push_back(saleRow(session.today, session.today.first.channelName, false));
+      if (session.tomorrow.cars > 0) {
+        list.push_back(saleRow(session.tomorrow, session.tomorrow.first.cityName + "明日专场", true));
       }
-      if (startsToday) {
-        list.push_back(sale(session, session.first.channelName, session.cars, session.followed,
-                            hallTime(*session.starts, false), status));
-      }
-      // Every sale comes round again tomorrow at the hour it starts, with the cars still on sale then.
-      json tomorrow = sale(session, session.first.cityName + "明日专场", session.cars, session.followed,
-                           hallTime(*session.starts, true), 0);
-      tomorrow["timeLeft"] = "0";
-      list.push_back(std::move(tomorrow));
     }
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
   });

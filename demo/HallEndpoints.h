@@ -1,14 +1,15 @@
-// The demo marketplace's auction hall: the sales of the catalogue's cars, one per city session,
-// as the hall lists them.
+// The demo marketplace's auction hall: the sales of the catalogue's cars, one per city session and
+// day, as the hall lists them.
 //
-// Today's sale of a city holds its cars still on sale; it runs ("channelStatus" 1) while one of
-// them bids, is about to start (2) while one waits for its bidding, else shows only its time. Its
-// time is the earliest start of its cars' bidding on the catalogue's clock, the time their own
-// pages tell. Each sale comes round again tomorrow at that time of day, its hour written with a
-// leading 1 ("110" for 10 o'clock); a sale whose first car starts only tomorrow is tomorrow's. A
-// city with partner cars has a small-circle sale ("channelType"
-// 1, the kind in "channelSmallType"). Each sale counts the cars the asking dealer follows. A running
-// sale's "timeLeft" is the seconds left of its bidding at the moment the list is served.
+// Each row comes from the cars it lists, and only from them: its count, the cars the asking dealer
+// follows, its state (running, "channelStatus" 1, while one of its cars bids; about to start, 2,
+// while one waits for its bidding; else only its time), its "timeLeft" (the seconds left of its
+// bidding at the moment the list is served) and its time (the earliest start of its cars' bidding
+// on the catalogue's clock, the time their own pages tell). Today's sale of a city holds its cars
+// bidding now or starting today; tomorrow's ("明日专场", its hour written with a leading 1, "110"
+// for 10 o'clock) holds the cars whose bidding starts after today, and is listed only when there
+// are such cars. The partner cars of each sale also make a small-circle sale ("channelType" 1, the
+// kind in "channelSmallType") of their own.
 #pragma once
 
 #include <memory>

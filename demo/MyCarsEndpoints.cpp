@@ -195,6 +195,30 @@ std::string mileageInBand(const std::string& mile, int n) {
   return mile;
 }
 
+// An ended copy of `car` that is a car of its own (publish and source ids, plate, VIN, and a mileage
+// in the same band, the `nth` copy's), sold alone in no sale of today and dealt at its reserve price
+// at least, as every deal is; no dealer has a stake, an order or a sale in it yet.
+CatalogueCar endedCopy(const CatalogueCar& car, int publishId, int carSourceId, int nth) {
+  CatalogueCar copy = car;
+  copy.publishId = std::to_string(publishId);
+  copy.carSourceId = std::to_string(carSourceId);
+  makeCarOfItsOwn(copy);
+  copy.mile = mileageInBand(car.mile, nth);
+  copy.state = "2";
+  copy.stakes.clear();
+  copy.order.reset();
+  copy.sale.reset();
+  copy.bidEndsAt.reset();
+  copy.currentIndex = "1";
+  copy.channelCount = "1";
+  copy.priPublishID = "0";
+  copy.nextPublishID = "0";
+  const int price = std::max(CarCatalogue::hundreds(car.highPrice), CarCatalogue::hundreds(car.resPrice));
+  copy.highPrice = CarCatalogue::priceText(price);
+  copy.buyerTradeFee = CarCatalogue::tradeFeeForPrice(copy.highPrice);
+  return copy;
+}
+
 // The delivery state the earlier purchases take in turn: delivering, complete, disputed.
 Delivery deliveryStateAt(std::size_t position) { return static_cast<Delivery>(position % 3 + 1); }
 
@@ -209,24 +233,10 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
   for (const auto& car : cars) {
     // A car someone bought or sold, or one the car page shows, is no one's earlier purchase.
     if (earlierPurchase(car) || car.order || car.sale || carPageCar(car) || position++ % 4 != 2) continue;
-    CatalogueCar bought = car;
-    bought.publishId = std::to_string(kEarlierPurchaseFirstId + copies);
-    bought.carSourceId = std::to_string(kEarlierPurchaseFirstSourceId + copies * 3);
-    makeCarOfItsOwn(bought);
-    bought.mile = mileageInBand(car.mile, copies);
+    CatalogueCar bought =
+        endedCopy(car, kEarlierPurchaseFirstId + copies, kEarlierPurchaseFirstSourceId + copies * 3, copies);
     ++copies;
-    bought.state = "2";
-    bought.stakes.clear();
-    bought.sale.reset();
-    // Sold alone, in no sale of today.
-    bought.currentIndex = "1";
-    bought.channelCount = "1";
-    bought.priPublishID = "0";
-    bought.nextPublishID = "0";
-    // Dealt at its reserve price at least, as every deal is.
-    const int price = std::max(CarCatalogue::hundreds(car.highPrice), CarCatalogue::hundreds(car.resPrice));
-    bought.highPrice = CarCatalogue::priceText(price);
-    bought.buyerTradeFee = CarCatalogue::tradeFeeForPrice(bought.highPrice);
+    const int price = CarCatalogue::hundreds(bought.highPrice);
     const Delivery state = deliveryStateAt(at);
     // Every other one a centre-city car, whose delivery progress the car page links to.
     bought.centre = car.centre || at % 2 == 0;
@@ -250,6 +260,36 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     bought.order = order;
     catalogue.put(std::move(bought));
     ++at;
+  }
+}
+
+// The demo dealer's sales from before the demo started: an ended copy of every fifth car of the
+// catalogue, each a car of its own (publish and source ids, plate, VIN and mileage) that the dealer
+// sold at a fixed price on a fixed day, so each opens in my-sold mode and no car on sale is among
+// them. Every fourth one waits for its resale price ("0").
+constexpr int kEarlierSaleFirstId = 37001;
+constexpr int kEarlierSaleFirstSourceId = 58001;
+
+void seedEarlierSales(CarCatalogue& catalogue) {
+  const auto cars = catalogue.cars();
+  int position = 0;
+  int copies = 0;
+  for (const auto& car : cars) {
+    if (earlierPurchase(car) || car.order || car.sale || carPageCar(car) || position++ % 5 != 1) continue;
+    CatalogueCar sold = endedCopy(car, kEarlierSaleFirstId + copies, kEarlierSaleFirstSourceId + copies * 3, copies + 2);
+    sold.tvaid = kDemoDealerVendorId;
+    const int price = CarCatalogue::hundreds(sold.highPrice);
+    CarSale sale;
+    sale.sellerUserId = kDemoDealerUserId;
+    sale.payTotal = CarCatalogue::buyerFees(sold, price * 100LL).total;
+    sale.sellPrice = copies % 4 == 3 ? "0" : CarCatalogue::priceText(price + 60);
+    // Sold some weeks before the demo started, at twenty past two.
+    sale.sellTime =
+        localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + copies % 18) * 24 * 3600, "%Y-%m-%d 14:20:00");
+    sale.publishStatus = "3";
+    sold.sale = sale;
+    catalogue.put(std::move(sold));
+    ++copies;
   }
 }
 
@@ -393,43 +433,36 @@ std::vector<json> boughtCarRows(const CarCatalogue& catalogue, const std::string
 }
 
 std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId) {
+  // The dealer's sales, the latest first: a car just marked sold heads the list. Each record is
+  // known by its car's source id, which no other car has.
+  std::vector<CatalogueCar> sales;
+  for (const auto& car : catalogue.cars())
+    if (vendorId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
+  std::stable_sort(sales.begin(), sales.end(),
+                   [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
   std::vector<json> all;
-  const auto add = [&](const CatalogueCar& car, const std::string& sellPrice, const std::string& sellTime) {
-    all.push_back({{"p_car_id", std::to_string(300 + all.size())},
+  for (const auto& car : sales) {
+    all.push_back({{"p_car_id", car.carSourceId},
                    {"car_province_id", car.cityId},
                    {"car_city_id", car.cityId},
                    {"car_province_name", car.cityName},
                    {"car_city_name", car.cityName},
                    {"car_name", car.auctionName},
                    {"price", car.highPrice},
-                   {"sell_price", sellPrice},
-                   {"sell_time", sellTime},
+                   {"sell_price", car.sale->sellPrice},
+                   {"sell_time", car.sale->sellTime},
                    {"regist_time", car.registDate},
                    {"mileage", car.mile},
                    {"pic", catalogue.photoUrl(car, 1)},
                    {"source_from", "1"},
                    {"publish_id", car.publishId}});
-  };
-  // The dealer's own sales first, the latest first: a car just marked sold heads the list.
-  std::vector<CatalogueCar> sales;
-  for (const auto& car : catalogue.cars())
-    if (vendorId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
-  std::stable_sort(sales.begin(), sales.end(),
-                   [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
-  for (const auto& car : sales) add(car, car.sale->sellPrice, car.sale->sellTime);
-  int position = 0;
-  for (const auto& car : catalogue.cars()) {
-    if (earlierPurchase(car)) continue;
-    if (vendorId != kDemoDealerVendorId || position++ % 5 != 1 || car.sale) continue;
-    const bool priced = all.size() % 4 != 3;
-    add(car, priced ? CarCatalogue::priceText(CarCatalogue::hundreds(car.highPrice) + 60) : "0",
-        localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + all.size() % 18) * 24 * 3600, "%Y-%m-%d 14:20:00"));
   }
   return all;
 }
 
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   seedEarlierPurchases(*catalogue);
+  seedEarlierSales(*catalogue);
   // The demo dealer follows every other car still on sale, besides the seeded ones.
   int position = 0;
   for (const auto& car : catalogue->cars()) {
@@ -484,8 +517,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                      "<p>三、仲裁期间车辆暂停交付，平台在7个工作日内给出仲裁结果。</p>");
   });
 
-  // The demo dealer's cars sold on: the catalogue's sales and a record of every fifth car, paged by
-  // page number; the token is the salted MD5 of the dealer id.
+  // The demo dealer's cars sold on, paged by page number; the token is the salted MD5 of the
+  // dealer id.
   server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
     const std::string dealerId = request.field("dealer_id");
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {

@@ -44,7 +44,7 @@ bool applySeed(Server& server, const std::string& name) {
   installSubscriptionEndpoints(server, market, cars);
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
-  auto coupons = installCouponEndpoints(server, market);
+  auto coupons = installCouponEndpoints(server, market, cars);
   installCentreEndpoints(server, market, coupons, cars);
   installLookupEndpoints(server, market, cars);
   installScanShareEndpoints(server, market, cars);

@@ -451,14 +451,7 @@ json carListReq(const std::string& code, const std::string& channel = "0", int p
           {"partnerSearch", partner},      {"pageSize", 100},               {"currentPage", 1}};
 }
 
-// "2026-12-12 20:05:00" on the local clock as seconds since the epoch; -1 when not that form.
-std::time_t secondsOfLocal(const std::string& text) {
-  std::tm parts{};
-  const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts);
-  if (!end || *end != '\0') return -1;
-  parts.tm_isdst = -1;
-  return std::mktime(&parts);
-}
+using app::test::secondsOfLocal;
 
 // Every sort the client offers sorts: the car list (and the liked list, by its one sort) serves
 // its cars in the order the sort names, each car's figures as its own page tells them.

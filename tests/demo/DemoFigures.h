@@ -1,9 +1,10 @@
-// Reading the demo marketplace's replies in its own tests: a key's text whatever its JSON type, and
-// a decimal text as an exact whole number of its smallest unit.
+// Reading the demo marketplace's replies in its own tests: a key's text whatever its JSON type, a
+// decimal text as an exact whole number of its smallest unit, and a local time as seconds.
 #pragma once
 
 #include <nlohmann/json.hpp>
 
+#include <ctime>
 #include <regex>
 #include <string>
 
@@ -32,6 +33,15 @@ inline long long scaledDecimal(const std::string& text, int places) {
   long long scale = 1;
   for (int i = 0; i < places; ++i) scale *= 10;
   return std::stoll(parts[1].str()) * scale + (fraction.empty() ? 0 : std::stoll(fraction));
+}
+
+// "2026-12-12 20:05:00" on the local clock as seconds since the epoch; -1 when not that form.
+inline std::time_t secondsOfLocal(const std::string& text) {
+  std::tm parts{};
+  const char* end = strptime(text.c_str(), "%Y-%m-%d %H:%M:%S", &parts);
+  if (!end || *end != '\0') return -1;
+  parts.tm_isdst = -1;
+  return std::mktime(&parts);
 }
 
 }  // namespace app::test

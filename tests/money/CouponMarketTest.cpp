@@ -33,7 +33,8 @@ class CouponMarketTest : public LiveServerTestBase {
   void SetUp() override {
     LiveServerTestBase::SetUp();
     core_ = demo::installCoreEndpoints(server());
-    coupons_ = demo::installCouponEndpoints(server(), core_);
+    // The cars the seeded dealers bought, whose orders their used coupons were used on.
+    coupons_ = demo::installCouponEndpoints(server(), core_, std::make_shared<demo::CarCatalogue>(server().baseUrl()));
     previousClient_ = platform::setHttpClient(std::make_shared<platform::CurlHttpClient>());
     phpEngine_ = std::make_shared<KDMNetworkAPIEngine>(server().baseUrl() + "/php/");
     KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Php, phpEngine_);
@@ -95,7 +96,9 @@ TEST_F(CouponMarketTest, TheSeededCouponsComeTwentyAPage) {
     bool ahead;  // the row's date: the end of validity (ahead) or the day of use or expiry (behind)
   };
   const std::string today = todayText();
-  for (const Case& c : {Case{1, 45, true}, Case{2, 26, false}, Case{3, 33, false}}) {
+  const std::size_t usedCount = coupons_->coupons("2001", demo::CouponMarket::Kind::Used).size();
+  ASSERT_GT(usedCount, 0u);
+  for (const Case& c : {Case{1, 45, true}, Case{2, usedCount, false}, Case{3, 33, false}}) {
     SCOPED_TRACE(c.reqType);
     std::size_t seen = 0;
     for (int64_t page = 1; page <= 3; ++page) {

@@ -28,6 +28,12 @@ class HallLiveTest : public DiscoveryLiveTest {
 };
 
 TEST_F(HallLiveTest, ServesTheSalesOfTheAskedCitiesInTheirSections) {
+  // A car whose bidding starts tomorrow makes its city's sale of tomorrow.
+  for (const auto& car : cars_->cars()) {
+    if (car.state != "1") continue;
+    cars_->update(car.publishId, [](demo::CatalogueCar& held) { held.biddingStartsAt += 24 * 3600; });
+    break;
+  }
   auto all = ask(session_, {"0"});
   ASSERT_TRUE(all);
   ASSERT_EQ(all->result(), 0);
