@@ -7,11 +7,15 @@
 //   demo::applySeed(server, "default");
 //   error = store->restore(server);                       // the stored marketplace, if any
 //   store->keep(server);                                  // writes each change from now on
+//   ...
+//   store->save(server);                                  // at the stop: what the sales did since
 //
 // The parts that changed are written in one transaction after every request the server answers
-// (before its reply goes out) and a few times a second between requests (the live sales change on
-// their own), so a run that is killed loses nothing a reply told; of a part kept in rows, only the
-// rows that changed are written, and nothing at all while nothing changed. The file is held by one
+// (before its reply goes out), so a run that is killed loses nothing a reply told; of a part kept
+// in rows, only the rows that changed are written, and nothing at all while nothing changed. An
+// idle marketplace writes nothing: what the live sales do on their own is written with the next
+// request or at the stop (a run killed meanwhile goes on from the last request, its clock running
+// on and the rounds that ended meanwhile settled at its start). The file is held by one
 // marketplace at a time: another open of it, in this process or another, is refused. The file is
 // the marketplace's alone: a new file is made readable by its owner only (it holds the dealers'
 // passwords and sessions), and a file holding anything but the store's own tables, or that is not
@@ -47,9 +51,10 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   // transaction. "" or what went wrong (a full disk): then nothing of it is written, and the next
   // save tries again.
   std::string save(Server& server);
-  // Saves now and then after each request and every `periodSeconds`, on the server's thread; a
-  // failing save is reported on stderr (once until it succeeds again). Not from a handler.
-  void keep(Server& server, double periodSeconds = 0.25);
+  // Saves now and then after each request, on the server's thread (and every `periodSeconds`
+  // between requests when above 0); a failing save is reported on stderr (once until it succeeds
+  // again). Not from a handler.
+  void keep(Server& server, double periodSeconds = 0);
 
  private:
   explicit MarketStore(std::string path);

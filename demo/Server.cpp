@@ -731,7 +731,7 @@ void Server::setStateWriter(std::function<void()> writer, double periodSeconds) 
     if (impl->stateTimer) impl->stateTimer->cancel();
     impl->stateTimer.reset();
     impl->stateWriter = std::move(writer);
-    if (impl->stateWriter) {
+    if (impl->stateWriter && periodSeconds > 0) {
       impl->stateTimer = std::make_unique<net::steady_timer>(impl->io);
       impl->writeStateLater(periodSeconds);
     }

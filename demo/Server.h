@@ -201,8 +201,8 @@ class Server {
   void keepState(StatePart part);
   std::vector<StatePart> stateParts() const;
   // `writer` runs on the server's thread after each request's handler, before the reply goes out
-  // (so what a reply tells is written first; not after a picture), and every `periodSeconds`
-  // between requests (for what changes on its own: the live sales). Null stops it.
+  // (so what a reply tells is written first; not after a picture), and, when `periodSeconds` is
+  // above 0, that often between requests. Null stops it.
   void setStateWriter(std::function<void()> writer, double periodSeconds);
 
   // For tests: from now on the last `count` HTTP requests received are kept for requests() and

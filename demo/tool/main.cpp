@@ -115,7 +115,8 @@ int main(int argc, char** argv) {
 
   int received = 0;
   sigwait(&stopSignals, &received);
-  // What the live sales did since the last request (the server also writes a few times a second).
+  // What the live sales did on their own since the last request: an idle marketplace writes
+  // nothing until it is asked something or stopped.
   if (store) {
     if (const std::string error = store->save(server); !error.empty()) std::cerr << "demo-market: " << error << "\n";
   }

@@ -518,6 +518,35 @@ TEST(MarketStore, EachCarIsARowOfItsOwnAndOnlyTheRowsThatChangedAreWrittenAgain)
   EXPECT_GT(kept, before.size() / 2) << "most cars did not change";
 }
 
+// The bids of a round, as the live sales hold them (read without a request, which would save).
+int bidsHeld(MarketRun& run, const std::string& car) {
+  for (const auto& lot : run.part("sales").value("lots", json::array()))
+    if (textOf(lot.value("seed", json::object()), "publishId") == car) return lot.value("bidCount", -1);
+  return -1;
+}
+
+// Nobody asks anything while the rivals bid on their own: the file is not written until the next
+// request or the stop.
+TEST(MarketStore, AnIdleMarketplaceWritesNothing) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  MarketRun run(file);
+  ASSERT_TRUE(run.ok());
+  const auto waiting = waitingCars(run);
+  ASSERT_FALSE(waiting.empty());
+  const std::string car = waiting.front();
+  ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "start"}, {"publishId", car}}), "result"), "0");
+  const int bids = bidsHeld(run, car);
+  const std::string written = bytesOf(file);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Two bids of the rivals: the first one's moment has long passed by the second.
+  while (bidsHeld(run, car) < bids + 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(bidsHeld(run, car), bids + 2) << "the rivals bid on their own";
+  EXPECT_TRUE(bytesOf(file) == written) << "nothing is written while nobody asks";
+}
+
 // A free loopback port, as the system gives one.
 unsigned short freePort() {
   boost::asio::io_context io;
