@@ -454,6 +454,14 @@ std::vector<CatalogueCar> CarCatalogue::cars() const {
   return copies;
 }
 
+std::vector<CatalogueCar> CarCatalogue::carsWhere(const std::function<bool(const CatalogueCar&)>& keep) const {
+  std::lock_guard lock(mutex_);
+  std::vector<CatalogueCar> copies;
+  for (const auto& car : cars_)
+    if (keep(car)) copies.push_back(readNow(car));
+  return copies;
+}
+
 std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publishId) const {
   auto at = positions_.find(publishId);
   if (at == positions_.end() || at->second >= cars_.size() || cars_[at->second].publishId != publishId) {
@@ -887,9 +895,20 @@ std::uint64_t CarCatalogue::stateDigest() const {
 
 void CarCatalogue::restore(const nlohmann::json& state) {
   auto cars = snapshot::readAll<CatalogueCar>(state.at("cars"), kCarMembers);
+  // A car read back holds only what a car can: counts from nothing up, moments within reach.
+  for (const auto& car : cars) {
+    snapshot::within(car.reportVersion, 2, 3, "car's report version");
+    for (int count : {car.photoCount, car.auctionCount}) snapshot::within(count, 0, 1000, "car's count");
+    for (int seconds : {car.tenderSeconds, car.bidSeconds}) snapshot::moment(seconds, "car's seconds");
+    snapshot::moment(car.bidEndsAt, "car's round end");
+    for (std::time_t at : {car.biddingStartsAt, car.tenderEndsAt}) snapshot::moment(at, "car's time");
+  }
   const double saved = state.at("clock").get<double>();
   const auto wall = state.at("wall").get<std::time_t>();
-  const auto passed = std::max<std::time_t>(0, demoNow() - state.at("savedAt").get<std::time_t>());
+  const auto savedAt = state.at("savedAt").get<std::time_t>();
+  snapshot::moment(saved, "clock");
+  for (std::time_t at : {wall, savedAt}) snapshot::within(at, std::time_t{0}, static_cast<std::time_t>(snapshot::kMostSeconds), "wall time");
+  const auto passed = std::max<std::time_t>(0, demoNow() - savedAt);
   const double resumed = saved + static_cast<double>(passed);
   const auto opened = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);

@@ -233,6 +233,9 @@ class CarCatalogue {
   std::string wallTimeText(const char* format = "%Y-%m-%d %H:%M:%S") const;
 
   std::vector<CatalogueCar> cars() const;
+  // The cars `keep` takes, each as it reads now; no other car is copied (a list reads only what it
+  // lists). `keep` sees each car as kept, under the catalogue's lock: it must not call the catalogue.
+  std::vector<CatalogueCar> carsWhere(const std::function<bool(const CatalogueCar&)>& keep) const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
   std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
 

@@ -230,8 +230,9 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
     market->setUpdateForm(*form);
     return Response::json({{"result", "0"}});
   });
-  server.keepState({"core", [market] { return market->snapshot(); },
-                    [market](const json& state) { market->restore(state); }});
+  // Every sign-up and sign-in adds a record: each is kept on its own.
+  server.keepState({"core", [market] { return market->snapshot(); }, [market](const json& state) { market->restore(state); },
+                    {}, {{"/dealers", "/login", /*ordered=*/false}, {"/sessions"}}});
   return market;
 }
 

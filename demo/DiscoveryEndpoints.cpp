@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <ctime>
 #include <functional>
+#include <iterator>
 #include <map>
+#include <set>
 
 #include "demo/Replies.h"
 #include "platform/foundation/Text.h"
@@ -175,16 +177,26 @@ std::string brandIdOf(const CatalogueCar& car) {
   return brand ? brand->id : "0";
 }
 
-// A series id: the brand's id and the series' place among the brand's series of the catalogue.
-std::string seriesIdOf(const CarCatalogue& catalogue, const CatalogueCar& car) {
-  std::vector<std::string> series;
-  for (const auto& other : catalogue.cars())
-    if (other.brandName == car.brandName) series.push_back(other.seriesName);
-  std::sort(series.begin(), series.end());
-  series.erase(std::unique(series.begin(), series.end()), series.end());
-  const auto at = std::find(series.begin(), series.end(), car.seriesName) - series.begin();
-  return std::to_string(platform::integerValue(brandIdOf(car)) * 100 + at + 1);
-}
+// The series ids of the catalogue: a series' id is its brand's id and its place among the
+// brand's series of the catalogue. Worked out once for a request, reading no car twice.
+class SeriesIds {
+ public:
+  explicit SeriesIds(const CarCatalogue& catalogue) {
+    catalogue.carsWhere([this](const CatalogueCar& car) {
+      series_[car.brandName].insert(car.seriesName);
+      return false;
+    });
+  }
+  std::string of(const CatalogueCar& car) const {
+    std::size_t at = 0;
+    if (auto brand = series_.find(car.brandName); brand != series_.end())
+      at = static_cast<std::size_t>(std::distance(brand->second.begin(), brand->second.find(car.seriesName)));
+    return std::to_string(platform::integerValue(brandIdOf(car)) * 100 + static_cast<long long>(at) + 1);
+  }
+
+ private:
+  std::map<std::string, std::set<std::string>> series_;
+};
 
 bool matchesOne(const json& wanted, const std::string& value) {
   return wanted.empty() || wanted.front() == "0" || wanted.front() == value;
@@ -362,13 +374,14 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const std::string channel = req["channelID"];
     // index -> brand -> series -> count, over the cars on sale that match.
     std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
+    const SeriesIds seriesIds(*catalogue);
     for (const auto& car : catalogue->cars()) {
       if (!onSale(car) || !inCities(car, cities)) continue;
       if (channel != "0" && car.chanelId != channel) continue;
       const DemoBrand* brand = brandOf(car.brandName);
       if (!brand) continue;
       auto& entry = tree[brand->index][brand->name][car.seriesName];
-      entry.first = seriesIdOf(*catalogue, car);
+      entry.first = seriesIds.of(car);
       ++entry.second;
     }
     json groups = json::array();
@@ -411,20 +424,19 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     if (!req) return discoveryRefusal(kCarListBadRequestText);
     const std::string channel = (*req)["channelID"];
     const bool partnerOnly = (*req)["partnerSearch"].get<int>() == 1;
-    std::vector<CatalogueCar> matching;
-    for (auto& car : catalogue->cars()) {
-      if (!onSale(car) || !inCities(car, (*req)["citySearch"])) continue;
-      if (channel != "0" && car.chanelId != channel) continue;
-      if (partnerOnly && !car.isPartner) continue;
-      if (!matchesOne((*req)["brandSearch"], brandIdOf(car))) continue;
-      if (!matchesOne((*req)["serialSearch"], seriesIdOf(*catalogue, car))) continue;
-      const CatalogueCar& c = car;
-      if (!matchesAnyCode((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) continue;
-      if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) continue;
-      if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) continue;
-      if (!matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); })) continue;
-      matching.push_back(std::move(car));
-    }
+    // Only the cars listed are copied: the catalogue keeps every car a dealer still holds.
+    const SeriesIds seriesIds(*catalogue);
+    auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
+      if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
+      if (channel != "0" && c.chanelId != channel) return false;
+      if (partnerOnly && !c.isPartner) return false;
+      if (!matchesOne((*req)["brandSearch"], brandIdOf(c))) return false;
+      if (!matchesOne((*req)["serialSearch"], seriesIds.of(c))) return false;
+      if (!matchesAnyCode((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) return false;
+      if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) return false;
+      if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) return false;
+      return matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); });
+    });
     sortCars(matching, (*req)["orderNum"], catalogue->wallNow());
     return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
   });

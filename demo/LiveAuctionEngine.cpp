@@ -969,6 +969,46 @@ constexpr auto kLotMembers = [](auto& lot, auto&& member) {
   member("rivalLimitHundreds", lot.rivalLimitHundreds);
 };
 
+// A lot read back holds only what a round can: a phase and outcome of their kinds, prices and
+// counts from nothing up, moments within reach (throws std::out_of_range otherwise).
+template <typename Lot>
+void checkLot(const Lot& lot) {
+  snapshot::within(static_cast<int>(lot.phase), 0, static_cast<int>(Lot::Phase::Ended), "round's phase");
+  if (lot.outcome) snapshot::within(static_cast<int>(*lot.outcome), 0, static_cast<int>(DealOutcome::Unsold), "round's outcome");
+  for (double at : {lot.tenderEndsAt, lot.startsAt, lot.endsAt, lot.nextRivalAt}) snapshot::moment(at, "round's time");
+  snapshot::price(lot.priceHundreds, "round's price");
+  snapshot::price(lot.rivalLimitHundreds, "rivals' limit");
+  snapshot::within(lot.bidCount, 0, snapshot::kMostHundreds, "round's bid count");
+  for (const auto& [vendor, hundreds] : lot.bestByVendor) snapshot::price(hundreds, "bid");
+  for (const auto& [vendor, hundreds] : lot.tenders) snapshot::price(hundreds, "tender");
+}
+
+void checkSeed(const LiveLotSeed& seed) {
+  for (int hundreds : {seed.startHundreds, seed.reserveHundreds, seed.highTenderHundreds}) snapshot::price(hundreds, "car's price");
+  for (int yuan : {seed.promotionFeeYuan, seed.agentFeeYuan}) snapshot::within(yuan, 0, snapshot::kMostHundreds * 100, "car's fee");
+  for (double at : {seed.firstStart, seed.tenderEnds}) snapshot::moment(at, "car's time");
+  snapshot::within(seed.biddingSeconds, 0.0, snapshot::kMostSeconds, "round's length");
+}
+
+// The rivals' schedule as the generator writes it (its words and its place), each word within 32
+// bits: a word past them would draw past the end of the rivals' list. None for any other text.
+std::optional<std::mt19937> scheduleOf(const std::string& text) {
+  std::istringstream in(text);
+  std::ostringstream checked;
+  constexpr std::size_t kWords = std::mt19937::state_size;
+  for (std::size_t i = 0; i <= kWords; ++i) {
+    unsigned long long word = 0;
+    if (!(in >> word)) return std::nullopt;
+    if (word > (i < kWords ? 0xffffffffull : kWords)) return std::nullopt;
+    checked << (i ? " " : "") << word;
+  }
+  if (in >> std::ws; !in.eof()) return std::nullopt;
+  std::mt19937 random;
+  std::istringstream words(checked.str());
+  if (!(words >> random)) return std::nullopt;
+  return random;
+}
+
 }  // namespace
 
 nlohmann::json LiveAuctionEngine::snapshot() const {
@@ -1007,24 +1047,26 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
     Lot lot;
     snapshot::read(item, lot, kLotMembers);
     snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
+    checkLot(lot);
+    checkSeed(lot.seed);
     if (item.contains("lastRound")) {
       Lot ended;
       snapshot::read(item.at("lastRound"), ended, kLotMembers);
+      checkLot(ended);
       ended.seed = lot.seed;
       lot.lastRound = std::make_shared<const Lot>(std::move(ended));
     }
     lots.push_back(std::move(lot));
   }
   auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();
-  std::mt19937 random;
-  std::istringstream randomText(state.at("random").get<std::string>());
-  if (!(randomText >> random)) throw std::invalid_argument("the rivals' schedule is damaged");
+  const auto random = scheduleOf(state.at("random").get<std::string>());
+  if (!random) throw std::invalid_argument("the rivals' schedule is damaged");
   // The ticker waits on the lock while the cars and the lots change together.
   std::lock_guard lock(mutex_);
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
   vendorByUser_ = std::move(vendors);
-  random_ = random;
+  random_ = *random;
 }
 
 }  // namespace demo

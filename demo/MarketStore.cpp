@@ -1,9 +1,15 @@
 #include "demo/MarketStore.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <iostream>
+#include <optional>
+#include <set>
+#include <stdexcept>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -11,7 +17,20 @@ namespace demo {
 
 namespace {
 
-constexpr char kCreateTable[] = "CREATE TABLE IF NOT EXISTS market_state (name TEXT PRIMARY KEY, state TEXT NOT NULL)";
+using nlohmann::json;
+
+constexpr char kCreateTables[] =
+    "CREATE TABLE IF NOT EXISTS market_state (name TEXT PRIMARY KEY, state TEXT NOT NULL);"
+    "CREATE TABLE IF NOT EXISTS market_records (part TEXT NOT NULL, list TEXT NOT NULL, key TEXT NOT NULL,"
+    " record TEXT NOT NULL, PRIMARY KEY (part, list, key))";
+// Everything the store itself makes in its file (its tables and their keys' indexes).
+const std::set<std::string> kOwnObjects = {"market_state", "market_records", "sqlite_autoindex_market_state_1",
+                                           "sqlite_autoindex_market_records_1"};
+
+// How a list kept in rows stands in its part's text: the keys of its records in their order, or
+// only a mark that its records are rows (for an object or an unordered array).
+constexpr char kRowsMark[] = "keptAsRows";
+constexpr char kOrderMember[] = "order";
 
 // One prepared statement, finalized however its use ends.
 class Statement {
@@ -22,6 +41,13 @@ class Statement {
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return result_ == SQLITE_OK; }
   sqlite3_stmt* get() const { return statement_; }
+  std::string text(int column) const {
+    const auto* value = sqlite3_column_text(statement_, column);
+    return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
+  }
+  void bind(int at, const std::string& text) {
+    sqlite3_bind_text(statement_, at, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
+  }
 
  private:
   sqlite3_stmt* statement_ = nullptr;
@@ -29,6 +55,96 @@ class Statement {
 };
 
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+std::string dumped(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
+
+// The key of an array's record: the text or number at `key` within it; "" when it has none.
+std::string keyOf(const json& record, const std::string& key) {
+  const json::json_pointer pointer(key);
+  if (!record.is_object() || !record.contains(pointer)) return "";
+  const json& value = record.at(pointer);
+  if (value.is_string()) return value.get<std::string>();
+  if (value.is_number()) return value.dump();
+  return "";
+}
+
+// Takes the lists of `rows` out of `whole` into records by list and key, leaving in each list's
+// place the mark that stands for it.
+std::map<std::string, std::map<std::string, std::string>> takeRows(json& whole, const std::vector<StatePart::Rows>& rows) {
+  std::map<std::string, std::map<std::string, std::string>> records;
+  for (const auto& list : rows) {
+    const json::json_pointer pointer(list.list);
+    if (!whole.contains(pointer)) continue;
+    json& items = whole.at(pointer);
+    auto& kept = records[list.list];
+    json mark = {{kRowsMark, true}};
+    if (items.is_object()) {
+      for (const auto& [name, item] : items.items()) kept[name] = dumped(item);
+    } else if (items.is_array()) {
+      json order = json::array();
+      for (const auto& item : items) {
+        // A record without a key of its own, or with another's, still gets a row of its own.
+        std::string key = keyOf(item, list.key);
+        const std::string base = key;
+        for (int again = 1; key.empty() || kept.count(key); ++again) key = base + "#" + std::to_string(again);
+        kept[key] = dumped(item);
+        order.push_back(key);
+      }
+      if (list.ordered) mark[kOrderMember] = std::move(order);
+    } else {
+      records.erase(list.list);
+      continue;
+    }
+    items = std::move(mark);
+  }
+  return records;
+}
+
+// Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
+// earlier run) stays as it is. Throws for a mark whose records are missing or damaged.
+void putRows(json& whole, const std::vector<StatePart::Rows>& rows,
+             const std::map<std::string, std::map<std::string, std::string>>& records) {
+  for (const auto& list : rows) {
+    const json::json_pointer pointer(list.list);
+    if (!whole.is_object() || !whole.contains(pointer)) continue;
+    json& items = whole.at(pointer);
+    if (!items.is_object() || !items.contains(kRowsMark)) continue;
+    const auto found = records.find(list.list);
+    static const std::map<std::string, std::string> none;
+    const auto& kept = found == records.end() ? none : found->second;
+    auto record = [&](const std::string& key) {
+      auto text = kept.find(key);
+      if (text == kept.end()) throw std::invalid_argument("the record \"" + key + "\" of " + list.list + " is missing");
+      auto value = json::parse(text->second, nullptr, /*allow_exceptions=*/false);
+      if (value.is_discarded()) throw std::invalid_argument("the record \"" + key + "\" of " + list.list + " is not JSON");
+      return value;
+    };
+    json rebuilt;
+    if (items.contains(kOrderMember)) {
+      const json& order = items.at(kOrderMember);
+      if (!order.is_array()) throw std::invalid_argument("the order of " + list.list + " is not a list");
+      rebuilt = json::array();
+      for (const auto& key : order) {
+        if (!key.is_string()) throw std::invalid_argument("the order of " + list.list + " holds a key that is not text");
+        rebuilt.push_back(record(key.get<std::string>()));
+      }
+    } else if (list.key.empty()) {
+      rebuilt = json::object();
+      for (const auto& [key, text] : kept) rebuilt[key] = record(key);
+    } else {
+      rebuilt = json::array();
+      for (const auto& [key, text] : kept) rebuilt.push_back(record(key));
+    }
+    items = std::move(rebuilt);
+  }
+}
+
+// Makes a file that does not exist yet readable and writable by its owner alone, before SQLite
+// makes it with its own default (its journal takes the file's permissions).
+void makeOwnerOnly(const std::string& path) {
+  const int made = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+  if (made >= 0) ::close(made);
+}
 
 }  // namespace
 
@@ -43,6 +159,7 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
     return nullptr;
   };
   if (path.empty()) return refuse("no file named");
+  makeOwnerOnly(path);
   if (sqlite3_open_v2(path.c_str(), &store->db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
                       nullptr) != SQLITE_OK) {
     return refuse(errorOf(store->db_));
@@ -60,12 +177,28 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
     return refuse("another demo marketplace is using it (stop that one first)");
   }
   if (began != SQLITE_OK) return refuse(errorOf(db));
-  if (sqlite3_exec(db, kCreateTable, nullptr, nullptr, nullptr) != SQLITE_OK) {
-    const std::string why = errorOf(db);
-    sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return refuse(why);
+  // Only a new or empty file, or the store's own, is written: the store's tables are made in it at
+  // the first save, never beside another program's.
+  std::string others;
+  {
+    Statement objects(db, "SELECT name FROM sqlite_master ORDER BY name");
+    if (!objects.ok()) {
+      const std::string why = errorOf(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return refuse(why);
+    }
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(objects.get())) == SQLITE_ROW) {
+      if (const std::string name = objects.text(0); !kOwnObjects.count(name)) others += (others.empty() ? "" : ", ") + name;
+    }
+    if (step != SQLITE_DONE) {
+      const std::string why = errorOf(db);
+      sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
+      return refuse(why);
+    }
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return refuse(errorOf(db));
+  if (!others.empty()) return refuse("it holds tables that are not the demo marketplace's: " + others);
   // Writes survive the process being killed once their transaction commits; a power cut may lose
   // the last few (the demo's state is not worth a sync on every request).
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -74,76 +207,142 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
 
 std::string MarketStore::restore(Server& server) {
   std::lock_guard lock(mutex_);
-  std::vector<std::pair<std::string, std::string>> rows;
+  const std::string unreadable = "cannot read " + path_ + ": ";
+  // Each part's text, and its records by list and key.
+  std::map<std::string, Written> stored;
+  std::set<std::string> texts;
+  bool hasRecords = false;
+  {
+    Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
+    if (!tables.ok()) return unreadable + errorOf(db_);
+    while (sqlite3_step(tables.get()) == SQLITE_ROW) hasRecords = hasRecords || tables.text(0) == "market_records";
+  }
   {
     Statement select(db_, "SELECT name, state FROM market_state");
-    if (!select.ok()) return "cannot read " + path_ + ": " + errorOf(db_);
+    // A new file has no table yet.
+    if (!select.ok()) return hasRecords ? unreadable + errorOf(db_) : "";
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
-      auto text = [&](int column) {
-        const auto* value = sqlite3_column_text(select.get(), column);
-        return value ? std::string(reinterpret_cast<const char*>(value)) : std::string();
-      };
-      rows.emplace_back(text(0), text(1));
+      stored[select.text(0)].text = select.text(1);
+      texts.insert(select.text(0));
     }
-    if (step != SQLITE_DONE) return "cannot read " + path_ + ": " + errorOf(db_);
+    if (step != SQLITE_DONE) return unreadable + errorOf(db_);
+  }
+  if (hasRecords) {
+    Statement select(db_, "SELECT part, list, key, record FROM market_records");
+    if (!select.ok()) return unreadable + errorOf(db_);
+    int step = SQLITE_ROW;
+    while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
+      stored[select.text(0)].records[select.text(1)][select.text(2)] = select.text(3);
+    }
+    if (step != SQLITE_DONE) return unreadable + errorOf(db_);
   }
   const auto parts = server.stateParts();
-  for (const auto& row : rows) {
-    const std::string& name = row.first;
-    const std::string& text = row.second;
+  for (auto& entry : stored) {
+    const std::string& name = entry.first;
+    Written& held = entry.second;
     const auto part = std::find_if(parts.begin(), parts.end(), [&](const StatePart& p) { return p.name == name; });
-    // A part this marketplace no longer keeps is left in the file and out of the market.
-    if (part == parts.end()) continue;
-    auto value = nlohmann::json::parse(text, nullptr, /*allow_exceptions=*/false);
-    if (value.is_discarded()) return "the state file " + path_ + " holds a damaged \"" + name + "\" (not JSON)";
+    // A part this marketplace no longer keeps is left in the file and out of the market, as are
+    // records whose part has no text.
+    if (part == parts.end() || !texts.count(name)) continue;
+    const std::string damaged = "the state file " + path_ + " holds a damaged \"" + name + "\"";
+    auto value = json::parse(held.text, nullptr, /*allow_exceptions=*/false);
+    if (value.is_discarded()) return damaged + " (not JSON)";
     try {
+      putRows(value, part->rows, held.records);
       part->load(value);
     } catch (const std::exception& e) {
-      return "the state file " + path_ + " holds a damaged \"" + name + "\": " + e.what();
+      return damaged + ": " + e.what();
     }
-    written_[name] = text;
+    written_[name] = std::move(held);
   }
   return "";
 }
 
 std::string MarketStore::save(Server& server) {
   std::lock_guard lock(mutex_);
-  std::vector<std::pair<std::string, std::string>> changed;
+  // What differs from the file: each part's text, and the records written anew or gone.
+  struct Change {
+    std::string name;
+    std::optional<std::string> text;
+    std::vector<std::tuple<std::string, std::string, std::string>> records;  // list, key, record
+    std::vector<std::pair<std::string, std::string>> gone;                   // list, key
+    Written now;
+  };
+  std::vector<Change> changes;
   std::map<std::string, std::uint64_t> versions;
   for (const auto& part : server.stateParts()) {
+    const auto held = written_.find(part.name);
     if (part.version) {
       const std::uint64_t version = part.version();
-      auto held = versions_.find(part.name);
-      if (held != versions_.end() && held->second == version && written_.count(part.name)) continue;
+      auto heldVersion = versions_.find(part.name);
+      if (heldVersion != versions_.end() && heldVersion->second == version && held != written_.end()) continue;
       versions[part.name] = version;
     }
-    std::string text = part.save().dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
-    auto held = written_.find(part.name);
-    if (held == written_.end() || held->second != text) changed.emplace_back(part.name, std::move(text));
+    json whole = part.save();
+    Change change{part.name};
+    change.now.records = takeRows(whole, part.rows);
+    change.now.text = dumped(whole);
+    static const Written nothing;
+    const Written& before = held == written_.end() ? nothing : held->second;
+    if (held == written_.end() || before.text != change.now.text) change.text = change.now.text;
+    for (const auto& [list, records] : change.now.records) {
+      const auto heldList = before.records.find(list);
+      for (const auto& [key, record] : records) {
+        if (heldList != before.records.end()) {
+          const auto heldRecord = heldList->second.find(key);
+          if (heldRecord != heldList->second.end() && heldRecord->second == record) continue;
+        }
+        change.records.emplace_back(list, key, record);
+      }
+    }
+    for (const auto& [list, records] : before.records) {
+      const auto nowList = change.now.records.find(list);
+      for (const auto& [key, record] : records) {
+        if (nowList == change.now.records.end() || !nowList->second.count(key)) change.gone.emplace_back(list, key);
+      }
+    }
+    if (change.text || !change.records.empty() || !change.gone.empty()) changes.push_back(std::move(change));
   }
   auto written = [&] {
     for (const auto& [name, version] : versions) versions_[name] = version;
-    for (auto& [name, text] : changed) written_[name] = std::move(text);
+    for (auto& change : changes) written_[change.name] = std::move(change.now);
     return "";
   };
-  if (changed.empty()) return written();
+  if (changes.empty()) return written();
   auto failed = [&](const std::string& why) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return "cannot write " + path_ + ": " + why;
   };
   if (sqlite3_exec(db_, "BEGIN", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(errorOf(db_));
+  if (!tablesMade_) {
+    if (sqlite3_exec(db_, kCreateTables, nullptr, nullptr, nullptr) != SQLITE_OK) return failed(errorOf(db_));
+  }
   {
     Statement upsert(db_, "INSERT OR REPLACE INTO market_state (name, state) VALUES (?, ?)");
-    if (!upsert.ok()) return failed(errorOf(db_));
-    for (const auto& [name, text] : changed) {
-      sqlite3_reset(upsert.get());
-      sqlite3_bind_text(upsert.get(), 1, name.data(), static_cast<int>(name.size()), SQLITE_TRANSIENT);
-      sqlite3_bind_text(upsert.get(), 2, text.data(), static_cast<int>(text.size()), SQLITE_TRANSIENT);
-      if (sqlite3_step(upsert.get()) != SQLITE_DONE) return failed(errorOf(db_));
+    // A record written again takes a new place in the table (OR REPLACE): the rows that stay are
+    // untouched.
+    Statement upsertRecord(db_, "INSERT OR REPLACE INTO market_records (part, list, key, record) VALUES (?, ?, ?, ?)");
+    Statement erase(db_, "DELETE FROM market_records WHERE part = ? AND list = ? AND key = ?");
+    if (!upsert.ok() || !upsertRecord.ok() || !erase.ok()) return failed(errorOf(db_));
+    auto run = [](Statement& statement, std::initializer_list<const std::string*> values) {
+      sqlite3_reset(statement.get());
+      int at = 1;
+      for (const std::string* value : values) statement.bind(at++, *value);
+      return sqlite3_step(statement.get()) == SQLITE_DONE;
+    };
+    for (const auto& change : changes) {
+      if (change.text && !run(upsert, {&change.name, &*change.text})) return failed(errorOf(db_));
+      for (const auto& [list, key, record] : change.records) {
+        if (!run(upsertRecord, {&change.name, &list, &key, &record})) return failed(errorOf(db_));
+      }
+      for (const auto& [list, key] : change.gone) {
+        if (!run(erase, {&change.name, &list, &key})) return failed(errorOf(db_));
+      }
     }
   }
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(errorOf(db_));
+  tablesMade_ = true;
   return written();
 }
 

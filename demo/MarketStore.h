@@ -1,20 +1,28 @@
 // The demo marketplace's memory between runs: one SQLite file holding each part of its state
-// (Server::keepState) as JSON text, one row a part.
+// (Server::keepState) as JSON text, one row a part, and each record of a list that grows with time
+// (StatePart::rows) as a row of its own.
 //
 //   std::string error;
 //   auto store = demo::MarketStore::open(path, error);   // null and `error` when it cannot
 //   demo::applySeed(server, "default");
 //   error = store->restore(server);                       // the stored marketplace, if any
 //   store->keep(server);                                  // writes each change from now on
+//   ...
+//   store->save(server);                                  // at the stop: what the sales did since
 //
 // The parts that changed are written in one transaction after every request the server answers
-// (before its reply goes out) and a few times a second between requests (the live sales change on
-// their own), so a run that is killed loses nothing a reply told. The file is held by one
-// marketplace at a time: another open of it, in this process or another, is refused. A file that
-// is not such a store, or cannot be read or written, is refused with what is wrong, and left as it
-// is.
+// (before its reply goes out), so a run that is killed loses nothing a reply told; of a part kept
+// in rows, only the rows that changed are written, and nothing at all while nothing changed. An
+// idle marketplace writes nothing: what the live sales do on their own is written with the next
+// request or at the stop (a run killed meanwhile goes on from the last request, its clock running
+// on and the rounds that ended meanwhile settled at its start). The file is held by one
+// marketplace at a time: another open of it, in this process or another, is refused. The file is
+// the marketplace's alone: a new file is made readable by its owner only (it holds the dealers'
+// passwords and sessions), and a file holding anything but the store's own tables, or that is not
+// such a store, or cannot be read or written, is refused with what is wrong, and left as it is.
 #pragma once
 
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -39,20 +47,30 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   // the seed stays as it is). "" or what is wrong; then the server is only partly restored and
   // should not serve.
   std::string restore(Server& server);
-  // Writes every part whose state differs from what the file holds, in one transaction. "" or
-  // what went wrong (a full disk): then nothing of it is written, and the next save tries again.
+  // Writes every part and record whose state differs from what the file holds, in one
+  // transaction. "" or what went wrong (a full disk): then nothing of it is written, and the next
+  // save tries again.
   std::string save(Server& server);
-  // Saves now and then after each request and every `periodSeconds`, on the server's thread; a
-  // failing save is reported on stderr (once until it succeeds again). Not from a handler.
-  void keep(Server& server, double periodSeconds = 0.25);
+  // Saves now and then after each request, on the server's thread (and every `periodSeconds`
+  // between requests when above 0); a failing save is reported on stderr (once until it succeeds
+  // again). Not from a handler.
+  void keep(Server& server, double periodSeconds = 0);
 
  private:
   explicit MarketStore(std::string path);
 
+  // What the file holds of a part: its text without the lists kept in rows, and those lists'
+  // records by list and key.
+  struct Written {
+    std::string text;
+    std::map<std::string, std::map<std::string, std::string>> records;
+  };
+
   const std::string path_;
   std::mutex mutex_;
   sqlite3* db_ = nullptr;
-  std::map<std::string, std::string> written_;  // each part's text as the file holds it
+  bool tablesMade_ = false;
+  std::map<std::string, Written> written_;         // each part as the file holds it
   std::map<std::string, std::uint64_t> versions_;  // the version of each part written with one
   std::string lastError_;
 };

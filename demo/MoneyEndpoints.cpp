@@ -396,8 +396,9 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
     page.contentType = "text/html; charset=utf-8";
     return page;
   });
-  server.keepState({"money", [market] { return market->snapshot(); },
-                    [market](const json& state) { market->restore(state); }});
+  // Each dealer's ledger and each top-up are kept on their own.
+  server.keepState({"money", [market] { return market->snapshot(); }, [market](const json& state) { market->restore(state); },
+                    {}, {{"/ledgers"}, {"/orders"}}});
   return market;
 }
 

@@ -1,5 +1,6 @@
 #include "demo/Server.h"
 
+#include <boost/asio/executor_work_guard.hpp>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/post.hpp>
@@ -58,7 +59,9 @@ struct Server::Impl {
   mutable std::mutex mutex;
   std::map<std::pair<std::string, std::string>, Handler> routes;
   std::map<std::string, Fault> faults;
-  std::vector<Request> log;
+  std::deque<Request> log;  // the last `logLimit` requests
+  std::size_t logLimit = 0;
+  bool serving = false;
   std::shared_ptr<SocketHandler> socketHandler;
   std::vector<StatePart> stateParts;
   // Server thread only (set there by setStateWriter).
@@ -69,6 +72,13 @@ struct Server::Impl {
   std::uint64_t nextSocketId = 1;
 
   void accept(tcp::acceptor& on);
+  std::vector<tcp::acceptor*> acceptors() {
+    std::vector<tcp::acceptor*> all = {&acceptor};
+    for (auto& also : alsoAcceptors) all.push_back(also.get());
+    return all;
+  }
+  // Keeps the thread running while no connection is taken yet.
+  std::optional<net::executor_work_guard<net::io_context::executor_type>> work;
 
   std::shared_ptr<SocketHandler> currentSocketHandler() {
     std::lock_guard lock(mutex);
@@ -96,7 +106,10 @@ struct Server::Impl {
     std::optional<Fault> fault;
     {
       std::lock_guard lock(mutex);
-      log.push_back(request);
+      if (logLimit > 0) {
+        if (log.size() >= logLimit) log.pop_front();
+        log.push_back(request);
+      }
       const std::string key = routeKeyFor(request);
       auto it = routes.find({request.method, key});
       if (it == routes.end()) it = routes.find({"*", key});
@@ -585,12 +598,13 @@ Server::Server() : Server(Options{}) {}
 
 Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
   beast::error_code ec;
+  // Bound at once (the port is known from here on), listened on when it serves: until then a
+  // client is refused, as by a marketplace not yet started.
   auto listen = [&ec](tcp::acceptor& acceptor, unsigned short port) {
     tcp::endpoint endpoint(net::ip::make_address_v4("127.0.0.1"), port);
     acceptor.open(endpoint.protocol(), ec);
     if (!ec) acceptor.set_option(net::socket_base::reuse_address(true), ec);
     if (!ec) acceptor.bind(endpoint, ec);
-    if (!ec) acceptor.listen(net::socket_base::max_listen_connections, ec);
   };
   listen(impl_->acceptor, options.port);
   for (unsigned short port : options.alsoPorts) {
@@ -607,9 +621,33 @@ Server::Server(Options options) : impl_(std::make_shared<Impl>()) {
   // The channel address lookup answers with the whole channel URL as plain text.
   route("POST", "/GetSocketPort.ashx", [url = socketUrl()](const Request&) { return Response::text(url); });
   route("*", kFaultControlPath, [this](const Request& request) { return controlFaults(*this, request); });
-  impl_->accept(impl_->acceptor);
-  for (auto& also : impl_->alsoAcceptors) impl_->accept(*also);
+  // The thread runs from the start (the live sales' channel and timers use it); connections are
+  // taken once the server serves.
+  impl_->work.emplace(net::make_work_guard(impl_->io));
   impl_->thread = std::thread([impl = impl_.get()] { impl->io.run(); });
+  if (options.serveAtOnce) serve();
+}
+
+void Server::serve() {
+  if (!impl_->thread.joinable()) return;
+  std::promise<std::string> done;
+  net::post(impl_->io, [impl = impl_.get(), &done] {
+    std::string error;
+    if (!impl->serving) {
+      impl->serving = true;
+      beast::error_code ec;
+      for (tcp::acceptor* acceptor : impl->acceptors()) {
+        acceptor->listen(net::socket_base::max_listen_connections, ec);
+        if (ec) {
+          error = ec.message();
+          break;
+        }
+        impl->accept(*acceptor);
+      }
+    }
+    done.set_value(error);
+  });
+  if (const std::string error = done.get_future().get(); !error.empty()) impl_->listenError = error;
 }
 
 Server::~Server() {
@@ -693,7 +731,7 @@ void Server::setStateWriter(std::function<void()> writer, double periodSeconds) 
     if (impl->stateTimer) impl->stateTimer->cancel();
     impl->stateTimer.reset();
     impl->stateWriter = std::move(writer);
-    if (impl->stateWriter) {
+    if (impl->stateWriter && periodSeconds > 0) {
       impl->stateTimer = std::make_unique<net::steady_timer>(impl->io);
       impl->writeStateLater(periodSeconds);
     }
@@ -704,9 +742,15 @@ void Server::setStateWriter(std::function<void()> writer, double periodSeconds) 
 
 std::size_t Server::socketCount() const { return impl_->socketCount; }
 
+void Server::keepRequests(std::size_t count) {
+  std::lock_guard lock(impl_->mutex);
+  impl_->logLimit = count;
+  while (impl_->log.size() > count) impl_->log.pop_front();
+}
+
 std::vector<Request> Server::requests() const {
   std::lock_guard lock(impl_->mutex);
-  return impl_->log;
+  return {impl_->log.begin(), impl_->log.end()};
 }
 
 std::optional<Request> Server::lastRequest(const std::string& path) const {

@@ -131,6 +131,17 @@ struct StatePart {
   // For a part that is costly to write out: a number that changes whenever what `save` writes
   // does (but for the clock); while it stays the same, the part is not written again.
   std::function<std::uint64_t()> version = {};
+  // The lists in what `save` writes that grow with time (the cars ever kept, the sessions): each
+  // record of such a list is kept on its own, so that a save writes only the records that
+  // changed. `list` is the list's JSON pointer within the part. A list that is an array keys its
+  // records by the text at the JSON pointer `key` within each (and keeps their order when
+  // `ordered`); a list that is an object keys them by their names.
+  struct Rows {
+    std::string list;
+    std::string key = "";
+    bool ordered = true;
+  };
+  std::vector<Rows> rows = {};
 };
 
 // Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, "/socket" is
@@ -145,6 +156,9 @@ class Server {
     unsigned short port = 0;  // 0: a free port
     // More ports that serve the same routes and channel (the channel's own well-known port).
     std::vector<unsigned short> alsoPorts;
+    // False: the ports are taken (baseUrl() is known) but no connection is taken until serve(),
+    // so that a marketplace restoring its state answers no one before it is whole.
+    bool serveAtOnce = true;
   };
   Server();
   explicit Server(Options options);
@@ -153,6 +167,8 @@ class Server {
   Server& operator=(const Server&) = delete;
 
   bool isListening() const;  // false when the port could not be bound
+  // Starts taking connections on a server made with `serveAtOnce` false (else nothing).
+  void serve();
   const std::string& listenError() const;
   unsigned short port() const;
   std::string baseUrl() const;    // "http://127.0.0.1:<port>"
@@ -185,11 +201,14 @@ class Server {
   void keepState(StatePart part);
   std::vector<StatePart> stateParts() const;
   // `writer` runs on the server's thread after each request's handler, before the reply goes out
-  // (so what a reply tells is written first; not after a picture), and every `periodSeconds`
-  // between requests (for what changes on its own: the live sales). Null stops it.
+  // (so what a reply tells is written first; not after a picture), and, when `periodSeconds` is
+  // above 0, that often between requests. Null stops it.
   void setStateWriter(std::function<void()> writer, double periodSeconds);
 
-  // Every HTTP request received, oldest first.
+  // For tests: from now on the last `count` HTTP requests received are kept for requests() and
+  // lastRequest(). None is kept otherwise: a marketplace that runs for weeks keeps no copies.
+  void keepRequests(std::size_t count = 1000);
+  // The kept requests, oldest first.
   std::vector<Request> requests() const;
   std::optional<Request> lastRequest(const std::string& path) const;
 

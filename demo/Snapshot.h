@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <map>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <type_traits>
 #include <vector>
@@ -80,6 +81,30 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
     values.push_back(std::move(value));
   }
   return values;
+}
+
+// What is read back is range-checked: a stored value the marketplace could not have written (a
+// price below nothing, a moment thousands of years away) is damaged, and refused as a record of
+// the wrong type is, with std::out_of_range naming it.
+inline constexpr int kMostHundreds = 1'000'000;  // a price of a hundred million yuan, in hundreds
+inline constexpr double kMostSeconds = 1e11;     // a moment or span, some three thousand years
+template <typename T>
+void within(const T& value, const T& low, const T& high, const std::string& name) {
+  if (!(value >= low && value <= high)) throw std::out_of_range("a stored " + name + " is out of range");
+}
+template <typename T>
+void within(const std::optional<T>& value, const T& low, const T& high, const std::string& name) {
+  if (value) within(*value, low, high, name);
+}
+inline void price(int hundreds, const std::string& name) { within(hundreds, 0, kMostHundreds, name); }
+template <typename T>
+  requires std::is_arithmetic_v<T>
+void moment(const T& seconds, const std::string& name) {
+  within<double>(static_cast<double>(seconds), -kMostSeconds, kMostSeconds, name);
+}
+template <typename T>
+void moment(const std::optional<T>& seconds, const std::string& name) {
+  if (seconds) moment(*seconds, name);
 }
 
 // A digest of a record's members, far cheaper than writing it out: a store that finds a part's

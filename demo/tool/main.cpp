@@ -2,8 +2,9 @@
 // on 127.0.0.1 until it gets SIGINT or SIGTERM. Port 0 picks a free port; the address is printed on
 // the first line. --channel-port also serves everything (the auction channel above all) on port M,
 // the channel's default address when the address lookup fails. --state keeps the marketplace in
-// FILE (an SQLite file, made when missing): a run goes on from where the last one on that file
-// stopped, and writes each change as it happens; without it the marketplace lives in memory alone.
+// FILE (an SQLite file of its own, made owner-only when missing): a run goes on from where the last
+// one on that file stopped, answering only once it has read it, and writes each change as it
+// happens; without it the marketplace lives in memory alone.
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -72,7 +73,9 @@ int main(int argc, char** argv) {
     }
   }
 
-  demo::Server::Options options{static_cast<unsigned short>(port), {}};
+  // The ports are taken now (the seed's addresses name them) but answer only once the marketplace
+  // is whole: a client that stays up across a restart is never told its session is gone.
+  demo::Server::Options options{static_cast<unsigned short>(port), {}, /*serveAtOnce=*/false};
   if (channelPort != 0) options.alsoPorts.push_back(static_cast<unsigned short>(channelPort));
   demo::Server server(options);
   if (!server.isListening()) {
@@ -91,6 +94,11 @@ int main(int argc, char** argv) {
     }
     store->keep(server);
   }
+  server.serve();
+  if (!server.isListening()) {
+    std::cerr << "demo-market: cannot listen on " << server.baseUrl() << ": " << server.listenError() << "\n";
+    return 1;
+  }
   std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
   std::cout << "faults: GET " << server.baseUrl() << "/demo/faults lists them; POST there with path=/... and "
             << "kind=500|notjson|array|missing|mistyped|slow|drop|cutshort|session (key, replacement, delay, "
@@ -107,7 +115,8 @@ int main(int argc, char** argv) {
 
   int received = 0;
   sigwait(&stopSignals, &received);
-  // What the live sales did since the last request (the server also writes a few times a second).
+  // What the live sales did on their own since the last request: an idle marketplace writes
+  // nothing until it is asked something or stopped.
   if (store) {
     if (const std::string error = store->save(server); !error.empty()) std::cerr << "demo-market: " << error << "\n";
   }

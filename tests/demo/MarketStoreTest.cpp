@@ -5,8 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <fcntl.h>
+#include <signal.h>
 #include <sys/wait.h>
 #include <unistd.h>
+
+#include <boost/asio/ip/tcp.hpp>
 
 #include <chrono>
 #include <cstdio>
@@ -303,6 +307,27 @@ void writeRows(const fs::path& file, const std::vector<std::pair<std::string, st
   sqlite3_close(db);
 }
 
+// Runs `statements` on the SQLite file (made when missing).
+void writeTables(const fs::path& file, const std::vector<std::string>& statements) {
+  sqlite3* db = nullptr;
+  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
+  for (const auto& statement : statements) EXPECT_EQ(sqlite3_exec(db, statement.c_str(), nullptr, nullptr, nullptr), SQLITE_OK) << statement;
+  sqlite3_close(db);
+}
+
+// A rivals' schedule as the sales keep it (the generator's 624 words and its place), its first
+// word `first`.
+std::string scheduleText(unsigned long long first) {
+  std::string text = std::to_string(first);
+  for (int i = 1; i < 624; ++i) text += " " + std::to_string(i);
+  return text + " 624";
+}
+
+// The sales with no lots and the rivals' schedule `schedule`.
+std::string salesWithSchedule(const std::string& schedule) {
+  return json{{"lots", json::array()}, {"vendorByUser", json::object()}, {"random", schedule}}.dump();
+}
+
 std::string bytesOf(const fs::path& file) {
   std::ifstream in(file, std::ios::binary);
   std::stringstream bytes;
@@ -326,6 +351,22 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
       {"a record of the wrong type",
        [](const fs::path& f) { writeRows(f, {{"sales", R"({"lots": [{"seed": {}, "priceHundreds": "many"}], "vendorByUser": {}, "random": "1"})"}}); },
        "holds a damaged \"sales\""},
+      {"another program's database",
+       [](const fs::path& f) { writeTables(f, {"CREATE TABLE city (id INTEGER PRIMARY KEY, name TEXT)", "INSERT INTO city VALUES (440300, 'sz')"}); },
+       "it holds tables that are not the demo marketplace's: city"},
+      {"the store's table beside another's",
+       [](const fs::path& f) {
+         writeRows(f, {});
+         writeTables(f, {"CREATE TABLE bids (id TEXT)", "CREATE VIEW recent AS SELECT * FROM bids"});
+       },
+       "it holds tables that are not the demo marketplace's: bids, recent"},
+      {"a rivals' schedule word past 32 bits", [](const fs::path& f) { writeRows(f, {{"sales", salesWithSchedule(scheduleText(4294967296ull))}}); },
+       "holds a damaged \"sales\": the rivals' schedule is damaged"},
+      {"a rivals' schedule cut short", [](const fs::path& f) { writeRows(f, {{"sales", salesWithSchedule("5489 1 2 3")}}); },
+       "holds a damaged \"sales\": the rivals' schedule is damaged"},
+      {"a round's price below nothing",
+       [](const fs::path& f) { writeRows(f, {{"sales", R"({"lots": [{"seed": {"publishId": "9"}, "priceHundreds": -5}], "vendorByUser": {}, "random": ")" + scheduleText(1) + R"("})"}}); },
+       "holds a damaged \"sales\""},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -344,7 +385,7 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
     EXPECT_NE(error.find(file.string()), std::string::npos) << "the message names the file: " << error;
     store.reset();
     if (fs::is_regular_file(file)) {
-      EXPECT_EQ(bytesOf(file), before) << "the file is left as it was";
+      EXPECT_TRUE(bytesOf(file) == before) << "the file is left as it was";
     }
 
     const auto [status, message] = runBinary(file, folder / "errors.txt");
@@ -392,6 +433,162 @@ TEST(MarketStore, NewCarsTenderTimesAndEndedRoundsOutliveARestart) {
   MarketRun run(file);
   ASSERT_TRUE(run.ok());
   EXPECT_EQ(timesOf(run.part("sales")), before);
+}
+
+
+TEST(MarketStore, ANewOrEmptyFileIsTakenAndANewOneIsReadableByItsOwnerAlone) {
+  struct Case {
+    const char* name;
+    std::function<void(const fs::path&)> make;
+  };
+  const std::vector<Case> cases = {
+      {"a new file", [](const fs::path&) {}},
+      {"an empty file", [](const fs::path& f) { std::ofstream{f}; }},
+      {"a store of an earlier run", [](const fs::path& f) { writeRows(f, {}); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TempFolder folder;
+    const fs::path file = folder / "market.sqlite";
+    c.make(file);
+    const bool made = !fs::exists(file);
+    {
+      MarketRun run(file);
+      ASSERT_TRUE(run.ok());
+      EXPECT_FALSE(signIn(run).session.empty());
+    }
+    if (made) {
+      EXPECT_EQ(fs::status(file).permissions() & fs::perms::all, fs::perms::owner_read | fs::perms::owner_write)
+          << "it holds the dealers' passwords and sessions";
+    }
+    MarketRun again(file);
+    EXPECT_TRUE(again.ok());
+  }
+}
+
+// Each row of the store's records table: (part, list, key) -> (rowid, record).
+std::map<std::string, std::pair<long long, std::string>> recordRows(const fs::path& file) {
+  std::map<std::string, std::pair<long long, std::string>> rows;
+  sqlite3* db = nullptr;
+  EXPECT_EQ(sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr), SQLITE_OK);
+  sqlite3_stmt* select = nullptr;
+  EXPECT_EQ(sqlite3_prepare_v2(db, "SELECT part, list, key, rowid, record FROM market_records", -1, &select, nullptr), SQLITE_OK)
+      << sqlite3_errmsg(db);
+  while (select && sqlite3_step(select) == SQLITE_ROW) {
+    auto text = [&](int column) { return std::string(reinterpret_cast<const char*>(sqlite3_column_text(select, column))); };
+    rows[text(0) + " " + text(1) + " " + text(2)] = {sqlite3_column_int64(select, 3), text(4)};
+  }
+  sqlite3_finalize(select);
+  sqlite3_close(db);
+  return rows;
+}
+
+// Each car and each round is a row of its own, and a save writes again only the rows that changed
+// (a restart too): the store's writes do not grow with the cars it has ever kept.
+TEST(MarketStore, EachCarIsARowOfItsOwnAndOnlyTheRowsThatChangedAreWrittenAgain) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  std::string car;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    const auto waiting = waitingCars(run);
+    ASSERT_FALSE(waiting.empty());
+    car = waiting.front();
+  }
+  // The file is held while a marketplace runs on it: it is read between runs.
+  const auto before = recordRows(file);
+  ASSERT_EQ(before.count("sales /catalogue/cars " + car), 1u) << "the car is a row of its own";
+  ASSERT_EQ(before.count("sales /lots " + car), 1u) << "its round is a row of its own";
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "start"}, {"publishId", car}}), "result"), "0");
+    ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "seconds"}, {"publishId", car}, {"seconds", "600"}}), "result"), "0");
+  }
+  const auto after = recordRows(file);
+  EXPECT_NE(after.at("sales /lots " + car).second, before.at("sales /lots " + car).second) << "the round that started is written";
+  std::size_t kept = 0;
+  for (const auto& [key, row] : before) {
+    auto now = after.find(key);
+    if (now == after.end() || now->second.second != row.second) continue;
+    EXPECT_EQ(now->second.first, row.first) << key << " did not change and is not written again";
+    ++kept;
+  }
+  EXPECT_GT(kept, before.size() / 2) << "most cars did not change";
+}
+
+// The bids of a round, as the live sales hold them (read without a request, which would save).
+int bidsHeld(MarketRun& run, const std::string& car) {
+  for (const auto& lot : run.part("sales").value("lots", json::array()))
+    if (textOf(lot.value("seed", json::object()), "publishId") == car) return lot.value("bidCount", -1);
+  return -1;
+}
+
+// Nobody asks anything while the rivals bid on their own: the file is not written until the next
+// request or the stop.
+TEST(MarketStore, AnIdleMarketplaceWritesNothing) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  MarketRun run(file);
+  ASSERT_TRUE(run.ok());
+  const auto waiting = waitingCars(run);
+  ASSERT_FALSE(waiting.empty());
+  const std::string car = waiting.front();
+  ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "start"}, {"publishId", car}}), "result"), "0");
+  const int bids = bidsHeld(run, car);
+  const std::string written = bytesOf(file);
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  // Two bids of the rivals: the first one's moment has long passed by the second.
+  while (bidsHeld(run, car) < bids + 2 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  ASSERT_GE(bidsHeld(run, car), bids + 2) << "the rivals bid on their own";
+  EXPECT_TRUE(bytesOf(file) == written) << "nothing is written while nobody asks";
+}
+
+// A free loopback port, as the system gives one.
+unsigned short freePort() {
+  boost::asio::io_context io;
+  boost::asio::ip::tcp::acceptor acceptor(io, {boost::asio::ip::make_address_v4("127.0.0.1"), 0});
+  return acceptor.local_endpoint().port();
+}
+
+// A client that stays up while the marketplace restarts asks again until it gets an answer: that
+// first answer already knows the dealer's session.
+TEST(MarketStore, AMarketplaceStartedOnItsFileAnswersOnlyOnceItsStateIsLoaded) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  SignedIn who;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    who = signIn(run);
+    ASSERT_FALSE(who.session.empty());
+  }
+  for (int start = 1; start <= 3; ++start) {
+    SCOPED_TRACE("start " + std::to_string(start));
+    const unsigned short port = freePort();
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+      const int quiet = open("/dev/null", O_WRONLY);
+      dup2(quiet, 1);
+      dup2(quiet, 2);
+      const std::string portText = std::to_string(port);
+      execl(DEMO_MARKET_BINARY, DEMO_MARKET_BINARY, "--port", portText.c_str(), "--state", file.c_str(), static_cast<char*>(nullptr));
+      _exit(127);
+    }
+    app::test::Reply first;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (first.status == 0 && std::chrono::steady_clock::now() < deadline && waitpid(pid, nullptr, WNOHANG) == 0) {
+      first = app::test::call(port, app::test::http::verb::post, "/Deposit/Detail.ashx", app::test::formEncode({{"sessionId", who.session}}));
+    }
+    kill(pid, SIGTERM);
+    waitpid(pid, nullptr, 0);
+    ASSERT_EQ(first.status, 200);
+    EXPECT_EQ(textOf(json::parse(first.body, nullptr, false), "result"), "0") << first.body;
+  }
 }
 
 }  // namespace

@@ -32,6 +32,7 @@ using tcp = net::ip::tcp;
 TEST(DemoServer, RoutesByMethodAndPathWithAnyMethodAsFallback) {
   Server server;
   ASSERT_TRUE(server.isListening());
+  server.keepRequests();
   server.route("POST", "/a.ashx", [](const Request& r) { return Response::text("post " + r.field("k")); });
   server.route("*", "/a.ashx", [](const Request& r) { return Response::text("any " + r.method); });
   server.route("GET", "/throws", [](const Request&) -> Response { throw std::runtime_error("boom"); });

@@ -9,6 +9,8 @@ LiveServerTestBase::LiveServerTestBase()
     : scheduler_(platform::ThreadedScheduler::make(2)),
       environment_(AppTestOptions{.scheduler = scheduler_, .dataFolderPrefix = "kdm-live", .resetEnvironment = true}),
       server_(std::make_unique<demo::Server>()) {
+  // The tests read what the client sent.
+  server_->keepRequests();
   setServerAuthorityOverride(authority());
 }
 
