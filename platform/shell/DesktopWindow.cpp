@@ -395,7 +395,7 @@ struct DesktopWindow::Impl {
   }
 
   // The wheel moves the content of the innermost scroll view under the pointer that can move
-  // that way, as far as its content allows.
+  // that way, as far as its content allows; at a list's end it pulls the list on as a finger would.
   static gboolean wheel(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
     if (!self->scrollWheel) return FALSE;
