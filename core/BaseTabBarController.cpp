@@ -4,9 +4,23 @@
 #include "core/NavigationBarStyle.h"
 #include "platform/foundation/Log.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TableView.h"
 #include "platform/foundation/WeakBind.h"
 
 namespace app {
+
+namespace {
+
+// The outermost list of a page's view, if it has one.
+std::shared_ptr<platform::TableView> outermostTable(const std::shared_ptr<platform::View>& v) {
+  if (auto table = std::dynamic_pointer_cast<platform::TableView>(v)) return table;
+  for (const auto& s : v->subviews()) {
+    if (auto table = outermostTable(s)) return table;
+  }
+  return nullptr;
+}
+
+}  // namespace
 
 void BaseTabBarController::configTabBarWithViewControllerArray(const std::vector<std::string>& classNames) {
   std::vector<std::shared_ptr<platform::ViewController>> navs;
@@ -21,6 +35,17 @@ void BaseTabBarController::configTabBarWithViewControllerArray(const std::vector
     navs.push_back(nav);
   }
   setViewControllers(std::move(navs));
+  // The drawn bar stands over the bottom of each tab's first page, whose list fills the screen:
+  // the list may scroll its last row up above the bar, where a finger reaches it.
+  for (const auto& nav : viewControllers()) {
+    const auto& stack = static_cast<platform::NavigationController&>(*nav).viewControllers();
+    if (stack.empty()) continue;
+    if (auto table = outermostTable(stack.front()->view())) {
+      auto inset = table->contentInset();
+      inset.bottom = CustomTabBar::kHeight;
+      table->setContentInset(inset);
+    }
+  }
   setSelectedIndex(0);
   if (customTabbar_) view()->bringSubviewToFront(*customTabbar_);
 }

@@ -17,6 +17,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/render/Render.h"
 #include "platform/shell/DialNotice.h"
+#include "platform/shell/ScrollWheel.h"
 #include "platform/shell/Shell.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/TableView.h"
@@ -34,8 +35,6 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-// Points one notch of a mouse wheel scrolls.
-constexpr double kWheelStep = 40;
 // The smallest the phone is shown: half a point a pixel.
 constexpr double kSmallestScale = 0.5;
 
@@ -396,25 +395,15 @@ struct DesktopWindow::Impl {
   }
 
   // The wheel moves the content of the innermost scroll view under the pointer that can move
-  // that way, as far as its content allows.
+  // that way, as far as its content allows; at a list's end it pulls the list on as a finger would.
   static gboolean wheel(GtkEventControllerScroll* controller, double dx, double dy, gpointer data) {
     auto* self = static_cast<Impl*>(data);
+    if (!self->scrollWheel) return FALSE;
     const bool notches = gtk_event_controller_scroll_get_unit(controller) == GDK_SCROLL_UNIT_WHEEL;
-    const double sx = notches ? dx * kWheelStep : dx / self->scale;
-    const double sy = notches ? dy * kWheelStep : dy / self->scale;
-    self->window->layoutIfNeeded();
-    if (self->window->keyboardFrame().contains(self->pointer)) return FALSE;  // the keyboard lies over the page
-    for (auto v = self->window->hitTest(self->pointer); v; v = v->superview()) {
-      auto scroll = std::dynamic_pointer_cast<ScrollView>(v);
-      if (!scroll || !scroll->isScrollEnabled()) continue;
-      const Point from = scroll->contentOffset();
-      const Point to = scroll->clampedContentOffset({from.x + sx, from.y + sy});
-      if (to.x == from.x && to.y == from.y) continue;
-      scroll->setContentOffset(to);
-      self->afterInput();
-      return TRUE;
-    }
-    return FALSE;
+    const bool taken = notches ? self->scrollWheel->turnNotches(self->pointer, dx, dy)
+                               : self->scrollWheel->turn(self->pointer, dx / self->scale, dy / self->scale);
+    if (taken) self->afterInput();
+    return taken ? TRUE : FALSE;
   }
 
   // ---- keys and text ----
@@ -645,6 +634,7 @@ struct DesktopWindow::Impl {
   std::weak_ptr<Impl> selfRef;
   // A telephone link shows the number being called, as a phone's dialler would.
   std::unique_ptr<DialNotice> dialNotice;
+  std::unique_ptr<ScrollWheel> scrollWheel;
 
   void installDialNotice() {
     if (!dialNotice) dialNotice = std::make_unique<DialNotice>();
@@ -697,6 +687,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Shell* shell, Optio
     : impl_(std::make_shared<Impl>()) {
   impl_->selfRef = impl_;
   impl_->window = std::move(window);
+  impl_->scrollWheel = std::make_unique<ScrollWheel>(impl_->window);
   impl_->shell = shell;
   if (!(options.scale >= 1 && options.scale <= 3)) options.scale = 2;
   impl_->options = std::move(options);
@@ -705,6 +696,7 @@ DesktopWindow::DesktopWindow(std::shared_ptr<Window> window, Shell* shell, Optio
 
 DesktopWindow::~DesktopWindow() {
   impl_->dialNotice.reset();
+  impl_->scrollWheel.reset();
   if (impl_->scheduler) impl_->scheduler->setMainQueueWakeup(nullptr);
   impl_->pump->impl = nullptr;
   impl_->open = false;

@@ -9,9 +9,14 @@
 
 namespace platform {
 
-DialNotice::DialNotice() : previous_(environment().openURLHandler()) {
-  environment().setOpenURLHandler([previous = previous_](const std::string& url) {
-    if (url.rfind("tel:", 0) != 0) return previous ? previous(url) : false;
+DialNotice::DialNotice(std::function<void(const std::string& url)> openedOutside)
+    : previous_(environment().openURLHandler()) {
+  environment().setOpenURLHandler([previous = previous_, openedOutside = std::move(openedOutside)](const std::string& url) {
+    if (url.rfind("tel:", 0) != 0) {
+      const bool opened = previous && previous(url);
+      if (opened && openedOutside) openedOutside(url);
+      return opened;
+    }
     std::string number = url.substr(4);
     while (!number.empty() && number.front() == '/') number.erase(0, 1);
     // Shown after the tap that dialled has ended, like the system's own sheet.

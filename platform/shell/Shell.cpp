@@ -219,46 +219,6 @@ bool takesTaps(const View& v) {
   return false;
 }
 
-// The part of `v` on the screen, in window coordinates: clipped by each view around it that
-// clips, and by the window.
-Rect shownRect(const View& v) {
-  Rect r = v.convertRectToView(v.bounds(), nullptr);
-  for (auto s = v.superview(); s && !r.isEmpty(); s = s->superview()) {
-    if (s->clipsToBounds() || !s->superview()) r = intersection(r, s->convertRectToView(s->bounds(), nullptr));
-  }
-  return r;
-}
-
-// A point of `shown` (the part of `v` on the screen, in window coordinates) where a finger lands
-// on `v` or inside it: the middle first, then ever farther from it, so a row half covered by a
-// list in front is touched where it shows. Only what stands in front within `v`'s own layer of the
-// window counts (its page, or the alert or sheet it belongs to): what is put over the pages (an
-// alert's backdrop, a wheel's) is shown apart and answers a tap itself. With `besideControls` a
-// point landing on a control inside `v` does not count (the row itself is meant, not its button).
-// None when whatever stands in front covers every part of it.
-std::optional<Point> reachablePoint(Window& window, const View& v, Rect shown, bool besideControls = false) {
-  if (shown.isEmpty()) return std::nullopt;
-  std::shared_ptr<View> layer = const_cast<View&>(v).shared_from_this();
-  while (layer->superview() && layer->superview().get() != &window) layer = layer->superview();
-  if (layer->superview().get() != &window) return std::nullopt;
-  // Columns about every 10 points (at least 9, at most 41) and rows at five heights.
-  const int columns = std::clamp(static_cast<int>(shown.width() / 10) | 1, 9, 41);
-  std::vector<double> xs, ys;
-  for (int i = 0; i < columns; ++i) xs.push_back((i + 0.5) / columns);
-  for (const double f : {0.5, 0.25, 0.75, 0.1, 0.9}) ys.push_back(f);
-  std::stable_sort(xs.begin(), xs.end(), [](double a, double b) { return std::abs(a - 0.5) < std::abs(b - 0.5); });
-  for (const double fy : ys) {
-    for (const double fx : xs) {
-      const Point p{shown.minX() + shown.width() * fx, shown.minY() + shown.height() * fy};
-      auto hit = layer->hitTest(layer->convertPointFromView(p, nullptr));
-      if (!hit || !(hit.get() == &v || hit->isDescendantOfView(v))) continue;
-      if (besideControls && hit.get() != &v && dynamic_cast<Control*>(hit.get())) continue;
-      return p;
-    }
-  }
-  return std::nullopt;
-}
-
 // The picture `pick` hands over without a file: 640 x 480, a diagonal blend of two colours, so it
 // has pixels a page can scale, crop or upload.
 Image samplePicture() {
@@ -284,8 +244,9 @@ class ScreenWriter {
     rows_.clear();
   }
 
-  std::string describe(Window& window) {
-    window_ = &window;
+  std::string describe(const std::shared_ptr<Window>& shown) {
+    window_ = shown;
+    Window& window = *shown;
     window.layoutIfNeeded();
     for (const auto& v : window.subviews()) {
       if (window.isPageView(*v)) {
@@ -311,7 +272,7 @@ class ScreenWriter {
     lastName_.clear();
     // What a finger cannot reach (a list behind another, a control covered by what stands in
     // front) is shown without a handle.
-    if (!window_ || !reachablePoint(*window_, *v, shownRect(*v))) return "(out of reach)";
+    if (!window_ || !TestDriver(window_).reachablePoint(*v)) return "(out of reach)";
     lastName_ = std::string(1, kind) + std::to_string(++counts_[kind]);
     handles_[lastName_] = v;
     return "[" + lastName_ + "]";
@@ -323,17 +284,64 @@ class ScreenWriter {
   }
   void line(int depth, const std::string& text) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << text << '\n'; }
 
+  // What a person sees on a button: its title, else the texts on it (inside it, or lying where it
+  // takes a touch: a tick box's city beside its mark), else its picture's name, else the text (or
+  // the placeholder) of the field it stands over.
   static std::string buttonText(const Button& b) {
     std::string t = oneLine(b.currentTitle());
+    if (t.empty()) collectTexts(b, t);
+    if (t.empty()) t = textsOnTouchArea(b);
     if (t.empty()) {
       if (auto img = b.currentImage(); img && !img->name().empty()) t = "image " + img->name();
       else if (auto bg = b.currentBackgroundImage(); bg && !bg->name().empty()) t = "image " + bg->name();
+    }
+    if (t.empty()) {
+      if (auto field = fieldUnder(b)) {
+        t = oneLine(field->text().empty() ? field->placeholder() : field->isSecureTextEntry() ? dots(field->text()) : field->text());
+      }
     }
     if (t.empty()) t = "button";
     t = "(" + t + ")";
     if (!b.isEnabled()) t += " disabled";
     if (b.isSelected()) t += " selected";
     return t;
+  }
+
+  // The texts of the labels beside `b` whose middle lies where `b` takes a touch.
+  static std::string textsOnTouchArea(const Button& b) {
+    std::string t;
+    std::function<void(const View&)> search = [&](const View& v) {
+      if (&v == &b || v.isHidden() || v.alpha() < 0.01) return;
+      if (auto* l = dynamic_cast<const Label*>(&v); l && !l->text().empty()) {
+        const Rect r = l->convertRectToView(l->bounds(), nullptr);
+        if (b.pointInside(b.convertPointFromView({r.midX(), r.midY()}, nullptr))) {
+          t += (t.empty() ? "" : " | ") + oneLine(l->text());
+        }
+      }
+      for (const auto& s : v.subviews()) search(*s);
+    };
+    if (auto around = b.superview()) search(*around);
+    return t;
+  }
+
+  // The text input a button stands over (a clear button laid over a field that opens a chooser),
+  // the nearest one around it whose middle part the button's middle falls on.
+  static const TextInputState* fieldUnder(const Button& b) {
+    const Rect r = b.convertRectToView(b.bounds(), nullptr);
+    const Point middle{r.midX(), r.midY()};
+    const TextInputState* found = nullptr;
+    std::function<void(const View&)> search = [&](const View& v) {
+      if (found || &v == &b || v.isHidden() || v.alpha() < 0.01) return;
+      const TextInputState* input = dynamic_cast<const TextField*>(&v);
+      if (!input) input = dynamic_cast<const TextView*>(&v);
+      if (input && v.convertRectToView(v.bounds(), nullptr).contains(middle)) {
+        found = input;
+        return;
+      }
+      for (const auto& s : v.subviews()) search(*s);
+    };
+    for (auto around = b.superview(); around && !found && around->superview(); around = around->superview()) search(*around);
+    return found;
   }
 
   void describeBar(const std::shared_ptr<NavigationBar>& bar) {
@@ -444,22 +452,13 @@ class ScreenWriter {
       line(depth, handle('w', picker) + " wheel" + wheelColumns(*picker));
       return;
     }
-    if (describeControl(v, depth)) return;
+    if (describeControl(v, depth) || describeTappable(v, depth)) return;
     if (auto l = std::dynamic_pointer_cast<Label>(v)) {
       if (!l->text().empty()) line(depth, oneLine(l->text()));
       return children(depth);
     }
     if (auto p = std::dynamic_pointer_cast<ProgressView>(v)) {
       line(depth, "progress " + std::to_string(static_cast<int>(std::lround(p->progress() * 100))) + "%");
-      return;
-    }
-    if (takesTaps(*v)) {
-      std::string t;
-      collectTexts(*v, t);
-      if (auto iv = std::dynamic_pointer_cast<ImageView>(v); t.empty() && iv && iv->displayedImage()) {
-        t = "image " + iv->displayedImage()->name();
-      }
-      line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")");
       return;
     }
     children(depth);
@@ -495,16 +494,29 @@ class ScreenWriter {
     return false;
   }
 
+  // A view that answers a tap (a label among them: an agreement's link) is a control to a finger:
+  // one line with its texts. Returns whether `v` was one.
+  bool describeTappable(const std::shared_ptr<View>& v, int depth) {
+    if (!takesTaps(*v)) return false;
+    std::string t;
+    collectTexts(*v, t);
+    if (auto iv = std::dynamic_pointer_cast<ImageView>(v); t.empty() && iv && iv->displayedImage()) {
+      t = "image " + iv->displayedImage()->name();
+    }
+    line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")");
+    return true;
+  }
+
   // Inside a row its texts are already printed: only what can be acted on is listed.
   void walkControlsOnly(const std::shared_ptr<View>& v, Rect visible) {
     if (v->isHidden() || v->alpha() < 0.01) return;
     const Rect shown = intersection(v->convertRectToView(v->bounds(), nullptr), visible);
     if (v->clipsToBounds() && shown.isEmpty()) return;
-    if (!shown.isEmpty() && describeControl(v, rowDepth_)) return;
+    if (!shown.isEmpty() && (describeControl(v, rowDepth_) || describeTappable(v, rowDepth_))) return;
     for (const auto& s : v->subviews()) walkControlsOnly(s, v->clipsToBounds() ? shown : visible);
   }
 
-  Window* window_ = nullptr;
+  std::shared_ptr<Window> window_;
   std::map<std::string, std::weak_ptr<View>>& handles_;
   std::map<std::string, ShownRow>& rows_;
   std::string lastName_;
@@ -578,7 +590,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
 
   std::string screen() {
     if (!window) return "(no window)\n";
-    return "---- screen ----\n" + ScreenWriter(handles, rows).describe(*window) + "----------------\n";
+    return "---- screen ----\n" + ScreenWriter(handles, rows).describe(window) + "----------------\n";
   }
   void printScreen() { out << screen() << std::flush; }
 
@@ -893,14 +905,15 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     if (!cell) return false;
     if (inPages(*cell) && heldByAlert()) return false;
     putKeyboardAwayFrom(*cell);
-    const Rect r = shownRect(*cell);
+    const TestDriver finger(window);
+    const Rect r = TestDriver::shownRect(*cell);
     if (r.isEmpty()) {
       out << name << " is no longer on the screen\n";
       return false;
     }
     // Where the row shows past what stands in front of it (a list beside it, a bar over the
     // list's top), the middle first; never on another row.
-    if (auto p = reachablePoint(*window, *cell, r, true)) {
+    if (auto p = finger.reachablePoint(*cell, true)) {
       // Through the window: what was put over the pages since takes the touch.
       if (auto hit = window->hitTest(*p); !hit || !hit->isDescendantOfView(*cell)) {
         out << "(the tap landed on something in front of " << name << ")\n";
@@ -909,7 +922,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       window->touchUp(*p);
       return true;
     }
-    if (reachablePoint(*window, *cell, r)) {
+    if (finger.reachablePoint(*cell)) {
       // Only the row's own controls show: the handle names the row, which is tapped beside them.
       auto table = tableOf(*cell);
       auto path = table ? table->indexPathForCell(*cell) : std::nullopt;
@@ -1154,9 +1167,10 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
 
   bool scroll(const std::string& args) {
     std::istringstream words(args);
-    std::string name, amount;
+    std::string name, amount, extra;
     words >> name >> amount;
-    if (name.empty() || amount.empty()) {
+    // Words it does not take (`up 100000`) would leave the list somewhere the person did not ask.
+    if (name.empty() || amount.empty() || (words >> extra)) {
       out << "usage: scroll HANDLE up|down|N\n";
       return false;
     }
@@ -1240,12 +1254,17 @@ bool Shell::begin() {
   if (auto* scanner = dynamic_cast<ScriptedCodeScanner*>(&codeScanner())) scanner->setCameraAvailable(true);
   self.hadCamera = ImagePickerController::isSourceTypeAvailable(ImagePickerSourceType::Camera);
   ImagePickerController::setSourceTypeAvailable(ImagePickerSourceType::Camera, true);
-  self.dialler = std::make_unique<DialNotice>();
+  std::weak_ptr<Impl> weak = impl_;
+  // The console is the phone's dialler, and says where the app sent the person outside itself.
+  self.dialler = std::make_unique<DialNotice>([weak](const std::string& url) {
+    mainQueue().async([weak, url] {
+      if (auto s = weak.lock(); s && !s->done) s->out << "(opened outside: " << url << ")\n" << std::flush;
+    });
+  });
   self.done = false;
   self.inputEnded = false;
   self.reader = std::make_shared<Reader>();
   self.reader->in = &self.in;
-  std::weak_ptr<Impl> weak = impl_;
   std::shared_ptr<Queue> main = threaded->mainQueue();
   self.reader->deliver = [weak, main](std::optional<std::string> line) {
     main->async([weak, line = std::move(line)] {

@@ -4,7 +4,8 @@
 //   tap HANDLE            tap a button, tab, switch, field or table row
 //   type HANDLE TEXT      focus a text input and replace its text with TEXT, deleting what it held
 //                         and typing TEXT one character at a time
-//   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up)
+//   scroll HANDLE up|down|N   drag a scroll view or table by a screen (or N points down; -N up);
+//                         any other words print its usage and scroll nothing
 //   back                  (once a running page transition has ended) close what a page put over the
 //                         window (a guide, a wheel) as its own close button does, else dismiss the
 //                         top presented page (an image picker is cancelled), else pop the visible
@@ -32,14 +33,17 @@
 //   screen                print the screen again
 //   help                  list the commands
 //   quit                  leave (so does the end of the input)
-// Handles: only what a finger can reach gets one (a view covered by what stands in front reads
-// "(out of reach)"): [b1] buttons, tab bar items and other controls (those in a navigation bar's title
-// among them), [f1] text inputs, [s1] switches, [r1] table rows, [t1] tables and scroll views, [w1]
+// Handles: only what a finger can reach gets one (a view covered by what stands in front of it, in
+// its own layer or any over it, reads "(out of reach)"): [b1] buttons, tab bar items, other controls
+// (those in a navigation bar's title among them) and views that answer a tap (a label with a
+// link), [f1] text inputs, [s1] switches, [r1] table rows, [t1] tables and scroll views, [w1]
 // picker wheels (with each column's middle row). They are numbered afresh at every print. A row's
 // handle stands for the row as it was printed: when the list's rows changed since (a reload put
 // another entry in its place), the console says so and prints the screen again instead of tapping.
-// A row is touched where it shows past what stands in front of it (a list beside it), never on
-// another row; a row covered whole is refused with a message.
+// A button reads what a person sees on it: its title, the texts on it, its picture, or the field
+// it stands over. A control or row is touched where it shows past what stands in front of it (a
+// list beside it, a bar over its lower part), never on another; a row covered whole is refused
+// with a message. An address the app opens outside itself is printed as "(opened outside: URL)".
 // Taps go through the window as a finger's do: what stands in front takes them, and while an alert
 // shows nothing in the pages does. What stands over the
 // pages (an alert, an action sheet, any other view added straight to the window) follows the page

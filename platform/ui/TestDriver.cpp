@@ -1,5 +1,8 @@
 #include "platform/ui/TestDriver.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -26,6 +29,18 @@ std::shared_ptr<ViewController> descend(std::shared_ptr<ViewController> vc) {
     }
   }
   return vc;
+}
+
+Rect intersection(Rect a, Rect b) {
+  const double x0 = std::max(a.minX(), b.minX()), y0 = std::max(a.minY(), b.minY());
+  const double x1 = std::min(a.maxX(), b.maxX()), y1 = std::min(a.maxY(), b.maxY());
+  return x1 > x0 && y1 > y0 ? Rect::make(x0, y0, x1 - x0, y1 - y0) : Rect{};
+}
+
+// Whether a touch that the window's hit test gives to `hit` lands on `v`: on it, inside it, or on
+// the control that shows it (a label inside a button).
+bool landsOn(const View& hit, const View& v) {
+  return &hit == &v || hit.isDescendantOfView(v) || (v.isDescendantOfView(hit) && dynamic_cast<const Control*>(&hit));
 }
 
 }  // namespace
@@ -81,14 +96,43 @@ bool TestDriver::tapAt(Point p) {
   return true;
 }
 
+Rect TestDriver::shownRect(const View& v) {
+  Rect r = v.convertRectToView(v.bounds(), nullptr);
+  for (auto s = v.superview(); s && !r.isEmpty(); s = s->superview()) {
+    if (s->clipsToBounds() || !s->superview()) r = intersection(r, s->convertRectToView(s->bounds(), nullptr));
+  }
+  return r;
+}
+
+std::optional<Point> TestDriver::reachablePoint(const View& v, bool besideControls) const {
+  if (!window_ || v.window() != window_) return std::nullopt;
+  const Rect shown = shownRect(v);
+  if (shown.isEmpty()) return std::nullopt;
+  // Columns about every 10 points (at least 9, at most 41) and rows at five heights.
+  const int columns = std::clamp(static_cast<int>(shown.width() / 10) | 1, 9, 41);
+  std::vector<double> xs, ys;
+  for (int i = 0; i < columns; ++i) xs.push_back((i + 0.5) / columns);
+  for (const double f : {0.5, 0.25, 0.75, 0.1, 0.9}) ys.push_back(f);
+  std::stable_sort(xs.begin(), xs.end(), [](double a, double b) { return std::abs(a - 0.5) < std::abs(b - 0.5); });
+  for (const double fy : ys) {
+    for (const double fx : xs) {
+      const Point p{shown.minX() + shown.width() * fx, shown.minY() + shown.height() * fy};
+      auto hit = window_->hitTest(p);
+      if (!hit || !landsOn(*hit, v)) continue;
+      if (besideControls && hit.get() != &v && hit->isDescendantOfView(v) && dynamic_cast<Control*>(hit.get())) continue;
+      return p;
+    }
+  }
+  return std::nullopt;
+}
+
 bool TestDriver::tap(const View& v) {
   if (!window_ || v.window() != window_) return false;
   const Rect b = v.bounds();
-  const Point p = v.convertPointToView({b.midX(), b.midY()}, nullptr);
+  const Point p = reachablePoint(v).value_or(v.convertPointToView({b.midX(), b.midY()}, nullptr));
   auto hit = window_->hitTest(p);
   if (!hit) return false;
-  // A label inside a button is shown by the button, which takes its touches.
-  const bool landed = hit->isDescendantOfView(v) || (v.isDescendantOfView(*hit) && dynamic_cast<Control*>(hit.get()));
+  const bool landed = landsOn(*hit, v);
   window_->touchDown(p);
   window_->touchUp(p);
   return landed;

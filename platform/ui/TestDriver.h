@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -41,8 +42,19 @@ class TestDriver {
   static bool isVisible(const View& v);
 
   // ---- touching ----
-  // Taps the centre of `v` (through hit testing, so whatever lies on top there gets it). Returns
-  // whether the touch landed on `v`, inside it, or on the control that shows it.
+  // The part of `v` on the screen, in window coordinates: clipped by each view around it that
+  // clips, and by the window.
+  static Rect shownRect(const View& v);
+  // A point of `v`'s part on the screen where a finger's touch lands on `v`, inside it, or on the
+  // control that shows it: the middle first, then ever farther from it, so a control half covered
+  // is touched where it shows. Judged through the window's hit test: whatever stands in front in
+  // any layer (a page over it, a browser, a pop-up, a sheet, an alert) counts. With
+  // `besideControls` a point landing on a control inside `v` does not count (the row itself is
+  // meant, not its button). None when `v` is not in this window or is covered whole.
+  std::optional<Point> reachablePoint(const View& v, bool besideControls = false) const;
+  // Taps `v` where a finger reaches it (reachablePoint), else at its centre (through hit testing,
+  // so whatever lies on top there gets it). Returns whether the touch landed on `v`, inside it, or
+  // on the control that shows it.
   bool tap(const View& v);
   bool tapText(const std::string& text);
   // Touch down and up at a window point; false when nothing there takes touches.

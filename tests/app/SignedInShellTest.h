@@ -15,6 +15,7 @@ namespace app::test {
 
 class SignedInShellTest : public ShellTest {
  protected:
+  using ShellTest::ShellTest;
   void SetUp() override {
     ShellTest::SetUp();
     auto user = std::make_shared<KDMUser>();

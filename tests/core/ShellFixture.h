@@ -1,5 +1,6 @@
-// The page base for the app shell's tests: a 375 x 667 screen at scale 2, installed version "2.1",
-// and a process exit that is only recorded, under the names the shell tests use.
+// The page base for the app shell's tests: a 375 x 667 screen at scale 2 (or the screen given),
+// installed version "2.1", and a process exit that is only recorded, under the names the shell
+// tests use.
 #pragma once
 
 #include <filesystem>
@@ -15,7 +16,7 @@ namespace app::test {
 
 class ShellTest : public PageTestBase {
  protected:
-  ShellTest() : PageTestBase(shellOptions()) {
+  explicit ShellTest(platform::ScreenMetrics screen = {375, 667, 2}) : PageTestBase(shellOptions(screen)) {
     auto& env = platform::environment();
     env.setInfoValue("CFBundleShortVersionString", "2.1");
     env.setExitHandler([this](int status) { exits_.push_back(status); });
@@ -25,9 +26,9 @@ class ShellTest : public PageTestBase {
 
   void run() { runUntilIdle(); }
 
-  static AppTestOptions shellOptions() {
+  static AppTestOptions shellOptions(platform::ScreenMetrics screen) {
     auto options = defaultAppTestOptions();
-    options.screen = platform::ScreenMetrics{375, 667, 2};
+    options.screen = screen;
     return options;
   }
 

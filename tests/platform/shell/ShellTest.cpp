@@ -312,6 +312,24 @@ std::vector<std::pair<int, int>> listedLots(const std::string& screen) {
   return rows;
 }
 
+// `scroll` given words it does not take does nothing and says how it is used: the list stays
+// where the person saw it, so the next tap meets the rows they expect.
+TEST_F(ShellTest, AScrollWithWordsItDoesNotTakeDoesNothing) {
+  auto lots = showLots(*window_);
+  const std::string out =
+      drive("scroll t1 down\nscroll t1 up 100000\nscroll t1 down 5 5\nscroll t1 -80 px\nscreen\n", 0.6);
+  int usages = 0;
+  for (auto at = out.find("usage: scroll HANDLE up|down|N"); at != std::string::npos;
+       at = out.find("usage: scroll HANDLE up|down|N", at + 1)) {
+    ++usages;
+  }
+  EXPECT_EQ(usages, 3) << out;
+  const auto scrolled = listedLots(screenAt(out, 1));
+  ASSERT_FALSE(scrolled.empty()) << out;
+  EXPECT_NE(scrolled.front().second, 1) << out;
+  EXPECT_EQ(listedLots(screenAt(out, 2)), scrolled) << out;
+}
+
 TEST_F(ShellTest, RowsAreListedTopToBottomWhicheverWayTheTableScrolled) {
   auto lots = showLots(*window_);
   const std::string out = drive("scroll t1 down\nscroll t1 down\nscroll t1 up\ntap r1\n", 0.6);
@@ -389,8 +407,8 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
              ->show();
        },
        "~~ alert ~~",
-       {"  确认出价", "  出价 12.5 万元", "  [b3] (取消)", "  [b4] (确定)"},
-       "tap b4",
+       {"  确认出价", "  出价 12.5 万元", "  [b1] (取消)", "  [b2] (确定)"},
+       "tap b2",
        [&] { return answers->alert == std::vector<int>{1}; }},
       {"action sheet",
        [&] {
@@ -399,14 +417,14 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
              ->showInView(window_);
        },
        "~~ action sheet ~~",
-       {"  更换头像", "  [b3] (删除)", "  [b4] (拍照)", "  [b5] (从相册选择)", "  [b6] (取消)"},
-       "tap b5",
+       {"  更换头像", "  [b1] (删除)", "  [b2] (拍照)", "  [b3] (从相册选择)", "  [b4] (取消)"},
+       "tap b3",
        [&] { return answers->sheet == std::vector<int>{2}; }},
       {"overlay",
        [&] { overlayAlert(*window_, overlayAnswers); },
        "~~ over the page ~~",
-       {"  余额不足", "  请先充值保证金", "  [b3] (取消)", "  [b4] (去充值)"},
-       "tap b4",
+       {"  余额不足", "  请先充值保证金", "  [b1] (取消)", "  [b2] (去充值)"},
+       "tap b2",
        [&] { return overlayAnswers == std::vector<std::string>{"去充值"}; }},
   };
   for (const auto& c : cases) {
@@ -416,7 +434,8 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
     const std::string shown = screenAt(out, 0);
     const std::size_t heading = shown.find(std::string("\n") + c.heading + "\n");
     ASSERT_NE(heading, std::string::npos) << shown;
-    EXPECT_LT(shown.find("[b1] (提交)"), heading) << shown;  // the page comes first
+    // The page comes first; its buttons stand behind the backdrop, out of a finger's reach.
+    EXPECT_LT(shown.find("(out of reach) (提交)"), heading) << shown;
     std::size_t at = heading;
     for (const auto& l : c.lines) {
       const std::size_t next = shown.find("\n" + l + "\n", at);
@@ -428,10 +447,11 @@ TEST_F(ShellTest, AlertsAreListedWithTheirButtonsAndATapAnswersThem) {
     EXPECT_EQ(after.find("~~"), std::string::npos) << after;
     EXPECT_NE(after.find("[b1] (提交)"), std::string::npos) << after;
   }
-  // The page's button beneath the overlay's backdrop is listed but takes no tap.
+  // The page's button beneath the overlay's backdrop is listed without a handle: the overlay's
+  // own buttons are the only ones a finger reaches.
   mainQueue().async([&] { overlayAlert(*window_, overlayAnswers); });
-  const std::string out = drive("tap b1\n");
-  EXPECT_NE(out.find("(the tap landed on something in front of b1)"), std::string::npos) << out;
+  const std::string out = drive("screen\n");
+  EXPECT_NE(screenAt(out, 1).find("(out of reach) (提交)"), std::string::npos) << out;
   EXPECT_EQ(page_->taps, 0);
 }
 
@@ -697,7 +717,8 @@ TEST_F(ShellTest, ATelephoneLinkShowsTheNumberBeingCalled) {
       return false;
     });
     bool opened = false;
-    const std::string out = drive(c.shown ? "dial\nscreen\ntap b3\n" : "dial\nscreen\n", 0.05, [&](Shell& shell) {
+    // The page's controls stand behind the notice, out of reach: its own buttons are b1 and b2.
+    const std::string out = drive(c.shown ? "dial\nscreen\ntap b1\n" : "dial\nscreen\n", 0.05, [&](Shell& shell) {
       shell.addCommand("dial", "dial                    open the link", [&](const std::string&) {
         opened = environment().openURL(c.link);
         return std::string();
@@ -709,7 +730,7 @@ TEST_F(ShellTest, ATelephoneLinkShowsTheNumberBeingCalled) {
       EXPECT_TRUE(passedOn.empty());
       const std::size_t heading = shown.find("~~ alert ~~");
       ASSERT_NE(heading, std::string::npos) << out;
-      for (const std::string& line : {std::string("  ") + c.shown, std::string("[b3] (取消)"), std::string("[b4] (呼叫)")}) {
+      for (const std::string& line : {std::string("  ") + c.shown, std::string("[b1] (取消)"), std::string("[b2] (呼叫)")}) {
         EXPECT_NE(shown.find(line, heading), std::string::npos) << line << "\n" << shown;
       }
     } else {
@@ -722,6 +743,33 @@ TEST_F(ShellTest, ATelephoneLinkShowsTheNumberBeingCalled) {
     EXPECT_FALSE(environment().openURL(c.link));
     EXPECT_EQ(passedOn, std::vector<std::string>{c.link});
     EXPECT_EQ(screenAt(out, 2).find("~~"), std::string::npos) << "取消 closes the notice: " << out;
+  }
+}
+
+// An address the app opens outside itself (a web page in the system's browser, an install link)
+// is printed, so the person knows where the app sent them; one the system refuses is not, and a
+// telephone link shows the dialler instead.
+TEST_F(ShellTest, AnAddressOpenedOutsideIsPrinted) {
+  struct Case {
+    const char* link;
+    bool systemOpens;
+    bool printed;
+  };
+  const Case cases[] = {{"https://itunes.apple.com/cn/app/id1", true, true},
+                        {"http://127.0.0.1:8100/m/HtmlPage/About.html", true, true},
+                        {"http://127.0.0.1:8100/refused", false, false},
+                        {"tel:4008001234", true, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.link);
+    environment().setOpenURLHandler([&](const std::string&) { return c.systemOpens; });
+    const std::string out = drive("follow\nscreen\n", 0.05, [&](Shell& shell) {
+      shell.addCommand("follow", "follow                  open the link", [&](const std::string&) {
+        environment().openURL(c.link);
+        return std::string();
+      });
+    });
+    EXPECT_EQ(out.find(std::string("(opened outside: ") + c.link + ")\n") != std::string::npos, c.printed) << out;
+    EXPECT_EQ(out.find("opened outside") != std::string::npos, c.printed) << out;
   }
 }
 
@@ -893,7 +941,8 @@ TEST_F(ShellTest, BackAndHomeUnderThePaymentSheetDoNothing) {
   EXPECT_NE(screenAt(out, 2).find("确认付款"), std::string::npos) << out;
 
   // Its own cancel button answers it; back then goes back again.
-  const std::string after = drive("tap b3\nwait 0.1\nback\nwait 0.5\n");
+  // (The page's back button stands behind the sheet, out of reach: the sheet's own are b1 and b2.)
+  const std::string after = drive("tap b2\nwait 0.1\nback\nwait 0.5\n");
   EXPECT_EQ(answers, std::vector<std::string>{"cancel"}) << after;
   EXPECT_EQ(page_->navigationController()->topViewController(), page_) << after;
 }

@@ -65,6 +65,46 @@ TEST_F(TestDriverTest, OverlaysStayAboveEveryPageAndTakeTouchesFirst) {
   EXPECT_EQ(driver_->presentedPages(), std::vector<std::shared_ptr<ViewController>>{modal});
 }
 
+// A control shown in part is tapped where it shows, as a finger would, whatever stands in front of
+// the rest of it: a view of its own page, or a bar laid over the window (a tab bar over the bottom
+// of a list). Covered whole, the tap lands on what covers it and says so.
+TEST_F(TestDriverTest, AControlShownInPartIsTappedWhereItShows) {
+  auto root = std::make_shared<ViewController>();
+  window_->setRootViewController(root);
+  window_->makeKeyAndVisible();
+  struct Case {
+    const char* name;
+    Rect cover;     // what stands in front, in window points
+    bool overPage;  // on the window over the pages, else in the page
+    bool reached;
+  };
+  // The button is 20,100 280x60: its middle is 160,130.
+  const Case cases[] = {
+      {"its middle under a view of the page", Rect::make(0, 110, 320, 40), false, true},
+      {"its middle under a bar over the window", Rect::make(0, 120, 320, 200), true, true},
+      {"covered whole", Rect::make(0, 90, 320, 80), true, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = makeView<Button>(Rect::make(20, 100, 280, 60));
+    int taps = 0, coverTaps = 0;
+    button->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++taps; });
+    root->view()->addSubview(button);
+    auto cover = makeView<Button>(c.cover);
+    cover->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++coverTaps; });
+    if (c.overPage) {
+      window_->addSubview(cover);
+    } else {
+      root->view()->addSubview(cover);
+    }
+    EXPECT_EQ(driver_->tap(*button), c.reached);
+    EXPECT_EQ(taps, c.reached ? 1 : 0);
+    EXPECT_EQ(coverTaps, c.reached ? 0 : 1);
+    button->removeFromSuperview();
+    cover->removeFromSuperview();
+  }
+}
+
 TEST_F(TestDriverTest, ShowsTheVisiblePageAndItsNavigationStack) {
   auto home = std::make_shared<ViewController>(), detail = std::make_shared<ViewController>();
   auto mine = std::make_shared<ViewController>();
