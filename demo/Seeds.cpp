@@ -36,7 +36,9 @@ bool applySeed(Server& server, const std::string& name) {
   server.keepState({"sales", [live] { return live->snapshot(); }, [live](const nlohmann::json& state) { live->restore(state); },
                     [live] { return live->stateDigest(); }});
   installAuctionBidEndpoints(server, market, cars, live);
-  installMoneyEndpoints(server, market, cars);
+  auto money = installMoneyEndpoints(server, market, cars);
+  // The deposit a bid holds is frozen, released and charged in each dealer's own records.
+  live->setDepositListener([money](const DepositHold& hold) { money->moveHold(hold); });
   installValuationEndpoints(server, market, cars);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);
