@@ -924,7 +924,7 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
                         : lot.phase == Phase::Tender ? "tender"
                                                      : "waiting";
     views.push_back({lot.seed.publishId, phase, priceText(lot.priceHundreds), lot.bidCount, lot.secondsLeft(now),
-                     lot.finalVendorId, priceText(lot.seed.reserveHundreds), lot.answerAt > 0});
+                     lot.finalVendorId, lot.answerAt > 0});
   }
   return views;
 }
@@ -956,7 +956,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     for (const auto& lot : engine->lots()) {
       cars.push_back({{"publishId", lot.publishId}, {"phase", lot.phase}, {"price", lot.price},
                       {"bidCount", lot.bidCount}, {"secondsLeft", lot.secondsLeft}, {"finalTvaId", lot.finalVendorId},
-                      {"reserve", lot.reserve}, {"awaitingSeller", lot.awaitingSeller}});
+                      {"awaitingSeller", lot.awaitingSeller}});
     }
     return Response::json({{"result", "0"}, {"cars", cars}, {"connections", engine->connectionCount()}});
   });

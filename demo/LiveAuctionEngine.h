@@ -190,8 +190,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
     int bidCount = 0;
     int secondsLeft = 0;
     std::string finalVendorId;
-    std::string reserve;  // the price the round is judged by, as its price is
-    bool awaitingSeller = false;
+    bool awaitingSeller = false;  // ended below the reserve, until the seller answers
   };
   std::vector<LotView> lots() const;
   std::optional<LotView> lot(const std::string& publishId) const;

@@ -29,15 +29,15 @@ class RecordingSession : public SocketSession {
   }
   void close(int, const std::string&) override {}
   void drop() override {}
-  // The "deal" pushes received, in order.
-  std::vector<json> deals() const {
+  // The pushes of one kind ("uType") received, in order.
+  std::vector<json> pushes(const std::string& kind) const {
     std::lock_guard lock(mutex_);
-    std::vector<json> deals;
+    std::vector<json> pushes;
     for (const auto& text : sent_) {
       const json push = json::parse(text, nullptr, false);
-      if (textOf(push, "uType") == "deal") deals.push_back(push);
+      if (textOf(push, "uType") == kind) pushes.push_back(push);
     }
-    return deals;
+    return pushes;
   }
 
  private:
@@ -148,8 +148,8 @@ TEST_F(RoundListing, ABelowReserveRoundWaitsForItsSellerAndItsResultStays) {
       advance(1);
     }
     EXPECT_FALSE(control({{"action", "answer"}, {"publishId", car}, {"answer", "accept"}})) << "answered once";
-    ASSERT_FALSE(page.deals().empty());
-    EXPECT_EQ(textOf(page.deals().back(), "returnType"), road.returnType) << "pushed to the open page";
+    ASSERT_FALSE(page.pushes("deal").empty());
+    EXPECT_EQ(textOf(page.pushes("deal").back(), "returnType"), road.returnType) << "pushed to the open page";
     engine_->onClose(page);
 
     const bool accepted = std::string(road.returnType) == "3";
@@ -209,16 +209,23 @@ TEST_F(RoundListing, AnUnsoldCarComesRoundAsANewListing) {
 }
 
 // Every car of the sales is judged by the reserve its page shows: the start price for a car whose
-// start price is labelled as the reserve ("isOut" "2"), else the reserve price.
+// start price is labelled as the reserve ("isOut" "2"), else the reserve price; the round's own
+// reserve is the one its first push tells ("resPrice", in yuan).
 TEST_F(RoundListing, EveryCarIsJudgedByTheReserveItsPageShows) {
   int checked = 0;
-  const auto sales = app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction");
-  for (const auto& lot : json::parse(sales.body, nullptr, false).value("cars", json::array())) {
-    const std::string id = textOf(lot, "publishId");
-    const json page = detail(first_, "/ChannelData/GetAuctionDetail.ashx", id)["data"];
-    SCOPED_TRACE(id + " " + textOf(page, "auctionName"));
+  for (const auto& lot : engine_->lots()) {
+    const json page = detail(first_, "/ChannelData/GetAuctionDetail.ashx", lot.publishId)["data"];
+    SCOPED_TRACE(lot.publishId + " " + textOf(page, "auctionName"));
     const std::string shown = textOf(page, textOf(page, "isOut") == "2" ? "startPrice" : "resPrice");
-    EXPECT_EQ(shown, textOf(lot, "reserve"));
+    RecordingSession follower;
+    engine_->onOpen(follower);
+    engine_->onMessage(follower, "Login&" + first_.session);
+    engine_->onMessage(follower, "AuctionDetail&" + lot.publishId + "|" + first_.vendorId);
+    ASSERT_TRUE(engine_->startBidding(lot.publishId));
+    engine_->onClose(follower);
+    const auto pushes = follower.pushes("add");
+    ASSERT_EQ(pushes.size(), 1u);
+    EXPECT_EQ(std::stoll(textOf(pushes.front(), "resPrice")), CarCatalogue::hundreds(shown) * 100LL) << shown;
     ++checked;
   }
   EXPECT_GT(checked, 20);
