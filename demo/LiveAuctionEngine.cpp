@@ -971,7 +971,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 7) return fallback;
       return std::stoi(text);
     };
-    if (action == "start") return done(engine->startBidding(publishId), "unknown car");
+    if (action == "start") return done(engine->startBidding(publishId), "unknown car, or a listing that ended");
     if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
     if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
     if (action == "bid") return done(engine->placeBid(publishId, r.field("vendorId")), "not bidding");

@@ -29,7 +29,8 @@
 //
 // The clock may be moved far ahead: every step that fell due in between runs in its time order,
 // so the sales go on as if the time had passed (rivals bid the price up at once in a round that
-// is wholly past). A dealt car nobody holds is dropped an hour after its deal.
+// is wholly past). A listing that ended for good (dealt, or its car come round again) that nobody
+// holds, bid on or follows is dropped an hour after its end.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
@@ -135,7 +136,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void onClose(SocketSession& session) override;
 
   // --- Control (any thread). Each returns false for an unknown car or a step that does not apply
-  // (a car a dealer bought neither starts again nor opens a tender).
+  // (a listing that ended neither starts again nor opens a tender).
   bool startBidding(const std::string& publishId);
   bool setSeconds(const std::string& publishId, int seconds);
   // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.

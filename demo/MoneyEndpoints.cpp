@@ -330,7 +330,9 @@ std::vector<json> MoneyMarket::records(const std::string& login) {
 
 void MoneyMarket::setRecords(const std::string& login, std::vector<json> records) {
   std::lock_guard lock(mutex_);
-  ledger(login).records = std::move(records);
+  Ledger& entry = ledger(login);
+  entry.records = std::move(records);
+  rebalance(entry);
 }
 
 std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) {

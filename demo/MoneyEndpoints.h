@@ -37,7 +37,7 @@ class MoneyMarket {
   // The dealer's available deposit in fen (none for an unknown dealer).
   std::optional<int64_t> availableFen(const std::string& login);
   int64_t frozenFen(const std::string& login);
-  // The dealer's records, newest first.
+  // The dealer's records, newest first; the figures follow the records set.
   std::vector<nlohmann::json> records(const std::string& login);
   void setRecords(const std::string& login, std::vector<nlohmann::json> records);
   // A move a round made of a dealer's deposit, once for each car (a second freeze of one car, or a
