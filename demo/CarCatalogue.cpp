@@ -228,7 +228,8 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
       break;
   }
   car.startPrice = price(row.start);
-  car.resPrice = price(row.reserve);
+  // A car whose start price is labelled as the reserve is judged by it: the price its page shows.
+  car.resPrice = price(marked(row, 'o') ? row.start : row.reserve);
   car.highPrice = price(high);
   car.tenderHighPrice = tenderHigh ? price(tenderHigh) : "";
   car.auctionCount = count;
@@ -545,6 +546,95 @@ void CarCatalogue::placeInSalesLocked() {
   }
 }
 
+std::size_t CarCatalogue::lastLinkedLocked(std::size_t at) const {
+  for (std::size_t steps = 0; steps <= cars_.size(); ++steps) {
+    const auto next = positionLocked(cars_[at].nextPublishID);
+    if (!next) break;
+    at = *next;
+  }
+  return at;
+}
+
+std::string CarCatalogue::newPublishIdLocked() const {
+  // Cars that come on sale while the demo runs take publish ids of a range of their own.
+  constexpr long long kFirstNewPublishId = 41001;
+  long long highestId = 0;
+  for (const auto& car : cars_) highestId = std::max(highestId, std::atoll(car.publishId.c_str()));
+  return std::to_string(std::max(highestId + 1, kFirstNewPublishId));
+}
+
+CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
+  car.chanelId = cars_[last].chanelId;
+  car.channelName = cars_[last].channelName;
+  car.priPublishID = cars_[last].publishId;
+  car.nextPublishID = "0";
+  cars_[last].nextPublishID = car.publishId;
+  cars_.push_back(std::move(car));
+  positions_[cars_.back().publishId] = cars_.size() - 1;
+  placeInSalesLocked();
+  return readNow(cars_.back());
+}
+
+namespace {
+
+// A listing as it comes on sale: waiting for its bidding, no bids, tenders, deal or sale.
+void freshListing(CatalogueCar& car) {
+  car.state = "1";
+  car.highPrice = car.startPrice;
+  car.tenderHighPrice = "";
+  car.auctionCount = 0;
+  car.bidSeconds = 0;
+  car.bidEndsAt.reset();
+  car.tenderEndsAt = 0;
+  car.order.reset();
+  car.sale.reset();
+  car.buyerTradeFee = CarCatalogue::tradeFeeForPrice(car.startPrice);
+}
+
+// Makes `car`, made from `row`, a car of its own by `seed`: its model year (the seed's or one
+// either side), registration, mileage (by its years, with a spread of its own), colour (of the
+// seeds' colours), start and reserve (the seed's by its year, with a spread of its own), plate,
+// VIN and engine number. A new car keeps its model year and stays without plates.
+void drawOwnCar(CatalogueCar& car, const Row& row, unsigned seed) {
+  static const char* const kColours[] = {"黑色", "白色", "银色", "灰色", "红色", "蓝色", "棕色", "黄色"};
+  const auto draw = [&seed](unsigned range) {
+    seed = seed * 1103515245u + 12345u;
+    return (seed >> 16) % range;
+  };
+  const int shift = car.newCar ? 0 : static_cast<int>(draw(3)) - 1;
+  std::string model = row.model;
+  if (!car.newCar && std::string(row.regist).size() >= 4) {
+    const int year = std::atoi(row.regist) + shift;
+    char regist[16];
+    std::snprintf(regist, sizeof regist, "%04d-%02u-%02u", year, 1 + draw(12), 1 + draw(28));
+    car.registDate = regist;
+    if (model.size() >= 4 && model.compare(0, 2, "20") == 0) model.replace(0, 4, std::to_string(year));
+    car.effluent = year >= 2014 ? "国五" : "国四";
+  }
+  car.auctionName = std::string(row.brand) + row.series + " " + model;
+  // Mileage in hundreds of kilometres: a year older, some 15,000 km more.
+  const int seedMile = hundredsOf(row.mile);
+  const int mile = car.newCar ? 1 + static_cast<int>(draw(5))
+                              : std::max(30, seedMile - shift * 150 + static_cast<int>(draw(201)) - 100);
+  car.mile = price(mile);
+  car.color = kColours[draw(std::size(kColours))];
+  // Prices in steps of 0.10: some 8% a model year, and a spread of 5% either side.
+  const int percent = 100 + shift * 8 + static_cast<int>(draw(11)) - 5;
+  const int start = std::max(100, (row.start * percent / 100 + 5) / 10 * 10);
+  const int gap = std::max(10, ((row.reserve - row.start) * percent / 100 + 5) / 10 * 10);
+  car.startPrice = price(start);
+  car.resPrice = price(car.isOut ? start : start + gap);
+  if (!car.newCar) {
+    static const std::string kLetters = "ABCDEFGHJKLMNPQ";
+    car.carPlaceCity = car.carPlaceCity.substr(0, car.carPlaceCity.size() - 1) + kLetters[draw(kLetters.size())];
+    car.licenseNumber = car.carPlaceCity + pick(seed, 5);
+  }
+  car.vin = "LV" + pick(seed + 1, 7) + digits(seed + 2, 8);
+  car.engineNumber = pick(seed + 3, 3) + digits(seed + 4, 6);
+}
+
+}  // namespace
+
 std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId) {
   std::lock_guard lock(mutex_);
   // The session's last car: the end of the links from its first (a copy of a car elsewhere may carry
@@ -553,53 +643,64 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
     return car.chanelId == chanelId && car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car));
   });
   if (first == cars_.end()) return std::nullopt;
-  std::size_t at = static_cast<std::size_t>(first - cars_.begin());
-  for (std::size_t steps = 0; steps <= cars_.size(); ++steps) {
-    const auto next = positionLocked(cars_[at].nextPublishID);
-    if (!next) break;
-    at = *next;
-  }
-  CatalogueCar* last = &cars_[at];
+  const std::size_t last = lastLinkedLocked(static_cast<std::size_t>(first - cars_.begin()));
   // The seeds of the session's city, taken in turn as the session grows.
   std::vector<const Row*> rows;
   for (const Row& row : kRows)
-    if (last->cityId == kCities[row.city].id) rows.push_back(&row);
+    if (cars_[last].cityId == kCities[row.city].id) rows.push_back(&row);
   if (rows.empty()) return std::nullopt;
-  long long highestId = 0, highestSource = 0;
+  long long highestSource = 0;
   std::size_t inSession = 0;
   for (const auto& car : cars_) {
-    highestId = std::max(highestId, std::atoll(car.publishId.c_str()));
     highestSource = std::max(highestSource, std::atoll(car.carSourceId.c_str()));
     inSession += car.chanelId == chanelId;
   }
-  // Cars that come on sale while the demo runs take publish ids of a range of their own.
-  constexpr long long kFirstNewPublishId = 41001;
-  const long long publishId = std::max(highestId + 1, kFirstNewPublishId);
+  const std::string publishId = newPublishIdLocked();
+  const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];
-  // A car of its own: the plate, VIN and engine number follow from its publish id.
-  CatalogueCar car = carFromRow(row, static_cast<int>(publishId - 31001), wallNowLocked());
-  car.publishId = std::to_string(publishId);
+  const std::time_t now = wallNowLocked();
+  CatalogueCar car = carFromRow(row, static_cast<int>(number - 31001), now);
+  // Another car met in the marketplace of late, whose plate, VIN, or title, mileage and start
+  // together, would be this car's too.
+  const auto taken = [&](const CatalogueCar& mine) {
+    return std::any_of(cars_.begin(), cars_.end(), [&](const CatalogueCar& other) {
+      if (!onSale(other) && other.biddingStartsAt < now - kDay) return false;
+      return (!mine.licenseNumber.empty() && other.licenseNumber == mine.licenseNumber) || other.vin == mine.vin ||
+             (other.auctionName == mine.auctionName && other.mile == mine.mile && other.startPrice == mine.startPrice);
+    });
+  };
+  for (unsigned attempt = 0; attempt == 0 || (taken(car) && attempt < 64); ++attempt)
+    drawOwnCar(car, row, 104729u * static_cast<unsigned>(number) + 7919u * attempt);
+  car.publishId = publishId;
   car.carSourceId = std::to_string(highestSource + 3);
-  car.tvaid = std::to_string(4100 + (row.city * 10) + static_cast<int>(publishId % 7));
-  car.state = "1";
-  car.highPrice = car.startPrice;
-  car.tenderHighPrice = "";
-  car.auctionCount = 0;
-  car.bidEndsAt.reset();
-  car.tenderEndsAt = 0;
+  car.tvaid = std::to_string(4100 + (row.city * 10) + static_cast<int>(number % 7));
+  freshListing(car);
   car.stakes.clear();
-  car.order.reset();
-  car.sale.reset();
-  car.buyerTradeFee = CarCatalogue::tradeFeeForPrice(car.startPrice);
-  car.chanelId = last->chanelId;
-  car.channelName = last->channelName;
-  car.priPublishID = last->publishId;
-  car.nextPublishID = "0";
-  last->nextPublishID = car.publishId;
-  cars_.push_back(car);  // `last` is not used past here: the push may move the cars
-  positions_[car.publishId] = cars_.size() - 1;
-  placeInSalesLocked();
-  return readNow(cars_.back());
+  return appendLocked(std::move(car), last);
+}
+
+std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
+  std::lock_guard lock(mutex_);
+  const auto at = positionLocked(publishId);
+  if (!at) return std::nullopt;
+  const std::size_t last = lastLinkedLocked(*at);
+  CatalogueCar car = cars_[*at];
+  car.publishId = newPublishIdLocked();
+  freshListing(car);
+  // The followers follow the car: its new listing, no longer the ended one. A stake left with
+  // nothing in it goes.
+  car.stakes.clear();
+  for (auto it = cars_[*at].stakes.begin(); it != cars_[*at].stakes.end();) {
+    DealerStake& stake = it->second;
+    if (stake.attention) car.stakes[it->first].attention = true;
+    stake.attention = false;
+    if (stake.myPrice.empty() && stake.myTenderPrice.empty() && !stake.outcome) {
+      it = cars_[*at].stakes.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  return appendLocked(std::move(car), last);
 }
 
 void CarCatalogue::remove(const std::vector<std::string>& publishIds) {

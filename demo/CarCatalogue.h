@@ -247,9 +247,16 @@ class CarCatalogue {
   // Adds a car, or replaces the one with the same publish id.
   void put(CatalogueCar car);
   // A new car at the end of the sale session `chanelId`, waiting for its bidding: a car of the
-  // seeds of the session's city (model, prices, report, pictures) with a publish id and a car
-  // source of its own, linked after the session's last car; none when there is no such session.
+  // seeds of the session's city (brand, series, trim wording, report, pictures) with a publish id,
+  // a car source, a model year, registration, mileage, colour, start and reserve of its own,
+  // linked after the session's last car; none when there is no such session. No car on sale or
+  // ended within a day shares its plate or VIN, nor its title, mileage and start together.
   std::optional<CatalogueCar> addToSale(const std::string& chanelId);
+  // The car of the ended listing `publishId` on sale again as a new listing, linked after the last
+  // car of its session: the same car (source id, plate, VIN, engine number, pictures, report,
+  // start and reserve) under a new publish id, waiting for its bidding without prices or bids;
+  // the dealers who followed the ended listing follow the new one instead. None for an unknown car.
+  std::optional<CatalogueCar> relist(const std::string& publishId);
   // Takes the cars out of the catalogue and their sessions' links (dealt cars nobody holds).
   void remove(const std::vector<std::string>& publishIds);
   // Changes the car with this publish id under the catalogue's lock; false when there is none.
@@ -307,6 +314,12 @@ class CarCatalogue {
   double nowLocked() const;
   // Where the car with this publish id is in `cars_`; none when there is no such car.
   std::optional<std::size_t> positionLocked(const std::string& publishId) const;
+  // The last car of the session whose links pass through the car at `at`.
+  std::size_t lastLinkedLocked(std::size_t at) const;
+  // A publish id no car has had, in the range of the cars that come on sale while the demo runs.
+  std::string newPublishIdLocked() const;
+  // Links `car` after `last` of its session and keeps it; the car as read now.
+  CatalogueCar appendLocked(CatalogueCar car, std::size_t last);
   // Numbers the cars still on sale of each session in publish-id order (the order of its links):
   // every page's n/count counts the cars the hall counts. A car that left keeps its last place.
   void placeInSalesLocked();

@@ -121,10 +121,14 @@ struct LiveAuctionEngine::Lot {
   int bidCount = 0;
   std::string finalVendorId;
   std::map<std::string, int> bestByVendor;
-  std::optional<DealOutcome> outcome;  // of the round that ended last
-  bool sold = false;                   // a dealer bought it: no more rounds of its own
+  std::optional<DealOutcome> outcome;  // of the round, once ended
+  bool sold = false;                   // dealt: no more rounds of its own
+  bool relisted = false;               // unsold: its car came round again as another listing
+  double answerAt = 0;                 // when the seller answers a round waiting for it; 0: none
+  std::string holder;                  // the vendor id whose deposit the round holds; "" none
   std::map<std::string, int> tenders;  // taken this round, by vendor id
-  // The round that ended before this one, as it ended: its deal is told until the next round bids.
+  // Only in a state kept before each round was a listing of its own: the round that ended before
+  // this one under the same publish id, told until the next round bids.
   std::shared_ptr<const Lot> lastRound;
   double nextRivalAt = 0;
   int rivalLimitHundreds = 0;
@@ -299,20 +303,6 @@ void LiveAuctionEngine::openLocked(Lot& lot) const {
   }
 }
 
-void LiveAuctionEngine::forgetRoundLocked(Lot& lot) {
-  lot.tenders.clear();
-  if (!catalogue_) return;
-  const int seededTender = lot.seed.highTenderHundreds;
-  catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) {
-    car.tenderHighPrice = seededTender > 0 ? priceText(seededTender) : "";
-    for (auto& [user, stake] : car.stakes) {
-      stake.myPrice.clear();
-      stake.myTenderPrice.clear();
-      stake.outcome.reset();
-    }
-  });
-}
-
 void LiveAuctionEngine::mirrorLocked(const Lot& lot, double now) {
   if (!catalogue_) return;
   // Every dealer of the marketplace who bid holds the best of their bids as their stake.
@@ -416,6 +406,10 @@ LiveAuctionEngine::Standing LiveAuctionEngine::standingOf(const Lot& lot) {
   return {lot.priceHundreds, !bidOn, bidOn ? lot.finalVendorId : ""};
 }
 
+bool LiveAuctionEngine::sellerAccepts(int highHundreds, int reserveHundreds) {
+  return highHundreds * 100LL >= reserveHundreds * 95LL;
+}
+
 DealOutcome LiveAuctionEngine::naturalOutcome(const Lot& lot) {
   const Standing standing = standingOf(lot);
   if (standing.vendorId.empty()) return DealOutcome::Unsold;
@@ -476,6 +470,7 @@ void LiveAuctionEngine::startLocked(Lot& lot, double now) {
   lot.nextRivalAt = now + std::uniform_real_distribution<double>(3, 9)(random_);
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "add", now); });
   mirrorLocked(lot, now);
+  holdLocked(lot, now);
 }
 
 void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double now) {
@@ -485,6 +480,7 @@ void LiveAuctionEngine::bidLocked(Lot& lot, const std::string& vendorId, double 
   lot.bestByVendor[vendorId] = lot.priceHundreds;
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "update", now); });
   mirrorLocked(lot, now);
+  holdLocked(lot, now);
   // A dealer who bids on a car follows it, as one who tenders does.
   if (const std::string user = userOfVendorLocked(vendorId); !user.empty() && catalogue_)
     catalogue_->update(lot.seed.publishId, [&](CatalogueCar& car) { car.stakes[user].attention = true; });
@@ -496,17 +492,71 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   const DealOutcome result = outcome.value_or(naturalOutcome(lot));
   lot.outcome = result;
   pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  mirrorLocked(lot, now);
+  // The round's result stays with its listing, whatever it is.
+  settleLocked(lot, result, now);
   if (result == DealOutcome::Deal) {
-    mirrorLocked(lot, now);
-    settleLocked(lot, result, now);
     // A deal stands, whoever holds it: the car never comes round again, and another takes its turn.
     lot.sold = true;
+    holdLocked(lot, now);
     renewLocked(lot, now);
     return;
   }
-  lot.lastRound.reset();
-  lot.lastRound = std::make_shared<const Lot>(lot);
-  requeueLocked(lot, now);
+  if (result == DealOutcome::Waiting) {
+    lot.answerAt = now + kSellerAnswersAfter;
+    return;
+  }
+  holdLocked(lot, now);
+  relistLocked(lot, now);
+}
+
+void LiveAuctionEngine::answerLocked(Lot& lot, bool accept, double at) {
+  lot.answerAt = 0;
+  const DealOutcome result = accept ? DealOutcome::Deal : DealOutcome::Unsold;
+  lot.outcome = result;
+  pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  settleLocked(lot, result, at);
+  if (accept) {
+    lot.sold = true;
+    holdLocked(lot, at);
+    renewLocked(lot, at);
+    return;
+  }
+  holdLocked(lot, at);
+  relistLocked(lot, at);
+}
+
+void LiveAuctionEngine::holdLocked(Lot& lot, double at, bool seeded) {
+  // The holder of the round's highest price while the round is not settled.
+  const bool settled = lot.phase == Lot::Phase::Ended && lot.answerAt == 0;
+  std::string holder;
+  if (!settled) {
+    const std::string vendor = standingOf(lot).vendorId;
+    if (!userOfVendorLocked(vendor).empty()) holder = vendor;
+  }
+  const bool charged = settled && lot.sold && lot.outcome == DealOutcome::Deal && !lot.holder.empty() &&
+                       standingOf(lot).vendorId == lot.holder;
+  if (holder == lot.holder && !charged) return;
+  std::string title;
+  if (const auto car = catalogue_ ? catalogue_->byPublishId(lot.seed.publishId) : std::nullopt) title = car->auctionName;
+  const std::string time = catalogue_ ? localTimeTextAt(catalogue_->wallAt(at)) : localTimeText();
+  auto tell = [&](DepositHold::Kind kind, const std::string& vendorId) {
+    if (depositListener_) depositListener_({kind, vendorId, lot.seed.publishId, title, time, seeded});
+  };
+  if (!lot.holder.empty()) tell(charged ? DepositHold::Kind::Charge : DepositHold::Kind::Release, lot.holder);
+  if (!holder.empty()) tell(DepositHold::Kind::Freeze, holder);
+  lot.holder = holder;
+}
+
+void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&)> listener) {
+  std::lock_guard lock(mutex_);
+  depositListener_ = std::move(listener);
+  // The holds that stand now were made before anybody listened.
+  const double now = clock();
+  for (auto& lot : lots_) {
+    lot.holder.clear();
+    holdLocked(lot, now, true);
+  }
 }
 
 double LiveAuctionEngine::freeTurnLocked(const std::string& city, double earliest, const Lot* except) const {
@@ -527,28 +577,32 @@ void LiveAuctionEngine::scheduleLocked(Lot& lot, double at) {
   mirrorLocked(lot, at);
 }
 
-void LiveAuctionEngine::requeueLocked(Lot& lot, double at) {
-  forgetRoundLocked(lot);
-  scheduleLocked(lot, at);
+void LiveAuctionEngine::relistLocked(Lot& ended, double at) {
+  ended.relisted = true;
+  if (!catalogue_) return;
+  if (const auto added = catalogue_->relist(ended.seed.publishId)) joinLocked(ended, *added, at);
 }
 
 void LiveAuctionEngine::renewLocked(const Lot& dealt, double at) {
   if (!catalogue_) return;
   const auto car = catalogue_->byPublishId(dealt.seed.publishId);
   const auto added = car ? catalogue_->addToSale(car->chanelId) : std::nullopt;
-  if (!added) return;
+  if (added) joinLocked(dealt, *added, at);
+}
+
+void LiveAuctionEngine::joinLocked(const Lot& from, const CatalogueCar& added, double at) {
   Lot lot;
-  lot.seed = liveLotOf(*added);
-  lot.seed.biddingSeconds = dealt.seed.biddingSeconds;
+  lot.seed = liveLotOf(added);
+  lot.seed.biddingSeconds = from.seed.biddingSeconds;
   scheduleLocked(lot, at);
-  lots_.push_back(std::move(lot));  // `dealt` stays where it is: the lots are a deque
+  lots_.push_back(std::move(lot));  // `from` stays where it is: the lots are a deque
 }
 
 void LiveAuctionEngine::pruneLocked(double now) {
   if (!catalogue_) return;
   std::vector<std::string> gone;
   std::erase_if(lots_, [&](const Lot& lot) {
-    if (!lot.sold || lot.phase != Lot::Phase::Ended || lot.endsAt >= now - kKeepDealtSeconds) return false;
+    if ((!lot.sold && !lot.relisted) || lot.phase != Lot::Phase::Ended || lot.endsAt >= now - kKeepDealtSeconds) return false;
     const auto car = catalogue_->byPublishId(lot.seed.publishId);
     if (car && (!car->stakes.empty() || car->order || car->sale)) return false;
     gone.push_back(lot.seed.publishId);
@@ -581,6 +635,7 @@ std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot) {
     case Lot::Phase::Bidding:
       return std::min(lot.endsAt, lot.nextRivalAt);
     case Lot::Phase::Ended:
+      if (lot.answerAt > 0) return lot.answerAt;
       break;
   }
   return std::nullopt;
@@ -595,6 +650,11 @@ void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
   }
   if (lot.phase == Lot::Phase::Waiting) {
     startLocked(lot, at);
+    return;
+  }
+  if (lot.phase == Lot::Phase::Ended) {
+    // The seller answers by the rule.
+    answerLocked(lot, sellerAccepts(standingOf(lot).highHundreds, lot.seed.reserveHundreds), at);
     return;
   }
   if (lot.endsAt <= lot.nextRivalAt) {
@@ -617,7 +677,10 @@ void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
       lot.bestByVendor[lot.finalVendorId] = lot.priceHundreds;
     }
     lot.nextRivalAt = lot.endsAt + 1;
-    if (raised) mirrorLocked(lot, at);
+    if (raised) {
+      mirrorLocked(lot, at);
+      holdLocked(lot, at);
+    }
     return;
   }
   if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) bidLocked(lot, rival(), at);
@@ -664,8 +727,8 @@ bool LiveAuctionEngine::moveClock(double seconds) {
 bool LiveAuctionEngine::startBidding(const std::string& publishId) {
   std::lock_guard lock(mutex_);
   Lot* lot = findLocked(publishId);
-  // A car a dealer bought is that dealer's: another round would sell it twice.
-  if (!lot || lot->sold) return false;
+  // A round that ended is a listing's result for good: its car comes round as another listing.
+  if (!lot || lot->sold || lot->phase == Lot::Phase::Ended) return false;
   startLocked(*lot, clock());
   return true;
 }
@@ -726,6 +789,7 @@ bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::stri
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Tender || vendorId.empty() || priceHundreds <= 0) return false;
   lot->tenders[vendorId] = priceHundreds;
+  holdLocked(*lot, clock());
   return true;
 }
 
@@ -748,6 +812,14 @@ bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutc
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Bidding) return false;
   endLocked(*lot, outcome, clock());
+  return true;
+}
+
+bool LiveAuctionEngine::answer(const std::string& publishId, bool accept) {
+  std::lock_guard lock(mutex_);
+  Lot* lot = findLocked(publishId);
+  if (!lot || lot->phase != Lot::Phase::Ended || lot->answerAt == 0) return false;
+  answerLocked(*lot, accept, clock());
   return true;
 }
 
@@ -795,7 +867,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
   {
     std::lock_guard lock(mutex_);
     Lot* lot = findLocked(publishId);
-    if (!lot || lot->sold) {
+    if (!lot || lot->sold || lot->phase == Lot::Phase::Ended) {
       loadRunning_ = false;
       return false;
     }
@@ -852,7 +924,7 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
                         : lot.phase == Phase::Tender ? "tender"
                                                      : "waiting";
     views.push_back({lot.seed.publishId, phase, priceText(lot.priceHundreds), lot.bidCount, lot.secondsLeft(now),
-                     lot.finalVendorId});
+                     lot.finalVendorId, lot.answerAt > 0});
   }
   return views;
 }
@@ -883,7 +955,8 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     json cars = json::array();
     for (const auto& lot : engine->lots()) {
       cars.push_back({{"publishId", lot.publishId}, {"phase", lot.phase}, {"price", lot.price},
-                      {"bidCount", lot.bidCount}, {"secondsLeft", lot.secondsLeft}, {"finalTvaId", lot.finalVendorId}});
+                      {"bidCount", lot.bidCount}, {"secondsLeft", lot.secondsLeft}, {"finalTvaId", lot.finalVendorId},
+                      {"awaitingSeller", lot.awaitingSeller}});
     }
     return Response::json({{"result", "0"}, {"cars", cars}, {"connections", engine->connectionCount()}});
   });
@@ -898,7 +971,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 7) return fallback;
       return std::stoi(text);
     };
-    if (action == "start") return done(engine->startBidding(publishId), "unknown car");
+    if (action == "start") return done(engine->startBidding(publishId), "unknown car, or a listing that ended");
     if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
     if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
     if (action == "bid") return done(engine->placeBid(publishId, r.field("vendorId")), "not bidding");
@@ -910,6 +983,11 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       else if (outcome == "unsold") chosen = DealOutcome::Unsold;
       else if (!outcome.empty()) return done(false, "outcome must be deal, waiting or unsold");
       return done(engine->end(publishId, chosen), "not bidding");
+    }
+    if (action == "answer") {
+      const std::string answer = r.field("answer");
+      if (answer != "accept" && answer != "decline") return done(false, "answer must be accept or decline");
+      return done(engine->answer(publishId, answer == "accept"), "not waiting for its seller");
     }
     if (action == "fault") {
       const std::string fault = r.field("fault");
@@ -927,7 +1005,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");
     }
-    return done(false, "action must be start, tender, seconds, bid, end, fault, load or clock");
+    return done(false, "action must be start, tender, seconds, bid, end, answer, fault, load or clock");
   });
 }
 
@@ -964,6 +1042,9 @@ constexpr auto kLotMembers = [](auto& lot, auto&& member) {
   member("bestByVendor", lot.bestByVendor);
   member("outcome", lot.outcome);
   member("sold", lot.sold);
+  member("relisted", lot.relisted);
+  member("answerAt", lot.answerAt);
+  member("holder", lot.holder);
   member("tenders", lot.tenders);
   member("nextRivalAt", lot.nextRivalAt);
   member("rivalLimitHundreds", lot.rivalLimitHundreds);

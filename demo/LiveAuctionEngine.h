@@ -9,15 +9,28 @@
 // subscriber gets its own "deal" push. A deal a dealer of the marketplace holds becomes that
 // dealer's order.
 //
-// A deal stands whoever holds it (a rival too): the car is never started again, and a new car of
-// the catalogue's seeds comes on sale at the end of its city's sale, open for tenders, so a sale
-// never runs dry. A car left unsold or waiting for its seller goes back into its sale at once for
-// another round, open for tenders again, afresh: from the start price without the bids and
-// tenders of the rounds before (the deal of the round that ended is still told until it starts).
+// Each round is a listing of its own, under its own publish id, and its result stays there for
+// good: the bids, tenders and outcome of every dealer on it, on the bid lists and its car page. A
+// deal stands whoever holds it (a rival too): the car is never started again, and a new car of the
+// catalogue's seeds comes on sale at the end of its city's sale, open for tenders, so a sale never
+// runs dry. A round that ends below the reserve with a highest bidder waits for its seller, who
+// answers three minutes later on the demo's clock by one fixed rule: the seller accepts when the
+// high price is within 5% of the reserve (at least 95% of it), and declines otherwise. An accepted
+// round is a deal at the high price, as any deal; a declined one is unsold. A car left unsold (or
+// declined) comes round again as a new listing of the same car (its source id, plate, VIN,
+// pictures and report) with a new publish id and a fresh tender period; the dealers who followed
+// it follow the new listing.
+//
+// The deposit a bid holds: while a dealer of the marketplace holds the highest price (bid or
+// tender) of a round not yet settled, 2000 yuan of that dealer's deposit is frozen for it. It is
+// released when another price passes his, or when the round ends without a deal for him (unsold,
+// declined, or another's deal), and taken toward the order when he wins it. The engine tells each
+// such move to its deposit listener, the dealers' deposit ledgers.
 //
 // The clock may be moved far ahead: every step that fell due in between runs in its time order,
 // so the sales go on as if the time had passed (rivals bid the price up at once in a round that
-// is wholly past). A dealt car nobody holds is dropped an hour after its deal.
+// is wholly past). A listing that ended for good (dealt, or its car come round again) that nobody
+// holds, bid on or follows is dropped an hour after its end.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
@@ -79,6 +92,18 @@ LiveLotSeed liveLotOf(const CatalogueCar& car);
 
 enum class DealOutcome { Deal, Waiting, Unsold };
 
+// A move of a dealer's deposit that a round made (see the notes above).
+struct DepositHold {
+  enum class Kind { Freeze, Release, Charge };
+  Kind kind = Kind::Freeze;
+  std::string vendorId;
+  std::string publishId;
+  std::string carTitle;
+  std::string time;     // "2026-12-12 20:05:00", on the demo's clock
+  bool seeded = false;  // a hold the dealer had when the marketplace opened
+};
+inline constexpr long long kBidHoldFen = 200000;  // 2000 yuan
+
 // Faults of the channel, switched on for every connection.
 struct ChannelFaults {
   bool noHeartbeatEcho = false;  // "SynchroData&iOS" goes unanswered
@@ -111,12 +136,20 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void onClose(SocketSession& session) override;
 
   // --- Control (any thread). Each returns false for an unknown car or a step that does not apply
-  // (a car a dealer bought neither starts again nor opens a tender).
+  // (a listing that ended neither starts again nor opens a tender).
   bool startBidding(const std::string& publishId);
   bool setSeconds(const std::string& publishId, int seconds);
   // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.
   bool placeBid(const std::string& publishId, const std::string& vendorId = "");
   bool end(const std::string& publishId, std::optional<DealOutcome> outcome = std::nullopt);
+  // The seller's answer to a round that waits for it, given now instead of at its time; false for
+  // a round that does not wait.
+  bool answer(const std::string& publishId, bool accept);
+  // The seconds a seller takes to answer, and the rule of the answer.
+  static constexpr double kSellerAnswersAfter = 180;
+  static bool sellerAccepts(int highHundreds, int reserveHundreds);
+  // Who is told each move of a deposit; at once it is told the holds that stand now, marked seeded.
+  void setDepositListener(std::function<void(const DepositHold&)> listener);
   // A dealer's bid of one step on `priceHundreds`, the price the dealer saw: 0 taken (pushed as
   // above), -12 bidding has not begun, -3 it has ended, -6 the price has moved on, -9 no such car.
   int bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds);
@@ -158,6 +191,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
     int bidCount = 0;
     int secondsLeft = 0;
     std::string finalVendorId;
+    bool awaitingSeller = false;  // ended below the reserve, until the seller answers
   };
   std::vector<LotView> lots() const;
   std::optional<LotView> lot(const std::string& publishId) const;
@@ -191,11 +225,19 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // Gives a car its next turn after `at`: open for tenders (when the turn leaves time for it), then
   // waiting, its price where the round opens.
   void scheduleLocked(Lot& lot, double at);
-  // Puts a car back into its sale for another round after `at`, afresh.
-  void requeueLocked(Lot& lot, double at);
+  // The car of an unsold listing comes round again `at` as a new listing at the end of its sale.
+  void relistLocked(Lot& ended, double at);
   // A new car of the catalogue's seeds at the end of `lot`'s sale, for a car dealt `at`.
   void renewLocked(const Lot& dealt, double at);
-  // Drops the cars dealt more than an hour before `now` that no dealer holds, bid on or follows.
+  // Puts `added`, a car just added to the catalogue, on sale after `at`, as `from`'s sale runs.
+  void joinLocked(const Lot& from, const CatalogueCar& added, double at);
+  // The seller's answer to a round waiting for it.
+  void answerLocked(Lot& lot, bool accept, double at);
+  // Settles the deposit the lot holds after a change `at`: freezes for a new holder of its highest
+  // price, releases for the one who lost it, charges the buyer of a deal.
+  void holdLocked(Lot& lot, double at, bool seeded = false);
+  // Drops the listings ended more than an hour before `now` (dealt, or come round again) that no
+  // dealer holds, bid on or follows.
   void pruneLocked(double now);
   void startLocked(Lot& lot, double now);
   void bidLocked(Lot& lot, const std::string& vendorId, double now);
@@ -203,9 +245,6 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // Writes the ended round into the catalogue: the price that stood, the outcome each dealer who
   // bid or tendered was told and, for a deal a dealer of the marketplace holds, that dealer's order.
   void settleLocked(Lot& lot, DealOutcome outcome, double at);
-  // Before another round of a car: the tenders and every dealer's bids and outcome of the round
-  // that ended are void (the dealers still follow the car).
-  void forgetRoundLocked(Lot& lot);
   void checkSessionsLocked();
   void pushLocked(const Lot& lot, const std::function<std::string(const Connection&)>& text);
   void mirrorLocked(const Lot& lot, double now);
@@ -242,6 +281,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::map<std::string, std::string> vendorByUser_;  // the marketplace dealers met, user id -> vendor id
   ChannelFaults faults_;
   std::mt19937 random_;
+  std::function<void(const DepositHold&)> depositListener_;
 
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
@@ -252,9 +292,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 };
 
 // Registers the engine as the channel of `server` and its control endpoint:
-//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|fault|load|clock, publishId=...,
-//     and seconds=N (seconds; clock: how far to move the demo's clock ahead), vendorId=V (bid; a
-//     rival when absent), outcome=deal|waiting|unsold (end; by the price when absent),
+//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|clock,
+//     publishId=..., and seconds=N (seconds; clock: how far to move the demo's clock ahead),
+//     vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold (end; by the price when
+//     absent), answer=accept|decline (answer: the seller's, at once),
 //     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load).
 //   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);

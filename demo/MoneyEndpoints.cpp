@@ -51,33 +51,12 @@ std::optional<std::string> decryptSign(const Dealer& dealer, const Request& requ
   return platform::decryptWithKey(request.field("sign"), key);
 }
 
-// Dozens of movements of every kind, newest first, as the records endpoint serves them.
-std::vector<json> seededRecords(std::uint64_t& counter) {
-  static const char* details[] = {"", "车辆：2013款 大众朗逸 1.6L 自动舒适版", "银联在线充值",
-                                  "成交车辆 京N·3K2** 交易服务费", "系统自动仲裁：车况与检测报告不符",
-                                  "代金券抵扣", "客户经理月度打赏"};
-  std::vector<json> records;
-  for (int i = 0; i < 46; ++i) {
-    const int kind = i % 16 + 1;
-    const int amount = (i % 5 + 1) * 100;
-    json record = {
-        {"id", std::to_string(++counter)},
-        {"billAmount", (kind == 1 || kind == 3 || kind == 6 || kind == 10 || kind == 13 || kind == 15 ? "" : "-") +
-                           std::to_string(amount) + ".00"},
-        {"billDetail", details[i % 7]},
-        // Two records a day, going back from the day before the demo started.
-        {"createTime", localTimeTextAt(demoNow() - static_cast<std::time_t>(i / 2 + 1) * 24 * 3600,
-                                       ("%Y-%m-%d 1" + std::to_string(i % 10) + ":2" + std::to_string(i % 6) + ":05")
-                                           .c_str())},
-        {"currActiveBalance", std::to_string(20000 - i * 50) + ".00"},
-        {"guaFundBillType", kind},
-        {"rechargeType", i % 4},
-        {"paymentType", i % 3 == 0 ? 11 : i % 3 == 1 ? 9 : 0},
-    };
-    records.push_back(std::move(record));
-  }
-  return records;
-}
+// The kinds of record the marketplace writes (the records page's table of kinds).
+constexpr int kTopUpKind = 1;
+constexpr int kFreezeKind = 2;
+constexpr int kReleaseKind = 3;
+constexpr int kChargeKind = 7;
+constexpr int kBidDepositPayment = 11;  // a freeze or release of a bid's deposit
 
 json feeRule(int bargin, int charge, int mainCity, double lower, double high, const std::string& fee,
              double rate = 0) {
@@ -251,13 +230,86 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
   Ledger& entry = ledgers_[login];
   if (!entry.loaded) {
     entry.loaded = true;
-    if (auto dealer = core_->dealerForLogin(login)) {
-      entry.availableFen = fenFromYuan(dealer->profile.value("fund", json("0")));
-      entry.frozenFen = 300000;
-      entry.records = seededRecords(recordCounter_);
+    // The balance the dealer came with, topped up online before the marketplace opened.
+    const auto dealer = core_->dealerForLogin(login);
+    const int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
+    if (opening > 0) {
+      addRecord(entry, kTopUpKind, opening, "银联在线充值",
+                localTimeTextAt(demoNow() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
     }
   }
   return entry;
+}
+
+void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail,
+                            const std::string& time, int paymentType) {
+  entry.records.insert(entry.records.begin(), json{{"id", std::to_string(++recordCounter_)},
+                                                   {"billAmount", yuanText(amountFen)},
+                                                   {"billDetail", detail},
+                                                   {"createTime", time},
+                                                   {"currActiveBalance", ""},
+                                                   {"guaFundBillType", kind},
+                                                   {"rechargeType", kind == kTopUpKind ? 1 : 0},
+                                                   {"paymentType", paymentType}});
+  rebalance(entry);
+}
+
+void MoneyMarket::rebalance(Ledger& entry) {
+  int64_t available = 0;
+  int64_t frozen = 0;
+  for (auto record = entry.records.rbegin(); record != entry.records.rend(); ++record) {
+    const std::string amount = record->value("billAmount", std::string());
+    const bool negative = amount.starts_with("-");
+    const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
+    const int kind = record->value("guaFundBillType", 0);
+    // A top-up adds to what is available; a freeze moves an amount from it into the frozen part,
+    // a release back; a charge takes a frozen amount toward an order.
+    if (kind == kTopUpKind) available += fen;
+    if (kind == kFreezeKind) available -= fen, frozen += fen;
+    if (kind == kReleaseKind) available += fen, frozen -= fen;
+    if (kind == kChargeKind) frozen -= fen;
+    (*record)["currActiveBalance"] = yuanText(available);
+  }
+  entry.availableFen = available;
+  entry.frozenFen = frozen;
+}
+
+void MoneyMarket::moveHold(const DepositHold& hold) {
+  const auto dealer = core_->dealerForVendorId(hold.vendorId);
+  if (!dealer) return;
+  std::optional<Dealer> changed;
+  {
+    std::lock_guard lock(mutex_);
+    Ledger& entry = ledger(dealer->login);
+    const auto held = std::find(entry.holds.begin(), entry.holds.end(), hold.publishId);
+    const std::string car = hold.carTitle.empty() ? "车辆：" + hold.publishId : "车辆：" + hold.carTitle;
+    switch (hold.kind) {
+      case DepositHold::Kind::Freeze:
+        if (held != entry.holds.end()) return;
+        entry.holds.push_back(hold.publishId);
+        if (hold.seeded && !entry.records.empty()) {
+          // The opening top-up funded the hold the dealer came with.
+          json& opening = entry.records.back();
+          opening["billAmount"] = yuanText(fenFromYuan(opening.value("billAmount", std::string("0"))) + kBidHoldFen);
+        }
+        addRecord(entry, kFreezeKind, -kBidHoldFen, car + "，最高出价", hold.time, kBidDepositPayment);
+        break;
+      case DepositHold::Kind::Release:
+      case DepositHold::Kind::Charge:
+        if (held == entry.holds.end()) return;
+        entry.holds.erase(held);
+        if (hold.kind == DepositHold::Kind::Release) {
+          addRecord(entry, kReleaseKind, kBidHoldFen, car, hold.time, kBidDepositPayment);
+        } else {
+          addRecord(entry, kChargeKind, -kBidHoldFen, car + "，成交，出价保证金抵扣订单", hold.time, 0);
+        }
+        break;
+    }
+    // Later logins, and the bid's check of the deposit, read the available figure.
+    changed = dealer;
+    changed->profile["fund"] = yuanText(entry.availableFen);
+  }
+  core_->addDealer(std::move(*changed));
 }
 
 std::optional<int64_t> MoneyMarket::availableFen(const std::string& login) {
@@ -278,7 +330,9 @@ std::vector<json> MoneyMarket::records(const std::string& login) {
 
 void MoneyMarket::setRecords(const std::string& login, std::vector<json> records) {
   std::lock_guard lock(mutex_);
-  ledger(login).records = std::move(records);
+  Ledger& entry = ledger(login);
+  entry.records = std::move(records);
+  rebalance(entry);
 }
 
 std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) {
@@ -298,15 +352,7 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     if (order.paid) return true;
     order.paid = true;
     Ledger& entry = ledger(order.login);
-    entry.availableFen += order.amountFen;
-    entry.records.insert(entry.records.begin(), json{{"id", std::to_string(++recordCounter_)},
-                                                     {"billAmount", yuanText(order.amountFen)},
-                                                     {"billDetail", "银联在线充值，流水号" + tn},
-                                                     {"createTime", localTimeText()},
-                                                     {"currActiveBalance", yuanText(entry.availableFen)},
-                                                     {"guaFundBillType", 1},
-                                                     {"rechargeType", 1},
-                                                     {"paymentType", 0}});
+    addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, localTimeText(), 0);
     dealer = core_->dealerForLogin(order.login);
     if (dealer) dealer->profile["fund"] = yuanText(entry.availableFen);
   }
@@ -341,6 +387,7 @@ constexpr auto kLedgerMembers = [](auto& ledger, auto&& member) {
   member("frozenFen", ledger.frozenFen);
   member("records", ledger.records);
   member("loaded", ledger.loaded);
+  member("holds", ledger.holds);
 };
 
 constexpr auto kTopUpOrderMembers = [](auto& order, auto&& member) {

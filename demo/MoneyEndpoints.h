@@ -1,8 +1,12 @@
 // The demo marketplace's deposit endpoints and the card-payment host.
 //
-// Each dealer's deposit is kept in whole fen (exact), starting from the dealer's "fund"; a
-// top-up that the card network pays is credited once, written as a new record, and becomes the
-// dealer's "fund" of later logins, so every figure of the client shows the one balance.
+// Each dealer's deposit is kept in whole fen (exact) and is what its own records say: the balance
+// a seeded dealer came with (its "fund", one top-up before the marketplace opened; a dealer who
+// signs up comes with none), its top-ups, and the freezes, releases and charges its bids made (see
+// LiveAuctionEngine: 2000 yuan frozen while the dealer holds a round's highest price). The
+// available and frozen figures are worked out from the records. A top-up that the card network
+// pays is credited once, and the available figure becomes the dealer's "fund" of later logins, so
+// every figure of the client shows the one balance.
 //
 // The card-payment host checks "sign" as the real one does: it is decrypted with the dealer's
 // key and must read exactly the texts the client signs; anything else is refused.
@@ -18,6 +22,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -32,9 +37,13 @@ class MoneyMarket {
   // The dealer's available deposit in fen (none for an unknown dealer).
   std::optional<int64_t> availableFen(const std::string& login);
   int64_t frozenFen(const std::string& login);
-  // The dealer's records, newest first.
+  // The dealer's records, newest first; the figures follow the records set.
   std::vector<nlohmann::json> records(const std::string& login);
   void setRecords(const std::string& login, std::vector<nlohmann::json> records);
+  // A move a round made of a dealer's deposit, once for each car (a second freeze of one car, or a
+  // release of a car not held, changes nothing). A seeded freeze was funded with the dealer's
+  // opening balance: its available figure stays as it came.
+  void moveHold(const DepositHold& hold);
 
   // A new order of `amountFen` for the dealer; its transaction number.
   std::string openOrder(const std::string& login, int64_t amountFen);
@@ -64,8 +73,14 @@ class MoneyMarket {
     int64_t frozenFen = 0;
     std::vector<nlohmann::json> records;  // newest first
     bool loaded = false;
+    std::vector<std::string> holds;  // the publish ids whose rounds hold this deposit
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
+  // A new record, newest; the figures follow (mutex_ held).
+  void addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail, const std::string& time,
+                 int paymentType);
+  // Works the figures and each record's balance after it out from the records, oldest first.
+  static void rebalance(Ledger& entry);
 
   std::shared_ptr<CoreMarket> core_;
   mutable std::mutex mutex_;

@@ -38,7 +38,9 @@ bool applySeed(Server& server, const std::string& name) {
                     // Each car and its round are records of their own: a save writes the ones that moved.
                     {{"/lots", "/seed/publishId"}, {"/catalogue/cars", "/publishId"}}});
   installAuctionBidEndpoints(server, market, cars, live);
-  installMoneyEndpoints(server, market, cars);
+  auto money = installMoneyEndpoints(server, market, cars);
+  // The deposit a bid holds is frozen, released and charged in each dealer's own records.
+  live->setDepositListener([money](const DepositHold& hold) { money->moveHold(hold); });
   installValuationEndpoints(server, market, cars);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);

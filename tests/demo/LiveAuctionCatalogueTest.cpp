@@ -161,12 +161,17 @@ TEST(LiveSales, EverySeededCarShowsAHighestPriceNoLowerThanItsBids) {
     check(lot.publishId, "while it waits");
     ASSERT_TRUE(engine->startBidding(lot.publishId));
     check(lot.publishId, "as its bidding opens");
-    // The demo dealer bids, the round ends waiting for the seller (a deal would stand), and the
-    // next round opens.
+    // The demo dealer bids, the round ends waiting for the seller (a deal would stand), who
+    // declines, and the car's next listing opens its round.
     ASSERT_TRUE(engine->placeBid(lot.publishId, kDemoDealerVendorId));
     ASSERT_TRUE(engine->end(lot.publishId, DealOutcome::Waiting));
-    ASSERT_TRUE(engine->startBidding(lot.publishId));
-    check(lot.publishId, "as its next round opens");
+    ASSERT_TRUE(engine->answer(lot.publishId, false));
+    std::string next;
+    for (const auto& car : catalogue->cars())
+      if (car.carSourceId == catalogue->byPublishId(lot.publishId)->carSourceId && onSale(car)) next = car.publishId;
+    ASSERT_NE(next, "");
+    ASSERT_TRUE(engine->startBidding(next));
+    check(next, "as its next listing opens");
   }
   engine->stop();
 }

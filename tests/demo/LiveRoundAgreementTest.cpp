@@ -17,28 +17,11 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
-#include "demo/CarDetailEndpoints.h"
-#include "demo/CentreEndpoints.h"
-#include "demo/CoreEndpoints.h"
-#include "demo/CouponEndpoints.h"
-#include "demo/AuctionBidEndpoints.h"
-#include "demo/DiscoveryEndpoints.h"
-#include "demo/HallEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
-#include "demo/MyCarsEndpoints.h"
-#include "demo/Server.h"
-#include "platform/foundation/Crypto.h"
-#include "tests/demo/DemoCall.h"
-#include "tests/demo/DemoFigures.h"
+#include "tests/demo/LiveRound.h"
 
 namespace demo::live_round_test {
 namespace {
-
-using nlohmann::json;
-
-constexpr int kStep = 5;  // one bid, in hundreds of yuan
-
-using app::test::textOf;
 
 // "2026-12-12 20:05:00" on the local clock as seconds since the epoch.
 std::time_t secondsOf(const std::string& text) {
@@ -47,102 +30,6 @@ std::time_t secondsOf(const std::string& text) {
   parts.tm_isdst = -1;
   return std::mktime(&parts);
 }
-
-struct Dealer {
-  std::string login, password;
-  std::string session, userId, vendorId;
-};
-
-// The marketplace's pieces a live round touches, with the catalogue (and so the live sales) on a
-// clock of the test's own; nothing happens on its own but what the test asks.
-class LiveRound : public ::testing::Test {
- protected:
-  void SetUp() override {
-    market_ = installCoreEndpoints(server_);
-    catalogue_ = std::make_shared<CarCatalogue>(server_.baseUrl());
-    catalogue_->setClock([this] { return now_.load(); });
-    installCarDetailEndpoints(server_, market_, catalogue_);
-    LiveAuctionEngine::Options options;
-    options.ticking = false;
-    engine_ = std::make_shared<LiveAuctionEngine>(market_, liveSalesFrom(*catalogue_), options, catalogue_);
-    installLiveAuction(server_, engine_);
-    installAuctionBidEndpoints(server_, market_, catalogue_, engine_);
-    installHallEndpoints(server_, market_, catalogue_);
-    installDiscoveryEndpoints(server_, market_, catalogue_);
-    installMyCarsEndpoints(server_, market_, catalogue_);
-    installCentreEndpoints(server_, market_, installCouponEndpoints(server_, market_), catalogue_);
-    // The second seeded dealer has topped up the deposit enough to bid.
-    auto second = market_->dealerForLogin("lowfund");
-    ASSERT_TRUE(second);
-    second->profile["fund"] = "50000";
-    market_->addDealer(*second);
-    first_ = signIn(kDemoDealerLogin, kDemoDealerPassword);
-    second_ = signIn("lowfund", "lowfund2016");
-  }
-  void TearDown() override { engine_->stop(); }
-
-  json post(const std::string& path, const std::map<std::string, std::string>& fields) {
-    const auto reply = app::test::call(server_.port(), app::test::http::verb::post, path, app::test::formEncode(fields));
-    return json::parse(reply.body, nullptr, false);
-  }
-  Dealer signIn(const std::string& login, const std::string& password) {
-    const json data = post("/AuctionBid/Login.ashx", app::test::loginForm(login, password, "654321")).value("data", json::object());
-    Dealer dealer{login, password, textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId")};
-    EXPECT_FALSE(dealer.session.empty()) << login;
-    return dealer;
-  }
-  json detail(const Dealer& who, const std::string& path, const std::string& publishId) {
-    return post(path, {{"sessionId", who.session}, {"req", publishId}});
-  }
-  // One of the dealer's my-cars lists: its rows and its count.
-  json list(const Dealer& who, const std::string& path, json req = json::object()) {
-    req["vendorId"] = who.vendorId;
-    req["pageSize"] = "100";
-    req["splitPoint"] = "";
-    const json reply = post(path, {{"sessionId", who.session}, {"req", req.dump()}});
-    EXPECT_EQ(textOf(reply, "result"), "0") << path << " " << reply.dump();
-    return reply.value("data", json::object());
-  }
-  json rowOf(const json& page, const std::string& publishId) {
-    for (const auto& row : page.value("items", json::array()))
-      if (textOf(row, "auctionId") == publishId) return row;
-    return nullptr;
-  }
-  // A dealer's bid of one step on the price the car shows now, through the bid endpoint.
-  void bid(const Dealer& who, const std::string& publishId) {
-    const std::string price = engine_->lot(publishId)->price;
-    const json req = {{"auctionId", publishId}, {"currentPrice", price}, {"op", "auc1"}, {"pd", 500}};
-    const json reply = post("/AuctionBid/AuctionBidPrice.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
-    ASSERT_EQ(textOf(reply.value("data", json::object()), "result"), "0") << who.login << " at " << price << " " << reply.dump();
-  }
-  // A car of a live sale that waits for its bidding and that both dealers may bid on.
-  std::string waitingCar() {
-    for (const auto& lot : engine_->lots()) {
-      const auto car = catalogue_->byPublishId(lot.publishId);
-      if (lot.phase == "waiting" && car && !car->isPartner) return lot.publishId;
-    }
-    return "";
-  }
-  // Starts `car` with `seconds` of bidding (rivals quiet) and lets rivals take the price to where
-  // `bids` more steps reach the reserve.
-  void openRound(const std::string& car, int seconds, int bids) {
-    ASSERT_TRUE(engine_->startBidding(car));
-    ASSERT_TRUE(engine_->setSeconds(car, seconds));
-    const int reserve = CarCatalogue::hundreds(catalogue_->byPublishId(car)->resPrice);
-    while (CarCatalogue::hundreds(engine_->lot(car)->price) + bids * kStep < reserve) ASSERT_TRUE(engine_->placeBid(car));
-  }
-  void advance(double seconds) {
-    now_ = now_.load() + seconds;
-    engine_->tick();
-  }
-
-  std::atomic<double> now_{1000};
-  Server server_;
-  std::shared_ptr<CoreMarket> market_;
-  std::shared_ptr<CarCatalogue> catalogue_;
-  std::shared_ptr<LiveAuctionEngine> engine_;
-  Dealer first_, second_;
-};
 
 // Every reply that carries the seconds left of a round tells them from the round's end at the
 // moment it is served, read twice across the round.
@@ -254,8 +141,9 @@ TEST_F(LiveRound, TwoDealersBidOnOneCarAndEachSeesTheirOwnResult) {
 }
 
 // A deal stands, whoever holds it: a car a rival bought never comes round again (the dealer's
-// earlier bid wins nothing later), and a car left waiting for its seller starts its next round
-// afresh, its result only from the bids of that round.
+// earlier bid wins nothing later), and a car its seller declined comes round as a new listing
+// whose round starts afresh, its result only from the bids of that round, while the declined
+// listing keeps the dealer's bid and its result.
 TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
   const std::string lost = waitingCar();
   ASSERT_FALSE(lost.empty());
@@ -285,15 +173,23 @@ TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
   }
   {
     SCOPED_TRACE("left waiting for its seller");
-    const std::string car = waitingCar();
-    ASSERT_FALSE(car.empty());
-    ASSERT_TRUE(engine_->startBidding(car));
-    ASSERT_TRUE(engine_->setSeconds(car, 30));
-    bid(first_, car);
+    const std::string first = waitingCar();
+    ASSERT_FALSE(first.empty());
+    ASSERT_TRUE(engine_->startBidding(first));
+    ASSERT_TRUE(engine_->setSeconds(first, 30));
+    bid(first_, first);
+    const std::string mine = engine_->lot(first)->price;
     advance(31);
-    ASSERT_EQ(textOf(post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", car}}), "returnType"), "1");
-    // The next round, nobody bids: the earlier bid is not this round's. The clock goes a second
-    // at a time, so the round is caught at its start, before any rival's first bid.
+    ASSERT_EQ(textOf(post("/ChannelData/GetStatesEnd.ashx", {{"sessionId", first_.session}, {"req", first}}), "returnType"), "1");
+    ASSERT_EQ(textOf(post("/demo/live-auction", {{"action", "answer"}, {"publishId", first}, {"answer", "decline"}}), "result"), "0");
+    // The next listing of the car, nobody bids: the earlier bid is not this round's. The clock
+    // goes a second at a time, so the round is caught at its start, before any rival's first bid.
+    std::string car;
+    const std::string source = catalogue_->byPublishId(first)->carSourceId;
+    for (const auto& each : catalogue_->cars())
+      if (each.carSourceId == source && onSale(each)) car = each.publishId;
+    ASSERT_FALSE(car.empty());
+    ASSERT_NE(car, first);
     for (int i = 0; i < 4 * 3600 && engine_->lot(car)->phase != "bidding"; ++i) advance(1);
     ASSERT_EQ(engine_->lot(car)->phase, "bidding");
     const std::string start = catalogue_->byPublishId(car)->startPrice;
@@ -308,6 +204,11 @@ TEST_F(LiveRound, ADealStandsAndARoundCountsOnlyItsOwnBids) {
     EXPECT_EQ(textOf(deal, "returnType"), "2") << "unsold: " << deal.dump();
     EXPECT_EQ(textOf(deal, "isHighPrice"), "0");
     EXPECT_FALSE(rowOf(list(first_, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}), car).is_object());
+    // The declined listing keeps the dealer's bid and its result.
+    const json declined = detail(first_, "/ChannelData/GetMyBidCarDetail.ashx", first)["data"];
+    EXPECT_EQ(textOf(declined, "returnType"), "2");
+    EXPECT_EQ(textOf(declined, "myHighPrice"), mine);
+    EXPECT_TRUE(rowOf(list(first_, "/MyBookmarked/MyCarBid.ashx"), first).is_object());
   }
 }
 
@@ -502,7 +403,11 @@ TEST_F(SalesOnTheClock, GoOnAfterAnHourAndADay) {
     SCOPED_TRACE(std::string("after ") + name);
     advance(seconds);
     auto cars = carsOnSale();
-    for (const auto& [city, count] : atStart) EXPECT_EQ(cars[city].size(), count) << city;
+    // A car whose round waits for its seller's answer is off sale for those minutes.
+    std::map<std::string, std::size_t> awaiting;
+    for (const auto& lot : engine_->lots())
+      if (lot.awaitingSeller) ++awaiting[catalogue_->byPublishId(lot.publishId)->cityName];
+    for (const auto& [city, count] : atStart) EXPECT_EQ(cars[city].size() + awaiting[city], count) << city;
     expectFiguresAgree();
 
     // When each car's tenders close and its bidding opens, as its page tells them now.

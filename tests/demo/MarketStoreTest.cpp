@@ -415,7 +415,7 @@ TEST(MarketStore, NewCarsTenderTimesAndEndedRoundsOutliveARestart) {
     for (const auto& lot : sales.value("lots", json::array()))
       times[textOf(lot.value("seed", json::object()), "publishId")] =
           lot.value("tenderEndsAt", json()).dump() + " " + lot.value("startsAt", json()).dump() + " " +
-          (lot.contains("lastRound") ? "ended before" : "first round");
+          (lot.value("outcome", json()).is_null() ? "first round" : "ended before");
     return times;
   };
   std::map<std::string, std::string> before;

@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "core/BackButtonHandling.h"
 #include "app/AppDelegate.h"
@@ -147,6 +148,21 @@ class MoneyEndToEndTest : public LiveAppTest {
 };
 
 TEST_F(MoneyEndToEndTest, TopUpFromThePersonalCentreRaisesTheBalanceShown) {
+  // Records of the dealer's own for three pages: a top-up, then the freezes and releases of its
+  // bids, leaving the 20000 its profile tells available.
+  std::vector<nlohmann::json> own;
+  for (int i = 0; i < 46; ++i) {
+    const int kind = i == 0 ? 1 : i % 2 ? 2 : 3;
+    own.insert(own.begin(), nlohmann::json::object({{"id", std::to_string(i + 1)},
+                             {"billAmount", i == 0 ? "22000" : kind == 2 ? "-2000" : "2000"},
+                             {"billDetail", i == 0 ? "银联在线充值" : "车辆：" + std::to_string(31001 + i / 2)},
+                             {"createTime", "2026-12-0" + std::to_string(1 + i / 10) + " 10:" + std::to_string(10 + i) + ":00"},
+                             {"guaFundBillType", kind},
+                             {"rechargeType", i == 0 ? 1 : 0},
+                             {"paymentType", i == 0 ? 0 : 11}}));
+  }
+  money_->setRecords(demo::kDemoDealerLogin, own);
+  ASSERT_EQ(money_->availableFen(demo::kDemoDealerLogin), 2000000);
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
   auto tabs = MainNavigator::sharedInstance().mainTabbarController();
   ASSERT_TRUE(tabs);

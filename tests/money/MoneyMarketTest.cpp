@@ -124,7 +124,7 @@ TEST_F(MoneyMarketTest, APaidOrderIsCreditedOnceAndConfirmed) {
   auto records = money_->records(demo::kDemoDealerLogin);
   ASSERT_FALSE(records.empty());
   EXPECT_EQ(records.front()["billAmount"], "1000");
-  EXPECT_EQ(records.size(), 47u) << "the seeded 46 and one new record";
+  EXPECT_EQ(records.size(), 2u) << "the dealer's opening top-up and one new record";
   // A later login reports the new deposit.
   EXPECT_EQ(core_->dealerForLogin(demo::kDemoDealerLogin)->profile["fund"], "21000");
 }
