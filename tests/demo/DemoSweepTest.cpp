@@ -416,15 +416,15 @@ TEST_F(DemoSweep, EveryListAgreesWithItsPagesAndCountsAtStartAndAfterADay) {
   sweepAtStartAndAfterADay([this](const DemoDealer& dealer) { return walk(dealer); });
 }
 
-// Waits for each dealer's own deposit, with records of its own top-ups, freezes, releases and
-// charges (the demo's deposits are still one made-up ledger shared by every dealer).
-TEST_F(DemoSweep, DISABLED_EveryDepositFollowsFromItsRecordsAtStartAndAfterADay) {
+// Each dealer's deposit: its balance, frozen amount and every record's running balance follow
+// from its own top-ups, freezes, releases and charges.
+TEST_F(DemoSweep, EveryDepositFollowsFromItsRecordsAtStartAndAfterADay) {
   sweepAtStartAndAfterADay([this](const DemoDealer& dealer) { return walkDeposit(dealer); });
 }
 
-// Waits for a round's result to stay under its listing (today a round that ends below the reserve
-// goes back into its sale at once and forgets every dealer's bids on it).
-TEST_F(DemoSweep, DISABLED_EveryBidOfTheDayStaysOnTheBidListWithItsResult) {
+// A round's result stays under its listing: a round that ended below the reserve keeps every
+// dealer's bids on it while it waits for the seller and after.
+TEST_F(DemoSweep, EveryBidOfTheDayStaysOnTheBidListWithItsResult) {
   const auto taken = simulateADay();
   ASSERT_FALSE(taken.empty()) << "no dealer's bid was taken";
   for (const auto& dealer : dealers_) {
