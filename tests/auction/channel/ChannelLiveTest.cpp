@@ -307,9 +307,12 @@ TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply
       {{{"action", "fault"}, {"fault", "fire"}}, 400, nullptr},
       {{{"action", "fault"}, {"fault", "drop"}}, 400, nullptr},  // no connection to drop
       {{{"action", "end"}, {"publishId", kCar}, {"outcome", "maybe"}}, 400, "bidding"},
-      // A car left waiting for its seller goes back into its sale, open for tenders.
-      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "waiting"}}, 200, "tender"},
-      {{{"action", "end"}, {"publishId", kCar}}, 400, "tender"},
+      // A round left waiting for its seller stays ended under its listing until the seller answers.
+      {{{"action", "end"}, {"publishId", kCar}, {"outcome", "waiting"}}, 200, "ended"},
+      {{{"action", "end"}, {"publishId", kCar}}, 400, "ended"},
+      {{{"action", "answer"}, {"publishId", kCar}, {"answer", "maybe"}}, 400, "ended"},
+      {{{"action", "answer"}, {"publishId", kCar}, {"answer", "accept"}}, 200, "ended"},
+      {{{"action", "answer"}, {"publishId", kCar}, {"answer", "decline"}}, 400, "ended"},
       {{{"action", "load"}, {"publishId", "nope"}}, 400, nullptr},
       {{{"action", "dance"}}, 400, nullptr},
   };
@@ -329,7 +332,7 @@ TEST_F(ChannelLiveTest, TheControlEndpointDrivesTheCarAndRefusesWhatDoesNotApply
       EXPECT_EQ(engine_->lot(kCar)->phase, c.phase) << label;
     }
   }
-  // The round's two bids stand in its deal.
+  // The seller took the round's highest price: its two bids stand in the deal.
   const auto deal = engine_->dealFor(kCar, kVendor);
   ASSERT_TRUE(deal);
   EXPECT_EQ((*deal)["highPrice"], "10.10");
