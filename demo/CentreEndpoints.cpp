@@ -11,6 +11,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/CouponEndpoints.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
 #include "demo/Replies.h"
 #include "demo/Snapshot.h"
@@ -203,6 +204,7 @@ constexpr auto kManagerMembers = [](auto& manager, auto&& member) {
 };
 struct ManagerBook {
   std::shared_ptr<CoreMarket> core;
+  std::shared_ptr<MoneyMarket> money;  // where tips are paid from, when the deposit keeps records
   std::mutex mutex;
   // Only the managers' rating states change; the earlier months are fixed.
   json save() {
@@ -260,6 +262,7 @@ Response masterList(ManagerBook& book, const Request& request) {
 bool takeTip(ManagerBook& book, const std::string& buyer) {
   auto login = book.loginOfBuyer.find(buyer);
   if (login == book.loginOfBuyer.end()) return false;
+  if (book.money) return book.money->payTip(login->second, 100 * 100, "打赏客户经理");
   auto dealer = book.core->dealerForLogin(login->second);
   if (!dealer) return false;
   const json fund = profileValue(*dealer, "fund", "0");
@@ -361,12 +364,13 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 }  // namespace
 
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CouponMarket> coupons,
-                            std::shared_ptr<CarCatalogue> cars) {
+                            std::shared_ptr<CarCatalogue> cars, std::shared_ptr<MoneyMarket> money) {
   server.route("POST", "/Activity/GetVendorInfo.ashx",
                [core, coupons, cars](const Request& r) { return vendorInfo(*core, coupons.get(), cars.get(), r); });
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;
+  managers->money = std::move(money);
   server.route("POST", "/php/api/api_buyer_record/master_list",
                [managers](const Request& r) { return masterList(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/appraise",

@@ -12,6 +12,7 @@ namespace demo {
 
 class CarCatalogue;
 class CouponMarket;
+class MoneyMarket;
 
 // Registers:
 //   POST "/Activity/GetVendorInfo.ashx"     the session dealer's figures and car counts
@@ -32,8 +33,11 @@ class CouponMarket;
 // for them (so a coupon taken at log-in shows in the centre); without, the seeded figure. The four
 // car counts are the sizes of the dealer's my-cars lists built from `cars` (so following a car moves
 // the followed count); without a catalogue the dealer holds no cars and they are zero.
+// With `money`, a tip to a customer manager is paid from the dealer's deposit records; without, from
+// the profile's figure alone.
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                             std::shared_ptr<CouponMarket> coupons = nullptr,
-                            std::shared_ptr<CarCatalogue> cars = nullptr);
+                            std::shared_ptr<CarCatalogue> cars = nullptr,
+                            std::shared_ptr<MoneyMarket> money = nullptr);
 
 }  // namespace demo

@@ -56,6 +56,7 @@ constexpr int kTopUpKind = 1;
 constexpr int kFreezeKind = 2;
 constexpr int kReleaseKind = 3;
 constexpr int kChargeKind = 7;
+constexpr int kTipKind = 16;
 constexpr int kBidDepositPayment = 11;  // a freeze or release of a bid's deposit
 
 json feeRule(int bargin, int charge, int mainCity, double lower, double high, const std::string& fee,
@@ -263,11 +264,13 @@ void MoneyMarket::rebalance(Ledger& entry) {
     const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
     const int kind = record->value("guaFundBillType", 0);
     // A top-up adds to what is available; a freeze moves an amount from it into the frozen part,
-    // a release back; a charge takes a frozen amount toward an order.
+    // a release back; a charge takes a frozen amount toward an order; a tip is paid from what is
+    // available.
     if (kind == kTopUpKind) available += fen;
     if (kind == kFreezeKind) available -= fen, frozen += fen;
     if (kind == kReleaseKind) available += fen, frozen -= fen;
     if (kind == kChargeKind) frozen -= fen;
+    if (kind == kTipKind) available -= fen;
     (*record)["currActiveBalance"] = yuanText(available);
   }
   entry.availableFen = available;
@@ -310,6 +313,20 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
     changed->profile["fund"] = yuanText(entry.availableFen);
   }
   core_->addDealer(std::move(*changed));
+}
+
+bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std::string& detail) {
+  auto dealer = core_->dealerForLogin(login);
+  if (!dealer) return false;
+  {
+    std::lock_guard lock(mutex_);
+    Ledger& entry = ledger(login);
+    if (amountFen <= 0 || entry.availableFen < amountFen) return false;
+    addRecord(entry, kTipKind, -amountFen, detail, localTimeText(), 0);
+    dealer->profile["fund"] = yuanText(entry.availableFen);
+  }
+  core_->addDealer(std::move(*dealer));
+  return true;
 }
 
 std::optional<int64_t> MoneyMarket::availableFen(const std::string& login) {

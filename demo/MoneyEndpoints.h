@@ -45,6 +45,10 @@ class MoneyMarket {
   // opening balance: its available figure stays as it came.
   void moveHold(const DepositHold& hold);
 
+  // A tip of `amountFen` to the dealer's customer manager, paid from what is available as a record
+  // of its own; false (nothing taken) for an unknown dealer or when too little is available.
+  bool payTip(const std::string& login, int64_t amountFen, const std::string& detail);
+
   // A new order of `amountFen` for the dealer; its transaction number.
   std::string openOrder(const std::string& login, int64_t amountFen);
   // The card network paid the order: credits it once. False for an unknown order; true again

@@ -49,7 +49,7 @@ bool applySeed(Server& server, const std::string& name) {
   installAccountEndpoints(server, market);
   installMyCarsEndpoints(server, market, cars);
   auto coupons = installCouponEndpoints(server, market, cars);
-  installCentreEndpoints(server, market, coupons, cars);
+  installCentreEndpoints(server, market, coupons, cars, money);
   installLookupEndpoints(server, market, cars);
   installScanShareEndpoints(server, market, cars);
   return true;

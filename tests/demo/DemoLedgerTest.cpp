@@ -160,5 +160,34 @@ TEST(DemoHall, EachRowComesFromItsOwnCars) {
   EXPECT_EQ(textOf(today, "channelStatus"), "1");
 }
 
+// A tip to a customer manager is paid from the deposit as one of its records: the centre, the
+// deposit page and the records agree on what is left, and a later move of the deposit keeps it.
+TEST_F(DemoLedger, ATipIsARecordOfTheDealersDeposit) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  const auto available = [&] {
+    return textOf(client_.post("/Deposit/Detail.ashx", {{"sessionId", who.session}})["data"], "currActiveBalance");
+  };
+  const std::string before = available();
+  std::map<std::string, std::string> tip{
+      {"buyer_id", "2001"}, {"master_name", "wangqiang"}, {"appraise", "1"}, {"change_reason", ""}, {"tips", "100"}};
+  tip["sn"] = phpSn(tip);
+  ASSERT_EQ(textOf(client_.post("/php/api/api_buyer_record/appraise", tip), "code"), "1");
+  const std::string after = available();
+  EXPECT_EQ(std::stod(before) - std::stod(after), 100) << before << " -> " << after;
+  EXPECT_EQ(textOf(client_.centre(who), "fund"), after) << "the centre's deposit";
+  const json records = client_.post(
+      "/Deposit/UsedRecord.ashx",
+      {{"sessionId", who.session}, {"req", json{{"currentPage", "1"}, {"pageSize", "20"}, {"splitPoint", ""}}.dump()}});
+  const json newest = records["data"].value("record", json::array());
+  ASSERT_FALSE(newest.empty()) << records.dump();
+  EXPECT_EQ(textOf(newest[0], "guaFundBillType"), "16") << newest[0].dump();
+  EXPECT_EQ(textOf(newest[0], "billAmount"), "-100");
+  EXPECT_EQ(textOf(newest[0], "currActiveBalance"), after);
+  // A round the dealer takes the lead in freezes its hold: the tip stays taken.
+  ASSERT_EQ(textOf(client_.control({{"action", "start"}, {"publishId", "31002"}}), "result"), "0");
+  const json bid = client_.control({{"action", "bid"}, {"publishId", "31002"}, {"vendorId", who.vendorId}});
+  EXPECT_EQ(std::stod(available()), std::stod(after) - 2000) << bid.dump();
+}
+
 }  // namespace
 }  // namespace demo::ledger_test

@@ -377,13 +377,18 @@ class DemoSweep : public ::testing::Test {
     for (std::size_t i = records.size(); i-- > 0;) {  // oldest first
       const json& record = records[i];
       const long long amount = cents(record["billAmount"]);
-      balance += amount;
+      const int kind = record.value("guaFundBillType", 0);
+      // A charge toward an order takes a frozen amount; every other record moves the balance.
+      if (kind == 7) {
+        frozen += amount;
+      } else {
+        balance += amount;
+      }
       if (cents(record["currActiveBalance"]) != balance) {
         found.push_back("record " + textOf(record, "id") + " " + textOf(record, "billDetail") + ": balance " +
                         textOf(record, "currActiveBalance") + " after " + textOf(record, "billAmount") + ", not " +
                         std::to_string(balance / 100) + "." + std::to_string(balance % 100));
       }
-      const int kind = record.value("guaFundBillType", 0);
       // A freeze takes its amount from the balance into what is frozen; a release gives it back.
       if (kind == 2 || kind == 12 || kind == 3 || kind == 13) frozen -= amount;
     }
