@@ -1056,7 +1056,7 @@ template <typename Lot>
 void checkLot(const Lot& lot) {
   snapshot::within(static_cast<int>(lot.phase), 0, static_cast<int>(Lot::Phase::Ended), "round's phase");
   if (lot.outcome) snapshot::within(static_cast<int>(*lot.outcome), 0, static_cast<int>(DealOutcome::Unsold), "round's outcome");
-  for (double at : {lot.tenderEndsAt, lot.startsAt, lot.endsAt, lot.nextRivalAt}) snapshot::moment(at, "round's time");
+  for (double at : {lot.tenderEndsAt, lot.startsAt, lot.endsAt, lot.nextRivalAt, lot.answerAt}) snapshot::moment(at, "round's time");
   snapshot::price(lot.priceHundreds, "round's price");
   snapshot::price(lot.rivalLimitHundreds, "rivals' limit");
   snapshot::within(lot.bidCount, 0, snapshot::kMostHundreds, "round's bid count");
