@@ -52,11 +52,7 @@ class OverTheWindowTest : public SignedInShellTest {
  protected:
   void SetUp() override {
     SignedInShellTest::SetUp();
-    // A city is chosen: home opens without its city chooser over it.
-    LocationManager::saveSelectedCityNames({"北京"});
-    MainNavigator::sharedInstance().setWindow(window_);
-    MainNavigator::sharedInstance().showHome();
-    advance(1);
+    showHomeWithACityChosen();
     home_ = driver_->visiblePage();
     ASSERT_TRUE(home_);
   }

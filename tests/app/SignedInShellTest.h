@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "app/AppDelegate.h"
+#include "app/MainNavigator.h"
 #include "core/PageClassRegistry.h"
 #include "core/PushLikePresentation.h"
 #include "core/session/UserManager.h"
+#include "discovery/LocationManager.h"
 #include "platform/shell/Shell.h"
 #include "tests/core/ShellFixture.h"
 
@@ -23,6 +25,14 @@ class SignedInShellTest : public ShellTest {
     user->vendorId = "2001";
     UserManager::sharedInstance().setUser(user);
     delegate_ = std::make_shared<AppDelegate>(window_);
+  }
+  // Home in the window, a city already chosen (so no city chooser comes over it), after its first
+  // second.
+  void showHomeWithACityChosen() {
+    LocationManager::saveSelectedCityNames({"北京"});
+    MainNavigator::sharedInstance().setWindow(window_);
+    MainNavigator::sharedInstance().showHome();
+    advance(1);
   }
   // Gives a console what the program gives it: pages made by class name, and the app's slide-in
   // presentation for a page `open` shows over a tab bar.

@@ -26,10 +26,7 @@ class TabRootsLastRowTest : public SignedInShellTest, public ::testing::WithPara
   TabRootsLastRowTest() : SignedInShellTest(GetParam()) {}
   void SetUp() override {
     SignedInShellTest::SetUp();
-    LocationManager::saveSelectedCityNames({"北京"});
-    MainNavigator::sharedInstance().setWindow(window_);
-    MainNavigator::sharedInstance().showHome();
-    advance(1);
+    showHomeWithACityChosen();
     if (auto chooser = LocationSelectViewController::showing()) chooser->clickDismissButton();
     advance(1);
     tabs_ = MainNavigator::sharedInstance().mainTabbarController();
