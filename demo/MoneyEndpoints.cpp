@@ -280,7 +280,7 @@ void MoneyMarket::rebalance(Ledger& entry) {
 void MoneyMarket::moveHold(const DepositHold& hold) {
   const auto dealer = core_->dealerForVendorId(hold.vendorId);
   if (!dealer) return;
-  std::optional<Dealer> changed;
+  int64_t available = 0;
   {
     std::lock_guard lock(mutex_);
     Ledger& entry = ledger(dealer->login);
@@ -308,24 +308,28 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
         }
         break;
     }
-    // Later logins, and the bid's check of the deposit, read the available figure.
-    changed = dealer;
-    changed->profile["fund"] = yuanText(entry.availableFen);
+    available = entry.availableFen;
   }
-  core_->addDealer(std::move(*changed));
+  carryFund(*dealer, available);
+}
+
+void MoneyMarket::carryFund(Dealer dealer, int64_t availableFen) {
+  dealer.profile["fund"] = yuanText(availableFen);
+  core_->addDealer(std::move(dealer));
 }
 
 bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std::string& detail) {
-  auto dealer = core_->dealerForLogin(login);
+  const auto dealer = core_->dealerForLogin(login);
   if (!dealer) return false;
+  int64_t available = 0;
   {
     std::lock_guard lock(mutex_);
     Ledger& entry = ledger(login);
     if (amountFen <= 0 || entry.availableFen < amountFen) return false;
     addRecord(entry, kTipKind, -amountFen, detail, localTimeText(), 0);
-    dealer->profile["fund"] = yuanText(entry.availableFen);
+    available = entry.availableFen;
   }
-  core_->addDealer(std::move(*dealer));
+  carryFund(*dealer, available);
   return true;
 }
 
@@ -361,6 +365,7 @@ std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) 
 
 bool MoneyMarket::payOrder(const std::string& tn) {
   std::optional<Dealer> dealer;
+  int64_t available = 0;
   {
     std::lock_guard lock(mutex_);
     auto found = orders_.find(tn);
@@ -371,10 +376,9 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     Ledger& entry = ledger(order.login);
     addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, localTimeText(), 0);
     dealer = core_->dealerForLogin(order.login);
-    if (dealer) dealer->profile["fund"] = yuanText(entry.availableFen);
+    available = entry.availableFen;
   }
-  // Later logins report the new balance.
-  if (dealer) core_->addDealer(std::move(*dealer));
+  if (dealer) carryFund(*dealer, available);
   return true;
 }
 

@@ -83,6 +83,9 @@ class MoneyMarket {
   // A new record, newest; the figures follow (mutex_ held).
   void addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail, const std::string& time,
                  int paymentType);
+  // Later logins, the centre and a bid's check of the deposit read the available figure from the
+  // dealer's profile: it is carried there after each move (called without mutex_ held).
+  void carryFund(Dealer dealer, int64_t availableFen);
   // Works the figures and each record's balance after it out from the records, oldest first.
   static void rebalance(Ledger& entry);
 
