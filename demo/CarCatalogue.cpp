@@ -979,10 +979,20 @@ void from_json(const nlohmann::json& in, CarOrder& order) { snapshot::read(in, o
 void to_json(nlohmann::json& out, const CarSale& sale) { out = snapshot::write(sale, kSaleMembers); }
 void from_json(const nlohmann::json& in, CarSale& sale) { snapshot::read(in, sale, kSaleMembers); }
 
-nlohmann::json CarCatalogue::snapshot() const {
+nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   nlohmann::json cars = nlohmann::json::array();
-  for (const auto& car : cars_) cars.push_back(snapshot::write(car, kCarMembers));
+  for (const auto& car : cars_) {
+    if (unchanged) {
+      snapshot::Digest digest;
+      snapshot::feedMembers(digest, car, kCarMembers);
+      if (unchanged("/cars", car.publishId, digest.value())) {
+        cars.push_back(snapshot::heldRecord(car.publishId));
+        continue;
+      }
+    }
+    cars.push_back(snapshot::write(car, kCarMembers));
+  }
   // The clock is kept with any move ahead folded in, so a restored clock needs no shift.
   return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
 }

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo/Snapshot.h"
+
 namespace demo {
 
 // The user id of the default demo dealer ("demo"), whose bids, purchases and sales are seeded.
@@ -300,8 +302,9 @@ class CarCatalogue {
 
   // The cars and the clock, as the marketplace's store keeps them. The clock restored goes on
   // from the clock saved plus the wall time that passed since it was saved (the marketplace's
-  // time runs while it is stopped), as does its wall time.
-  nlohmann::json snapshot() const;
+  // time runs while it is stopped), as does its wall time. Each car of "/cars" that `unchanged`
+  // (by its publish id and digest) says the store holds is written as held.
+  nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);
   // A digest of the cars as snapshot() writes them (not the clock), cheap to take.
   std::uint64_t stateDigest() const;

@@ -1092,10 +1092,14 @@ std::optional<std::mt19937> scheduleOf(const std::string& text) {
 
 }  // namespace
 
-nlohmann::json LiveAuctionEngine::snapshot() const {
+nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   json lots = json::array();
   for (const auto& lot : lots_) {
+    if (unchanged && unchanged("/lots", lot.seed.publishId, lotDigest(lot))) {
+      lots.push_back(snapshot::heldRecord(lot.seed.publishId));
+      continue;
+    }
     json item = snapshot::write(lot, kLotMembers);
     item["seed"] = snapshot::write(lot.seed, kLotSeedMembers);
     // The round that ended last is told until the next one bids, so it is kept too.
@@ -1105,18 +1109,29 @@ nlohmann::json LiveAuctionEngine::snapshot() const {
   std::ostringstream random;
   random << random_;
   json state = {{"lots", lots}, {"vendorByUser", vendorByUser_}, {"random", random.str()}};
-  if (catalogue_) state["catalogue"] = catalogue_->snapshot();
+  if (catalogue_) {
+    snapshot::Unchanged car;
+    if (unchanged) car = [&unchanged](const std::string& list, const std::string& key, std::uint64_t digest) {
+      return unchanged("/catalogue" + list, key, digest);
+    };
+    state["catalogue"] = catalogue_->snapshot(car);
+  }
   return state;
+}
+
+std::uint64_t LiveAuctionEngine::lotDigest(const Lot& lot) {
+  snapshot::Digest digest;
+  snapshot::feedMembers(digest, lot, kLotMembers);
+  snapshot::feedMembers(digest, lot.seed, kLotSeedMembers);
+  snapshot::feed(digest, lot.lastRound != nullptr);
+  if (lot.lastRound) snapshot::feedMembers(digest, *lot.lastRound, kLotMembers);
+  return digest.value();
 }
 
 std::uint64_t LiveAuctionEngine::stateDigest() const {
   std::lock_guard lock(mutex_);
   snapshot::Digest digest;
-  for (const auto& lot : lots_) {
-    snapshot::feedMembers(digest, lot, kLotMembers);
-    snapshot::feedMembers(digest, lot.seed, kLotSeedMembers);
-    if (lot.lastRound) snapshot::feedMembers(digest, *lot.lastRound, kLotMembers);
-  }
+  for (const auto& lot : lots_) snapshot::feed(digest, lotDigest(lot));
   snapshot::feed(digest, vendorByUser_);
   if (catalogue_) snapshot::feed(digest, catalogue_->stateDigest());
   return digest.value();

@@ -204,14 +204,17 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // The sales as the marketplace's store keeps them: every lot, the dealers met and the rivals'
   // schedule, with the catalogue's cars and clock taken under the same lock, so that a round and
   // its car are always saved as one. A restored round whose end passed while the marketplace was
-  // stopped ends at the next tick.
-  nlohmann::json snapshot() const;
+  // stopped ends at the next tick. Each lot of "/lots" and car of "/catalogue/cars" that
+  // `unchanged` (by its publish id and digest) says the store holds is written as held.
+  nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);
   // A digest of what snapshot() writes (but the clock), cheap to take.
   std::uint64_t stateDigest() const;
 
  private:
   struct Lot;
+  // A digest of a lot as snapshot() writes it, with its seed and the round that ended last.
+  static std::uint64_t lotDigest(const Lot& lot);
   struct Connection;
 
   void tickLocked(double now);

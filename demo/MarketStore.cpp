@@ -68,36 +68,69 @@ std::string keyOf(const json& record, const std::string& key) {
   return "";
 }
 
-// Takes the lists of `rows` out of `whole` into records by list and key, leaving in each list's
-// place the mark that stands for it.
-std::map<std::string, std::map<std::string, std::string>> takeRows(json& whole, const std::vector<StatePart::Rows>& rows) {
-  std::map<std::string, std::map<std::string, std::string>> records;
+// The key a record written as held stands for; none for a record written whole.
+std::optional<std::string> heldKey(const json& item) {
+  if (!item.is_object() || item.size() != 1) return std::nullopt;
+  const auto found = item.find(snapshot::kHeldMember);
+  if (found == item.end() || !found->is_string()) return std::nullopt;
+  return found->get<std::string>();
+}
+
+using Records = std::map<std::string, std::map<std::string, std::string>>;
+
+// What a save takes out of a part's lists kept in rows: the records written whole, by list and
+// key, and the keys of those written as held (the file has them as they are).
+struct Taken {
+  Records records;
+  std::map<std::string, std::set<std::string>> held;
+};
+
+// Takes the lists of `rows` out of `whole`, leaving in each list's place the mark that stands for
+// it. A record written as held must be one `held` has (throws std::logic_error otherwise).
+Taken takeRows(json& whole, const std::vector<StatePart::Rows>& rows, const Records& held) {
+  Taken taken;
+  auto isHeld = [&](const std::string& list, const std::string& key) {
+    const auto heldList = held.find(list);
+    if (heldList == held.end() || !heldList->second.count(key)) {
+      throw std::logic_error("no record \"" + key + "\" of " + list + " is held");
+    }
+  };
   for (const auto& list : rows) {
     const json::json_pointer pointer(list.list);
     if (!whole.contains(pointer)) continue;
     json& items = whole.at(pointer);
-    auto& kept = records[list.list];
+    if (!items.is_object() && !items.is_array()) continue;
+    auto& kept = taken.records[list.list];
+    auto& keptHeld = taken.held[list.list];
+    auto place = [&](const json& item, std::string key) {
+      if (const auto heldAs = heldKey(item)) {
+        if (!key.empty() && key != *heldAs) throw std::logic_error("the record \"" + key + "\" of " + list.list + " is held as another");
+        if (kept.count(*heldAs) || !keptHeld.insert(*heldAs).second) {
+          throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " is written twice");
+        }
+        isHeld(list.list, *heldAs);
+        return *heldAs;
+      }
+      if (key.empty()) {
+        // A record without a key of its own, or with another's, still gets a row of its own.
+        key = keyOf(item, list.key);
+        const std::string base = key;
+        for (int again = 1; key.empty() || kept.count(key) || keptHeld.count(key); ++again) key = base + "#" + std::to_string(again);
+      }
+      kept[key] = dumped(item);
+      return key;
+    };
     json mark = {{kRowsMark, true}};
     if (items.is_object()) {
-      for (const auto& [name, item] : items.items()) kept[name] = dumped(item);
-    } else if (items.is_array()) {
-      json order = json::array();
-      for (const auto& item : items) {
-        // A record without a key of its own, or with another's, still gets a row of its own.
-        std::string key = keyOf(item, list.key);
-        const std::string base = key;
-        for (int again = 1; key.empty() || kept.count(key); ++again) key = base + "#" + std::to_string(again);
-        kept[key] = dumped(item);
-        order.push_back(key);
-      }
-      if (list.ordered) mark[kOrderMember] = std::move(order);
+      for (const auto& [name, item] : items.items()) place(item, name);
     } else {
-      records.erase(list.list);
-      continue;
+      json order = json::array();
+      for (const auto& item : items) order.push_back(place(item, ""));
+      if (list.ordered) mark[kOrderMember] = std::move(order);
     }
     items = std::move(mark);
   }
-  return records;
+  return taken;
 }
 
 // Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
@@ -264,9 +297,10 @@ std::string MarketStore::save(Server& server) {
   // What differs from the file: each part's text, and the records written anew or gone.
   struct Change {
     std::string name;
-    std::optional<std::string> text;
+    bool textChanged = false;
     std::vector<std::tuple<std::string, std::string, std::string>> records;  // list, key, record
     std::vector<std::pair<std::string, std::string>> gone;                   // list, key
+    std::map<std::string, std::set<std::string>> held;                       // by list: the file has them
     Written now;
   };
   std::vector<Change> changes;
@@ -279,13 +313,35 @@ std::string MarketStore::save(Server& server) {
       if (heldVersion != versions_.end() && heldVersion->second == version && held != written_.end()) continue;
       versions[part.name] = version;
     }
-    json whole = part.save();
-    Change change{part.name};
-    change.now.records = takeRows(whole, part.rows);
-    change.now.text = dumped(whole);
     static const Written nothing;
     const Written& before = held == written_.end() ? nothing : held->second;
-    if (held == written_.end() || before.text != change.now.text) change.text = change.now.text;
+    Change change{part.name};
+    // A record the file holds as it is now is not written out again: the part is asked for it
+    // by its digest. A key asked twice (two records with one key) is written whole each time.
+    std::set<std::pair<std::string, std::string>> asked;
+    auto unchanged = [&](const std::string& list, const std::string& key, std::uint64_t digest) {
+      if (!asked.emplace(list, key).second) {
+        change.now.digests[list].erase(key);
+        return false;
+      }
+      change.now.digests[list][key] = digest;
+      const auto heldDigests = before.digests.find(list);
+      if (heldDigests == before.digests.end()) return false;
+      const auto heldDigest = heldDigests->second.find(key);
+      if (heldDigest == heldDigests->second.end() || heldDigest->second != digest) return false;
+      const auto heldRecords = before.records.find(list);
+      return heldRecords != before.records.end() && heldRecords->second.count(key) > 0;
+    };
+    json whole = part.saveChanged ? part.saveChanged(unchanged) : part.save();
+    try {
+      Taken taken = takeRows(whole, part.rows, before.records);
+      change.now.records = std::move(taken.records);
+      change.held = std::move(taken.held);
+    } catch (const std::logic_error& e) {
+      return "cannot write " + path_ + ": the part \"" + part.name + "\" is inconsistent (" + e.what() + ")";
+    }
+    change.now.text = dumped(whole);
+    if (held == written_.end() || before.text != change.now.text) change.textChanged = true;
     for (const auto& [list, records] : change.now.records) {
       const auto heldList = before.records.find(list);
       for (const auto& [key, record] : records) {
@@ -298,18 +354,34 @@ std::string MarketStore::save(Server& server) {
     }
     for (const auto& [list, records] : before.records) {
       const auto nowList = change.now.records.find(list);
+      const auto heldList = change.held.find(list);
       for (const auto& [key, record] : records) {
-        if (nowList == change.now.records.end() || !nowList->second.count(key)) change.gone.emplace_back(list, key);
+        if (nowList != change.now.records.end() && nowList->second.count(key)) continue;
+        if (heldList != change.held.end() && heldList->second.count(key)) continue;
+        change.gone.emplace_back(list, key);
       }
     }
-    if (change.text || !change.records.empty() || !change.gone.empty()) changes.push_back(std::move(change));
+    changes.push_back(std::move(change));
   }
+  // Once written, the file holds each part as it is now: the records written whole, and those it
+  // held, moved over from what it held.
   auto written = [&] {
     for (const auto& [name, version] : versions) versions_[name] = version;
-    for (auto& change : changes) written_[change.name] = std::move(change.now);
+    for (auto& change : changes) {
+      Written& held = written_[change.name];
+      for (const auto& [list, keys] : change.held) {
+        auto& now = change.now.records[list];
+        auto& before = held.records[list];
+        for (const auto& key : keys) now[key] = std::move(before[key]);
+      }
+      held = std::move(change.now);
+    }
     return "";
   };
-  if (changes.empty()) return written();
+  const bool anyChange = std::any_of(changes.begin(), changes.end(), [](const Change& change) {
+    return change.textChanged || !change.records.empty() || !change.gone.empty();
+  });
+  if (!anyChange) return written();
   auto failed = [&](const std::string& why) {
     sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
     return "cannot write " + path_ + ": " + why;
@@ -332,7 +404,7 @@ std::string MarketStore::save(Server& server) {
       return sqlite3_step(statement.get()) == SQLITE_DONE;
     };
     for (const auto& change : changes) {
-      if (change.text && !run(upsert, {&change.name, &*change.text})) return failed(errorOf(db_));
+      if (change.textChanged && !run(upsert, {&change.name, &change.now.text})) return failed(errorOf(db_));
       for (const auto& [list, key, record] : change.records) {
         if (!run(upsertRecord, {&change.name, &list, &key, &record})) return failed(errorOf(db_));
       }

@@ -60,10 +60,11 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   explicit MarketStore(std::string path);
 
   // What the file holds of a part: its text without the lists kept in rows, and those lists'
-  // records by list and key.
+  // records by list and key, with the digest the part gave each when it was written (if it did).
   struct Written {
     std::string text;
     std::map<std::string, std::map<std::string, std::string>> records;
+    std::map<std::string, std::map<std::string, std::uint64_t>> digests;
   };
 
   const std::string path_;

@@ -36,7 +36,8 @@ bool applySeed(Server& server, const std::string& name) {
   server.keepState({"sales", [live] { return live->snapshot(); }, [live](const nlohmann::json& state) { live->restore(state); },
                     [live] { return live->stateDigest(); },
                     // Each car and its round are records of their own: a save writes the ones that moved.
-                    {{"/lots", "/seed/publishId"}, {"/catalogue/cars", "/publishId"}}});
+                    {{"/lots", "/seed/publishId"}, {"/catalogue/cars", "/publishId"}},
+                    [live](const snapshot::Unchanged& unchanged) { return live->snapshot(unchanged); }});
   installAuctionBidEndpoints(server, market, cars, live);
   auto money = installMoneyEndpoints(server, market, cars);
   // The deposit a bid holds is frozen, released and charged in each dealer's own records.

@@ -21,6 +21,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "demo/Snapshot.h"
+
 namespace demo {
 
 struct Part {
@@ -142,6 +144,10 @@ struct StatePart {
     bool ordered = true;
   };
   std::vector<Rows> rows = {};
+  // For a part whose rows are costly to write out: writes what `save` writes, but a record of a
+  // rows list that the store still holds (`unchanged` answers true for its list, key and digest)
+  // may stand as snapshot::heldRecord(key). The store uses it in place of `save` when set.
+  std::function<nlohmann::json(const snapshot::Unchanged& unchanged)> saveChanged = {};
 };
 
 // Always present: POST "/GetSocketPort.ashx" answers socketUrl() as plain text, "/socket" is

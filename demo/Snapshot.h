@@ -14,6 +14,8 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -112,13 +114,29 @@ void moment(const std::optional<T>& seconds, const std::string& name) {
 // `feed(Digest&, const Kind&)` beside it (found by argument-dependent lookup).
 class Digest {
  public:
+  // Eight bytes at a time (a record's texts make up most of what is fed).
   void bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
-    for (std::size_t i = 0; i < size; ++i) value_ = (value_ ^ p[i]) * 1099511628211ull;
+    for (; size >= 8; p += 8, size -= 8) {
+      std::uint64_t word;
+      std::memcpy(&word, p, 8);
+      mix(word);
+    }
+    if (size > 0) {
+      // The few bytes left, with their count in the top byte they leave free.
+      std::uint64_t word = 0;
+      std::memcpy(&word, p, size);
+      mix(word ^ (static_cast<std::uint64_t>(size) << 56));
+    }
   }
   std::uint64_t value() const { return value_; }
 
  private:
+  void mix(std::uint64_t word) {
+    value_ = (value_ ^ word) * 0x9e3779b97f4a7c15ull;
+    value_ ^= value_ >> 29;
+  }
+
   std::uint64_t value_ = 14695981039346656037ull;
 };
 
@@ -154,6 +172,14 @@ template <typename T, typename Members>
 void feedMembers(Digest& digest, const T& value, const Members& members) {
   members(value, [&digest](const char*, const auto& member) { feed(digest, member); });
 }
+
+// What a store asks of a part whose records it keeps one by one: whether it still holds the record
+// `key` of the list `list` (a JSON pointer within the part) as it was when its digest was
+// `digest`. A record the store holds is written as heldRecord(key) instead of whole, so a save
+// costs what changed rather than all that was ever kept. Equal digests stand for equal records.
+using Unchanged = std::function<bool(const std::string& list, const std::string& key, std::uint64_t digest)>;
+inline constexpr char kHeldMember[] = "@held";
+inline nlohmann::json heldRecord(const std::string& key) { return {{kHeldMember, key}}; }
 
 // Bytes that need not be UTF-8 (a stored picture), as lower-case hex text, and back.
 std::string hexOf(const std::string& bytes);

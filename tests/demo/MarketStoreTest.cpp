@@ -518,6 +518,83 @@ TEST(MarketStore, EachCarIsARowOfItsOwnAndOnlyTheRowsThatChangedAreWrittenAgain)
   EXPECT_GT(kept, before.size() / 2) << "most cars did not change";
 }
 
+// A part that writes its records out only when asked to: a shelf of named counts, counting the
+// records it writes whole.
+struct Shelf {
+  std::vector<std::pair<std::string, int>> items;
+  int writtenWhole = 0;
+
+  json save(const snapshot::Unchanged& unchanged) {
+    json out = json::array();
+    for (const auto& [name, count] : items) {
+      snapshot::Digest digest;
+      snapshot::feed(digest, name);
+      snapshot::feed(digest, count);
+      if (unchanged && unchanged("/items", name, digest.value())) {
+        out.push_back(snapshot::heldRecord(name));
+      } else {
+        ++writtenWhole;
+        out.push_back({{"name", name}, {"count", count}});
+      }
+    }
+    return {{"items", out}};
+  }
+  void load(const json& state) {
+    items.clear();
+    for (const auto& item : state.at("items")) items.emplace_back(item.at("name"), item.at("count"));
+  }
+  void keepIn(Server& server) {
+    server.keepState({"shelf", [this] { return save({}); }, [this](const json& state) { load(state); }, {}, {{"/items", "/name"}},
+                      [this](const snapshot::Unchanged& unchanged) { return save(unchanged); }});
+  }
+};
+
+// A part that can leave out the records the store holds is asked only for those that changed, and
+// what the file holds is still the whole part, in order, through changes, removals and a restart.
+TEST(MarketStore, ASaveAsksAPartOnlyForTheRecordsThatChanged) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  Shelf shelf;
+  for (int i = 0; i < 200; ++i) shelf.items.emplace_back("item" + std::to_string(i), i);
+  {
+    std::string error;
+    auto store = MarketStore::open(file.string(), error);
+    ASSERT_TRUE(store) << error;
+    Server server;
+    shelf.keepIn(server);
+    ASSERT_EQ(store->restore(server), "");
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      int writtenWhole;
+    };
+    const std::vector<Step> steps = {
+        {"the first save writes every record", [] {}, 200},
+        {"nothing changed", [] {}, 0},
+        {"one count changed", [&] { shelf.items[7].second = 700; }, 1},
+        {"one removed", [&] { shelf.items.erase(shelf.items.begin() + 9); }, 0},
+        {"one added in front", [&] { shelf.items.insert(shelf.items.begin(), {"first", -1}); }, 1},
+        {"two swapped", [&] { std::swap(shelf.items[3], shelf.items[4]); }, 0},
+        {"one renamed", [&] { shelf.items[20].first = "renamed"; }, 1},
+    };
+    for (const auto& step : steps) {
+      step.change();
+      shelf.writtenWhole = 0;
+      ASSERT_EQ(store->save(server), "") << step.what;
+      EXPECT_EQ(shelf.writtenWhole, step.writtenWhole) << step.what;
+    }
+  }
+  const auto kept = shelf.items;
+  Shelf again;
+  std::string error;
+  auto store = MarketStore::open(file.string(), error);
+  ASSERT_TRUE(store) << error;
+  Server server;
+  again.keepIn(server);
+  ASSERT_EQ(store->restore(server), "");
+  EXPECT_EQ(again.items, kept) << "the file holds the whole shelf, in its order";
+}
+
 // The bids of a round, as the live sales hold them (read without a request, which would save).
 int bidsHeld(MarketRun& run, const std::string& car) {
   for (const auto& lot : run.part("sales").value("lots", json::array()))
