@@ -76,63 +76,6 @@ std::optional<std::string> heldKey(const json& item) {
   return found->get<std::string>();
 }
 
-using Records = std::map<std::string, std::map<std::string, std::string>>;
-
-// What a save takes out of a part's lists kept in rows: the records written whole, by list and
-// key, and the keys of those written as held (the file has them as they are).
-struct Taken {
-  Records records;
-  std::map<std::string, std::set<std::string>> held;
-};
-
-// Takes the lists of `rows` out of `whole`, leaving in each list's place the mark that stands for
-// it. A record written as held must be one `held` has (throws std::logic_error otherwise).
-Taken takeRows(json& whole, const std::vector<StatePart::Rows>& rows, const Records& held) {
-  Taken taken;
-  auto isHeld = [&](const std::string& list, const std::string& key) {
-    const auto heldList = held.find(list);
-    if (heldList == held.end() || !heldList->second.count(key)) {
-      throw std::logic_error("no record \"" + key + "\" of " + list + " is held");
-    }
-  };
-  for (const auto& list : rows) {
-    const json::json_pointer pointer(list.list);
-    if (!whole.contains(pointer)) continue;
-    json& items = whole.at(pointer);
-    if (!items.is_object() && !items.is_array()) continue;
-    auto& kept = taken.records[list.list];
-    auto& keptHeld = taken.held[list.list];
-    auto place = [&](const json& item, std::string key) {
-      if (const auto heldAs = heldKey(item)) {
-        if (!key.empty() && key != *heldAs) throw std::logic_error("the record \"" + key + "\" of " + list.list + " is held as another");
-        if (kept.count(*heldAs) || !keptHeld.insert(*heldAs).second) {
-          throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " is written twice");
-        }
-        isHeld(list.list, *heldAs);
-        return *heldAs;
-      }
-      if (key.empty()) {
-        // A record without a key of its own, or with another's, still gets a row of its own.
-        key = keyOf(item, list.key);
-        const std::string base = key;
-        for (int again = 1; key.empty() || kept.count(key) || keptHeld.count(key); ++again) key = base + "#" + std::to_string(again);
-      }
-      kept[key] = dumped(item);
-      return key;
-    };
-    json mark = {{kRowsMark, true}};
-    if (items.is_object()) {
-      for (const auto& [name, item] : items.items()) place(item, name);
-    } else {
-      json order = json::array();
-      for (const auto& item : items) order.push_back(place(item, ""));
-      if (list.ordered) mark[kOrderMember] = std::move(order);
-    }
-    items = std::move(mark);
-  }
-  return taken;
-}
-
 // Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
 // earlier run) stays as it is. Throws for a mark whose records are missing or damaged.
 void putRows(json& whole, const std::vector<StatePart::Rows>& rows,
@@ -242,7 +185,11 @@ std::string MarketStore::restore(Server& server) {
   std::lock_guard lock(mutex_);
   const std::string unreadable = "cannot read " + path_ + ": ";
   // Each part's text, and its records by list and key.
-  std::map<std::string, Written> stored;
+  struct Stored {
+    std::string text;
+    std::map<std::string, std::map<std::string, std::string>> records;
+  };
+  std::map<std::string, Stored> stored;
   std::set<std::string> texts;
   bool hasRecords = false;
   {
@@ -273,7 +220,7 @@ std::string MarketStore::restore(Server& server) {
   const auto parts = server.stateParts();
   for (auto& entry : stored) {
     const std::string& name = entry.first;
-    Written& held = entry.second;
+    Stored& held = entry.second;
     const auto part = std::find_if(parts.begin(), parts.end(), [&](const StatePart& p) { return p.name == name; });
     // A part this marketplace no longer keeps is left in the file and out of the market, as are
     // records whose part has no text.
@@ -287,94 +234,150 @@ std::string MarketStore::restore(Server& server) {
     } catch (const std::exception& e) {
       return damaged + ": " + e.what();
     }
-    written_[name] = std::move(held);
+    Written& kept = written_[name];
+    kept.inFile = true;
+    kept.text = std::move(held.text);
+    for (auto& [list, records] : held.records) {
+      for (auto& [key, text] : records) kept.records[list][key].text = std::move(text);
+    }
   }
   return "";
 }
 
+std::vector<MarketStore::Row> MarketStore::takeRows(json& whole, const std::vector<StatePart::Rows>& rows, Records& held,
+                                                    std::uint64_t save) {
+  std::vector<Row> fresh;
+  for (const auto& list : rows) {
+    const json::json_pointer pointer(list.list);
+    if (!whole.contains(pointer)) continue;
+    json& items = whole.at(pointer);
+    if (!items.is_object() && !items.is_array()) continue;
+    auto& kept = held[list.list];
+    std::set<std::string> added;  // the keys of this list the file does not hold yet
+    auto taken = [&](const std::string& key) {
+      const auto record = kept.find(key);
+      return (record != kept.end() && record->second.metIn == save) || added.count(key);
+    };
+    auto place = [&](const json& item, std::string key) {
+      if (const auto heldAs = heldKey(item)) {
+        const auto record = kept.find(*heldAs);
+        if (record == kept.end()) throw std::logic_error("no record \"" + *heldAs + "\" of " + list.list + " is held");
+        if ((!key.empty() && key != *heldAs) || taken(*heldAs)) {
+          throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " stands twice");
+        }
+        record->second.metIn = save;
+        return *heldAs;
+      }
+      if (key.empty()) {
+        // A record without a key of its own, or with another's, still gets a row of its own.
+        key = keyOf(item, list.key);
+        const std::string base = key;
+        for (int again = 1; key.empty() || taken(key); ++again) key = base + "#" + std::to_string(again);
+      }
+      std::string text = dumped(item);
+      const auto record = kept.find(key);
+      if (record != kept.end()) {
+        record->second.metIn = save;
+        if (record->second.text == text) return key;
+      } else {
+        added.insert(key);
+      }
+      fresh.emplace_back(list.list, key, std::move(text));
+      return key;
+    };
+    json mark = {{kRowsMark, true}};
+    if (items.is_object()) {
+      for (const auto& [name, item] : items.items()) place(item, name);
+    } else {
+      json order = json::array();
+      for (const auto& item : items) order.push_back(place(item, ""));
+      if (list.ordered) mark[kOrderMember] = std::move(order);
+    }
+    items = std::move(mark);
+  }
+  return fresh;
+}
+
 std::string MarketStore::save(Server& server) {
   std::lock_guard lock(mutex_);
+  const std::uint64_t save = ++saves_;
   // What differs from the file: each part's text, and the records written anew or gone.
   struct Change {
     std::string name;
     bool textChanged = false;
-    std::vector<std::tuple<std::string, std::string, std::string>> records;  // list, key, record
-    std::vector<std::pair<std::string, std::string>> gone;                   // list, key
-    std::map<std::string, std::set<std::string>> held;                       // by list: the file has them
-    Written now;
+    std::string text;
+    std::vector<Row> records;
+    std::vector<std::pair<std::string, std::string>> gone;  // list, key
+    // The digests the part told for records it wrote whole (none for a key told twice).
+    std::map<std::pair<std::string, std::string>, std::optional<std::uint64_t>> digests;
   };
   std::vector<Change> changes;
   std::map<std::string, std::uint64_t> versions;
   for (const auto& part : server.stateParts()) {
-    const auto held = written_.find(part.name);
+    const auto found = written_.find(part.name);
     if (part.version) {
       const std::uint64_t version = part.version();
       auto heldVersion = versions_.find(part.name);
-      if (heldVersion != versions_.end() && heldVersion->second == version && held != written_.end()) continue;
+      if (heldVersion != versions_.end() && heldVersion->second == version && found != written_.end() && found->second.inFile) {
+        continue;
+      }
       versions[part.name] = version;
     }
-    static const Written nothing;
-    const Written& before = held == written_.end() ? nothing : held->second;
+    Written& held = written_[part.name];
     Change change{part.name};
-    // A record the file holds as it is now is not written out again: the part is asked for it
-    // by its digest. A key asked twice (two records with one key) is written whole each time.
-    std::set<std::pair<std::string, std::string>> asked;
+    // A record the file holds as it is now is not written out again: the part asks for it by its
+    // digest. A key asked twice (two records with one key) is written whole each time.
     auto unchanged = [&](const std::string& list, const std::string& key, std::uint64_t digest) {
-      if (!asked.emplace(list, key).second) {
-        change.now.digests[list].erase(key);
+      Record* record = nullptr;
+      if (const auto records = held.records.find(list); records != held.records.end()) {
+        if (const auto found = records->second.find(key); found != records->second.end()) record = &found->second;
+      }
+      if (record && record->askedIn != save) {
+        record->askedIn = save;
+        if (record->digest == digest) return true;
+        change.digests[{list, key}] = digest;
         return false;
       }
-      change.now.digests[list][key] = digest;
-      const auto heldDigests = before.digests.find(list);
-      if (heldDigests == before.digests.end()) return false;
-      const auto heldDigest = heldDigests->second.find(key);
-      if (heldDigest == heldDigests->second.end() || heldDigest->second != digest) return false;
-      const auto heldRecords = before.records.find(list);
-      return heldRecords != before.records.end() && heldRecords->second.count(key) > 0;
+      const auto [told, first] = change.digests.try_emplace({list, key}, digest);
+      if (!first || record) told->second.reset();
+      return false;
     };
     json whole = part.saveChanged ? part.saveChanged(unchanged) : part.save();
     try {
-      Taken taken = takeRows(whole, part.rows, before.records);
-      change.now.records = std::move(taken.records);
-      change.held = std::move(taken.held);
+      change.records = takeRows(whole, part.rows, held.records, save);
     } catch (const std::logic_error& e) {
       return "cannot write " + path_ + ": the part \"" + part.name + "\" is inconsistent (" + e.what() + ")";
     }
-    change.now.text = dumped(whole);
-    if (held == written_.end() || before.text != change.now.text) change.textChanged = true;
-    for (const auto& [list, records] : change.now.records) {
-      const auto heldList = before.records.find(list);
+    change.text = dumped(whole);
+    change.textChanged = !held.inFile || held.text != change.text;
+    for (const auto& [list, records] : held.records) {
       for (const auto& [key, record] : records) {
-        if (heldList != before.records.end()) {
-          const auto heldRecord = heldList->second.find(key);
-          if (heldRecord != heldList->second.end() && heldRecord->second == record) continue;
-        }
-        change.records.emplace_back(list, key, record);
+        if (record.metIn != save) change.gone.emplace_back(list, key);
       }
     }
-    for (const auto& [list, records] : before.records) {
-      const auto nowList = change.now.records.find(list);
-      const auto heldList = change.held.find(list);
-      for (const auto& [key, record] : records) {
-        if (nowList != change.now.records.end() && nowList->second.count(key)) continue;
-        if (heldList != change.held.end() && heldList->second.count(key)) continue;
-        change.gone.emplace_back(list, key);
-      }
+    if (change.textChanged || !change.records.empty() || !change.gone.empty() || !change.digests.empty()) {
+      changes.push_back(std::move(change));
     }
-    changes.push_back(std::move(change));
   }
-  // Once written, the file holds each part as it is now: the records written whole, and those it
-  // held, moved over from what it held.
+  // Once written, the file holds each part as it is now.
   auto written = [&] {
     for (const auto& [name, version] : versions) versions_[name] = version;
     for (auto& change : changes) {
       Written& held = written_[change.name];
-      for (const auto& [list, keys] : change.held) {
-        auto& now = change.now.records[list];
-        auto& before = held.records[list];
-        for (const auto& key : keys) now[key] = std::move(before[key]);
+      if (change.textChanged) held.text = std::move(change.text);
+      held.inFile = true;
+      for (auto& [list, key, text] : change.records) {
+        Record& record = held.records[list][key];
+        record.text = std::move(text);
+        record.digest.reset();
+        record.metIn = save;
       }
-      held = std::move(change.now);
+      for (const auto& [list, key] : change.gone) held.records[list].erase(key);
+      for (const auto& [at, digest] : change.digests) {
+        const auto records = held.records.find(at.first);
+        if (records == held.records.end()) continue;
+        if (const auto record = records->second.find(at.second); record != records->second.end()) record->second.digest = digest;
+      }
     }
     return "";
   };
@@ -404,7 +407,7 @@ std::string MarketStore::save(Server& server) {
       return sqlite3_step(statement.get()) == SQLITE_DONE;
     };
     for (const auto& change : changes) {
-      if (change.textChanged && !run(upsert, {&change.name, &change.now.text})) return failed(errorOf(db_));
+      if (change.textChanged && !run(upsert, {&change.name, &change.text})) return failed(errorOf(db_));
       for (const auto& [list, key, record] : change.records) {
         if (!run(upsertRecord, {&change.name, &list, &key, &record})) return failed(errorOf(db_));
       }

@@ -12,7 +12,8 @@
 //
 // The parts that changed are written in one transaction after every request the server answers
 // (before its reply goes out), so a run that is killed loses nothing a reply told; of a part kept
-// in rows, only the rows that changed are written, and nothing at all while nothing changed. An
+// in rows, only the rows that changed are written, and nothing at all while nothing changed (a
+// part that tells its records' digests, StatePart::saveChanged, writes out only those). An
 // idle marketplace writes nothing: what the live sales do on their own is written with the next
 // request or at the stop (a run killed meanwhile goes on from the last request, its clock running
 // on and the rounds that ended meanwhile settled at its start). The file is held by one
@@ -26,7 +27,10 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
+#include <tuple>
+#include <vector>
 
 #include "demo/Server.h"
 
@@ -59,13 +63,31 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
  private:
   explicit MarketStore(std::string path);
 
-  // What the file holds of a part: its text without the lists kept in rows, and those lists'
-  // records by list and key, with the digest the part gave each when it was written (if it did).
-  struct Written {
+  // A record as the file holds it, with the digest the part told for it (if it did), and the
+  // saves that last asked the part for it and last found it in the part.
+  struct Record {
     std::string text;
-    std::map<std::string, std::map<std::string, std::string>> records;
-    std::map<std::string, std::map<std::string, std::uint64_t>> digests;
+    std::optional<std::uint64_t> digest;
+    std::uint64_t askedIn = 0;
+    std::uint64_t metIn = 0;
   };
+  using Records = std::map<std::string, std::map<std::string, Record>>;  // by list and key
+  // What the file holds of a part: its text without the lists kept in rows, and those lists'
+  // records.
+  struct Written {
+    bool inFile = false;
+    std::string text;
+    Records records;
+  };
+  // A record to write: its list, key and text.
+  using Row = std::tuple<std::string, std::string, std::string>;
+
+  // Takes the lists of `rows` out of `whole`, leaving in each list's place the mark that stands
+  // for it. Each record the file holds is marked met in `save`; those whose text differs from the
+  // file's, or that it does not hold, are returned. Throws std::logic_error for a record written
+  // as held that the file does not hold, or that stands twice.
+  static std::vector<Row> takeRows(nlohmann::json& whole, const std::vector<StatePart::Rows>& rows, Records& held,
+                                   std::uint64_t save);
 
   const std::string path_;
   std::mutex mutex_;
@@ -73,6 +95,7 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   bool tablesMade_ = false;
   std::map<std::string, Written> written_;         // each part as the file holds it
   std::map<std::string, std::uint64_t> versions_;  // the version of each part written with one
+  std::uint64_t saves_ = 0;                        // the saves begun
   std::string lastError_;
 };
 

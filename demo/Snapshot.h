@@ -114,9 +114,22 @@ void moment(const std::optional<T>& seconds, const std::string& name) {
 // `feed(Digest&, const Kind&)` beside it (found by argument-dependent lookup).
 class Digest {
  public:
-  // Eight bytes at a time (a record's texts make up most of what is fed).
+  // Eight bytes at a time, and a long text in four lanes of them (a record's texts make up most
+  // of what is fed).
   void bytes(const void* data, std::size_t size) {
     const auto* p = static_cast<const unsigned char*>(data);
+    if (size >= 32) {
+      std::uint64_t lanes[4] = {value_, value_ ^ 0x243f6a8885a308d3ull, value_ ^ 0x13198a2e03707344ull,
+                                value_ ^ 0xa4093822299f31d0ull};
+      for (; size >= 32; p += 32, size -= 32) {
+        for (int lane = 0; lane < 4; ++lane) {
+          std::uint64_t word;
+          std::memcpy(&word, p + 8 * lane, 8);
+          lanes[lane] = mixed(lanes[lane], word);
+        }
+      }
+      for (std::uint64_t lane : lanes) mix(lane);
+    }
     for (; size >= 8; p += 8, size -= 8) {
       std::uint64_t word;
       std::memcpy(&word, p, 8);
@@ -132,10 +145,11 @@ class Digest {
   std::uint64_t value() const { return value_; }
 
  private:
-  void mix(std::uint64_t word) {
-    value_ = (value_ ^ word) * 0x9e3779b97f4a7c15ull;
-    value_ ^= value_ >> 29;
+  static std::uint64_t mixed(std::uint64_t value, std::uint64_t word) {
+    value = (value ^ word) * 0x9e3779b97f4a7c15ull;
+    return value ^ (value >> 29);
   }
+  void mix(std::uint64_t word) { value_ = mixed(value_, word); }
 
   std::uint64_t value_ = 14695981039346656037ull;
 };

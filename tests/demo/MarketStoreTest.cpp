@@ -576,6 +576,8 @@ TEST(MarketStore, ASaveAsksAPartOnlyForTheRecordsThatChanged) {
         {"one added in front", [&] { shelf.items.insert(shelf.items.begin(), {"first", -1}); }, 1},
         {"two swapped", [&] { std::swap(shelf.items[3], shelf.items[4]); }, 0},
         {"one renamed", [&] { shelf.items[20].first = "renamed"; }, 1},
+        {"a second record takes a name on the shelf", [&] { shelf.items.emplace_back(shelf.items[50].first, 5); }, 1},
+        {"two records with one name are written whole", [] {}, 2},
     };
     for (const auto& step : steps) {
       step.change();
