@@ -35,19 +35,24 @@ void BaseTabBarController::configTabBarWithViewControllerArray(const std::vector
     navs.push_back(nav);
   }
   setViewControllers(std::move(navs));
-  // The drawn bar stands over the bottom of each tab's first page, whose list fills the screen:
-  // the list may scroll its last row up above the bar, where a finger reaches it.
-  for (const auto& nav : viewControllers()) {
-    const auto& stack = static_cast<platform::NavigationController&>(*nav).viewControllers();
-    if (stack.empty()) continue;
-    if (auto table = outermostTable(stack.front()->view())) {
-      auto inset = table->contentInset();
-      inset.bottom = CustomTabBar::kHeight;
-      table->setContentInset(inset);
-    }
-  }
   setSelectedIndex(0);
   if (customTabbar_) view()->bringSubviewToFront(*customTabbar_);
+}
+
+void BaseTabBarController::tabViewInstalled(platform::ViewController& tab) {
+  // The drawn bar stands over the bottom of each tab's first page, whose list fills the screen:
+  // the list may scroll its last row up above the bar, where a finger reaches it. Set as the tab
+  // first shows, not before: a tab's first page loads only when it shows (the personal centre's
+  // loading overlay would otherwise stand over the home at launch).
+  auto* nav = dynamic_cast<platform::NavigationController*>(&tab);
+  if (!nav || nav->viewControllers().empty()) return;
+  auto root = nav->viewControllers().front()->viewIfLoaded();
+  if (!root) return;
+  if (auto table = outermostTable(root)) {
+    auto inset = table->contentInset();
+    inset.bottom = CustomTabBar::kHeight;
+    table->setContentInset(inset);
+  }
 }
 
 void BaseTabBarController::viewDidLoad() {

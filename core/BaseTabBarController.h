@@ -27,6 +27,9 @@ class BaseTabBarController : public platform::TabBarController {
 
   void viewDidLoad() override;
 
+ protected:
+  void tabViewInstalled(platform::ViewController& tab) override;
+
  private:
   std::shared_ptr<CustomTabBar> customTabbar_;
 };

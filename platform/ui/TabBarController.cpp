@@ -46,8 +46,10 @@ void TabBarController::layoutSelected() {
   }
   if (!selected) return;
   auto sv = selected->view();
-  if (sv->superview() != v) v->insertSubviewBelow(sv, *tabBar());
+  const bool installed = sv->superview() != v;
+  if (installed) v->insertSubviewBelow(sv, *tabBar());
   sv->setFrame(v->bounds());
+  if (installed) tabViewInstalled(*selected);
 }
 
 void TabBarController::setViewControllers(std::vector<std::shared_ptr<ViewController>> vcs) {

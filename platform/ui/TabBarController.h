@@ -36,6 +36,9 @@ class TabBarController : public ViewController {
 
  protected:
   std::vector<std::shared_ptr<ViewController>> childrenForAppearanceForwarding() override;
+  // A tab's view has just been put in the tabs' view (the first time the tab shows, and each time
+  // it shows again); its view is loaded by then. A tab's view loads no earlier.
+  virtual void tabViewInstalled(ViewController& tab) { (void)tab; }
 
  private:
   void layoutSelected();

@@ -1,6 +1,6 @@
 // The three tab pages on every screen the app runs on: each list scrolls until its last row stands
 // whole above the drawn tab bar, and a finger's tap there reaches that row (not the tab bar, nor a
-// row of another tab's page).
+// row of another tab's page); no tab's page covers another's.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,6 +14,7 @@
 #include "discovery/LocationSelectViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "ui/TaviProgressHUD.h"
 #include "tests/app/SignedInShellTest.h"
 
 namespace app::test {
@@ -86,6 +87,26 @@ TEST_P(TabRootsLastRowTest, EachTabsLastRowScrollsWholeAboveTheTabBarAndTakesThe
   advance(1);
   EXPECT_EQ(tabs_->selectedIndex(), 2u);
   EXPECT_TRUE(window_->isModalShowing()) << "no sign-out question";
+}
+
+// A tab's first page loads when its tab first shows: at launch the home takes the finger, with
+// nothing of the other tabs' pages (their loading overlay) over it, and each tab's page, once
+// shown, leaves nothing over the next.
+TEST_P(TabRootsLastRowTest, AtLaunchAndOnEachTabNothingOfAnotherTabCoversThePageShown) {
+  EXPECT_FALSE(TaviProgressHUD::isVisible()) << "an overlay over the home at launch";
+  auto bar = tabs_->customTabbar();
+  ASSERT_TRUE(bar);
+  for (int tab : {1, 2, 0}) {
+    SCOPED_TRACE("tab " + std::to_string(tab));
+    ASSERT_TRUE(driver_->tap(*bar->item(tab)));
+    advance(5);
+    ASSERT_EQ(tabs_->selectedIndex(), static_cast<std::size_t>(tab));
+  }
+  EXPECT_FALSE(TaviProgressHUD::isVisible()) << "an overlay left over the home";
+  const auto home = driver_->visiblePage();
+  ASSERT_TRUE(driver_->tapText("选车")) << "the home's 选车 does not take the finger";
+  advance(1);
+  EXPECT_NE(driver_->visiblePage(), home) << "选车 opened no car list";
 }
 
 INSTANTIATE_TEST_SUITE_P(Screens, TabRootsLastRowTest,

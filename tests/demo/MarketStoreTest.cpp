@@ -148,7 +148,7 @@ std::string carSourceOf(MarketRun& run, const std::string& publishId) {
   return "";
 }
 
-TEST(MarketStore, ATopUpAWonCarAndAFollowOutliveTwoRestartsWithTheDealerSignedIn) {
+TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerSignedIn) {
   TempFolder folder;
   const fs::path file = folder / "market.sqlite";
   SignedIn who;
@@ -197,15 +197,29 @@ TEST(MarketStore, ATopUpAWonCarAndAFollowOutliveTwoRestartsWithTheDealerSignedIn
     ASSERT_EQ(textOf(follow, "result"), "0") << follow.dump();
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(followed), 1u);
   }
-  for (int restart = 1; restart <= 2; ++restart) {
+  std::string unfollowed;
+  for (int restart = 1; restart <= 3; ++restart) {
     SCOPED_TRACE("restart " + std::to_string(restart));
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     // The session the client stored still works: every request below is made with it.
     EXPECT_EQ(availableDeposit(run, who), balance);
     EXPECT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
-    EXPECT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(followed), 1u);
+    const auto following = listed(run, who, "/MyBookmarked/MyAttention.ashx");
+    EXPECT_EQ(following.count(followed), 1u);
     EXPECT_EQ(textOf(lots(run)[won], "phase"), "ended") << "a car dealt is not sold again";
+    if (restart == 1) {
+      // A car the dealer followed from the start, let go after a restart: it stays let go.
+      for (const auto& id : following)
+        if (id != followed && !carSourceOf(run, id).empty()) unfollowed = id;
+      ASSERT_FALSE(unfollowed.empty());
+      const json unfollow = run.post(
+          "/AuctionBid/AuctionAttention.ashx",
+          {{"sessionId", who.session},
+           {"req", json{{"auctionId", unfollowed}, {"carSourceID", carSourceOf(run, unfollowed)}, {"source", "5"}}.dump()}});
+      ASSERT_EQ(textOf(unfollow, "message"), "取消关注成功") << unfollow.dump();
+    }
+    EXPECT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(unfollowed), 0u);
   }
 }
 
