@@ -148,6 +148,13 @@ std::string carSourceOf(MarketRun& run, const std::string& publishId) {
   return "";
 }
 
+// Follows a car the dealer does not follow, or lets go of one it does.
+json toggleFollow(MarketRun& run, const SignedIn& who, const std::string& car) {
+  return run.post("/AuctionBid/AuctionAttention.ashx",
+                  {{"sessionId", who.session},
+                   {"req", json{{"auctionId", car}, {"carSourceID", carSourceOf(run, car)}, {"source", "5"}}.dump()}});
+}
+
 TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerSignedIn) {
   TempFolder folder;
   const fs::path file = folder / "market.sqlite";
@@ -190,10 +197,7 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
 
     // A car followed.
-    const json follow = run.post(
-        "/AuctionBid/AuctionAttention.ashx",
-        {{"sessionId", who.session},
-         {"req", json{{"auctionId", followed}, {"carSourceID", carSourceOf(run, followed)}, {"source", "5"}}.dump()}});
+    const json follow = toggleFollow(run, who, followed);
     ASSERT_EQ(textOf(follow, "result"), "0") << follow.dump();
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(followed), 1u);
   }
@@ -213,10 +217,7 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
       for (const auto& id : following)
         if (id != followed && !carSourceOf(run, id).empty()) unfollowed = id;
       ASSERT_FALSE(unfollowed.empty());
-      const json unfollow = run.post(
-          "/AuctionBid/AuctionAttention.ashx",
-          {{"sessionId", who.session},
-           {"req", json{{"auctionId", unfollowed}, {"carSourceID", carSourceOf(run, unfollowed)}, {"source", "5"}}.dump()}});
+      const json unfollow = toggleFollow(run, who, unfollowed);
       ASSERT_EQ(textOf(unfollow, "message"), "取消关注成功") << unfollow.dump();
     }
     EXPECT_EQ(listed(run, who, "/MyBookmarked/MyAttention.ashx").count(unfollowed), 0u);
