@@ -327,6 +327,9 @@ Delivery deliveryOf(const CarOrder& order) {
   return Delivery::Delivering;
 }
 
+namespace {
+
+// Another plate of the same province, VIN and engine number, drawn from the car's publish id.
 void makeCarOfItsOwn(CatalogueCar& car) {
   const unsigned seed = 104729u * static_cast<unsigned>(std::atoi(car.publishId.c_str()));
   if (!car.newCar && car.carPlaceCity.size() > 1) {
@@ -340,6 +343,23 @@ void makeCarOfItsOwn(CatalogueCar& car) {
   }
   car.vin = "LV" + pick(seed + 1, 7) + digits(seed + 2, 8);
   car.engineNumber = pick(seed + 3, 3) + digits(seed + 4, 6);
+}
+
+}  // namespace
+
+CatalogueCar carOfItsOwn(const CatalogueCar& car, const std::string& publishId, const std::string& carSourceId) {
+  CatalogueCar copy = car;
+  copy.publishId = publishId;
+  copy.carSourceId = carSourceId;
+  makeCarOfItsOwn(copy);
+  copy.stakes.clear();
+  copy.order.reset();
+  copy.sale.reset();
+  copy.currentIndex = "1";
+  copy.channelCount = "1";
+  copy.priPublishID = "0";
+  copy.nextPublishID = "0";
+  return copy;
 }
 
 std::time_t demoNow() { return std::time(nullptr); }

@@ -179,10 +179,10 @@ struct BuyerFees {
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 
-// Makes a copy of a car a car of its own once the copy has its publish id: another plate of the
-// same province, VIN and engine number, from that publish id. Its source id and mileage are the
-// copier's to set.
-void makeCarOfItsOwn(CatalogueCar& car);
+// A copy of `car` that is a car of its own under these ids (another plate of the same province,
+// VIN and engine number, drawn from the publish id), alone in its sale, with no dealer's stake,
+// order or sale in it yet. Its mileage is the copier's to set.
+CatalogueCar carOfItsOwn(const CatalogueCar& car, const std::string& publishId, const std::string& carSourceId);
 
 // Where a bought car's delivery stands, as the bought lists' "after" tabs count it: read from its
 // order alone, so it never depends on which other cars the dealer bought.

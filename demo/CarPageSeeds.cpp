@@ -128,23 +128,14 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
   if (!v2 || !v3) return;
   int n = 0;
   for (const auto& spec : carPageSpecs()) {
-    CatalogueCar car = spec.reportVersion == 3 ? *v3 : *v2;
-    car.publishId = std::to_string(kFirstCarPageId + n);
-    car.carSourceId = std::to_string(59001 + n * 3);
     // A car of its own, not the one it was made from: its plate, VIN and mileage.
-    makeCarOfItsOwn(car);
+    CatalogueCar car =
+        carOfItsOwn(spec.reportVersion == 3 ? *v3 : *v2, std::to_string(kFirstCarPageId + n), std::to_string(59001 + n * 3));
     car.mile = CarCatalogue::priceText(std::max(1, CarCatalogue::hundreds(car.mile) - 23 * (n + 1)));
     car.brandName = spec.brand;
     car.seriesName = spec.series;
     car.auctionName = spec.title;
     car.tvaid = std::to_string(4300 + n);
-    car.order.reset();
-    car.sale.reset();
-    car.stakes.clear();
-    car.currentIndex = "1";
-    car.channelCount = "1";
-    car.priPublishID = "0";
-    car.nextPublishID = "0";
     // A deal is made at the reserve price or above; a car waiting for its seller or unsold stayed
     // below it (and above the start price).
     const int reserve = CarCatalogue::hundreds(car.resPrice);

@@ -199,20 +199,10 @@ std::string mileageInBand(const std::string& mile, int n) {
 // in the same band, the `nth` copy's), sold alone in no sale of today and dealt at its reserve price
 // at least, as every deal is; no dealer has a stake, an order or a sale in it yet.
 CatalogueCar endedCopy(const CatalogueCar& car, int publishId, int carSourceId, int nth) {
-  CatalogueCar copy = car;
-  copy.publishId = std::to_string(publishId);
-  copy.carSourceId = std::to_string(carSourceId);
-  makeCarOfItsOwn(copy);
+  CatalogueCar copy = carOfItsOwn(car, std::to_string(publishId), std::to_string(carSourceId));
   copy.mile = mileageInBand(car.mile, nth);
   copy.state = "2";
-  copy.stakes.clear();
-  copy.order.reset();
-  copy.sale.reset();
   copy.bidEndsAt.reset();
-  copy.currentIndex = "1";
-  copy.channelCount = "1";
-  copy.priPublishID = "0";
-  copy.nextPublishID = "0";
   const int price = std::max(CarCatalogue::hundreds(car.highPrice), CarCatalogue::hundreds(car.resPrice));
   copy.highPrice = CarCatalogue::priceText(price);
   copy.buyerTradeFee = CarCatalogue::tradeFeeForPrice(copy.highPrice);

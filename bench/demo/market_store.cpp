@@ -32,6 +32,7 @@
 #include "demo/MarketStore.h"
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
+#include "tests/demo/DemoCall.h"
 
 namespace {
 
@@ -65,20 +66,6 @@ class Client {
   beast::flat_buffer buffer_;
 };
 
-std::string encoded(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if (std::isalnum(c) || c == '-' || c == '_' || c == '.') {
-      out += static_cast<char>(c);
-    } else {
-      char escaped[4];
-      std::snprintf(escaped, sizeof escaped, "%%%02X", c);
-      out += escaped;
-    }
-  }
-  return out;
-}
-
 long long procField(const char* file, const std::string& name) {
   std::ifstream in(file);
   std::string line;
@@ -109,7 +96,7 @@ class Market {
                       {"randomNum", "123456"},
                       {"networkingMode", "1"},
                       {"mobileType", "2"}};
-    const json login = json::parse(client_->post("/AuctionBid/Login.ashx", "req=" + encoded(req.dump())));
+    const json login = json::parse(client_->post("/AuctionBid/Login.ashx", app::test::formEncode({{"req", req.dump()}})));
     session_ = login.at("data").at("sessionId").get<std::string>();
   }
   ~Market() {
@@ -126,7 +113,7 @@ class Market {
                       {"onLineSearch", json::array()}, {"citySearch", json::array({"0"})}, {"attentionSearch", "0"},
                       {"channelID", "0"},              {"lastPublishID", "0"},          {"currentPublishID", ""},
                       {"partnerSearch", 0},            {"pageSize", 1000},              {"currentPage", 1}};
-    return client_->post("/ChannelData/GetAuctionList.ashx", "sessionId=" + session_ + "&req=" + encoded(req.dump()));
+    return client_->post("/ChannelData/GetAuctionList.ashx", app::test::formEncode({{"sessionId", session_}, {"req", req.dump()}}));
   }
   // Follows or unfollows a car on sale: a change the store writes before the reply.
   std::string toggleFollow() {
@@ -138,7 +125,7 @@ class Market {
       followedSource_ = first.at("carSourceID").get<std::string>();
     }
     const json req = {{"auctionId", followed_}, {"carSourceID", followedSource_}, {"source", "5"}};
-    return client_->post("/AuctionBid/AuctionAttention.ashx", "sessionId=" + session_ + "&req=" + encoded(req.dump()));
+    return client_->post("/AuctionBid/AuctionAttention.ashx", app::test::formEncode({{"sessionId", session_}, {"req", req.dump()}}));
   }
   std::string carPage() {
     return client_->post("/ChannelData/GetAuctionDetail.ashx", "sessionId=" + session_ + "&req=" + followed_);
