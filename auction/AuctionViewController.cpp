@@ -349,22 +349,20 @@ void AuctionViewController::payAttentionWithActionID(const std::string& publishI
   auto api = std::make_shared<KDMPayAttentionAPI>(user ? user->sessionId : std::nullopt,
                                                   publishId, carSourceId);
   attentionApi_ = api;
-  api->setSuccessBlock(platform::weakBind(
-      this, [isAttention](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+  startAboutCar(
+      api, publishId,
+      [isAttention](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
         if (!reply || reply->result() != 0) {
           TaviProgressHUD::showErrorWithStatus(isAttention ? "取消关注失败，请稍后重试" : "关注失败，请稍后重试",
                                                TaviProgressHUD::MaskType::None);
           return;
         }
         self.carDetailModel_->isAttention = !isAttention;
-        platform::mainQueue().async(platform::weakBind(&self, [isAttention](AuctionViewController& page) {
-          if (page.attentionButton_) page.attentionButton_->setSelected(!isAttention);
-        }));
-      }));
-  api->setFailBlock(platform::weakBind(this, [](AuctionViewController&, const std::optional<platform::HttpError>&) {
-    TaviProgressHUD::showErrorWithStatus(kNetworkFailureText, TaviProgressHUD::MaskType::None);
-  }));
-  api->startInEngine(engine);
+        if (self.attentionButton_) self.attentionButton_->setSelected(!isAttention);
+      },
+      [](AuctionViewController&, const std::optional<platform::HttpError>&) {
+        TaviProgressHUD::showErrorWithStatus(kNetworkFailureText, TaviProgressHUD::MaskType::None);
+      });
 }
 
 void AuctionViewController::viewDidLoadInBiddingController() {

@@ -42,6 +42,10 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 
+namespace platform {
+struct HttpError;
+}
+
 namespace app {
 
 class BiddingCell;
@@ -56,6 +60,7 @@ class CheckTenderModel;
 class KDMAlertView;
 class KDMCalculatePriceResponse;
 class KDMNetworkAPIBase;
+class KDMNetworkResponseBase;
 class KDMSocketConnection;
 class TenderCell;
 
@@ -200,6 +205,7 @@ class AuctionViewController : public BaseViewController,
 
   // ---- fees of the tender price, resale mark ----
   // Asks the fees of `price` for the car; a refusal and a transport failure both call `failure`.
+  // Neither comes once the page has turned from the car.
   void requestTotalPriceWithAuctionId(const std::string& publishId, const std::string& price,
                                       std::function<void(const std::shared_ptr<KDMCalculatePriceResponse>&)> success,
                                       std::function<void()> failure);
@@ -443,14 +449,21 @@ class AuctionViewController : public BaseViewController,
   // A live bid at the row's current price.
   void bidWithAuctionId(const std::string& publishId, const std::string& currentPrice);
   // Checks a tender price; passed, the confirmation sheet. Ignored while a check or a tender
-  // runs or the sheet is up.
+  // runs or the sheet is up. A check answered once the page has learned that the car's tender
+  // period is over brings no sheet: the page says the tender has ended.
   void checkTenderPriceWithPrice(const std::string& price);
   void tenderWithPrice(const std::string& price);
   static std::string differentDescriptionWithBidResult(int32_t code);
   static std::string differentDescriptionWithTenderResult(int32_t code);
   // The random digit source of the price bar's creep (tests script it); main queue.
   void setBarRandomSource(std::function<uint32_t()> source);
+  // A tender check or tender about the car shown is on its way, or its sheet is up.
   bool isTenderBusy() const;
+  // A bid on the car shown is on its way (its row's button waits for the answer).
+  bool isBidding() const;
+  // Whether the page shows `car` and is not turning to another one: the car of the newest
+  // detail load is the car the model holds.
+  bool showsCar(const std::string& car) const;
 
  private:
   // Where a detail load's step ends; main queue.
@@ -461,6 +474,24 @@ class AuctionViewController : public BaseViewController,
   void putAwayWhatShowsOfTheLastCar();
   // Keeps an alert about the car shown, so it goes when the page turns to another car.
   void keepCarAlert(const std::shared_ptr<KDMAlertView>& alert);
+  // The confirmation sheet of a passed check of `price`; its confirm tenders that price.
+  void presentTenderSheet(const std::string& price, const std::shared_ptr<const CheckTenderModel>& checked);
+  // The tender sheet goes as if cancelled: its confirm tenders nothing any more.
+  void putAwayTenderSheet();
+  // The page has learned that the tender period of the car shown is over (its countdown reached
+  // 0, bidding opened, or a detail says the car is past it): the sheet goes, a check on its way
+  // brings none, and the dealer is told when either was about to tender.
+  void tenderPeriodEnded();
+
+  // The one way a request about a car (a bid, a follow toggle, the fees of a tender price, a
+  // tender check, a tender, a deal status) reaches the page: it is started in the main engine, and
+  // its reply and its failure each come to the page in one main-queue step, run only while the
+  // page still shows `car`. A reply about a car the page has turned from, or is turning from,
+  // changes nothing. `keepsPage`: the page waits for the reply even when it is closed meanwhile.
+  using CarReplyStep = std::function<void(AuctionViewController&, const std::shared_ptr<KDMNetworkResponseBase>&)>;
+  using CarFailureStep = std::function<void(AuctionViewController&, const std::optional<platform::HttpError>&)>;
+  void startAboutCar(const std::shared_ptr<KDMNetworkAPIBase>& api, const std::string& car, CarReplyStep replied,
+                     CarFailureStep failed, bool keepsPage = false);
   // Routes one channel record; main queue.
   void routePush(const std::shared_ptr<const KDMSocketResponseBase>& record);
   std::shared_ptr<platform::TableViewCell> visibleCellAt(platform::IndexPath path);
@@ -480,7 +511,17 @@ class AuctionViewController : public BaseViewController,
   std::function<uint32_t()> barRandom_;
   // Main queue only.
   std::string livePublishId_;  // the car the deal model belongs to
+  // The car of the newest detail load, and that load's operation type while it runs (a newer
+  // load of the same car does what both were to do).
+  std::string carAsked_;
+  std::optional<int> askedOperation_;
+  // The car last shown in its tender period, and the car whose tender period the page has
+  // learned is over.
+  std::string tenderCar_;
+  std::string tenderEndedCar_;
   std::weak_ptr<KDMNetworkAPIBase> dealStatusApi_;
+  // The bid on its way: a bidding row built meanwhile keeps its button disabled.
+  std::weak_ptr<KDMNetworkAPIBase> bidApi_;
   std::weak_ptr<KDMNetworkAPIBase> tenderApi_;
   std::weak_ptr<platform::ViewController> tenderSheet_;
   // The figures of the check whose sheet was confirmed: a taken tender's fees are theirs.

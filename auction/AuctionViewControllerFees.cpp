@@ -31,18 +31,19 @@ void AuctionViewController::requestTotalPriceWithAuctionId(
     const std::string& publishId, const std::string& price,
     std::function<void(const std::shared_ptr<KDMCalculatePriceResponse>&)> success, std::function<void()> failure) {
   auto api = std::make_shared<KDMCalculatePriceAPI>(publishId, price, currentSessionId());
-  api->setSuccessBlock([success, failure](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-    auto calculated = std::dynamic_pointer_cast<KDMCalculatePriceResponse>(reply);
-    if (calculated && calculated->result() == 0) {
-      if (success) success(calculated);
-    } else if (failure) {
-      failure();
-    }
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
-  });
-  api->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+  startAboutCar(
+      api, publishId,
+      [success, failure](AuctionViewController&, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        auto calculated = std::dynamic_pointer_cast<KDMCalculatePriceResponse>(reply);
+        if (calculated && calculated->result() == 0) {
+          if (success) success(calculated);
+        } else if (failure) {
+          failure();
+        }
+      },
+      [failure](AuctionViewController&, const std::optional<platform::HttpError>&) {
+        if (failure) failure();
+      });
 }
 
 void AuctionViewController::requestFeesForInputPrice() {

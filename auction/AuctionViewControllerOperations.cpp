@@ -38,6 +38,7 @@ constexpr char kUnreadBidText[] = "未能读取出价结果，正在刷新本车
 constexpr char kUnreadTenderText[] = "未能读取投标结果，正在刷新本车";
 // The marketplace's answer to a tender of a dealer who has tendered on the car already.
 constexpr int32_t kTenderAlreadyPlaced = -10;
+constexpr char kTenderEndedText[] = "投标已结束";
 
 std::string userText(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
@@ -49,10 +50,6 @@ std::shared_ptr<KDMNetworkAPIEngine> mainEngine() {
 }
 
 void showError(const std::string& text) { TaviProgressHUD::showErrorWithStatus(text, TaviProgressHUD::MaskType::None); }
-
-void showErrorLater(std::string text) {
-  platform::mainQueue().async([text = std::move(text)] { showError(text); });
-}
 
 // One down from a counter above 0; false when it was 0 or less. A push may set the counter
 // meanwhile: the decrement then applies to the pushed value.
@@ -87,6 +84,37 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::visibleCellAt(pl
   return table->cellForRowAtIndexPath(path);
 }
 
+// ---- replies about a car ----
+
+bool AuctionViewController::showsCar(const std::string& car) const {
+  return !car.empty() && car == carDetailModel_->publishID && car == carAsked_;
+}
+
+void AuctionViewController::startAboutCar(const std::shared_ptr<KDMNetworkAPIBase>& api, const std::string& car,
+                                          CarReplyStep replied, CarFailureStep failed, bool keepsPage) {
+  auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+  std::weak_ptr<AuctionViewController> weak = self;
+  if (!keepsPage) self.reset();
+  // Every reply writes in this one step, after the check, so nothing of it lands on another car.
+  auto deliver = [weak, self, car](std::function<void(AuctionViewController&)> step) {
+    platform::mainQueue().async([weak, self, car, step = std::move(step)] {
+      auto page = weak.lock();
+      if (page && page->showsCar(car)) step(*page);
+    });
+  };
+  api->setSuccessBlock([deliver, replied = std::move(replied)](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    deliver([replied, reply](AuctionViewController& page) {
+      if (replied) replied(page, reply);
+    });
+  });
+  api->setFailBlock([deliver, failed = std::move(failed)](const std::optional<platform::HttpError>& error) {
+    deliver([failed, error](AuctionViewController& page) {
+      if (failed) failed(page, error);
+    });
+  });
+  api->startInEngine(mainEngine());
+}
+
 // ---- the countdown timer ----
 
 void AuctionViewController::operationWithGlobalTimer() {
@@ -102,6 +130,7 @@ void AuctionViewController::operationWithGlobalTimer() {
           auto& detail = *self->carDetailModel_;
           const int left = platform::intValue(detail.tenderEndTime);
           if (left > 0) detail.tenderEndTime = std::to_string(left - 1);
+          if (left == 1 && detail.state == 0) self->tenderPeriodEnded();
           if (self->judgeAuctionCurrentState() != 2) return;
           if (auto tender = std::dynamic_pointer_cast<TenderCell>(self->visibleCellAt({2, 0})))
             tender->updateLeftTimeWithSecond(detail.tenderEndTime);
@@ -167,27 +196,24 @@ void AuctionViewController::requestAuctionDealStatus(const std::string& publishI
   if (auto running = dealStatusApi_.lock(); running && running->isRequesting()) return;
   auto api = std::make_shared<KDMManaulDealStatusAPI>(publishId, userText(&KDMUser::sessionId));
   dealStatusApi_ = api;
-  api->setSuccessBlock(platform::weakBind(
-      this, [publishId](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+  startAboutCar(
+      api, publishId,
+      [](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
         auto status = std::dynamic_pointer_cast<KDMManaulDealStatusResponse>(reply);
-        // Another car may have been loaded meanwhile; its deal is not this one.
-        if (!status || !status->isDeal() || publishId != self.carDetailModel_->publishID) return;
+        if (!status || !status->isDeal()) return;
         self.bidBufferSecond_ = 5;
         auto deal = std::make_shared<BidFinishDealModel>(status->originalDict());
         CarDetailPriceUpdate update;
         update.state = 3u;
         update.myPrice = deal->myHighPrice().value_or("");
-        CarDetailModel::postPriceUpdate(self.carDetailModel_, update,
-                                        platform::weakBind(&self, [deal](AuctionViewController& page, bool) {
-                                          page.dealModel_ = deal;
-                                          if (auto table = page.mainTableView(); table && table->numberOfSections() > 2)
-                                            table->reloadSections({2}, platform::TableViewRowAnimation::None);
-                                          page.operationWithGlobalTimer();
-                                        }));
-      }));
-  api->setFailBlock(platform::weakBind(
-      this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) { self.bidBufferSecond_ = 5; }));
-  api->startInEngine(mainEngine());
+        // Applied in this step, while the car is still the one shown.
+        self.carDetailModel_->applyPriceUpdate(update);
+        self.dealModel_ = deal;
+        if (auto table = self.mainTableView(); table && table->numberOfSections() > 2)
+          table->reloadSections({2}, platform::TableViewRowAnimation::None);
+        self.operationWithGlobalTimer();
+      },
+      [](AuctionViewController& self, const std::optional<platform::HttpError>&) { self.bidBufferSecond_ = 5; });
 }
 
 // ---- the bidding row and the hover button ----
@@ -281,26 +307,58 @@ void AuctionViewController::keepCarAlert(const std::shared_ptr<KDMAlertView>& al
   carAlerts_.push_back(alert);
 }
 
+namespace {
+
+// Takes a page presented over the car page away; one still coming goes once it has come (a
+// dismissal during a presentation would be lost). False when it is not presented.
+bool dismissWhenShown(const std::weak_ptr<platform::ViewController>& weak) {
+  auto page = weak.lock();
+  if (!page || !(page->presentingViewController() || page->isBeingPresented())) return false;
+  page->whenTransitionEnds([weak] {
+    auto shown = weak.lock();
+    auto presenter = shown ? shown->presentingViewController() : nullptr;
+    if (presenter && !shown->isBeingDismissed()) presenter->dismissViewControllerAnimated(true);
+  });
+  return true;
+}
+
+}  // namespace
+
+void AuctionViewController::putAwayTenderSheet() {
+  // Its confirm can no longer tender, even in the moment the sheet takes to go.
+  auto sheet = std::dynamic_pointer_cast<TenderAlertViewController>(tenderSheet_.lock());
+  if (!sheet) return;
+  sheet->setConfirmButtonClicked(nullptr);
+  dismissWhenShown(sheet);
+}
+
 void AuctionViewController::putAwayWhatShowsOfTheLastCar() {
   // The sheet goes as a cancel: its confirm can no longer tender on the car that has gone.
-  if (auto sheet = std::dynamic_pointer_cast<TenderAlertViewController>(tenderSheet_.lock()))
-    sheet->setConfirmButtonClicked(nullptr);
-  auto pages = std::exchange(carPages_, {});
-  pages.push_back(tenderSheet_);
-  for (const auto& weak : pages) {
-    auto page = weak.lock();
-    if (!page || !(page->presentingViewController() || page->isBeingPresented())) continue;
-    // One still coming goes once it has come (a dismissal during a presentation would be lost).
-    page->whenTransitionEnds([weak] {
-      auto shown = weak.lock();
-      auto presenter = shown ? shown->presentingViewController() : nullptr;
-      if (presenter && !shown->isBeingDismissed()) presenter->dismissViewControllerAnimated(true);
-    });
-  }
+  putAwayTenderSheet();
+  for (const auto& weak : std::exchange(carPages_, {})) dismissWhenShown(weak);
   // Answered as cancelled: neither alert asks anything then.
   for (const auto& weak : std::exchange(carAlerts_, {})) {
     if (auto alert = weak.lock()) alert->dismissWithClickedButtonIndex(0);
   }
+  // What was on its way about the last car no longer holds back the controls of this one.
+  bidApi_.reset();
+  tenderApi_.reset();
+  attentionApi_.reset();
+}
+
+void AuctionViewController::tenderPeriodEnded() {
+  const std::string& car = carDetailModel_->publishID;
+  if (tenderEndedCar_ == car) return;
+  tenderEndedCar_ = car;
+  tenderCar_.clear();
+  auto running = std::dynamic_pointer_cast<KDMCheckTenderAPI>(tenderApi_.lock());
+  const bool checking = running && running->isRequesting();
+  auto sheet = tenderSheet_.lock();
+  const bool sheetUp =
+      sheet && (sheet->presentingViewController() || sheet->isBeingPresented()) && !sheet->isBeingDismissed();
+  putAwayTenderSheet();
+  // Told only when about to tender; the bid area tells everyone else.
+  if (checking || sheetUp) showError(kTenderEndedText);
 }
 
 void AuctionViewController::judgeShowPicGuide() {
@@ -347,51 +405,51 @@ void AuctionViewController::enableBidButton() {
 
 void AuctionViewController::bidWithAuctionId(const std::string& publishId, const std::string& currentPrice) {
   auto api = std::make_shared<KDMBidAPI>(publishId, currentPrice, userText(&KDMUser::sessionId));
-  api->setSuccessBlock(platform::weakBind(
-      this, [currentPrice](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-        platform::mainQueue().async(platform::weakBind(&self, [](AuctionViewController& page) { page.enableBidButton(); }));
+  bidApi_ = api;
+  startAboutCar(
+      api, publishId,
+      [currentPrice](AuctionViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        page.enableBidButton();
         auto bid = std::dynamic_pointer_cast<KDMBidResponse>(reply);
         if (!bid || bid->result() != 0) {
-          showErrorLater(kServerFailureText);
+          showError(kServerFailureText);
           return;
         }
         if (bid->bidState() == 1) {
           if (bid->resultValue() == -4) {
-            platform::mainQueue().async(
-                platform::weakBind(&self, [](AuctionViewController& page) { page.showDepositNotEnoughAlert(); }));
+            page.showDepositNotEnoughAlert();
           } else {
             showError(differentDescriptionWithBidResult(bid->resultValue()));
           }
           return;
         }
+        auto& d = *page.carDetailModel_;
         // A car bid on is always followed.
-        self.carDetailModel_->isAttention = true;
-        platform::mainQueue().async(platform::weakBind(&self, [currentPrice](AuctionViewController& page) {
-          auto& d = *page.carDetailModel_;
-          if (page.attentionButton_) page.attentionButton_->setSelected(true);
-          // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40.
-          d.myPrice = (convertStringToDecimal(currentPrice) + *Decimal::parse("0.05")).fixedText(2);
-          d.highPrice = d.myPrice;
-          auto row = page.biddingCell_;
-          if (row) {
-            row->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
-                                                   d.promotionFee);
-            row->showBidSuccessTip();
-          }
-          d.isHighest = d.judgeIsHightest();
-          if (row) row->updateBidButtonImageWithIsHigh(d.isHighest);
-        }));
-      }));
-  api->setFailBlock(
-      platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>& error) {
+        d.isAttention = true;
+        if (page.attentionButton_) page.attentionButton_->setSelected(true);
+        // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40.
+        d.myPrice = (convertStringToDecimal(currentPrice) + *Decimal::parse("0.05")).fixedText(2);
+        d.highPrice = d.myPrice;
+        auto row = page.biddingCell_;
+        if (row) {
+          row->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
+                                                 d.promotionFee);
+          row->showBidSuccessTip();
+        }
+        d.isHighest = d.judgeIsHightest();
+        if (row) row->updateBidButtonImageWithIsHigh(d.isHighest);
+      },
+      [](AuctionViewController& page, const std::optional<platform::HttpError>& error) {
         const bool unread = !error;  // a reply came: never guessed as refused
-        platform::mainQueue().async(platform::weakBind(&self, [unread](AuctionViewController& page) {
-          showError(unread ? kUnreadBidText : kNetworkFailureText);
-          page.enableBidButton();
-          if (unread) page.reloadCarForStandingTender();
-        }));
-      }));
-  api->startInEngine(mainEngine());
+        showError(unread ? kUnreadBidText : kNetworkFailureText);
+        page.enableBidButton();
+        if (unread) page.reloadCarForStandingTender();
+      });
+}
+
+bool AuctionViewController::isBidding() const {
+  auto running = bidApi_.lock();
+  return running && running->isRequesting();
 }
 
 // ---- sealed tender ----
@@ -405,7 +463,7 @@ bool AuctionViewController::isTenderBusy() const {
 void AuctionViewController::showTenderRefusal(const std::optional<std::string>& code) {
   const int32_t value = code ? platform::intValue(*code) : 0;
   if (value == -4) {
-    platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) { self.showDepositNotEnoughAlert(); }));
+    showDepositNotEnoughAlert();
     return;
   }
   showError(differentDescriptionWithTenderResult(value));
@@ -424,51 +482,61 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
   auto api = std::make_shared<KDMCheckTenderAPI>(carDetailModel_->publishID, userText(&KDMUser::sessionId),
                                                  userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
   tenderApi_ = api;
+  const std::string car = carDetailModel_->publishID;
   // The reply reaches the page even when it was closed meanwhile (its models are updated).
-  auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
-  api->setSuccessBlock([self, price, car = carDetailModel_->publishID](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-    auto check = std::dynamic_pointer_cast<KDMCheckTenderResponse>(reply);
-    // The page has turned to another car meanwhile: nothing of this one shows any more.
-    if (!check || self->carDetailModel_->publishID != car) return;
-    if (check->apiResult() == 0 && check->checkModel()) {
-      std::shared_ptr<const CheckTenderModel> checked = check->checkModel();
-      const auto& figures = *checked;
-      auto sheet = std::make_shared<TenderAlertViewController>();
-      sheet->setMyTenderPrice(figures.tenderPrice.value_or(""));
-      sheet->setTotalFee(figures.buyerTotalFee.value_or(""));
-      sheet->setTradeFee(wholeYuan(figures.buyerTradeFee));
-      sheet->setServiceFee(wholeYuan(figures.buyerAgentFee));
-      sheet->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
-      sheet->setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
-      std::weak_ptr<TenderAlertViewController> weakSheet = sheet;
-      sheet->setCancelButtonClicked([weakSheet] {
-        if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
-      });
-      std::weak_ptr<AuctionViewController> weakPage = self;
-      sheet->setConfirmButtonClicked([weakSheet, weakPage, price, checked] {
-        if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
-        if (auto page = weakPage.lock()) {
-          page->confirmedCheck_ = checked;
-          page->tenderWithPrice(price);
+  startAboutCar(
+      api, car,
+      [price, car](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        auto check = std::dynamic_pointer_cast<KDMCheckTenderResponse>(reply);
+        if (!check) return;
+        // The tender period ended while the price was being checked: nothing is left to confirm.
+        if (self.tenderEndedCar_ == car) {
+          showError(kTenderEndedText);
+          return;
         }
-      });
-      self->tenderSheet_ = sheet;
-      self->presentViewController(sheet, true);
-    } else if (check->apiResult() == 1) {
-      const std::string text = "投标失败！\n您的投标金额" + convertStringToDecimal(price).fixedText(2) +
-                               "万元已被其他买家投得，请重新投标";
-      auto alert = KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{});
-      self->keepCarAlert(alert);
-      alert->show();
-    } else {
-      self->showTenderRefusal(check->apiResultValue());
+        if (check->apiResult() == 0 && check->checkModel()) {
+          self.presentTenderSheet(price, check->checkModel());
+        } else if (check->apiResult() == 1) {
+          const std::string text = "投标失败！\n您的投标金额" + convertStringToDecimal(price).fixedText(2) +
+                                   "万元已被其他买家投得，请重新投标";
+          auto alert = KDMAlertView::initWithTitle("", text, {}, "重新投标", std::vector<std::string>{});
+          self.keepCarAlert(alert);
+          alert->show();
+        } else {
+          self.showTenderRefusal(check->apiResultValue());
+        }
+      },
+      // A reply without its code or price is the check's unexpected answer; nothing is confirmed.
+      [](AuctionViewController&, const std::optional<platform::HttpError>& error) {
+        showError(error ? kNetworkFailureText : differentDescriptionWithTenderResult(0));
+      },
+      /*keepsPage=*/true);
+}
+
+void AuctionViewController::presentTenderSheet(const std::string& price,
+                                               const std::shared_ptr<const CheckTenderModel>& checked) {
+  const auto& figures = *checked;
+  auto sheet = std::make_shared<TenderAlertViewController>();
+  sheet->setMyTenderPrice(figures.tenderPrice.value_or(""));
+  sheet->setTotalFee(figures.buyerTotalFee.value_or(""));
+  sheet->setTradeFee(wholeYuan(figures.buyerTradeFee));
+  sheet->setServiceFee(wholeYuan(figures.buyerAgentFee));
+  sheet->setModalTransitionStyle(platform::ModalTransitionStyle::CrossDissolve);
+  sheet->setModalPresentationStyle(platform::ModalPresentationStyle::OverCurrentContext);
+  std::weak_ptr<TenderAlertViewController> weakSheet = sheet;
+  sheet->setCancelButtonClicked([weakSheet] {
+    if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
+  });
+  std::weak_ptr<AuctionViewController> weakPage = std::static_pointer_cast<AuctionViewController>(shared_from_this());
+  sheet->setConfirmButtonClicked([weakSheet, weakPage, price, checked] {
+    if (auto s = weakSheet.lock()) s->dismissViewControllerAnimated(true);
+    if (auto page = weakPage.lock()) {
+      page->confirmedCheck_ = checked;
+      page->tenderWithPrice(price);
     }
   });
-  // A reply without its code or price is the check's unexpected answer; nothing is confirmed.
-  api->setFailBlock([](const std::optional<platform::HttpError>& error) {
-    showErrorLater(error ? kNetworkFailureText : differentDescriptionWithTenderResult(0));
-  });
-  api->startInEngine(mainEngine());
+  tenderSheet_ = sheet;
+  presentViewController(sheet, true);
 }
 
 void AuctionViewController::tenderWithPrice(const std::string& price) {
@@ -476,49 +544,46 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
   auto api = std::make_shared<KDMTenderAPI>(carDetailModel_->publishID, userText(&KDMUser::sessionId),
                                             userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
   tenderApi_ = api;
-  auto self = std::static_pointer_cast<AuctionViewController>(shared_from_this());
   // The figures of the sheet confirmed for this price, if it came from one.
   std::shared_ptr<const CheckTenderModel> checked = std::exchange(confirmedCheck_, nullptr);
-  api->setSuccessBlock([self, checked, car = carDetailModel_->publishID](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
-    // The page has turned to another car meanwhile: the answer is not about the car it shows.
-    if (self->carDetailModel_->publishID != car) return;
-    auto tender = std::dynamic_pointer_cast<KDMTenderResponse>(reply);
-    if (!tender || tender->result() != 0) {
-      showErrorLater(kServerFailureText);
-      return;
-    }
-    if (tender->apiResult() == "0") {
-      auto& d = *self->carDetailModel_;
-      const auto& taken = *tender->tenderModel();
-      d.isAttention = true;
-      d.isPart = true;
-      d.promotionFee = taken.promotionFee.value_or("");
-      d.myTenderPrice = taken.tenderPrice.value_or("");
-      d.isHighTenderPrice = taken.isHighestPrice;
-      // The tendered row shows the fees of the price tendered: the confirmed check's figures,
-      // whatever price the row held meanwhile.
-      if (checked) {
-        d.buyerTradeFee = wholeYuan(checked->buyerTradeFee);
-        d.buyerAgentFee = wholeYuan(checked->buyerAgentFee);
-        d.buyerTotalFee = checked->buyerTotalFee.value_or("");
-      }
-      platform::mainQueue().async([self] {
-        if (self->attentionButton_) self->attentionButton_->setSelected(true);
-        if (auto table = self->mainTableView(); table && table->numberOfSections() > 2) {
+  startAboutCar(
+      api, carDetailModel_->publishID,
+      [checked](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+        auto tender = std::dynamic_pointer_cast<KDMTenderResponse>(reply);
+        if (!tender || tender->result() != 0) {
+          showError(kServerFailureText);
+          return;
+        }
+        if (tender->apiResult() != "0") {
+          self.showTenderRefusal(tender->apiResult());
+          return;
+        }
+        auto& d = *self.carDetailModel_;
+        const auto& taken = *tender->tenderModel();
+        d.isAttention = true;
+        d.isPart = true;
+        d.promotionFee = taken.promotionFee.value_or("");
+        d.myTenderPrice = taken.tenderPrice.value_or("");
+        d.isHighTenderPrice = taken.isHighestPrice;
+        // The tendered row shows the fees of the price tendered: the confirmed check's figures,
+        // whatever price the row held meanwhile.
+        if (checked) {
+          d.buyerTradeFee = wholeYuan(checked->buyerTradeFee);
+          d.buyerAgentFee = wholeYuan(checked->buyerAgentFee);
+          d.buyerTotalFee = checked->buyerTotalFee.value_or("");
+        }
+        if (self.attentionButton_) self.attentionButton_->setSelected(true);
+        if (auto table = self.mainTableView(); table && table->numberOfSections() > 2) {
           table->reloadSections({1}, platform::TableViewRowAnimation::None);
           table->reloadSections({2}, platform::TableViewRowAnimation::None);
         }
-      });
-      return;
-    }
-    self->showTenderRefusal(tender->apiResult());
-  });
-  api->setFailBlock([self](const std::optional<platform::HttpError>& error) {
-    showErrorLater(error ? kNetworkFailureText : kUnreadTenderText);
-    // The tender may have reached the marketplace all the same: the car's detail tells.
-    self->reloadCarForStandingTender();
-  });
-  api->startInEngine(mainEngine());
+      },
+      [](AuctionViewController& self, const std::optional<platform::HttpError>& error) {
+        showError(error ? kNetworkFailureText : kUnreadTenderText);
+        // The tender may have reached the marketplace all the same: the car's detail tells.
+        self.reloadCarForStandingTender();
+      },
+      /*keepsPage=*/true);
 }
 
 }  // namespace app

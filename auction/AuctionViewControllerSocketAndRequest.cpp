@@ -2,6 +2,8 @@
 // subscription, and the "add", "update" and "deal" pushes.
 #include "auction/AuctionViewController.h"
 
+#include <algorithm>
+
 #include "auction/BiddingCell.h"
 #include "auction/PlaySoundAndVibrate.h"
 #include "auction/channel/BidFinishDealModel.h"
@@ -49,10 +51,17 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
     }));
     return;
   }
+  // The newest load wins (the model drops the replies of older ones). A newer load of the same
+  // car does what the one it replaces was to do as well: a reload after a full load still opens
+  // the channel.
+  if (askedOperation_ && carAsked_ == publishId) operationType = std::max(operationType, *askedOperation_);
+  carAsked_ = publishId;
+  askedOperation_ = operationType;
   carDetailModel_->requestCarDetailWithAuctionId(
       publishId,
       platform::weakBind(this,
                          [operationType](AuctionViewController& self, int code) {
+                           self.askedOperation_.reset();
                            if (code == 4) {
                              TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
                              // Leaves the way it came: popped, or dismissed when it was presented.
@@ -64,17 +73,29 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
                            }
                            if (code == 0) self.didLoadDetail(operationType);
                          }),
-      platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); }));
+      platform::weakBind(this, [](AuctionViewController& self) {
+        self.askedOperation_.reset();
+        self.showNetworkExceptionAlert();
+      }));
 }
 
 void AuctionViewController::didLoadDetail(int operationType) {
   const auto& detail = *carDetailModel_;
   // A deal belongs to its car: the next car starts without one, nor with what showed of the last.
-  if (detail.publishID != livePublishId_) {
+  const bool turned = detail.publishID != livePublishId_;
+  if (turned) {
     dealModel_.reset();
     if (!livePublishId_.empty()) putAwayWhatShowsOfTheLastCar();
   }
   livePublishId_ = detail.publishID;
+  // What the detail says of the tender period: a car shown in it before and past it now has
+  // ended it; one in it with time left has it open (again).
+  if (detail.state != 0) {
+    if (!turned && tenderCar_ == detail.publishID) tenderPeriodEnded();
+  } else {
+    tenderCar_ = detail.publishID;
+    if (platform::intValue(detail.tenderEndTime) > 0 && tenderEndedCar_ == detail.publishID) tenderEndedCar_.clear();
+  }
   // The coming pushes are judged against this car's figures.
   livePriceState_ = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));
   liveScreenWidth_ = platform::environment().screen().width;
@@ -189,7 +210,9 @@ void AuctionViewController::routePush(const std::shared_ptr<const KDMSocketRespo
 // ---- pushes ----
 
 void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
-  if (!model) return;
+  // The channel may still carry the car the page has turned from: only the car shown opens here.
+  if (!model || !model->publishID() || !showsCar(*model->publishID())) return;
+  tenderPeriodEnded();
   bidLeftSecond_ = model->restTime() ? platform::intValue(*model->restTime()) : 0;
   CarDetailPriceUpdate update;
   update.state = 2u;

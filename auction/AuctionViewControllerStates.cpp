@@ -175,7 +175,9 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::configInBiddingC
   auto cell = std::dynamic_pointer_cast<BiddingCell>(dequeue(BiddingCell::kLayoutName, path));
   if (!cell) return nullptr;
   biddingCell_ = cell;
-  // The row has disabled its button already; the bid's answer enables it again.
+  // A tap disables the button until the bid's answer; a row built for a car (a reused one too)
+  // answers at once unless a bid on that car is on its way.
+  cell->bidButtonView()->bidButton()->setEnabled(!isBidding());
   cell->setBidButtonClickedCallBack(platform::weakBind(
       this, [row = std::weak_ptr<BiddingCell>(cell)](AuctionViewController& self) {
         auto bidding = row.lock();

@@ -98,15 +98,32 @@ void CarDetailModel::requestCarDetailWithAuctionId(const std::optional<std::stri
                                                    std::function<void(int)> success, Failure failure) {
   auto api = std::make_shared<KDMCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  handleReplies<KDMCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMCarDetailResponse>& response) {
-    if (response->result() == 0) {
-      if (response->originalDetailModel()) self->processServerOriginalModelForShowWith(*response->originalDetailModel());
-      if (success) success(0);
-    } else if (success) {
-      success(4);
-    }
-  });
-  start(api, failure);
+  const unsigned long load = liveLoads_.next();
+  // A load that another has followed is answered by nothing: its car may no longer be the one
+  // the page shows.
+  std::weak_ptr<CarDetailModel> weak = self;
+  const auto newest = [weak, load] {
+    auto model = weak.lock();
+    return model && model->liveLoads_.isNewest(load);
+  };
+  Failure failed = [newest, failure] {
+    if (newest() && failure) failure();
+  };
+  const std::string asked = auctionId.value_or("");
+  handleReplies<KDMCarDetailResponse>(
+      *api, failed, [self, newest, asked, success, failed](const std::shared_ptr<KDMCarDetailResponse>& response) {
+        if (!newest()) return;
+        if (response->result() != 0) {
+          if (success) success(4);
+          return;
+        }
+        CarDetailModel fresh;
+        if (response->originalDetailModel()) fresh.processServerOriginalModelForShowWith(*response->originalDetailModel());
+        if (fresh.publishID != asked) return failed();
+        *self = std::move(fresh);
+        if (success) success(0);
+      });
+  start(api, failed);
 }
 
 void CarDetailModel::requestMyBidCarDetailWithAuctionId(

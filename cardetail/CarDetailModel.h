@@ -18,6 +18,7 @@
 #include "cardetail/CarDetailOriginalResponseModel.h"
 #include "cardetail/CarDetailPriceUpdate.h"
 #include "cardetail/KDMMyBidCarDetailAPI.h"
+#include "cardetail/LoadCount.h"
 #include "cardetail/SoldOutCarDetailModel.h"
 
 namespace app {
@@ -28,7 +29,10 @@ class CarDetailModel : public std::enable_shared_from_this<CarDetailModel> {
 
   // ---- requests (main queue; the model must be owned by a shared_ptr) ----
   // Live mode: result 0 fills the model and answers 0; any other result answers 4 (the listing
-  // is over); no usable reply runs `failure`.
+  // is over); no usable reply runs `failure`. The newest load wins: the reply of a load started
+  // before another one reaches neither the model nor a callback. The reply is read whole into a
+  // fresh model first, and one about another car than asked is no usable reply (the model keeps
+  // what it held).
   void requestCarDetailWithAuctionId(const std::optional<std::string>& auctionId, std::function<void(int)> success,
                                      Failure failure);
   // My-bid mode: result 0 fills the model and hands over the reply (returnType, originalDict).
@@ -172,6 +176,9 @@ class CarDetailModel : public std::enable_shared_from_this<CarDetailModel> {
   std::shared_ptr<SoldOutCarDetailModel> soldOutCarModel;
 
  private:
+  // The live loads; taking in a fresh model's values leaves the count as it was.
+  LoadCount liveLoads_;
+
   // Starts `api` on the main API engine; when there is none (the app has not launched) the
   // failure runs at once on the main queue.
   void start(const std::shared_ptr<KDMCarDetailAPI>& api, const Failure& failure);

@@ -13,30 +13,6 @@ namespace {
 
 std::string reportTextOf(const std::optional<std::string>& text) { return text.value_or(""); }
 
-// Starts `api` on the main API engine with the report model's callbacks.
-void startReport(const std::shared_ptr<KDMCarReportAPI>& api,
-                 std::function<void(const CarReportOriginalResponseModel&)> fill, CarReportModel::Callback success,
-                 CarReportModel::Callback failure) {
-  api->setSuccessBlock([fill, success, failure](const std::shared_ptr<KDMNetworkResponseBase>& base) {
-    auto response = std::dynamic_pointer_cast<KDMCarReportResponse>(base);
-    if (!response || !response->originalReportModel()) {
-      if (failure) failure();
-      return;
-    }
-    fill(*response->originalReportModel());
-    if (success) success();
-  });
-  api->setFailBlock([failure](const std::optional<platform::HttpError>&) {
-    if (failure) failure();
-  });
-  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
-  if (!engine) {
-    if (failure) platform::mainQueue().async(failure);
-    return;
-  }
-  api->startInEngine(engine);
-}
-
 std::optional<std::string> userField(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
   return user ? (*user).*field : std::nullopt;
@@ -44,24 +20,50 @@ std::optional<std::string> userField(std::optional<std::string> KDMUser::*field)
 
 }  // namespace
 
+void CarReportModel::start(const std::shared_ptr<KDMCarReportAPI>& api, Fill fill, Callback success,
+                           Callback failure) {
+  const unsigned long load = loads_.next();
+  // A load that another has followed is answered by nothing: its car may no longer be the one
+  // the page shows.
+  std::weak_ptr<CarReportModel> weak = weak_from_this();
+  const auto newest = [weak, load] {
+    auto model = weak.lock();
+    return model && model->loads_.isNewest(load);
+  };
+  Callback failed = [newest, failure] {
+    if (newest() && failure) failure();
+  };
+  api->setSuccessBlock([self = shared_from_this(), newest, fill, success, failed](
+                           const std::shared_ptr<KDMNetworkResponseBase>& base) {
+    if (!newest()) return;
+    auto response = std::dynamic_pointer_cast<KDMCarReportResponse>(base);
+    if (!response || !response->originalReportModel()) return failed();
+    CarReportModel fresh;
+    (fresh.*fill)(*response->originalReportModel());
+    *self = std::move(fresh);
+    if (success) success();
+  });
+  api->setFailBlock([failed](const std::optional<platform::HttpError>&) { failed(); });
+  auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
+  if (!engine) {
+    platform::mainQueue().async(failed);
+    return;
+  }
+  api->startInEngine(engine);
+}
+
 void CarReportModel::requestCarReportWithAuctionId(const std::optional<std::string>& auctionId, Callback success,
                                                    Callback failure) {
-  auto api = std::make_shared<KDMCarReportAPI>(auctionId, userField(&KDMUser::sessionId), userField(&KDMUser::userId));
-  auto self = shared_from_this();
-  startReport(
-      api, [self](const CarReportOriginalResponseModel& m) { self->processServerOriginalModelForShowWith(m); },
-      std::move(success), std::move(failure));
+  start(std::make_shared<KDMCarReportAPI>(auctionId, userField(&KDMUser::sessionId), userField(&KDMUser::userId)),
+        &CarReportModel::processServerOriginalModelForShowWith, std::move(success), std::move(failure));
 }
 
 void CarReportModel::requestCarReportV3WithAuctionId(const std::optional<std::string>& auctionId,
                                                      const std::optional<std::string>& carSouceId, Callback success,
                                                      Callback failure) {
-  auto api = std::make_shared<KDMCarReportV3API>(auctionId, userField(&KDMUser::sessionId),
-                                                 userField(&KDMUser::userId), carSouceId);
-  auto self = shared_from_this();
-  startReport(
-      api, [self](const CarReportOriginalResponseModel& m) { self->processServerOriginalModelV3ForShowWith(m); },
-      std::move(success), std::move(failure));
+  start(std::make_shared<KDMCarReportV3API>(auctionId, userField(&KDMUser::sessionId), userField(&KDMUser::userId),
+                                            carSouceId),
+        &CarReportModel::processServerOriginalModelV3ForShowWith, std::move(success), std::move(failure));
 }
 
 void CarReportModel::processServerOriginalModelForShowWith(const CarReportOriginalResponseModel& m) {

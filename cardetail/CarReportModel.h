@@ -11,8 +11,11 @@
 
 #include "cardetail/CarReportOriginalResponseModel.h"
 #include "cardetail/DamageImageModel.h"
+#include "cardetail/LoadCount.h"
 
 namespace app {
+
+class KDMCarReportAPI;
 
 class CarReportModel : public std::enable_shared_from_this<CarReportModel> {
  public:
@@ -20,7 +23,9 @@ class CarReportModel : public std::enable_shared_from_this<CarReportModel> {
 
   // Both fill their layout's fields from any reply (a refused one fills them from an empty
   // report) and then call `success`; no reply calls `failure`. Either may be empty. The model
-  // must be owned by a shared_ptr.
+  // must be owned by a shared_ptr. The newest load wins: the reply of a load started before
+  // another one reaches neither the model nor a callback. A reply is read into a fresh report,
+  // which then takes the place of the one held.
   void requestCarReportWithAuctionId(const std::optional<std::string>& auctionId, Callback success, Callback failure);
   void requestCarReportV3WithAuctionId(const std::optional<std::string>& auctionId,
                                        const std::optional<std::string>& carSouceId, Callback success,
@@ -126,6 +131,14 @@ class CarReportModel : public std::enable_shared_from_this<CarReportModel> {
   std::vector<std::shared_ptr<DamageImageModel>> v3ConditionPicArray;
   std::vector<std::shared_ptr<DamageImageModel>> v3OtherPicArray;
   std::vector<std::string> v3OtherDamageArray;
+
+ private:
+  using Fill = void (CarReportModel::*)(const CarReportOriginalResponseModel&);
+  // Starts `api` on the main API engine as the newest load; its reply is read with `fill`.
+  void start(const std::shared_ptr<KDMCarReportAPI>& api, Fill fill, Callback success, Callback failure);
+
+  // Taking in a fresh report leaves the count as it was.
+  LoadCount loads_;
 };
 
 }  // namespace app

@@ -114,6 +114,16 @@ class LiveCarPageTest : public PageTestBase {
     return page;
   }
 
+  // Back to the list, with nothing of the page left: its overlay, and the requests still waiting
+  // for an answer.
+  void leaveThePage() {
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+    for (const auto& operation : http().pending()) operation->cancel();
+    TaviProgressHUD::dismiss();
+    runUntilIdle();
+  }
+
   std::vector<std::string> sentTexts() const { return socket_ ? socket_->sentTexts() : std::vector<std::string>{}; }
 
   void push(Json fields) {

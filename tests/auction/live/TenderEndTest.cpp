@@ -1,0 +1,119 @@
+// The tender confirmation sheet goes when the tender period ends: whichever way the page learns of
+// the end (its countdown reaching 0, the push that opens the bidding, a detail past the tender
+// period), an open sheet closes as a cancel, a check answered later brings none, and the page says
+// the tender has ended. No tender is sent after the period.
+#include <gtest/gtest.h>
+
+#include <ctime>
+
+#include "auction/AuctionViewController.h"
+#include "auction/TenderAlertViewController.h"
+#include "auction/TenderCell.h"
+#include "core/Application.h"
+#include "tests/auction/live/LiveCarPageFixture.h"
+
+namespace app::test {
+namespace {
+
+constexpr char kTenderEndedText[] = "投标已结束";
+
+class TenderEndTest : public LiveCarPageTest {
+ protected:
+  // The tender row where a finger reaches it.
+  std::shared_ptr<TenderCell> tenderRow(AuctionViewController& page) {
+    page.mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Middle, false);
+    runUntilIdle();
+    window().layoutIfNeeded();
+    return std::dynamic_pointer_cast<TenderCell>(page.mainTableView()->cellForRowAtIndexPath({2, 0}));
+  }
+};
+
+TEST_F(TenderEndTest, TheSheetGoesAndNoTenderIsSentOnceThePeriodHasEnded) {
+  enum class End { CountdownReachesZero, BiddingOpens, DetailPastTheTender };
+  struct Case {
+    const char* name;
+    End end;
+    bool sheetShown;  // false: the check is still on its way when the period ends
+  };
+  const Case cases[] = {
+      {"countdown, sheet shown", End::CountdownReachesZero, true},
+      {"countdown, check on its way", End::CountdownReachesZero, false},
+      {"bidding opens, sheet shown", End::BiddingOpens, true},
+      {"bidding opens, check on its way", End::BiddingOpens, false},
+      {"a detail past the tender, sheet shown", End::DetailPastTheTender, true},
+      {"a detail past the tender, check on its way", End::DetailPastTheTender, false},
+  };
+  constexpr double kSlowCheck = 30;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    car_.state = "0";
+    car_.tenderEndsAt = std::time(nullptr) + (c.end == End::CountdownReachesZero ? 3 : 600);
+    auto page = open();
+    auto& d = *page->carDetailModel();
+    ASSERT_NE(d.tenderEndTime, "0");
+    auto row = tenderRow(*page);
+    ASSERT_TRUE(row);
+    const std::size_t checks = requestsTo(kCheckPath), tenders = requestsTo(kTenderPath);
+    http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "0"},
+                                                                     {"tenderPrice", d.myInputPrice},
+                                                                     {"buyerTotalFee", "10.18"},
+                                                                     {"buyerAgentFee", "0.05"},
+                                                                     {"buyerTradeFee", "0.12"}}))
+                                   .after(c.sheetShown ? 0 : kSlowCheck));
+    http().replyTo(kTenderPath, platform::ScriptedReply::withBody(ok(
+                                    {{"result", "0"}, {"tenderPrice", d.myInputPrice}, {"isHighestPrice", "1"}})));
+    ASSERT_TRUE(driver().tap(*row->confirmButton()));
+    pass(1);
+    ASSERT_EQ(requestsTo(kCheckPath), checks + 1);
+    std::optional<platform::Point> confirmAt;
+    if (c.sheetShown) {
+      auto sheet = presentedSheet(*page);
+      ASSERT_TRUE(sheet);
+      confirmAt = driver().reachablePoint(*sheet->confirmButton());
+      ASSERT_TRUE(confirmAt);
+    } else {
+      ASSERT_FALSE(presentedSheet(*page));
+    }
+
+    switch (c.end) {
+      case End::CountdownReachesZero:
+        for (int i = 0; i < 6 && d.tenderEndTime != "0"; ++i) tick();
+        ASSERT_EQ(d.tenderEndTime, "0");
+        break;
+      case End::BiddingOpens: {
+        auto bidding = car_;
+        bidding.state = "3";
+        serveDetail(bidding);
+        push({{"uType", "add"}, {"restTime", "300"}, {"promotionFee", "0"}});
+        break;
+      }
+      case End::DetailPastTheTender: {
+        auto waiting = car_;
+        waiting.state = "1";
+        serveDetail(waiting);
+        Application::sharedApplication().enterForeground();
+        pass(1);
+        ASSERT_EQ(d.state, 1u);
+        break;
+      }
+    }
+    runUntilIdle();
+    EXPECT_EQ(hudText(), kTenderEndedText);
+    pass(1);
+    EXPECT_FALSE(presentedSheet(*page)) << "the sheet stays after the tender period";
+    if (!c.sheetShown) {
+      TaviProgressHUD::dismiss();
+      TaviProgressHUD::setStatus("");
+      pass(kSlowCheck);
+      EXPECT_FALSE(presentedSheet(*page)) << "a check answered after the period brings its sheet";
+      EXPECT_EQ(hudText(), kTenderEndedText);
+    }
+    if (confirmAt) driver().tapAt(*confirmAt);
+    pass(1);
+    EXPECT_EQ(requestsTo(kTenderPath), tenders) << "a tender was sent after the period";
+    leaveThePage();
+  }
+}
+
+}  // namespace
+}  // namespace app::test
