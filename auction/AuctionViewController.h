@@ -461,8 +461,8 @@ class AuctionViewController : public BaseViewController,
   bool isTenderBusy() const;
   // A bid on the car shown is on its way (its row's button waits for the answer).
   bool isBidding() const;
-  // Whether the page shows `car` and is not turning to another one: the car of the newest
-  // detail load is the car the model holds.
+  // Whether the page shows `car` and is not turning to another one (no load of another car
+  // is on its way).
   bool showsCar(const std::string& car) const;
 
  private:

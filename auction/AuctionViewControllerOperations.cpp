@@ -87,7 +87,9 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::visibleCellAt(pl
 // ---- replies about a car ----
 
 bool AuctionViewController::showsCar(const std::string& car) const {
-  return !car.empty() && car == carDetailModel_->publishID && car == carAsked_;
+  // While a load of another car runs the page is turning from this one.
+  const bool turning = askedOperation_ && carAsked_ != car;
+  return !car.empty() && car == carDetailModel_->publishID && !turning;
 }
 
 void AuctionViewController::startAboutCar(const std::shared_ptr<KDMNetworkAPIBase>& api, const std::string& car,
