@@ -22,7 +22,7 @@ constexpr double kNextRoundAfter = 900;    // from a car's end to the next round
 constexpr double kLeastTender = 120;       // a shorter tender period is not opened
 constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
-constexpr double kPruneEvery = 600;        // of the clock's time, between two prunes of a catch-up
+constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
 // now, so a new round of a sale goes on from here rather than from a moment days ago.
 constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
@@ -669,7 +669,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
     gone.push_back(lot.seed.publishId);
     return true;
   });
-  catalogue_->remove(gone);
+  if (!gone.empty()) catalogue_->remove(gone);
 }
 
 void LiveAuctionEngine::checkSessionsLocked() {
@@ -774,16 +774,15 @@ void LiveAuctionEngine::tickLocked(double now) {
     for (std::size_t index = 0; index < lots_.size(); ++index) enqueue(index);
   };
   refill();
-  std::optional<double> pruned;
   while (!queue.empty()) {
     const auto [at, index] = queue.top();
     if (dueAt(lots_[index], now) != at) {
       queue.pop();  // a moment the lot has passed since it was queued
       continue;
     }
-    if (!pruned || at - *pruned >= kPruneEvery) {
+    if (!prunedAt_ || at - *prunedAt_ >= kPruneEvery) {
       // Pruning moves the lots: the queue is made again from where they stand.
-      pruned = at;
+      prunedAt_ = at;
       pruneLocked(at);
       refill();
       continue;
@@ -795,7 +794,10 @@ void LiveAuctionEngine::tickLocked(double now) {
     enqueue(index);
     for (std::size_t added = before; added < lots_.size(); ++added) enqueue(added);
   }
-  pruneLocked(now);
+  if (!prunedAt_ || now - *prunedAt_ >= kPruneEvery || now < *prunedAt_) {
+    prunedAt_ = now;
+    pruneLocked(now);
+  }
   catchUpFrom_.reset();
   checkSessionsLocked();
 }

@@ -301,6 +301,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // While a tick runs: the start of the window of a catch-up that runs in full (see tickLocked).
   std::optional<double> catchUpFrom_;
   std::uint64_t steps_ = 0;
+  std::optional<double> prunedAt_;  // the clock's moment of the last prune
   std::function<void(const DepositHold&)> depositListener_;
 
   std::mutex stopMutex_;
