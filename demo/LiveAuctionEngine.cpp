@@ -1264,6 +1264,7 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   std::lock_guard lock(mutex_);
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
+  prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;
 }

@@ -1,7 +1,8 @@
 // The demo marketplace's live auctions and the auction channel ("/socket") that follows them.
 //
-// Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart,
-// so a dealer who comes late still meets a live car. A car of a sale may first have a tender
+// Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart.
+// The sales take turns so that some car somewhere is bidding at every moment, each round of its
+// own length: a dealer who comes at any time meets a live car. A car of a sale may first have a tender
 // period, which closes at its own time; the car then waits for its bidding, which starts at its
 // own time (neither time moves once told). While a car is bidding, rival dealers bid on a seeded
 // schedule; at the end of its countdown the car is settled (a deal when the reserve price was

@@ -91,7 +91,8 @@ TEST(CatchUp, ARoundSettledAtOnceEndsAsAWatchedRoundWould) {
       const auto seed = sales.catalogue->byPublishId(car);
       EXPECT_TRUE(sales.engine->startBidding(car));
       if (watched) {
-        for (int second = 0; second < 100; second += 10) sales.stepsToCatchUp(10);
+        // Ticks while the round bids run its rivals' bids as they come, each told at its moment.
+        for (double seconds : {30, 30, 29, 11}) sales.stepsToCatchUp(seconds);
       } else {
         sales.stepsToCatchUp(100);
       }
