@@ -1039,6 +1039,11 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   const auto savedAt = state.at("savedAt").get<std::time_t>();
   snapshot::moment(saved, "clock");
   for (std::time_t at : {wall, savedAt}) snapshot::within(at, std::time_t{0}, static_cast<std::time_t>(snapshot::kMostSeconds), "wall time");
+  // The moment of the save lies between the demo's first seed (the wall time its clock read 0 at)
+  // and now: one outside would run the clock back, or on for decades.
+  constexpr std::time_t kSavedAtSlack = 60;  // the machine's clock set back a little since
+  const std::time_t firstSeed = wall - static_cast<std::time_t>(std::ceil(saved)) - 1;
+  if (savedAt < firstSeed || savedAt > demoNow() + kSavedAtSlack) throw std::out_of_range("a stored moment of the save is out of range");
   const auto passed = std::max<std::time_t>(0, demoNow() - savedAt);
   const double resumed = saved + static_cast<double>(passed);
   const auto opened = std::chrono::steady_clock::now();

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <map>
+#include <queue>
 #include <sstream>
 #include <stdexcept>
 
@@ -19,7 +20,12 @@ constexpr int kStepHundreds = 5;           // one bid: 500 yuan, 0.05 in ten-tho
 constexpr double kCarSpacing = 180;        // between the starts of two cars of one sale
 constexpr double kNextRoundAfter = 900;    // from a car's end to the next round of its turn (or a new car's)
 constexpr double kLeastTender = 120;       // a shorter tender period is not opened
+constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
+constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
+// How much of a long time away a catch-up runs in full: a car ended before it would be gone by
+// now, so a new round of a sale goes on from here rather than from a moment days ago.
+constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
 constexpr char kNotJsonFrame[] = "<html><body>502 Bad Gateway</body></html>";
 
 // "12.35" from 1235 hundreds of yuan.
@@ -58,6 +64,16 @@ double freeTurn(std::vector<double> starts, double earliest) {
   return turn;
 }
 
+// Draw `index` of a round's own seed, uniform in [0, 1): a pure function of both, so a round's
+// rivals draw the same whether the round runs step by step or is settled at once.
+double roundDraw(std::uint64_t seed, std::uint64_t index) {
+  std::uint64_t x = seed * 0x9E3779B97F4A7C15ull + index * 0xBF58476D1CE4E5B9ull + 0x94D049BB133111EBull;
+  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
+  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
+  x ^= x >> 31;
+  return static_cast<double>(x >> 11) * 0x1.0p-53;
+}
+
 }  // namespace
 
 LiveLotSeed liveLotOf(const CatalogueCar& car) {
@@ -75,7 +91,6 @@ LiveLotSeed liveLotOf(const CatalogueCar& car) {
 
 std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
   constexpr double kFirstOffset = 20;    // the first sale's first car, after the engine starts
-  constexpr double kCityStagger = 40;    // between the cities' first cars
   const std::time_t wallNow = catalogue.wallNow();
   std::map<std::string, std::vector<CatalogueCar>> byCity;  // publish-id order within a city
   std::vector<std::string> cityOrder;
@@ -84,27 +99,47 @@ std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
     if (!byCity.count(car.cityName)) cityOrder.push_back(car.cityName);
     byCity[car.cityName].push_back(std::move(car));
   }
-  std::vector<LiveLotSeed> lots;
+  // The cars that wait for their bidding take turns across the cities, each city's next car a
+  // round's length after the last city's, so that the sales together keep one car bidding after
+  // another; a city's own cars still start at least three minutes apart.
+  std::vector<std::vector<LiveLotSeed>> sales(cityOrder.size());
+  std::vector<std::vector<double>> starts(cityOrder.size());
+  std::vector<std::deque<std::size_t>> waiting(cityOrder.size());  // the cars of each sale still to be given a turn
   for (std::size_t city = 0; city < cityOrder.size(); ++city) {
     auto& cars = byCity[cityOrder[city]];
     std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) {
       return std::make_pair(a.publishId.size(), a.publishId) < std::make_pair(b.publishId.size(), b.publishId);
     });
-    std::vector<LiveLotSeed> sale;
-    std::vector<double> starts;
-    for (const CatalogueCar& car : cars) {
-      sale.push_back(liveLotOf(car));
-      if (car.state == "0") continue;
-      sale.back().firstStart = kFirstOffset + kCityStagger * static_cast<double>(city) + kCarSpacing * static_cast<double>(starts.size());
-      starts.push_back(sale.back().firstStart);
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      sales[city].push_back(liveLotOf(cars[i]));
+      if (cars[i].state != "0") waiting[city].push_back(i);
     }
+  }
+  double turn = kFirstOffset;
+  for (bool given = true; given;) {
+    given = false;
+    for (std::size_t city = 0; city < cityOrder.size(); ++city) {
+      if (waiting[city].empty()) continue;
+      const double start = starts[city].empty() ? turn : std::max(turn, starts[city].back() + kCarSpacing);
+      LiveLotSeed& seed = sales[city][waiting[city].front()];
+      seed.firstStart = start;
+      starts[city].push_back(start);
+      waiting[city].pop_front();
+      turn = start + seed.biddingSeconds;
+      given = true;
+    }
+  }
+  std::vector<LiveLotSeed> lots;
+  for (std::size_t city = 0; city < cityOrder.size(); ++city) {
+    const auto& cars = byCity[cityOrder[city]];
+    auto& sale = sales[city];
     // A car in its tender period bids at the first free turn after the period and the wait.
     for (std::size_t i = 0; i < cars.size(); ++i) {
       if (cars[i].state != "0") continue;
       sale[i].tenderEnds = std::max<double>(1, static_cast<double>(cars[i].tenderEndsAt - wallNow));
-      sale[i].firstStart = freeTurn(starts, std::max(static_cast<double>(cars[i].biddingStartsAt - wallNow),
-                                                     sale[i].tenderEnds + kWaitAfterTenderSeconds));
-      starts.push_back(sale[i].firstStart);
+      sale[i].firstStart = freeTurn(starts[city], std::max(static_cast<double>(cars[i].biddingStartsAt - wallNow),
+                                                           sale[i].tenderEnds + kWaitAfterTenderSeconds));
+      starts[city].push_back(sale[i].firstStart);
     }
     lots.insert(lots.end(), sale.begin(), sale.end());
   }
@@ -132,6 +167,13 @@ struct LiveAuctionEngine::Lot {
   std::shared_ptr<const Lot> lastRound;
   double nextRivalAt = 0;
   int rivalLimitHundreds = 0;
+  // The round's own seed and the draws taken from it: its rivals' limit, bids and pauses.
+  std::uint64_t roundSeed = 0;
+  std::uint64_t rivalDraws = 0;
+
+  double draw() { return roundDraw(roundSeed, rivalDraws++); }
+  int drawBetween(int low, int high) { return low + std::min(high - low, static_cast<int>(draw() * (high - low + 1))); }
+  double drawBetween(double low, double high) { return low + draw() * (high - low); }
 
   int secondsLeft(double now) const {
     if (phase != Phase::Bidding) return 0;
@@ -464,10 +506,13 @@ void LiveAuctionEngine::startLocked(Lot& lot, double now) {
   openLocked(lot);
   lot.outcome.reset();
   lot.lastRound.reset();
-  // Rivals stop somewhere around the reserve price, so some cars sell, some wait for the seller
-  // and a few go unsold.
-  lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * std::uniform_int_distribution<int>(-4, 6)(random_);
-  lot.nextRivalAt = now + std::uniform_real_distribution<double>(3, 9)(random_);
+  // Each round draws from a seed of its own, so that a round nobody saw is settled at once as it
+  // would have run. Rivals stop somewhere around the reserve price, so some cars sell, some wait
+  // for the seller and a few go unsold.
+  lot.roundSeed = random_();
+  lot.rivalDraws = 0;
+  lot.rivalLimitHundreds = lot.seed.reserveHundreds + kStepHundreds * lot.drawBetween(-4, 6);
+  lot.nextRivalAt = now + lot.drawBetween(3.0, 9.0);
   pushLocked(lot, [&](const Connection&) { return updateText(lot, "add", now); });
   mirrorLocked(lot, now);
   holdLocked(lot, now);
@@ -561,15 +606,31 @@ void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&
 
 double LiveAuctionEngine::freeTurnLocked(const std::string& city, double earliest, const Lot* except) const {
   std::vector<double> starts;
+  // The rounds still to bid or bidding, every city's: from when to when each bids.
+  std::vector<std::pair<double, double>> rounds;
   for (const auto& other : lots_) {
-    if (&other == except || other.sold || other.phase == Lot::Phase::Ended || other.seed.cityName != city) continue;
-    starts.push_back(other.startsAt);
+    if (&other == except || other.sold || other.phase == Lot::Phase::Ended) continue;
+    rounds.emplace_back(other.startsAt, other.phase == Lot::Phase::Bidding ? other.endsAt : other.startsAt + other.seed.biddingSeconds);
+    if (other.seed.cityName == city) starts.push_back(other.startsAt);
   }
+  // The first moment from `earliest` on at which no round bids, and the start of the next round
+  // after it: a round in between keeps a car bidding somewhere, where its own sale allows it and
+  // no later than the wait of a next round past `earliest`.
+  std::sort(rounds.begin(), rounds.end());
+  double idle = earliest;
+  auto next = rounds.begin();
+  for (; next != rounds.end() && next->first <= idle; ++next) idle = std::max(idle, next->second);
+  const double idleUntil = next == rounds.end() ? idle + kMostAhead : next->first;
+  if (const double gap = freeTurn(starts, idle); gap < idleUntil && gap <= earliest + kNextRoundAfter) return gap;
   return freeTurn(std::move(starts), earliest);
 }
 
 void LiveAuctionEngine::scheduleLocked(Lot& lot, double at) {
-  lot.startsAt = freeTurnLocked(lot.seed.cityName, at + kNextRoundAfter, &lot);
+  double earliest = at + kNextRoundAfter;
+  // A round that would have bid and ended long before now, while nobody watched, would be gone
+  // by now with every round after it: the sale goes on from the catch-up's window instead.
+  if (catchUpFrom_ && earliest < *catchUpFrom_) earliest = *catchUpFrom_;
+  lot.startsAt = freeTurnLocked(lot.seed.cityName, earliest, &lot);
   lot.tenderEndsAt = lot.startsAt - kWaitAfterTenderSeconds;
   lot.phase = lot.tenderEndsAt - at >= kLeastTender ? Lot::Phase::Tender : Lot::Phase::Waiting;
   lot.outcome.reset();
@@ -608,7 +669,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
     gone.push_back(lot.seed.publishId);
     return true;
   });
-  catalogue_->remove(gone);
+  if (!gone.empty()) catalogue_->remove(gone);
 }
 
 void LiveAuctionEngine::checkSessionsLocked() {
@@ -625,7 +686,7 @@ void LiveAuctionEngine::checkSessionsLocked() {
   }
 }
 
-std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot) {
+std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot, double now) {
   if (lot.sold) return std::nullopt;
   switch (lot.phase) {
     case Lot::Phase::Tender:
@@ -633,7 +694,8 @@ std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot) {
     case Lot::Phase::Waiting:
       return lot.startsAt;
     case Lot::Phase::Bidding:
-      return std::min(lot.endsAt, lot.nextRivalAt);
+      // A round whose end is past is settled at its end, its rivals' bids with it.
+      return lot.endsAt <= now ? lot.endsAt : std::min(lot.endsAt, lot.nextRivalAt);
     case Lot::Phase::Ended:
       if (lot.answerAt > 0) return lot.answerAt;
       break;
@@ -657,55 +719,86 @@ void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
     answerLocked(lot, sellerAccepts(standingOf(lot).highHundreds, lot.seed.reserveHundreds), at);
     return;
   }
+  if (lot.endsAt <= now) {
+    // The rest of the round is past (the clock moved on): its rivals' bids as they fell, at once,
+    // and its end. Its followers are told the price that stood, and its result.
+    bool raised = false;
+    while (lot.nextRivalAt < lot.endsAt) raised = rivalStepLocked(lot, lot.nextRivalAt, false) || raised;
+    if (raised) {
+      mirrorLocked(lot, lot.endsAt);
+      holdLocked(lot, lot.endsAt);
+    }
+    endLocked(lot, std::nullopt, lot.endsAt);
+    return;
+  }
   if (lot.endsAt <= lot.nextRivalAt) {
     endLocked(lot, std::nullopt, at);
     return;
   }
+  rivalStepLocked(lot, at, true);
+}
+
+bool LiveAuctionEngine::rivalStepLocked(Lot& lot, double at, bool told) {
   const auto& rivals = rivalVendorIds();
-  auto rival = [&] {
-    std::size_t pick = std::uniform_int_distribution<std::size_t>(0, rivals.size() - 1)(random_);
+  bool bid = false;
+  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
+    std::size_t pick = static_cast<std::size_t>(lot.drawBetween(0, static_cast<int>(rivals.size()) - 1));
     if (rivals[pick] == lot.finalVendorId) pick = (pick + 1) % rivals.size();
-    return rivals[pick];
-  };
-  if (lot.endsAt <= now) {
-    // The rest of the round is past (the clock was moved on): the rivals' bids of it at once.
-    const bool raised = lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds;
-    while (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
+    if (told) {
+      bidLocked(lot, rivals[pick], at);
+    } else {
       lot.priceHundreds += kStepHundreds;
       ++lot.bidCount;
-      lot.finalVendorId = rival();
+      lot.finalVendorId = rivals[pick];
       lot.bestByVendor[lot.finalVendorId] = lot.priceHundreds;
     }
-    lot.nextRivalAt = lot.endsAt + 1;
-    if (raised) {
-      mirrorLocked(lot, at);
-      holdLocked(lot, at);
-    }
-    return;
+    bid = true;
   }
-  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) bidLocked(lot, rival(), at);
-  lot.nextRivalAt = at + std::uniform_real_distribution<double>(2, 8)(random_);
+  lot.nextRivalAt = at + lot.drawBetween(2.0, 8.0);
+  return bid;
 }
 
 void LiveAuctionEngine::tickLocked(double now) {
-  // Every step that is due, in the order of their moments; the cars dealt long before the moment
-  // of the last step go as the steps run (a clock moved a day ahead deals a great many).
-  double pruned = -kKeepDealtSeconds;
-  for (double last = now;;) {
-    if (last - pruned >= kKeepDealtSeconds / 6 || last == now) {
-      pruneLocked(last);
-      pruned = last;
+  // Every step that is due, in the order of their moments, taken from a queue of the lots' next
+  // moments. A new round of a sale after a long time away goes on from the catch-up's window
+  // rather than from its end days ago (scheduleLocked), so a catch-up runs as many steps however
+  // long the time away; the cars dealt long before a step's moment go as the steps run.
+  catchUpFrom_ = now - kCatchUpWindow;
+  using Due = std::pair<double, std::size_t>;
+  std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
+  const auto enqueue = [&](std::size_t index) {
+    if (const auto due = dueAt(lots_[index], now); due && *due <= now) queue.emplace(*due, index);
+  };
+  const auto refill = [&] {
+    queue = {};
+    for (std::size_t index = 0; index < lots_.size(); ++index) enqueue(index);
+  };
+  refill();
+  while (!queue.empty()) {
+    const auto [at, index] = queue.top();
+    if (dueAt(lots_[index], now) != at) {
+      queue.pop();  // a moment the lot has passed since it was queued
+      continue;
     }
-    Lot* next = nullptr;
-    double at = 0;
-    for (auto& lot : lots_) {
-      const auto due = dueAt(lot);
-      if (due && *due <= now && (!next || *due < at)) next = &lot, at = *due;
+    if (!prunedAt_ || at - *prunedAt_ >= kPruneEvery) {
+      // Pruning moves the lots: the queue is made again from where they stand.
+      prunedAt_ = at;
+      pruneLocked(at);
+      refill();
+      continue;
     }
-    if (!next) break;
-    stepLocked(*next, at, now);
-    last = at;
+    queue.pop();
+    const std::size_t before = lots_.size();
+    stepLocked(lots_[index], at, now);
+    ++steps_;
+    enqueue(index);
+    for (std::size_t added = before; added < lots_.size(); ++added) enqueue(added);
   }
+  if (!prunedAt_ || now - *prunedAt_ >= kPruneEvery || now < *prunedAt_) {
+    prunedAt_ = now;
+    pruneLocked(now);
+  }
+  catchUpFrom_.reset();
   checkSessionsLocked();
 }
 
@@ -935,6 +1028,11 @@ std::optional<LiveAuctionEngine::LotView> LiveAuctionEngine::lot(const std::stri
   return std::nullopt;
 }
 
+std::uint64_t LiveAuctionEngine::stepCount() const {
+  std::lock_guard lock(mutex_);
+  return steps_;
+}
+
 std::size_t LiveAuctionEngine::connectionCount() const {
   std::lock_guard lock(mutex_);
   return connections_.size();
@@ -1005,7 +1103,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");
     }
-    return done(false, "action must be start, tender, seconds, bid, end, answer, fault, load or clock");
+    return done(false, std::string("action must be one of ") + kLiveAuctionActions);
   });
 }
 
@@ -1048,6 +1146,8 @@ constexpr auto kLotMembers = [](auto& lot, auto&& member) {
   member("tenders", lot.tenders);
   member("nextRivalAt", lot.nextRivalAt);
   member("rivalLimitHundreds", lot.rivalLimitHundreds);
+  member("roundSeed", lot.roundSeed);
+  member("rivalDraws", lot.rivalDraws);
 };
 
 // A lot read back holds only what a round can: a phase and outcome of their kinds, prices and
@@ -1138,10 +1238,15 @@ std::uint64_t LiveAuctionEngine::stateDigest() const {
 }
 
 void LiveAuctionEngine::restore(const nlohmann::json& state) {
+  auto random = scheduleOf(state.at("random").get<std::string>());
+  if (!random) throw std::invalid_argument("the rivals' schedule is damaged");
   std::deque<Lot> lots;
   for (const auto& item : state.at("lots")) {
     Lot lot;
     snapshot::read(item, lot, kLotMembers);
+    // A state kept while every round drew from the one schedule: a round it left bidding draws
+    // its own seed from that schedule now.
+    if (!item.contains("roundSeed")) lot.roundSeed = (*random)();
     snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
     checkLot(lot);
     checkSeed(lot.seed);
@@ -1155,12 +1260,11 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
     lots.push_back(std::move(lot));
   }
   auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();
-  const auto random = scheduleOf(state.at("random").get<std::string>());
-  if (!random) throw std::invalid_argument("the rivals' schedule is damaged");
   // The ticker waits on the lock while the cars and the lots change together.
   std::lock_guard lock(mutex_);
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
+  prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;
 }

@@ -1,7 +1,8 @@
 // The demo marketplace's live auctions and the auction channel ("/socket") that follows them.
 //
-// Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart,
-// so a dealer who comes late still meets a live car. A car of a sale may first have a tender
+// Sales run in several centre cities, each a run of cars whose bidding starts a few minutes apart.
+// The sales take turns so that some car somewhere is bidding at every moment, each round of its
+// own length: a dealer who comes at any time meets a live car. A car of a sale may first have a tender
 // period, which closes at its own time; the car then waits for its bidding, which starts at its
 // own time (neither time moves once told). While a car is bidding, rival dealers bid on a seeded
 // schedule; at the end of its countdown the car is settled (a deal when the reserve price was
@@ -27,10 +28,14 @@
 // declined, or another's deal), and taken toward the order when he wins it. The engine tells each
 // such move to its deposit listener, the dealers' deposit ledgers.
 //
-// The clock may be moved far ahead: every step that fell due in between runs in its time order,
-// so the sales go on as if the time had passed (rivals bid the price up at once in a round that
-// is wholly past). A listing that ended for good (dealt, or its car come round again) that nobody
-// holds, bid on or follows is dropped an hour after its end.
+// The clock may be moved far ahead, and it runs on while the marketplace is stopped: the steps
+// that fell due in between run in their time order, so the sales go on as if the time had passed.
+// A round wholly past is settled in one step, its rivals' bids drawn from the round's own seed
+// as they would have fallen, so it ends as it would have when watched, and its seller answers by
+// the rule. A listing that ended for good (dealt, or its car come round again) that nobody holds,
+// bid on or follows is dropped an hour after its end. After a long time away, a sale's next round
+// goes on from two hours before now rather than from its end days ago: every round before would
+// have been dropped by now, so a catch-up costs the same however long the time away.
 //
 // Prices are kept as whole units of 100 yuan, so that one bid step (500 yuan, 0.05 in the wire's
 // ten-thousand-yuan texts) is exact: the price is always the start price plus 0.05 per bid; a bid
@@ -83,9 +88,10 @@ struct LiveLotSeed {
 
 // The live sales of the catalogue's cars in their tender period, waiting for their bidding or in
 // it, leaving out cars already bought or sold: one sale per city (the car's own session). The cars
-// waiting or bidding start three minutes apart in publish-id order, the cities' sales staggered; a
-// car in its tender period starts at the first free turn of its sale after its tender period and
-// the wait after it. Prices, tender and promotion fee are the car's own.
+// waiting or bidding take turns across the cities' sales, one round after another, in publish-id
+// order within a sale and at least three minutes apart there; a car in its tender period starts
+// at the first free turn of its sale after its tender period and the wait after it. Prices,
+// tender and promotion fee are the car's own.
 std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue);
 // One car of a sale as the engine takes it, its times still to be set.
 LiveLotSeed liveLotOf(const CatalogueCar& car);
@@ -196,6 +202,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::vector<LotView> lots() const;
   std::optional<LotView> lot(const std::string& publishId) const;
   std::size_t connectionCount() const;
+  // The timed steps run so far: what a catch-up costs, counted.
+  std::uint64_t stepCount() const;
   std::size_t subscriberCount(const std::string& publishId) const;
 
   // The rivals' vendor ids.
@@ -218,12 +226,19 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   struct Connection;
 
   void tickLocked(double now);
-  // The moment of the lot's next timed step; none when nothing of its own is due.
-  static std::optional<double> dueAt(const Lot& lot);
-  // Runs the lot's step due `at` (at most `now`).
+  // The moment of the lot's next timed step, as a tick up to `now` runs it; none when nothing of
+  // its own is due.
+  static std::optional<double> dueAt(const Lot& lot, double now);
+  // Runs the lot's step due `at` (at most `now`). A round whose end is past ends in this one step,
+  // with its rivals' bids up to its end.
   void stepLocked(Lot& lot, double at, double now);
+  // One move of the round's rivals `at`: a bid when the price is below their limit (pushed and
+  // mirrored when `told`), then the pause until their next. True when they bid.
+  bool rivalStepLocked(Lot& lot, double at, bool told);
   // The first turn of `city`'s sale at or after `earliest` that keeps three minutes from the start of
-  // every other car of the sale still to bid (or bidding), `except` left out.
+  // every other car of the sale still to bid (or bidding), `except` left out; or, when one comes
+  // before it, the first moment from `earliest` on at which no car of any sale would be bidding
+  // and the sale allows a turn, so that the sales together keep a car bidding at every moment.
   double freeTurnLocked(const std::string& city, double earliest, const Lot* except) const;
   // Gives a car its next turn after `at`: open for tenders (when the turn leaves time for it), then
   // waiting, its price where the round opens.
@@ -283,7 +298,11 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::map<SocketSession*, Connection> connections_;
   std::map<std::string, std::string> vendorByUser_;  // the marketplace dealers met, user id -> vendor id
   ChannelFaults faults_;
-  std::mt19937 random_;
+  std::mt19937 random_;  // draws each round's own seed
+  // While a tick runs: the start of the window of a catch-up that runs in full (see tickLocked).
+  std::optional<double> catchUpFrom_;
+  std::uint64_t steps_ = 0;
+  std::optional<double> prunedAt_;  // the clock's moment of the last prune
   std::function<void(const DepositHold&)> depositListener_;
 
   std::mutex stopMutex_;
@@ -302,5 +321,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 //     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load).
 //   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);
+// The control endpoint's actions, as its help and its refusal of another action list them.
+inline constexpr char kLiveAuctionActions[] = "start|tender|seconds|bid|end|answer|fault|load|clock";
 
 }  // namespace demo

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "demo/CoreEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
 #include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
@@ -108,7 +109,7 @@ int main(int argc, char** argv) {
               << demo::kDemoDealerPassword << "\"" << std::endl;
     std::cout << "update form: POST " << server.baseUrl() << "/demo/update-form with form=none|optional|forced"
               << std::endl;
-    std::cout << "live auctions: GET " << server.baseUrl() << "/demo/live-auction; POST there with action=start|seconds|bid|tender|end|fault|load"
+    std::cout << "live auctions: GET " << server.baseUrl() << "/demo/live-auction; POST there with action=" << demo::kLiveAuctionActions
               << std::endl;
     std::cout << demo::scanCodesText() << std::flush;
   }

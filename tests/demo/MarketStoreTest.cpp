@@ -236,7 +236,7 @@ void stoppedFor(const fs::path& file, int seconds) {
   ASSERT_EQ(sqlite3_step(select), SQLITE_ROW);
   json sales = json::parse(reinterpret_cast<const char*>(sqlite3_column_text(select, 0)));
   sqlite3_finalize(select);
-  sales["catalogue"]["savedAt"] = sales["catalogue"]["savedAt"].get<long long>() - seconds;
+  for (const char* moment : {"savedAt", "wall"}) sales["catalogue"][moment] = sales["catalogue"][moment].get<long long>() - seconds;
   const std::string text = sales.dump();
   sqlite3_stmt* update = nullptr;
   ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE market_state SET state = ? WHERE name = 'sales'", -1, &update, nullptr), SQLITE_OK);
