@@ -117,13 +117,15 @@ function(kdm_sanitizer_defaults target)
     PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON SKIP_PRECOMPILE_HEADERS ON)
 endfunction()
 
-# kdm_test(NAME SOURCES ... DEPS ... [SHARDS n])
+# kdm_test(NAME SOURCES ... DEPS ... [SHARDS n] [ENVIRONMENT VAR=value ...])
 #   One GoogleTest binary per folder under tests/, registered with ctest as one test, or as n tests
 #   (NAME-0 ... NAME-<n-1>) that each run every n-th case. End-to-end cases spend most of their
 #   time waiting on the app's own timers (the splash, the HUD, page pushes) with the processor
-#   idle, so a binary that holds many of them is split and its parts wait side by side.
+#   idle, and the demo marketplace's cases on its sales, so a binary that holds many of them is
+#   split: its parts wait side by side, and none comes near the time limit of one. ENVIRONMENT is
+#   set for every part.
 function(kdm_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "SOURCES;DEPS;ENVIRONMENT" ${ARGN})
   find_package(GTest REQUIRED)
   add_executable(${name} ${ARG_SOURCES})
   target_include_directories(${name} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
@@ -131,7 +133,8 @@ function(kdm_test name)
   target_link_libraries(${name} PRIVATE ${ARG_DEPS} GTest::gmock GTest::gtest GTest::gtest_main Threads::Threads)
   kdm_build_speed(${name} kdm_test_pch)
   kdm_sanitizer_defaults(${name})
-  set(environment "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp")
+  set(environment "KDM_SOURCE_DIR=${CMAKE_SOURCE_DIR};TSAN_OPTIONS=suppressions=${CMAKE_SOURCE_DIR}/tests/tsan.supp"
+      ${ARG_ENVIRONMENT})
   if(NOT ARG_SHARDS OR ARG_SHARDS LESS 2)
     add_test(NAME ${name} COMMAND ${name} --gtest_brief=1)
     set_tests_properties(${name} PROPERTIES TIMEOUT 600 ENVIRONMENT "${environment}")
@@ -156,14 +159,15 @@ function(kdm_glob_library name)
   kdm_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
 endfunction()
 
-# kdm_glob_test(NAME DEPS ... [SHARDS n]): a test binary of every .cpp in the calling folder.
+# kdm_glob_test(NAME DEPS ... [SHARDS n] [ENVIRONMENT ...]): a test binary of every .cpp in the
+# calling folder.
 function(kdm_glob_test name)
-  cmake_parse_arguments(ARG "" "SHARDS" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "" "SHARDS" "DEPS;ENVIRONMENT" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()
   endif()
-  kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS} SHARDS ${ARG_SHARDS})
+  kdm_test(${name} SOURCES ${srcs} DEPS ${ARG_DEPS} SHARDS ${ARG_SHARDS} ENVIRONMENT ${ARG_ENVIRONMENT})
 endfunction()
 
 # kdm_without_ubsan(a.cpp b.cpp ...): files of the calling folder that are mostly Boost.Beast and

@@ -4,13 +4,29 @@
 // the channel's default address when the address lookup fails. --state keeps the marketplace in
 // FILE (an SQLite file of its own, made owner-only when missing): a run goes on from where the last
 // one on that file stopped, answering only once it has read it, and writes each change as it
-// happens; without it the marketplace lives in memory alone.
+// happens; without it the marketplace lives in memory alone. Before it catches up on the time it
+// was stopped, it says so on stdout ("demo marketplace: catching up on 3 days ...").
+//
+// A stop is obeyed within a second at any moment. While the marketplace is still starting (reading
+// its file, catching up) it ends at once and writes nothing: the file stays as the last run left it
+// and the next start catches up again. Once it serves, what the live sales did since the last
+// request is saved first, if that can be done within the second.
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <ctime>
 #include <iostream>
+#include <mutex>
 #include <string>
+#include <thread>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
@@ -23,6 +39,101 @@ int usage() {
   std::cerr << "usage: demo-market [--port N] [--seed NAME] [--channel-port M] [--state FILE]\n";
   return 2;
 }
+
+// Written straight to stderr: the stop thread may end the process while the main thread holds
+// the stream's lock (blocked writing to a reader that went away).
+void say(const char* text) {
+  for (std::size_t done = 0, size = std::strlen(text); done < size;) {
+    const ssize_t n = ::write(STDERR_FILENO, text + done, size - done);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// "3 days", "1 hour", "5 minutes", "12 seconds": the largest whole unit of `seconds`.
+std::string timeAway(double seconds) {
+  struct Unit {
+    double seconds;
+    const char* name;
+  };
+  for (const Unit unit : {Unit{86400, "day"}, Unit{3600, "hour"}, Unit{60, "minute"}, Unit{1, "second"}}) {
+    const auto count = static_cast<long long>(seconds / unit.seconds);
+    if (count >= 1 || unit.seconds == 1) return std::to_string(count) + " " + unit.name + (count == 1 ? "" : "s");
+  }
+  return "";
+}
+
+// Tells, as the sales are read back, how much time away they are to catch up on: the sales keep
+// the wall time of their last save with their cars (the catalogue's "savedAt").
+void tellTheCatchUp(demo::Server& server) {
+  for (auto part : server.stateParts()) {
+    if (part.name != "sales") continue;
+    part.load = [load = part.load](const nlohmann::json& state) {
+      const auto savedAt = state.is_object() && state.contains("catalogue") && state["catalogue"].is_object()
+                               ? state["catalogue"].value("savedAt", nlohmann::json())
+                               : nlohmann::json();
+      if (savedAt.is_number()) {
+        const double away = std::max(0.0, static_cast<double>(demo::demoNow()) - savedAt.get<double>());
+        std::cout << "demo marketplace: catching up on " << timeAway(away) << " ..." << std::endl;
+      }
+      load(state);
+    };
+    server.keepState(std::move(part));
+  }
+}
+
+// How the process stands towards a stop (SIGINT or SIGTERM), which a thread of its own waits for
+// from the first moment.
+class Stopper {
+ public:
+  explicit Stopper(const sigset_t& signals) : signals_(signals) {
+    std::thread([this] { waitForStop(); }).detach();
+  }
+  // From now on a stop lets the marketplace save what its sales did: the main thread waits for it.
+  void serving() {
+    std::lock_guard lock(mutex_);
+    serving_ = true;
+  }
+  // The main thread's part once serving: returns when a stop came.
+  void awaitStop() {
+    std::unique_lock lock(mutex_);
+    changed_.wait(lock, [this] { return stopAsked_; });
+  }
+  // The save at the stop is done; the process ends as usual.
+  void saved() {
+    std::lock_guard lock(mutex_);
+    saved_ = true;
+    changed_.notify_all();
+  }
+
+ private:
+  void waitForStop() {
+    int received = 0;
+    sigwait(&signals_, &received);
+    std::unique_lock lock(mutex_);
+    if (!serving_) {
+      // Nothing is written while starting but the first save's one transaction, which SQLite
+      // rolls back on the next open if it is cut short: the file stays as it was.
+      say("demo-market: stopped while starting; the state file is left as it was\n");
+      _exit(0);
+    }
+    stopAsked_ = true;
+    changed_.notify_all();
+    // A save that waits on sales still catching up would hold the stop for as long: the file keeps
+    // what the last request wrote, and the next start catches up again.
+    if (!changed_.wait_for(lock, std::chrono::milliseconds(800), [this] { return saved_; })) {
+      say("demo-market: stopped before what the sales did since the last request could be saved\n");
+      _exit(0);
+    }
+  }
+
+  sigset_t signals_;
+  std::mutex mutex_;
+  std::condition_variable changed_;
+  bool serving_ = false;
+  bool stopAsked_ = false;
+  bool saved_ = false;
+};
 
 }  // namespace
 
@@ -56,12 +167,14 @@ int main(int argc, char** argv) {
   // Whoever started us may stop reading our output (a script that only wanted the first line):
   // a write to that closed pipe must not kill the server.
   std::signal(SIGPIPE, SIG_IGN);
-  // Block the stop signals before the server's thread starts, so that only sigwait sees them.
+  // Block the stop signals before any other thread starts, so that only the stop thread sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
   sigaddset(&stopSignals, SIGINT);
   sigaddset(&stopSignals, SIGTERM);
   pthread_sigmask(SIG_BLOCK, &stopSignals, nullptr);
+  // Never destroyed: its thread may still be waking from its last wait as the process ends.
+  static Stopper& stopper = *new Stopper(stopSignals);
 
   // The file first: a second marketplace on a file in use stops here, before it takes any port.
   std::shared_ptr<demo::MarketStore> store;
@@ -89,6 +202,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (store) {
+    tellTheCatchUp(server);
     if (const std::string error = store->restore(server); !error.empty()) {
       std::cerr << "demo-market: " << error << "\n";
       return 1;
@@ -114,12 +228,13 @@ int main(int argc, char** argv) {
     std::cout << demo::scanCodesText() << std::flush;
   }
 
-  int received = 0;
-  sigwait(&stopSignals, &received);
+  stopper.serving();
+  stopper.awaitStop();
   // What the live sales did on their own since the last request: an idle marketplace writes
   // nothing until it is asked something or stopped.
   if (store) {
     if (const std::string error = store->save(server); !error.empty()) std::cerr << "demo-market: " << error << "\n";
   }
+  stopper.saved();
   return 0;
 }

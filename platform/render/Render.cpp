@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <atomic>
+#include <chrono>
 #include <cmath>
+#include <condition_variable>
 #include <cstdint>
 #include <cstring>
 #include <cstdio>
@@ -634,14 +636,44 @@ std::atomic<bool>& toolkitRunning() {
   return running;
 }
 
+// The font map's last release, from whichever thread lets go of it last.
+struct FontMapRelease {
+  std::mutex mutex;
+  std::condition_variable done;
+  bool released = false;
+};
+
+// Never destroyed: the map may go on another thread while the process ends.
+FontMapRelease& fontMapRelease() {
+  static FontMapRelease& release = *new FontMapRelease;
+  return release;
+}
+
 // The font caches live for the process; they are released at exit so a leak checker sees only
-// what the program itself leaked.
+// what the program itself leaked (fontconfig keeps its caches by offsets a leak checker cannot
+// follow) -- but only once nothing holds them: tearing cairo's caches down under a font that still
+// lives aborts. The font map holds the fonts, and pango's own fontconfig thread holds the font map
+// while it sorts a font set's fallbacks, which it starts when the set is made and which can end
+// well after the last picture on a busy machine. So the map is let go, and the caches are released
+// once it is gone (its data is dropped last of all); a map still held after a long wait, or the
+// desktop toolkit's fonts, leave them to the process's end.
 void releaseFontCachesAtExit() {
   static std::once_flag once;
   std::call_once(once, [] {
     std::atexit([] {
+      PangoFontMap* map = pango_cairo_font_map_get_default();
+      static const GQuark mark = g_quark_from_static_string("kdm-font-caches-released");
+      g_object_set_qdata_full(G_OBJECT(map), mark, &fontMapRelease(), [](gpointer data) {
+        auto* release = static_cast<FontMapRelease*>(data);
+        std::lock_guard lock(release->mutex);
+        release->released = true;
+        release->done.notify_all();
+      });
       pango_cairo_font_map_set_default(nullptr);
-      if (toolkitRunning()) return;  // its fonts live on: tearing the caches down aborts
+      if (toolkitRunning()) return;  // its fonts live on
+      auto& release = fontMapRelease();
+      std::unique_lock lock(release.mutex);
+      if (!release.done.wait_for(lock, std::chrono::seconds(10), [&] { return release.released; })) return;
       cairo_debug_reset_static_data();
       FcFini();
     });

@@ -207,6 +207,19 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
     advance(1);
   }
 
+  // How the window looks once a tap's answer has come. Most answers show within the tap's own
+  // second; one that looks like nothing yet is given a few more seconds of the clock, and as long
+  // as a request of the app is still running, so that a reply or a slide landing a moment later
+  // is not taken for a dead control.
+  Look answerTo(const Look& before) {
+    Look after = look();
+    for (int waited = 0; after == before && (waited < 6 || (!client_->runningOperations().empty() && waited < 20)); ++waited) {
+      advance(0.5);
+      after = look();
+    }
+    return after;
+  }
+
   // Opens a fresh page of `name` and taps the controls of `path` in turn (each by its place among
   // the reachable ones); false when the page or one of the controls is not there.
   bool reach(const std::string& name, const std::vector<std::size_t>& path) {
@@ -229,18 +242,15 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
     return false;
   }
 
-};
-
-TEST_F(EveryControlAnswersTest, EachButtonAndRowOfEveryPageDoesSomething) {
-  std::vector<std::string> dead;
-  // A state of a page is reached by a path of taps from the fresh page; a tap that changes only
-  // what the page shows (a panel, a list) opens a state whose new controls are tapped in turn.
-  struct State {
-    std::vector<std::size_t> path;
-    std::set<std::string> known;  // the controls of the state it came from, tested there
-  };
-  for (const auto& name : registeredPageClasses()) {
-    SCOPED_TRACE(name);
+  // Taps each button and row of the page of `name` in every state a tap opens on it; the controls
+  // that did nothing (and are not meant to) go to `dead`.
+  void sweep(const std::string& name, std::vector<std::string>& dead) {
+    // A state of a page is reached by a path of taps from the fresh page; a tap that changes only
+    // what the page shows (a panel, a list) opens a state whose new controls are tapped in turn.
+    struct State {
+      std::vector<std::size_t> path;
+      std::set<std::string> known;  // the controls of the state it came from, tested there
+    };
     std::vector<State> states{{}};
     for (std::size_t s = 0; s < states.size(); ++s) {
       const State state = states[s];
@@ -258,7 +268,7 @@ TEST_F(EveryControlAnswersTest, EachButtonAndRowOfEveryPageDoesSomething) {
         if (state.known.count(what)) continue;
         const Look before = look();
         tapMiddle(*control);
-        const Look after = look();
+        const Look after = answerTo(before);
         fresh = after == before;
         if (fresh) {
           if (!quiet(name, what)) dead.push_back(name + ": " + what);
@@ -271,12 +281,30 @@ TEST_F(EveryControlAnswersTest, EachButtonAndRowOfEveryPageDoesSomething) {
       }
     }
   }
+};
+
+// The sweep of every page takes minutes: it goes in slices of the pages (each `kSlices`-th of
+// them, by name), which the test command's parts run side by side.
+constexpr int kSlices = 12;
+
+class EveryControlAnswersSweep : public EveryControlAnswersTest, public ::testing::WithParamInterface<int> {};
+
+TEST_P(EveryControlAnswersSweep, EachButtonAndRowOfEveryPageDoesSomething) {
+  std::vector<std::string> dead;
+  const auto pages = registeredPageClasses();
+  ASSERT_GT(pages.size(), static_cast<std::size_t>(kSlices)) << "the pages the app registers by class name";
+  for (std::size_t p = static_cast<std::size_t>(GetParam()); p < pages.size(); p += kSlices) {
+    SCOPED_TRACE(pages[p]);
+    sweep(pages[p], dead);
+  }
   EXPECT_TRUE(dead.empty()) << [&] {
     std::string s;
     for (const auto& d : dead) s += "  " + d + "\n";
     return "these did nothing:\n" + s;
   }();
 }
+
+INSTANTIATE_TEST_SUITE_P(Slice, EveryControlAnswersSweep, ::testing::Range(0, kSlices));
 
 // The choosers of two columns, through the console as a person types: a row is tapped where it
 // shows beside the list in front of it, never on the row of that list. A province after another's
