@@ -289,7 +289,8 @@ class ScreenWriter {
   // title, else the texts on it (inside it, or, for a button, lying where it takes a touch: a tick
   // box's city beside its mark), else its picture's name (its own, one inside it, or the one it is laid
   // over: a reload button over the failure picture), else the text (or placeholder) of the field
-  // it stands over, else the text beside it on its line (an unticked agreement box), else what it
+  // it stands over, else the text beside it on its line ("☐ beside" it, for an unticked agreement
+  // box), else what it
   // shows without a name: a picture (a photo, a banner's picture), or a veil over the whole window
   // (a progress overlay that holds the page). Never a class name.
   static std::string nameOf(const View& v) {
@@ -305,7 +306,11 @@ class ScreenWriter {
         t = oneLine(field->text().empty() ? field->placeholder() : field->isSecureTextEntry() ? dots(field->text()) : field->text());
       }
     }
-    if (t.empty()) t = textBeside(v);
+    if (t.empty()) {
+      // A box left unticked says so, so that it reads apart from the text beside it.
+      const bool box = button && !button->isSelected() && !button->titleForState(ControlState::Selected).value_or("").empty();
+      if (const std::string beside = textBeside(v); !beside.empty()) t = (box ? "☐ beside " : "beside ") + beside;
+    }
     if (t.empty() && unnamedPicture) t = "picture";
     if (t.empty()) t = coversWindow(v) ? "veil over the window" : "blank area";
     return t;

@@ -120,7 +120,7 @@ TEST_F(ShellNamesTest, EveryControlIsNamedByWhatAPersonSees) {
          text->setText("我已阅读并同意协议");
          page.addSubview(text);
        },
-       "(我已阅读并同意协议)"},
+       "(☐ beside 我已阅读并同意协议)"},
       {"a control with a picture inside",
        [&](View& page) {
          auto banner = makeView<Control>(at);
