@@ -12,8 +12,9 @@ namespace {
 
 bool differs(Point a, Point b) { return a.x != b.x || a.y != b.y; }
 
-// Whether the list can be pulled along an axis at all: it bounces and its content (with its
-// insets) is longer than it shows, or it bounces even so (a table, down).
+// Whether the list can be pulled along an axis at all: its content (with its insets) is longer
+// than it shows, or it is made to bounce even so (a table, down). A banner of pictures side by
+// side inside a list is not pulled down: the list around it is.
 bool canPull(const ScrollView& list, bool vertical) {
   const Size b = list.bounds().size, c = list.contentSize();
   const EdgeInsets in = list.contentInset();
