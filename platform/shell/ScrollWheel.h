@@ -1,14 +1,18 @@
 // The mouse wheel (or a touchpad's scrolling) over the phone's screen, turned into what a finger
 // does to the list under the pointer. While the list can move that way, the wheel moves its content
-// (40 points a notch). At the list's end it pulls the content on past its end as a finger dragging
-// would, with the list hearing a drag; when the wheel stops (a pause of kRelease), the finger lets
-// go and the list springs back, so what a pull past the end does (showing or loading more) happens
-// as it does for a finger.
+// (40 points a notch). At either end of the list it pulls the content on past that end as a finger
+// dragging would, with the list hearing a drag: past the end the content moves half the wheel's
+// travel, and never more than the list's pull limit (a third of what it shows). When the wheel
+// stops (a pause of kRelease), the finger lets go and the list springs back, so what a pull past an
+// end does (reloading at the top, showing or loading more at the bottom) happens as it does for a
+// finger. Over a picker wheel a notch turns the column under the pointer one row (the page hears
+// the pick as it does a finger's).
 #pragma once
 
 #include <cstdint>
 #include <memory>
 
+#include "platform/ui/PickerView.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/Window.h"
 
@@ -34,11 +38,16 @@ class ScrollWheel {
 
  private:
   bool pull(ScrollView& list, double dx, double dy);
+  bool turnPicker(PickerView& picker, Point pointer, double dy);
   void letGo();
 
   std::weak_ptr<Window> window_;
   std::weak_ptr<ScrollView> pulled_;  // the list being pulled past its end, if any
-  Point travel_;                      // how far the content has been pulled
+  Point start_;                       // where the pulled list's content stood when the pull began
+  Point travel_;                      // how far the wheel has turned since
+  std::weak_ptr<PickerView> turnedPicker_;  // the picker column the last turns went to
+  int turnedComponent_ = -1;
+  double pickerTravel_ = 0;  // its turn short of a whole row
   std::uint64_t generation_ = 0;      // the latest turn, which a release waits behind
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
 };

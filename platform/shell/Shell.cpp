@@ -284,30 +284,140 @@ class ScreenWriter {
   }
   void line(int depth, const std::string& text) { out_ << std::string(static_cast<std::size_t>(depth) * 2, ' ') << text << '\n'; }
 
-  // What a person sees on a button: its title, else the texts on it (inside it, or lying where it
-  // takes a touch: a tick box's city beside its mark), else its picture's name, else the text (or
-  // the placeholder) of the field it stands over.
-  static std::string buttonText(const Button& b) {
-    std::string t = oneLine(b.currentTitle());
-    if (t.empty()) collectTexts(b, t);
-    if (t.empty()) t = textsOnTouchArea(b);
+  // What a person sees on a control, the one rule every control's line follows (buttons, other
+  // controls, views that answer a tap, in the pages, their bars and what stands over them): its
+  // title, else the texts on it (inside it, or, for a button, lying where it takes a touch: a tick
+  // box's city beside its mark), else its picture's name (its own, one inside it, or the one it is laid
+  // over: a reload button over the failure picture), else the text (or placeholder) of the field
+  // it stands over, else the text beside it on its line ("☐ beside" it, for an unticked agreement
+  // box), else what it
+  // shows without a name: a picture (a photo, a banner's picture), or a veil over the whole window
+  // (a progress overlay that holds the page). Never a class name.
+  static std::string nameOf(const View& v) {
+    std::string t;
+    auto* button = dynamic_cast<const Button*>(&v);
+    if (button) t = oneLine(button->currentTitle());
+    if (t.empty()) collectTexts(v, t);
+    if (t.empty() && button) t = textsOnTouchArea(*button);
+    bool unnamedPicture = false;
+    if (t.empty()) t = pictureName(v, unnamedPicture);
     if (t.empty()) {
-      if (auto img = b.currentImage(); img && !img->name().empty()) t = "image " + img->name();
-      else if (auto bg = b.currentBackgroundImage(); bg && !bg->name().empty()) t = "image " + bg->name();
-    }
-    if (t.empty()) {
-      if (auto field = fieldUnder(b)) {
+      if (auto field = fieldUnder(v)) {
         t = oneLine(field->text().empty() ? field->placeholder() : field->isSecureTextEntry() ? dots(field->text()) : field->text());
       }
     }
-    if (t.empty()) t = "button";
-    t = "(" + t + ")";
-    if (!b.isEnabled()) t += " disabled";
-    if (b.isSelected()) t += " selected";
+    if (t.empty()) {
+      // A box left unticked says so, so that it reads apart from the text beside it.
+      const bool box = button && !button->isSelected() && !button->titleForState(ControlState::Selected).value_or("").empty();
+      if (const std::string beside = textBeside(v); !beside.empty()) t = (box ? "☐ beside " : "beside ") + beside;
+    }
+    if (t.empty() && unnamedPicture) t = "picture";
+    if (t.empty()) t = coversWindow(v) ? "veil over the window" : "blank area";
     return t;
   }
 
-  // The texts of the labels beside `b` whose middle lies where `b` takes a touch.
+  // A control's line: its name, and whether it is off or chosen.
+  static std::string controlText(const View& v) {
+    std::string t = "(" + nameOf(v) + ")";
+    if (auto* c = dynamic_cast<const Control*>(&v)) {
+      if (!c->isEnabled()) t += " disabled";
+      if (c->isSelected()) t += " selected";
+    }
+    return t;
+  }
+
+  static bool shows(const View& v) { return !v.isHidden() && v.alpha() >= 0.01; }
+  static Rect onWindow(const View& v) { return v.convertRectToView(v.bounds(), nullptr); }
+
+  // The picture an image view or a button shows, if any.
+  static std::optional<Image> pictureOf(const View& v) {
+    if (auto* iv = dynamic_cast<const ImageView*>(&v)) return iv->displayedImage();
+    if (auto* b = dynamic_cast<const Button*>(&v)) {
+      if (auto img = b->currentImage()) return img;
+      return b->currentBackgroundImage();
+    }
+    return std::nullopt;
+  }
+
+  // "image NAME" of the picture `v` shows, else of one inside it, else of the one it lies over
+  // (an image view it stands in, or one around it under its middle, the front-most); empty when
+  // none has a name. `unnamed` tells whether a picture without a name was met (a downloaded one).
+  static std::string pictureName(const View& v, bool& unnamed) {
+    std::string found;
+    auto consider = [&](const View& x) {
+      if (!found.empty() || !shows(x)) return;
+      if (auto img = pictureOf(x)) {
+        if (img->name().empty()) unnamed = true;
+        else found = "image " + img->name();
+      }
+    };
+    consider(v);
+    std::function<void(const View&)> inside = [&](const View& x) {
+      for (const auto& s : x.subviews()) {
+        if (!found.empty() || !shows(*s)) continue;
+        consider(*s);
+        inside(*s);
+      }
+    };
+    if (found.empty()) inside(v);
+    if (!found.empty()) return found;
+    const Rect r = onWindow(v);
+    const Point middle{r.midX(), r.midY()};
+    for (auto around = v.superview(); around && around->superview(); around = around->superview()) {
+      if (!shows(*around)) break;
+      if (onWindow(*around).contains(middle)) consider(*around);
+      if (!found.empty()) return found;
+      // The front-most picture beside it under its middle.
+      std::string front;
+      bool frontUnnamed = false;
+      std::function<void(const View&)> search = [&](const View& x) {
+        if (&x == &v || !shows(x)) return;
+        if (auto img = pictureOf(x); img && onWindow(x).contains(middle)) {
+          front = img->name().empty() ? "" : "image " + img->name();
+          frontUnnamed = img->name().empty();
+        }
+        for (const auto& s : x.subviews()) search(*s);
+      };
+      for (const auto& s : around->subviews()) search(*s);
+      unnamed = unnamed || frontUnnamed;
+      if (!front.empty()) return front;
+    }
+    return {};
+  }
+
+  // The text of the nearest label on `v`'s line just after it (within a short gap): what an
+  // unticked box says it agrees to.
+  static std::string textBeside(const View& v) {
+    constexpr double kGap = 30;
+    auto around = v.superview();
+    if (!around) return {};
+    const Rect r = onWindow(v);
+    std::string best;
+    double bestGap = kGap;
+    std::function<void(const View&)> search = [&](const View& x) {
+      if (&x == &v || !shows(x)) return;
+      if (auto* l = dynamic_cast<const Label*>(&x); l && !l->text().empty()) {
+        const Rect lr = onWindow(*l);
+        const double gap = lr.minX() - r.maxX();
+        if (gap >= -1 && gap < bestGap && lr.midY() >= r.minY() && lr.midY() <= r.maxY()) {
+          bestGap = gap;
+          best = oneLine(l->text());
+        }
+      }
+      for (const auto& s : x.subviews()) search(*s);
+    };
+    search(*around);
+    return best;
+  }
+
+  // Whether `v` spreads over the whole window.
+  static bool coversWindow(const View& v) {
+    auto w = v.window();
+    return w && onWindow(v).contains(w->bounds().origin) &&
+           onWindow(v).contains({w->bounds().maxX() - 0.5, w->bounds().maxY() - 0.5});
+  }
+
+  // The texts of the labels beside `v` whose middle lies where `v` takes a touch.
   static std::string textsOnTouchArea(const Button& b) {
     std::string t;
     std::function<void(const View&)> search = [&](const View& v) {
@@ -326,7 +436,7 @@ class ScreenWriter {
 
   // The text input a button stands over (a clear button laid over a field that opens a chooser),
   // the nearest one around it whose middle part the button's middle falls on.
-  static const TextInputState* fieldUnder(const Button& b) {
+  static const TextInputState* fieldUnder(const View& b) {
     const Rect r = b.convertRectToView(b.bounds(), nullptr);
     const Point middle{r.midX(), r.midY()};
     const TextInputState* found = nullptr;
@@ -349,7 +459,7 @@ class ScreenWriter {
     auto add = [&](const std::string& part) { text += (text.empty() ? "" : "  ") + part; };
     auto item = [&](const std::shared_ptr<View>& v) {
       if (v->isHidden() || v->alpha() < 0.01) return;  // a bar button the page hid
-      if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + buttonText(*b));
+      if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + controlText(*b));
       std::string t;
       collectTexts(*v, t);
       if (!t.empty()) add(t);
@@ -368,12 +478,7 @@ class ScreenWriter {
   void titleItems(const std::shared_ptr<View>& v, std::string& out) {
     if (v->isHidden() || v->alpha() < 0.01) return;
     auto add = [&](const std::string& part) { out += (out.empty() ? "" : " | ") + part; };
-    if (auto b = std::dynamic_pointer_cast<Button>(v)) return add(handle('b', b) + " " + buttonText(*b));
-    if (auto c = std::dynamic_pointer_cast<Control>(v)) {
-      std::string t;
-      collectTexts(*c, t);
-      return add(handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")" + (c->isSelected() ? " selected" : ""));
-    }
+    if (auto c = std::dynamic_pointer_cast<Control>(v)) return add(handle('b', c) + " " + controlText(*c));
     if (auto l = std::dynamic_pointer_cast<Label>(v); l && !l->text().empty()) add(oneLine(l->text()));
     for (const auto& s : v->subviews()) titleItems(s, out);
   }
@@ -392,24 +497,16 @@ class ScreenWriter {
     return text;
   }
 
-  // A list adds each cell it brings on screen after those it already shows, whichever way it
-  // scrolled, so its cells are listed by place (top to bottom, then left to right); its other
-  // views (headers, footers, background) keep their places.
+  // A list adds each cell and section header it brings on screen after those it already shows,
+  // whichever way it scrolled, so what it holds is listed by place, as drawn (top to bottom, then
+  // left to right): a section's header above its rows.
   static std::vector<std::shared_ptr<View>> inShownOrder(const View& v) {
     auto subviews = v.subviews();
     if (!dynamic_cast<const ListScrollView*>(&v)) return subviews;
-    std::vector<std::size_t> slots;
-    std::vector<std::shared_ptr<View>> cells;
-    for (std::size_t i = 0; i < subviews.size(); ++i) {
-      if (!dynamic_cast<const CellBase*>(subviews[i].get())) continue;
-      slots.push_back(i);
-      cells.push_back(subviews[i]);
-    }
-    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) {
+    std::stable_sort(subviews.begin(), subviews.end(), [](const auto& a, const auto& b) {
       const Rect fa = a->frame(), fb = b->frame();
       return fa.minY() != fb.minY() ? fa.minY() < fb.minY() : fa.minX() < fb.minX();
     });
-    for (std::size_t k = 0; k < slots.size(); ++k) subviews[slots[k]] = cells[k];
     return subviews;
   }
 
@@ -467,7 +564,7 @@ class ScreenWriter {
   // Buttons, switches and text inputs: one line each. Returns whether `v` was one.
   bool describeControl(const std::shared_ptr<View>& v, int depth) {
     if (auto b = std::dynamic_pointer_cast<Button>(v)) {
-      line(depth, handle('b', b) + " " + buttonText(*b));
+      line(depth, handle('b', b) + " " + controlText(*b));
       return true;
     }
     if (auto s = std::dynamic_pointer_cast<Switch>(v)) {
@@ -484,11 +581,11 @@ class ScreenWriter {
       line(depth, handle('f', v) + " field " + shown + (v->isFirstResponder() ? " editing" : ""));
       return true;
     }
-    if (auto c = std::dynamic_pointer_cast<Control>(v)) {
-      std::string t;
-      collectTexts(*c, t);
+    // A control that takes no touch (a toast's layer that leaves the page free) is no control to
+    // a finger: what it shows prints as text.
+    if (auto c = std::dynamic_pointer_cast<Control>(v); c && c->isUserInteractionEnabled()) {
       // Other controls (a drawn tab bar's cells among them) show their texts and selection.
-      line(depth, handle('b', c) + " (" + (t.empty() ? c->className() : t) + ")" + (c->isSelected() ? " selected" : ""));
+      line(depth, handle('b', c) + " " + controlText(*c));
       return true;
     }
     return false;
@@ -498,12 +595,7 @@ class ScreenWriter {
   // one line with its texts. Returns whether `v` was one.
   bool describeTappable(const std::shared_ptr<View>& v, int depth) {
     if (!takesTaps(*v)) return false;
-    std::string t;
-    collectTexts(*v, t);
-    if (auto iv = std::dynamic_pointer_cast<ImageView>(v); t.empty() && iv && iv->displayedImage()) {
-      t = "image " + iv->displayedImage()->name();
-    }
-    line(depth, handle('b', v) + " (" + (t.empty() ? v->className() : t) + ")");
+    line(depth, handle('b', v) + " " + controlText(*v));
     return true;
   }
 
@@ -667,6 +759,12 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     std::string rest;
     std::getline(words >> std::ws, rest);
     if (command.empty()) return askForLine();
+    // A command that takes no words does nothing with some: what was meant is not guessed.
+    if (static const std::set<std::string> kBare = {"quit", "exit", "help", "screen", "back", "home"};
+        kBare.count(command) && !rest.empty()) {
+      out << "usage: " << command << "\n";
+      return askForLine();
+    }
     if (command == "quit" || command == "exit") {
       out << "bye\n" << std::flush;
       return finish();
@@ -863,7 +961,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   }
 
   bool tap(const std::string& name) {
-    if (name.empty()) {
+    if (name.empty() || name.find(' ') != std::string::npos) {
       out << "usage: tap HANDLE\n";
       return false;
     }
@@ -1004,6 +1102,15 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       return false;
     }
     auto stack = NavigationController::make(page);
+    // A page that is first of its stack where the app shows it (a tab's page) puts no back
+    // button in its bar; here it came over another page, so it gets one that takes it away.
+    page->view();
+    if (page->navigationItem().leftBarButtonItems().empty()) {
+      std::weak_ptr<ViewController> weakStack = stack;
+      page->navigationItem().setLeftBarButtonItem(BarButtonItem::withTitle("返回", [weakStack] {
+        if (auto s = weakStack.lock(); s && !s->isBeingDismissed()) s->dismissViewControllerAnimated(true);
+      }));
+    }
     if (pagePresenter) {
       pagePresenter(*over, stack);
     } else {

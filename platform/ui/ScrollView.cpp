@@ -124,7 +124,13 @@ bool ScrollView::dragBy(double fingerDx, double fingerDy) {
   const bool canX = contentSize_.width + contentInset_.left + contentInset_.right > b.width || alwaysBounceHorizontal_;
   const bool canY = contentSize_.height + contentInset_.top + contentInset_.bottom > b.height || alwaysBounceVertical_;
   Point p{dragStartOffset_.x - (canX ? fingerDx : 0), dragStartOffset_.y - (canY ? fingerDy : 0)};
-  if (!bounces_) p = clampedContentOffset(p);
+  if (!bounces_) {
+    p = clampedContentOffset(p);
+  } else {
+    const Point lo = minimumContentOffset(), hi = maximumContentOffset();
+    const double px = b.width * kPullLimitFraction, py = b.height * kPullLimitFraction;
+    p = {std::clamp(p.x, lo.x - px, hi.x + px), std::clamp(p.y, lo.y - py, hi.y + py)};
+  }
   applyOffset(p);
   return true;
 }

@@ -31,6 +31,9 @@ inline constexpr int kDecelerationSteps = 6;
 inline constexpr Seconds kDecelerationStepInterval = 0.05;
 // A fling carries the content on by velocity (points per second) times this.
 inline constexpr double kFlingDistanceFactor = 0.3;
+// A drag pulls the content past an edge by at most this part of the visible size on that axis, so
+// a long pull never takes every row off the screen.
+inline constexpr double kPullLimitFraction = 1.0 / 3;
 
 class ScrollViewDelegate {
  public:
@@ -116,7 +119,8 @@ class ScrollView : public View {
   // Each returns false and does nothing when it does not apply (scrolling off, no drag running,
   // a drag already running).
   bool beginDragging();
-  // Moves the content so that the offset is the drag's start offset minus the finger's travel.
+  // Moves the content so that the offset is the drag's start offset minus the finger's travel,
+  // past an edge by at most kPullLimitFraction of the visible size.
   bool dragBy(double fingerDx, double fingerDy);
   // `velocity`: the finger's speed at release in points per second (finger direction).
   bool endDragging(Point velocity = {0, 0});

@@ -184,12 +184,29 @@ TEST_F(ShellTest, MistakesPrintAMessageAndTheLoopGoesOn) {
       {"scan", "usage: scan TEXT"},
       {"scan KDM0001", "no page is reading codes"},
       {"push {\"type\":\"1\"}", "this console cannot deliver push messages"},
+      // Words a command does not take: its usage, and nothing done.
+      {"back now", "usage: back\n"},
+      {"screen now", "usage: screen\n"},
+      {"home now", "usage: home\n"},
+      {"help me", "usage: help\n"},
+      {"quit now", "usage: quit\n"},
+      {"tap b1 b2", "usage: tap HANDLE"},
   };
   std::string input;
   for (const auto& c : cases) input += std::string(c.command) + "\n";
   input += "help\ntap b1\n";  // still alive after all of them
   const std::string out = drive(input);
-  for (const auto& c : cases) EXPECT_NE(out.find(c.message), std::string::npos) << c.command << "\n" << out;
+  // What each command printed: between the prompt that read it and the next prompt.
+  std::vector<std::string> answers;
+  for (std::size_t at = out.find("> "); at != std::string::npos;) {
+    const std::size_t next = out.find("> ", at + 2);
+    answers.push_back(out.substr(at + 2, next == std::string::npos ? std::string::npos : next - at - 2));
+    at = next;
+  }
+  ASSERT_GE(answers.size(), std::size(cases)) << out;
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(answers[i].rfind(cases[i].message, 0), 0u) << cases[i].command << " printed: " << answers[i];
+  }
   EXPECT_NE(out.find("type HANDLE TEXT"), std::string::npos);
   EXPECT_EQ(page_->taps, 1);
 }
@@ -743,6 +760,17 @@ TEST_F(ShellTest, ATelephoneLinkShowsTheNumberBeingCalled) {
     EXPECT_FALSE(environment().openURL(c.link));
     EXPECT_EQ(passedOn, std::vector<std::string>{c.link});
     EXPECT_EQ(screenAt(out, 2).find("~~"), std::string::npos) << "取消 closes the notice: " << out;
+    EXPECT_EQ(out.find("opened outside"), std::string::npos) << "取消 calls nobody: " << out;
+    if (!c.shown) continue;
+    // 呼叫 sends the call out of the app, and the console says where.
+    const std::string called = drive("dial\nscreen\ntap b2\n", 0.05, [&](Shell& shell) {
+      shell.addCommand("dial", "dial                    open the link", [&](const std::string&) {
+        environment().openURL(c.link);
+        return std::string();
+      });
+    });
+    EXPECT_NE(called.find(std::string("(opened outside: ") + c.link + ")\n"), std::string::npos) << called;
+    EXPECT_EQ(screenAt(called, 2).find("~~"), std::string::npos) << called;
   }
 }
 

@@ -483,7 +483,8 @@ TEST_F(WindowTest, DragAndWheelScrollACarPageAndEscapeGoesBack) {
       << list->isTracking() << " at " << list->contentOffset().y;
   EXPECT_EQ(driver_->visiblePage(), page) << "the drag opened something";
 
-  // The wheel over the list: each notch down moves it on, each notch up back, within its content.
+  // The wheel over the list: each notch down moves it on, each notch up back; past its top the
+  // list is pulled as a finger would and springs back to it when the wheel stops.
   list->setContentOffset({0, 0});
   pumpFor(0.1);
   ASSERT_NO_FATAL_FAILURE(xdotool({"mousemove", "--window", windowId(), x, y, "click", "--repeat", "3", "--delay", "30", "5"}));
