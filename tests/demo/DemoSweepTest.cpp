@@ -186,8 +186,9 @@ class DemoSweep : public ::testing::Test {
   }
 
   // A day on the demo's clock: hourly, a car waiting for its bidding starts, rivals bid on it and
-  // every dealer bids once at the price it sees; the rounds then run their course as the hours pass.
-  // The cars each dealer's bid was taken on, by login.
+  // every dealer bids once at the price it sees; every other hour one of the dealers in turn bids
+  // again and the round ends in a deal for him at once; the other rounds run their course as the
+  // hours pass. The cars each dealer's bid was taken on, by login.
   std::map<std::string, std::set<std::string>> simulateADay() {
     std::map<std::string, std::set<std::string>> taken;
     std::set<std::string> started;
@@ -211,6 +212,13 @@ class DemoSweep : public ::testing::Test {
                 {{"sessionId", dealer.session},
                  {"req", json{{"auctionId", car}, {"currentPrice", price}, {"op", "auc1"}, {"pd", 500}}.dump()}});
             if (textOf(bid["data"], "result") == "0") taken[dealer.login].insert(car);
+          }
+          if (hour % 2 == 0) {
+            const DemoDealer& winner = dealers_[static_cast<std::size_t>(hour / 2) % dealers_.size()];
+            if (textOf(client_.control({{"action", "bid"}, {"publishId", car}, {"vendorId", winner.vendorId}}), "result") == "0") {
+              taken[winner.login].insert(car);
+              client_.control({{"action", "end"}, {"publishId", car}, {"outcome", "deal"}});
+            }
           }
         }
       }
