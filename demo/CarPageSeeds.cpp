@@ -139,6 +139,8 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     car.seriesName = spec.series;
     car.auctionName = spec.title;
     car.tvaid = std::to_string(4300 + n);
+    // Their rounds ended a week before the demo started, whatever the car they were made from.
+    car.biddingStartsAt = now - 7 * 24 * 3600 - 3600 + n * 60;
     // A deal is made at the reserve price or above; a car waiting for its seller or unsold stayed
     // below it (and above the start price).
     const int reserve = CarCatalogue::hundreds(car.resPrice);
