@@ -51,6 +51,11 @@ std::string priceOf(int64_t yuan) {
   return text.size() - point < 3 ? text + std::string(3 - (text.size() - point), '0') : text;
 }
 
+std::string dealerVendorId(const Dealer& dealer) {
+  const auto& id = dealer.profile.value("vendorId", json());
+  return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
 Response calcRefusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
 
 }  // namespace
@@ -102,7 +107,7 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
       if (!car.order || car.order->buyerUserId != userId) return;
       car.order->sellPrice = priceOf(*yuan);
       // A car marked sold is one of the dealer's sales from now on, with what its order paid.
-      car.sale = CarSale{userId, car.order->payTotal, car.order->sellPrice, markedAt, "3"};
+      car.sale = CarSale{userId, dealerVendorId(*dealer), car.order->payTotal, car.order->sellPrice, markedAt, "3"};
       kept = true;
     });
     if (!kept) return no("车辆信息不存在");

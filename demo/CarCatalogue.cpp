@@ -321,6 +321,7 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
     // Sold on at its own price a day or two after it was bought.
     CarSale sale;
     sale.sellerUserId = kDemoDealerUserId;
+    sale.sellerVendorId = kDemoDealerVendorId;
     sale.sellPrice = price(high + 40 + index % 4 * 10);
     car.order->sellPrice = sale.sellPrice;
     sale.payTotal = car.order->payTotal;
@@ -333,6 +334,11 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
 }
 
 }  // namespace
+
+std::string sellerVendorOf(const CarSale& sale) {
+  if (!sale.sellerVendorId.empty()) return sale.sellerVendorId;
+  return sale.sellerUserId == kDemoDealerUserId ? kDemoDealerVendorId : "";
+}
 
 bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
 
@@ -972,6 +978,7 @@ constexpr auto kCarOrderMembers = [](auto& order, auto&& member) {
 
 constexpr auto kSaleMembers = [](auto& sale, auto&& member) {
   member("sellerUserId", sale.sellerUserId);
+  member("sellerVendorId", sale.sellerVendorId);
   member("payTotal", sale.payTotal);
   member("sellPrice", sale.sellPrice);
   member("sellTime", sale.sellTime);

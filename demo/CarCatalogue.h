@@ -76,6 +76,7 @@ struct CarOrder {
 // The sale of a car a dealer sold.
 struct CarSale {
   std::string sellerUserId;
+  std::string sellerVendorId;  // "" in a store written before sales named it: the demo dealer's
   std::string payTotal;   // ten-thousand yuan
   std::string sellPrice;  // ten-thousand yuan
   std::string sellTime;
@@ -175,6 +176,9 @@ struct BuyerFees {
   int promotionYuan = 0;
   std::string total;
 };
+
+// The vendor id of the dealer who made the sale.
+std::string sellerVendorOf(const CarSale& sale);
 
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);

@@ -60,7 +60,7 @@ Response vendorInfo(CoreMarket& core, const CouponMarket* coupons, const CarCata
     f.attention = followedCarRows(*cars, userId, "").size();
     f.bids = bidCarRows(*cars, userId, "").size();
     f.bought = boughtCarRows(*cars, userId).size();
-    f.sold = soldCarRows(*cars, userId).size();
+    f.sold = vendorId.empty() ? 0 : soldCarRows(*cars, vendorId).size();
   }
   const json corp = profileValue(*dealer, "vendorName", "");
   // Counts go out as numbers, as the real server sends them.

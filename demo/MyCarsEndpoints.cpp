@@ -288,6 +288,7 @@ void seedEarlierSales(CarCatalogue& catalogue) {
     CarCatalogue::settlePayTotal(order);
     CarSale sale;
     sale.sellerUserId = kDemoDealerUserId;
+    sale.sellerVendorId = kDemoDealerVendorId;
     sale.payTotal = order.payTotal;
     sale.sellPrice = copies % 4 == 3 ? "0" : CarCatalogue::priceText(price + 60);
     order.sellPrice = copies % 4 == 3 ? "" : sale.sellPrice;
@@ -439,12 +440,12 @@ std::vector<json> boughtCarRows(const CarCatalogue& catalogue, const std::string
   return rows;
 }
 
-std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& userId) {
+std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId) {
   // The dealer's sales, the latest first: a car just marked sold heads the list. Each record is
   // known by its car's source id, which no other car has.
   std::vector<CatalogueCar> sales;
   for (const auto& car : catalogue.cars())
-    if (!userId.empty() && car.sale && car.sale->sellerUserId == userId) sales.push_back(car);
+    if (!vendorId.empty() && car.sale && sellerVendorOf(*car.sale) == vendorId) sales.push_back(car);
   std::stable_sort(sales.begin(), sales.end(),
                    [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
   std::vector<json> all;
@@ -533,9 +534,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");
-    // Every dealer's own sales, by the dealer the vendor id names.
-    const auto dealer = market->dealerForVendorId(dealerId);
-    const std::vector<json> all = dealer ? soldCarRows(*catalogue, profileText(*dealer, "userId")) : std::vector<json>{};
+    // Every dealer's own sales.
+    const std::vector<json> all = soldCarRows(*catalogue, dealerId);
     std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
     std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));
     int index = 0;

@@ -386,7 +386,7 @@ json carCounts(const CoreMarket& market, const CarCatalogue* catalogue, const st
     followed = followedCarRows(*catalogue, userId, "").size();
     bids = bidCarRows(*catalogue, userId, "").size();
     bought = boughtCarRows(*catalogue, userId).size();
-    for (const auto& row : soldCarRows(*catalogue, userId)) ++(row.value("sell_price", "0") == "0" ? unpriced : priced);
+    for (const auto& row : soldCarRows(*catalogue, vendorId)) ++(row.value("sell_price", "0") == "0" ? unpriced : priced);
   }
   return {{"attention_cnt", followed}, {"bid_cnt", bids}, {"selled_cnt", priced}, {"selling_cnt", unpriced},
           {"bought_cnt", bought}};

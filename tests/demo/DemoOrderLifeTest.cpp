@@ -28,10 +28,10 @@ using nlohmann::json;
 
 // Yuan with up to two decimals, signed ("-2000", "12.5"), in fen; a text that is none is reported.
 long long fen(const std::string& text) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const long long value = scaledDecimal(negative ? text.substr(1) : text, 2);
-  EXPECT_GE(value, 0) << "not an amount: " << text;
-  return negative ? -value : value;
+  bool valid = false;
+  const long long value = app::test::signedScaledDecimal(text, 2, &valid);
+  EXPECT_TRUE(valid) << "not an amount: " << text;
+  return value;
 }
 
 // Ten-thousand yuan with up to four decimals ("6.23", "30.2012") in whole yuan.
@@ -52,25 +52,8 @@ class DemoOrderLife : public ::testing::Test {
     lowfund_ = client_.signIn("lowfund", "lowfund2016");
   }
 
-  json deposit(const DemoDealer& who) {
-    return client_.post("/Deposit/Detail.ashx", {{"sessionId", who.session}}).value("data", json::object());
-  }
-  // Every record, newest first.
-  json records(const DemoDealer& who) {
-    json all = json::array();
-    std::string cursor;
-    for (int page = 1; page < 50; ++page) {
-      const json reply = client_.post(
-          "/Deposit/UsedRecord.ashx",
-          {{"sessionId", who.session},
-           {"req", json{{"currentPage", std::to_string(page)}, {"pageSize", "20"}, {"splitPoint", cursor}}.dump()}});
-      const json rows = reply["data"].value("record", json::array());
-      if (rows.empty()) break;
-      for (const auto& row : rows) all.push_back(row);
-      cursor = textOf(reply["data"], "splitPoint");
-    }
-    return all;
-  }
+  json deposit(const DemoDealer& who) { return client_.deposit(who); }
+  json records(const DemoDealer& who) { return client_.records(who); }
   json order(const DemoDealer& who, const std::string& publishId) {
     return client_.detail(who, "/ChannelData/GetEndAuctionDetail.ashx", publishId).value("data", json::object());
   }
@@ -310,11 +293,12 @@ TEST(DemoOrderLifeStore, ASoldCarWithoutAnOrderIsStillRead) {
   ASSERT_FALSE(cars.empty());
   cars.resize(1);
   cars[0].order.reset();
+  cars[0].sale->sellerVendorId.clear();
   cars[0].sale->payTotal = "7.77";
   const CarCatalogue saved(base, cars);
   CarCatalogue restored(base);
   restored.restore(saved.snapshot());
-  const auto rows = soldCarRows(restored, kDemoDealerUserId);
+  const auto rows = soldCarRows(restored, kDemoDealerVendorId);
   ASSERT_EQ(rows.size(), 1u);
   EXPECT_EQ(textOf(rows[0], "publish_id"), cars[0].publishId);
   EXPECT_EQ(textOf(rows[0], "sell_price"), cars[0].sale->sellPrice);

@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
@@ -32,7 +33,6 @@ namespace {
 
 using app::test::DemoDealer;
 using app::test::DemoDealerClient;
-using app::test::scaledDecimal;
 using app::test::secondsOfLocal;
 using app::test::textOf;
 using nlohmann::json;
@@ -105,11 +105,7 @@ const std::vector<ListOfPages>& listsOfPages() {
 }
 
 // A decimal text in units of 10^-places; signed ("-2000"); -1 for anything else.
-long long amount(const std::string& text, int places) {
-  const bool negative = !text.empty() && text[0] == '-';
-  const long long value = scaledDecimal(negative ? text.substr(1) : text, places);
-  return negative && value >= 0 ? -value : value;
-}
+long long amount(const std::string& text, int places) { return app::test::signedScaledDecimal(text, places); }
 
 // What an order page's money figures say of one another: the payable total is the car price and
 // both fees less an amount agreed in arbitration (rounded to 100 yuan), the commission paid with it;
@@ -135,6 +131,11 @@ void checkOrderFigures(Findings& found, const std::string& what, const json& row
   if (textOf(o, "canLottery") != "0" && status == "1") report("a lottery before payment");
   if (textOf(row, "isLottery") != (textOf(o, "canLottery") == "1" ? "1" : "0")) {
     report("the row's lottery badge " + textOf(row, "isLottery") + ", its page's canLottery " + textOf(o, "canLottery"));
+  }
+  // A voucher is taken off the paid total; the older order cells would read it as credited to the
+  // deposit (充值到保证金中) for a car paid to its seller, for which no 代金券充值 record is made.
+  if (yuan("voucherFee") > 0 && textOf(o, "productType") != "4" && std::atoi(textOf(o, "carSourceType").c_str()) <= 0) {
+    report("a voucher that reads as credited to the deposit, which no record credits");
   }
   if (textOf(o, "voucherFee") != textOf(o, "promotionFee")) {
     report("voucher " + textOf(o, "voucherFee") + ", its car's promotion " + textOf(o, "promotionFee"));
@@ -434,26 +435,9 @@ class DemoSweep : public ::testing::Test {
   // amount, and what is frozen is what the records froze less what they released.
   Findings walkDeposit(const DemoDealer& who) {
     Findings found;
-    const json detail =
-        client_.post("/Deposit/Detail.ashx", {{"sessionId", who.session}}).value("data", json::object());
-    json records = json::array();
-    std::string cursor;
-    for (int page = 1; page < 50; ++page) {
-      const json reply = client_.post(
-          "/Deposit/UsedRecord.ashx",
-          {{"sessionId", who.session},
-           {"req", json{{"currentPage", std::to_string(page)}, {"pageSize", "20"}, {"splitPoint", cursor}}.dump()}});
-      const json rows = reply["data"].value("record", json::array());
-      if (rows.empty()) break;
-      for (const auto& row : rows) records.push_back(row);
-      cursor = textOf(reply["data"], "splitPoint");
-    }
-    const auto cents = [](const json& value) {
-      std::string text = app::test::valueText(value);
-      const bool negative = !text.empty() && text[0] == '-';
-      const long long amount = scaledDecimal(negative ? text.substr(1) : text, 2);
-      return negative ? -amount : amount;
-    };
+    const json detail = client_.deposit(who);
+    const json records = client_.records(who);
+    const auto cents = [](const json& value) { return amount(app::test::valueText(value), 2); };
     long long frozen = 0;
     long long balance = 0;
     for (std::size_t i = records.size(); i-- > 0;) {  // oldest first
