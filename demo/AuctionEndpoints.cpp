@@ -42,6 +42,20 @@ std::string tenThousandsOf(int64_t yuan) {
   return fraction.empty() ? text : text + "." + fraction;
 }
 
+// Whole yuan as a price in ten-thousand yuan as every car's price reads: two decimals at least, a
+// finer price with the decimals it has ("5.30", "7.40", "8.585").
+std::string priceOf(int64_t yuan) {
+  std::string text = tenThousandsOf(yuan);
+  const std::size_t point = text.find('.');
+  if (point == std::string::npos) return text + ".00";
+  return text.size() - point < 3 ? text + std::string(3 - (text.size() - point), '0') : text;
+}
+
+std::string dealerVendorId(const Dealer& dealer) {
+  const auto& id = dealer.profile.value("vendorId", json());
+  return id.is_string() ? id.get<std::string>() : id.dump();
+}
+
 Response calcRefusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
 
 }  // namespace
@@ -91,10 +105,9 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
     const std::string markedAt = catalogue->wallTimeText();
     catalogue->update(publishId, [&](CatalogueCar& car) {
       if (!car.order || car.order->buyerUserId != userId) return;
-      car.order->sellPrice = tenThousandsOf(*yuan);
-      // A car marked sold is one of the dealer's sales from now on.
-      car.sale = CarSale{userId, car.order->payTotal, car.order->sellPrice,
-                         markedAt, "3"};
+      car.order->sellPrice = priceOf(*yuan);
+      // A car marked sold is one of the dealer's sales from now on, with what its order paid.
+      car.sale = CarSale{userId, dealerVendorId(*dealer), car.order->payTotal, car.order->sellPrice, markedAt, "3"};
       kept = true;
     });
     if (!kept) return no("车辆信息不存在");

@@ -266,21 +266,35 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
     }
   }
   if (marked(row, 'x')) demo.myPrice = price(high - 5);
-  if (marked(row, 'b') || marked(row, 'f')) {
-    demo.attention = true;
-    demo.myPrice = car.highPrice;
+  if (marked(row, 'b') || marked(row, 'f') || marked(row, 's')) {
+    // A car sold on was bought in an earlier sale, whose bids the bid list no longer shows.
+    if (!marked(row, 's')) {
+      demo.attention = true;
+      demo.myPrice = car.highPrice;
+    }
     CarOrder order;
     order.buyerUserId = kDemoDealerUserId;
     order.orderSerial = "DD20261203" + digits(seed + 5, 5);
     CarCatalogue::priceOrder(order, car, high);
-    order.dealTime = localTimeTextAt(car.biddingStartsAt + 1200 + index % 10 * 60 + 8);
     order.isOldData = "0";
-    order.isTradeServiceFee = index % 2 ? "1" : "0";
+    // The commission is paid with the order, as every order's is.
+    order.isTradeServiceFee = "0";
     order.isAbrStatus = "0";
     order.isArbCar = "0";
     order.arbitrationBargainAmount = "0";
     order.lotteryAmount = "0";
     order.canLottery = "0";
+    // The orders are in each stage: waiting for payment, waiting for collection, done; a car sold
+    // on was bought and handed over first.
+    const int stage = marked(row, 's') ? 3 : 1 + index % 3;
+    // Dealt at the time its stage stands at on the demo's clock when the marketplace opens: a few
+    // minutes ago while it waits for payment, half an hour ago while it waits for collection, days
+    // ago when done; the round ended twenty minutes or so before its deal.
+    const std::time_t dealtAt = marked(row, 'f') || stage == 3 ? car.biddingStartsAt + 1200 + index % 10 * 60 + 8
+                                : stage == 1                   ? now - 180 - index % 5 * 10
+                                                               : now - 1800 - index % 5 * 60;
+    car.biddingStartsAt = dealtAt - 1200 - index % 10 * 60 - 8;
+    order.dealTime = localTimeTextAt(dealtAt);
     if (marked(row, 'f')) {
       order.tstBuyerResult = "3";
       order.publishStatus = "1";
@@ -291,24 +305,27 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
       CarCatalogue::settleTotal(order);
     } else {
       order.tstBuyerResult = "1";
-      // The orders are in each stage: waiting for payment, waiting for collection, done.
-      order.publishStatus = std::to_string(1 + index % 3);
-      CarCatalogue::settlePayTotal(order);
-      if (marked(row, 'l')) {
+      order.publishStatus = std::to_string(stage);
+      // A listing with a lottery opens it when its order is paid; a done order drew it.
+      if (marked(row, 'l') && stage == 3) {
         order.canLottery = "2";
         order.lotteryAmount = "288";
-      } else if (order.publishStatus == "3") {
+      } else if (marked(row, 'l') && stage == 2) {
         order.canLottery = "1";
       }
+      CarCatalogue::settlePayTotal(order);
     }
     car.order = order;
   }
   if (marked(row, 's')) {
+    // Sold on at its own price a day or two after it was bought.
     CarSale sale;
     sale.sellerUserId = kDemoDealerUserId;
-    sale.sellPrice = car.highPrice;
-    sale.payTotal = CarCatalogue::buyerFees(car, high * 100LL).total;
-    sale.sellTime = localTimeTextAt(now - (14 + index % 10) * kDay + 341);
+    sale.sellerVendorId = kDemoDealerVendorId;
+    sale.sellPrice = price(high + 40 + index % 4 * 10);
+    car.order->sellPrice = sale.sellPrice;
+    sale.payTotal = car.order->payTotal;
+    sale.sellTime = localTimeTextAt(car.biddingStartsAt + 1200 + index % 10 * 60 + (1 + index % 2) * kDay + 341);
     sale.publishStatus = "3";
     car.sale = sale;
   }
@@ -317,6 +334,11 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
 }
 
 }  // namespace
+
+std::string sellerVendorOf(const CarSale& sale) {
+  if (!sale.sellerVendorId.empty()) return sale.sellerVendorId;
+  return sale.sellerUserId == kDemoDealerUserId ? kDemoDealerVendorId : "";
+}
 
 bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
 
@@ -463,6 +485,7 @@ double CarCatalogue::now() const {
 
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
+  moveOrderOn(copy, wallNowLocked());
   if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
   return copy;
 }
@@ -539,6 +562,8 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   if (!at) return false;
   CatalogueCar& car = cars_[*at];
   const bool wasOnSale = onSale(car);
+  // The change meets the order as every reader meets it.
+  moveOrderOn(car, wallNowLocked());
   change(car);
   if (onSale(car) != wasOnSale) placeInSalesLocked();
   return true;
@@ -797,7 +822,54 @@ void CarCatalogue::settlePayTotal(CarOrder& order) {
     order.payTotal = "0";
     return;
   }
-  order.payTotal = price(std::max(0, hundredsOf(order.copePayTotal) - std::atoi(order.voucherFee.c_str()) / 100));
+  const long long yuan = std::max(0LL, hundredsOf(order.copePayTotal) * 100LL - std::atoll(order.voucherFee.c_str()) -
+                                           std::atoll(order.lotteryAmount.c_str()));
+  if (yuan % 100 == 0) {
+    order.payTotal = price(static_cast<int>(yuan / 100));
+    return;
+  }
+  char text[32];
+  std::snprintf(text, sizeof text, "%lld.%04lld", yuan / 10000, yuan % 10000);
+  order.payTotal = text;
+}
+
+void CarCatalogue::settleSale(CatalogueCar& car) {
+  if (car.sale && car.order && car.order->buyerUserId == car.sale->sellerUserId) car.sale->payTotal = car.order->payTotal;
+}
+
+bool CarCatalogue::payOrder(CatalogueCar& car) {
+  if (!car.order) return false;
+  CarOrder& order = *car.order;
+  if (order.publishStatus != "1" || order.tstBuyerResult == "3") return false;
+  order.publishStatus = "2";
+  if (car.isLottery && order.canLottery == "0") order.canLottery = "1";
+  settlePayTotal(order);
+  settleSale(car);
+  return true;
+}
+
+void CarCatalogue::moveOrderOn(CatalogueCar& car, std::time_t wallNow) {
+  if (!car.order) return;
+  CarOrder& order = *car.order;
+  if (order.tstBuyerResult == "3" || order.isAbrStatus == "1") return;
+  if (order.publishStatus != "1" && order.publishStatus != "2") return;
+  std::tm dealt{};
+  if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) return;
+  dealt.tm_isdst = -1;
+  const std::time_t dealtAt = std::mktime(&dealt);
+  if (order.publishStatus == "1" && wallNow >= dealtAt + kPayAfterDealSeconds) payOrder(car);
+  if (order.publishStatus == "2" && wallNow >= dealtAt + kHandOverAfterDealSeconds) order.publishStatus = "3";
+}
+
+bool CarCatalogue::payOrderNow(const std::string& orderSerial) {
+  std::lock_guard lock(mutex_);
+  if (orderSerial.empty()) return false;
+  for (auto& car : cars_) {
+    if (!car.order || car.order->orderSerial != orderSerial) continue;
+    moveOrderOn(car, wallNowLocked());
+    return payOrder(car);
+  }
+  return false;
 }
 
 void CarCatalogue::settleTotal(CarOrder& order) {
@@ -841,7 +913,7 @@ CarOrder CarCatalogue::newOrder(const CatalogueCar& car, const std::string& buye
   order.canLottery = "0";
   order.publishStatus = "1";
   order.tstBuyerResult = "1";
-  order.isTradeServiceFee = "1";
+  order.isTradeServiceFee = "0";
   order.isAbrStatus = "0";
   order.isArbCar = "0";
   order.arbitrationBargainAmount = "0";
@@ -906,6 +978,7 @@ constexpr auto kCarOrderMembers = [](auto& order, auto&& member) {
 
 constexpr auto kSaleMembers = [](auto& sale, auto&& member) {
   member("sellerUserId", sale.sellerUserId);
+  member("sellerVendorId", sale.sellerVendorId);
   member("payTotal", sale.payTotal);
   member("sellPrice", sale.sellPrice);
   member("sellTime", sale.sellTime);

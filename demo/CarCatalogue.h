@@ -76,6 +76,7 @@ struct CarOrder {
 // The sale of a car a dealer sold.
 struct CarSale {
   std::string sellerUserId;
+  std::string sellerVendorId;  // "" in a store written before sales named it: the demo dealer's
   std::string payTotal;   // ten-thousand yuan
   std::string sellPrice;  // ten-thousand yuan
   std::string sellTime;
@@ -175,6 +176,9 @@ struct BuyerFees {
   int promotionYuan = 0;
   std::string total;
 };
+
+// The vendor id of the dealer who made the sale.
+std::string sellerVendorOf(const CarSale& sale);
 
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
@@ -283,14 +287,34 @@ class CarCatalogue {
   // agreed in arbitration. Call after any of those lines changes.
   static void settleTotal(CarOrder& order);
   // The order's paid total: nothing while it waits for payment ("publishStatus" 1), else its
-  // payable total less its voucher. Call after settleTotal.
+  // payable total less its voucher and less the lottery prize drawn (a prize is taken off what the
+  // dealer pays). Whole hundreds of yuan read with two decimals, anything finer with four ("30.2012").
+  // Call after settleTotal; a sale of the car reads the paid total again (settleSale).
   static void settlePayTotal(CarOrder& order);
+  // The car's sale, when it has one and an order behind it, tells the order's paid total.
+  static void settleSale(CatalogueCar& car);
+
+  // How an order moves on, on the demo's clock. An order waiting for payment (its trade neither
+  // failed nor under arbitration) is paid kPayAfterDealSeconds after its deal: its delivery starts
+  // ("publishStatus" 2), its voucher's coupon is used, and its lottery opens when its listing
+  // carries one. The car is handed over (交易成功, "3") kHandOverAfterDealSeconds after the deal,
+  // unless an arbitration is under way. Applied whenever a car is read or changed, so every page
+  // tells the order as it stands at the moment it is served.
+  static constexpr int kPayAfterDealSeconds = 600;
+  static constexpr int kHandOverAfterDealSeconds = 3600;
+  static void moveOrderOn(CatalogueCar& car, std::time_t wallNow);
+  // Pays the order now (the demo's switch): false when no car has an order of this serial, or the
+  // order does not wait for payment.
+  bool payOrderNow(const std::string& orderSerial);
+  // Pays `car`'s order waiting for payment: see moveOrderOn. False when it does not wait.
+  static bool payOrder(CatalogueCar& car);
   // The price a car page shows its fees beside, for `userId`: the dealer's tender before the
   // bidding, the first tender price (the start price and 0.01) in a tender period
   // without one, else the high price. In hundreds of yuan.
   static int shownPriceHundreds(const CatalogueCar& car, const std::string& userId);
   // A deal's new order for `buyerUserId`, waiting for payment, at `priceHundreds`: nothing paid, the
-  // car's promotion as its voucher, no lottery or dispute.
+  // car's promotion as its voucher, no lottery (it opens at payment) or dispute, and the trade
+  // commission in its payable total (no commission is taken from the deposit).
   static CarOrder newOrder(const CatalogueCar& car, const std::string& buyerUserId, const std::string& orderSerial,
                            const std::string& dealTime, int priceHundreds);
   // Prices as units of 100 yuan and back: "9.80" <-> 980; a text that is not such a price is 0.

@@ -42,11 +42,12 @@ const std::vector<CarSpec>& carPageSpecs() {
       // Bought: waiting for payment, no dispute flag served at all.
       {"大众", "迈腾", "大众迈腾 2013款 1.8TSI 豪华型", 2,
        [](CatalogueCar&, CarOrder& o) { o.isArbCar = ""; }, std::nullopt},
-      // Waiting for pick-up, under arbitration with 300 yuan agreed, the lottery to draw, a
-      // promotion taken off.
+      // Waiting for pick-up, under arbitration with 300 yuan agreed, its listing's lottery to draw,
+      // a promotion taken off.
       {"丰田", "锐志", "丰田锐志 2012款 2.5V 尊锐导航版", 3,
        [](CatalogueCar& car, CarOrder& o) {
          car.promotionFee = "200";
+         car.isLottery = true;
          o.publishStatus = "2";
          o.isAbrStatus = "1";
          o.isArbCar = "1";
@@ -54,19 +55,21 @@ const std::vector<CarSpec>& carPageSpecs() {
          o.canLottery = "1";
        },
        std::nullopt},
-      // Done, a centre car with 0.8 yuan agreed (no arbitration), the lottery to draw.
+      // Done, a centre car with 0.8 yuan agreed (no arbitration), its listing's lottery to draw.
       {"宝马", "5系", "宝马5系 2013款 525Li 豪华型", 3,
        [](CatalogueCar& car, CarOrder& o) {
          car.centre = true;
+         car.isLottery = true;
          o.publishStatus = "3";
          o.arbitrationBargainAmount = "0.8";
          o.canLottery = "1";
        },
        std::nullopt},
-      // Done, the lottery drawn (288 yuan), a centre car's source type, a promotion taken off.
+      // Done, the lottery of its listing drawn (288 yuan), a promotion taken off.
       {"奥迪", "A4L", "奥迪A4L 2013款 35TFSI 自动舒适型", 2,
        [](CatalogueCar& car, CarOrder& o) {
          car.promotionFee = "100";
+         car.isLottery = true;
          o.publishStatus = "3";
          o.canLottery = "2";
          o.lotteryAmount = "288";
@@ -136,6 +139,8 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     car.seriesName = spec.series;
     car.auctionName = spec.title;
     car.tvaid = std::to_string(4300 + n);
+    // Their rounds ended a week before the demo started, whatever the car they were made from.
+    car.biddingStartsAt = now - 7 * 24 * 3600 - 3600 + n * 60;
     // A deal is made at the reserve price or above; a car waiting for its seller or unsold stayed
     // below it (and above the start price).
     const int reserve = CarCatalogue::hundreds(car.resPrice);
@@ -147,6 +152,10 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     if (spec.order) {
       CarOrder order = baseOrder(car, n, now);
       spec.order(car, order);
+      // An order that waits for payment was dealt a few minutes ago, so that it is paid on the demo's
+      // clock as every order is (CarCatalogue::moveOrderOn); one under arbitration or failed waits.
+      if (order.publishStatus == "1" && order.tstBuyerResult != "3" && order.isAbrStatus != "1")
+        order.dealTime = localTimeTextAt(now - 240 + n * 5);
       // Priced again after the seed's own changes to the car (its promotion) and the order.
       CarCatalogue::priceOrder(order, car, CarCatalogue::hundreds(car.highPrice));
       CarCatalogue::settlePayTotal(order);
@@ -198,6 +207,9 @@ bool drawLottery(CarCatalogue& catalogue, const std::string& publishId) {
     // A prize from 88 to 388 yuan, the same for the same car.
     car.order->lotteryAmount = std::to_string(88 + (std::atoi(publishId.c_str()) % 7) * 50);
     car.order->canLottery = "2";
+    // The prize is taken off what the dealer pays.
+    CarCatalogue::settlePayTotal(*car.order);
+    CarCatalogue::settleSale(car);
     drawn = true;
   });
   return drawn;

@@ -57,32 +57,8 @@ json coupon(std::uint64_t number, int faceValue, const std::string& date, const 
 const std::vector<std::string> kMethods = {"登录有礼", "扫码领取", "幸运大抽奖", "新车商专享"};
 const std::vector<int> kValues = {50, 100, 200, 300, 500};
 
-// The coupons a dealer used: one on each paid order of a car the dealer bought (a coupon pays
-// toward one car's order), dated the day of its deal or a day or two later but never after today,
-// newest first. A bought car that shares its name with a car on sale is left out, so no used coupon
-// reads as spent on a car still offered.
-std::vector<json> usedOnOrders(const CarCatalogue& catalogue, const std::string& userId, std::uint64_t& counter) {
-  const auto cars = catalogue.cars();
-  std::set<std::string> onSaleNames;
-  for (const auto& car : cars)
-    if (onSale(car)) onSaleNames.insert(car.auctionName);
-  const std::string today = localTimeTextAt(catalogue.wallNow(), "%Y-%m-%d");
-  std::vector<json> used;
-  for (const auto& car : cars) {
-    if (!car.order || car.order->buyerUserId != userId || onSaleNames.count(car.auctionName)) continue;
-    const CarOrder& order = *car.order;
-    if (order.publishStatus == "1" || order.tstBuyerResult == "3" || order.dealTime.size() < 10) continue;
-    std::tm dealt{};
-    if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) continue;
-    dealt.tm_isdst = -1;
-    const std::size_t n = used.size();
-    const std::time_t at = std::mktime(&dealt) + static_cast<std::time_t>(n % 3) * 24 * 3600;
-    const std::string date = std::min(localTimeTextAt(at, "%Y-%m-%d"), today);
-    used.push_back(coupon(++counter, kValues[n % kValues.size()], date, kMethods[n % kMethods.size()], car.auctionName));
-  }
-  std::stable_sort(used.begin(), used.end(), [](const json& a, const json& b) { return a["datePoint"] > b["datePoint"]; });
-  return used;
-}
+// The method an order's voucher coupon was obtained by: the promotion of the car it bought.
+constexpr char kOrderVoucherMethod[] = "竞拍促销";
 
 Response myCoupons(const CouponMarket& market, const Request& request) {
   std::map<std::string, std::string> fields;
@@ -280,15 +256,50 @@ CouponMarket::CouponMarket() {
   coupons_[{"2011", static_cast<int>(Kind::Expired)}] = readyExpired;
 }
 
-void CouponMarket::useOnOrders(const std::string& dealerId, const CarCatalogue& catalogue, const std::string& userId) {
+void CouponMarket::readOrders(std::shared_ptr<const CarCatalogue> catalogue, std::shared_ptr<CoreMarket> core) {
   std::lock_guard lock(mutex_);
-  coupons_[{dealerId, static_cast<int>(Kind::Used)}] = usedOnOrders(catalogue, userId, couponCounter_);
+  catalogue_ = std::move(catalogue);
+  core_ = std::move(core);
+}
+
+std::vector<json> CouponMarket::orderCoupons(const std::string& dealerId, Kind kind) const {
+  std::vector<json> found;
+  const auto dealer = catalogue_ && core_ ? core_->dealerForVendorId(dealerId) : std::nullopt;
+  if (!dealer || kind == Kind::Expired) return found;
+  const std::string userId = userIdOf(*dealer);
+  for (const auto& car : catalogue_->cars()) {
+    if (!car.order || car.order->buyerUserId != userId) continue;
+    const CarOrder& order = *car.order;
+    const int value = std::atoi(order.voucherFee.c_str());
+    if (value < 1 || order.dealTime.size() < 10) continue;
+    // Waiting for payment the voucher is the order's unused coupon, valid a month from its deal; a
+    // trade that failed before payment took none.
+    const bool paid = order.publishStatus == "2" || order.publishStatus == "3";
+    const bool waiting = order.publishStatus == "1" && order.tstBuyerResult != "3";
+    if ((kind == Kind::Used && !paid) || (kind == Kind::Unused && !waiting)) continue;
+    std::string date = order.dealTime.substr(0, 10);
+    if (kind == Kind::Unused) {
+      std::tm dealt{};
+      if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) continue;
+      dealt.tm_isdst = -1;
+      date = localTimeTextAt(std::mktime(&dealt) + 30 * 24 * 3600, "%Y-%m-%d");
+    }
+    json c = coupon(0, value, date, kOrderVoucherMethod, kind == Kind::Used ? car.auctionName : "");
+    c["couponId"] = "DJQ9" + car.publishId;
+    found.push_back(std::move(c));
+  }
+  std::stable_sort(found.begin(), found.end(), [](const json& a, const json& b) { return a["datePoint"] > b["datePoint"]; });
+  return found;
 }
 
 std::vector<json> CouponMarket::coupons(const std::string& dealerId, Kind kind) const {
   std::lock_guard lock(mutex_);
+  std::vector<json> all = orderCoupons(dealerId, kind);
+  // With the orders known the used coupons are theirs alone.
+  if (kind == Kind::Used && catalogue_) return all;
   auto found = coupons_.find({dealerId, static_cast<int>(kind)});
-  return found == coupons_.end() ? std::vector<json>{} : found->second;
+  if (found != coupons_.end()) all.insert(all.end(), found->second.begin(), found->second.end());
+  return all;
 }
 
 void CouponMarket::setCoupons(const std::string& dealerId, Kind kind, std::vector<json> coupons) {
@@ -428,12 +439,8 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
                                                     std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<CouponMarket>();
   for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
-  // The seeded dealers' used coupons, from the orders of the cars they bought.
-  if (catalogue) {
-    for (const char* vendorId : {"2001", "2002"}) {
-      if (auto dealer = core->dealerForVendorId(vendorId)) market->useOnOrders(vendorId, *catalogue, userIdOf(*dealer));
-    }
-  }
+  // Every dealer's orders' vouchers are coupons of theirs.
+  if (catalogue) market->readOrders(catalogue, core);
   // The demo dealers' log-in days were counted today already, so their log-in asks nothing more.
   market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedToday = true});
   market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedToday = true});
@@ -457,7 +464,7 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
                     "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
   });
   server.route("GET", "/share/LuckDraw/MobileLottery.aspx", [](const Request&) {
-    return couponHtmlPage("幸运大抽奖", "<h3>幸运大抽奖</h3><p>竞得车辆付款前可抽奖一次，奖金抵扣车款。</p>");
+    return couponHtmlPage("幸运大抽奖", "<h3>幸运大抽奖</h3><p>带抽奖的车辆付款后可抽奖一次，奖金从实付总计中扣除。</p>");
   });
   server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
     const std::string end = r.field("end");

@@ -54,14 +54,15 @@ class CouponMarket {
 
   CouponMarket();
 
-  // The dealer's coupons of a kind (by vendor id), newest first.
+  // The dealer's coupons of a kind (by vendor id), newest first. With the orders known (readOrders),
+  // an order's voucher is a coupon of its own (on its car, at the voucher's value): unused while the
+  // order waits for payment, used once it is paid; the used coupons are those alone.
   std::vector<nlohmann::json> coupons(const std::string& dealerId, Kind kind) const;
   void setCoupons(const std::string& dealerId, Kind kind, std::vector<nlohmann::json> coupons);
   // A new unused coupon of `faceValue` yuan obtained by `getMethod`; its number.
   std::string addUnused(const std::string& dealerId, int faceValue, const std::string& getMethod);
-  // Sets the dealer's used coupons to one on each paid order of a car `userId` bought in the
-  // catalogue (none named as a car still on sale), dated from the order's deal.
-  void useOnOrders(const std::string& dealerId, const CarCatalogue& catalogue, const std::string& userId);
+  // The orders of the cars of `catalogue`, whose buyers `core` knows by vendor id.
+  void readOrders(std::shared_ptr<const CarCatalogue> catalogue, std::shared_ptr<CoreMarket> core);
   // Whether the dealer took part in the code activity already; marks it.
   bool takePart(const std::string& dealerId, const std::string& aid);
 
@@ -85,6 +86,11 @@ class CouponMarket {
   void restore(const nlohmann::json& state);
 
  private:
+  // The coupons of the dealer's orders' vouchers of a kind (Unused or Used), newest first.
+  std::vector<nlohmann::json> orderCoupons(const std::string& dealerId, Kind kind) const;
+
+  std::shared_ptr<const CarCatalogue> catalogue_;
+  std::shared_ptr<CoreMarket> core_;
   mutable std::mutex mutex_;
   std::map<std::pair<std::string, int>, std::vector<nlohmann::json>> coupons_;
   std::set<std::pair<std::string, std::string>> takenActivities_;
@@ -98,8 +104,7 @@ class CouponMarket {
 std::string phpSn(const std::map<std::string, std::string>& fields);
 
 // Seeds coupons for the seeded dealers (dozens unused and expired for "demo", none unused for
-// "lowfund"; with a catalogue, each dealer's used ones from the orders of the cars it bought) and
-// registers:
+// "lowfund"; with a catalogue, every dealer's orders' vouchers are coupons of theirs) and registers:
 //   POST "/php/api/api_activity/my_coupons"   "dealer_id", "reqType" 1-3, "currentPage", "pageSize"
 //   POST "/php/api/api_activity/get_coupon"   "dealer_id", "dealer_userid", "type" "9", "aid"
 //   POST "/share/LuckDraw/GetShareContent.ashx" "sessionId", "orderId": a lottery's share content

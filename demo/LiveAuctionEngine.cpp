@@ -593,6 +593,8 @@ void LiveAuctionEngine::holdLocked(Lot& lot, double at, bool seeded) {
   lot.holder = holder;
 }
 
+bool LiveAuctionEngine::payOrder(const std::string& orderSerial) { return catalogue_ && catalogue_->payOrderNow(orderSerial); }
+
 void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&)> listener) {
   std::lock_guard lock(mutex_);
   depositListener_ = std::move(listener);
@@ -1099,6 +1101,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return done(false, "fault must be drop, no-echo, echo, not-json or other-car");
     }
     if (action == "clock") return done(engine->moveClock(number("seconds", 0)), "no seconds, or no catalogue");
+    if (action == "pay") return done(engine->payOrder(r.field("orderId")), "no such order waiting for payment");
     if (action == "load") {
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");

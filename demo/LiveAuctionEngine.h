@@ -25,7 +25,7 @@
 // The deposit a bid holds: while a dealer of the marketplace holds the highest price (bid or
 // tender) of a round not yet settled, 2000 yuan of that dealer's deposit is frozen for it. It is
 // released when another price passes his, or when the round ends without a deal for him (unsold,
-// declined, or another's deal), and taken toward the order when he wins it. The engine tells each
+// declined, or another's deal), and when he wins it (the order is paid whole, see MoneyMarket). The engine tells each
 // such move to its deposit listener, the dealers' deposit ledgers.
 //
 // The clock may be moved far ahead, and it runs on while the marketplace is stopped: the steps
@@ -174,6 +174,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void tick();
   // Moves the catalogue's clock `seconds` ahead and runs what fell due; false without a catalogue.
   bool moveClock(double seconds);
+  // Pays the deal's order with this serial now, instead of at its time (CarCatalogue::moveOrderOn);
+  // false without a catalogue, for an unknown order, or one that does not wait for payment.
+  bool payOrder(const std::string& orderSerial);
 
   // Faults.
   void setFaults(ChannelFaults faults);
@@ -316,12 +319,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 // Registers the engine as the channel of `server` and its control endpoint:
 //   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|clock,
 //     publishId=..., and seconds=N (seconds; clock: how far to move the demo's clock ahead),
+//     action=pay&orderId=<order serial>: the order is paid now,
 //     vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold (end; by the price when
 //     absent), answer=accept|decline (answer: the seller's, at once),
 //     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load).
 //   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);
 // The control endpoint's actions, as its help and its refusal of another action list them.
-inline constexpr char kLiveAuctionActions[] = "start|tender|seconds|bid|end|answer|fault|load|clock";
+inline constexpr char kLiveAuctionActions[] = "start|tender|seconds|bid|end|answer|fault|load|clock|pay";
 
 }  // namespace demo

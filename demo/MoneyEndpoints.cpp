@@ -55,7 +55,6 @@ std::optional<std::string> decryptSign(const Dealer& dealer, const Request& requ
 constexpr int kTopUpKind = 1;
 constexpr int kFreezeKind = 2;
 constexpr int kReleaseKind = 3;
-constexpr int kChargeKind = 7;
 constexpr int kTipKind = 16;
 constexpr int kBidDepositPayment = 11;  // a freeze or release of a bid's deposit
 
@@ -263,14 +262,11 @@ void MoneyMarket::rebalance(Ledger& entry) {
     const bool negative = amount.starts_with("-");
     const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
     const int kind = record->value("guaFundBillType", 0);
-    // A top-up adds to what is available; a freeze moves an amount from it into the frozen part,
-    // a release back; a charge takes a frozen amount toward an order; a tip is paid from what is
-    // available.
-    if (kind == kTopUpKind) available += fen;
-    if (kind == kFreezeKind) available -= fen, frozen += fen;
-    if (kind == kReleaseKind) available += fen, frozen -= fen;
-    if (kind == kChargeKind) frozen -= fen;
-    if (kind == kTipKind) available -= fen;
+    // Every record moves what is available by its signed amount, so the records add up to it; a
+    // freeze moves its amount into the frozen part and a release takes it back out.
+    const int64_t signedFen = negative ? -fen : fen;
+    available += signedFen;
+    if (kind == kFreezeKind || kind == kReleaseKind) frozen -= signedFen;
     (*record)["currActiveBalance"] = yuanText(available);
   }
   entry.availableFen = available;
@@ -301,11 +297,9 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
       case DepositHold::Kind::Charge:
         if (held == entry.holds.end()) return;
         entry.holds.erase(held);
-        if (hold.kind == DepositHold::Kind::Release) {
-          addRecord(entry, kReleaseKind, kBidHoldFen, car, hold.time, kBidDepositPayment);
-        } else {
-          addRecord(entry, kChargeKind, -kBidHoldFen, car + "，成交，出价保证金抵扣订单", hold.time, 0);
-        }
+        // A deal releases the hold too: the order is paid whole, nothing of it from the deposit.
+        addRecord(entry, kReleaseKind, kBidHoldFen, hold.kind == DepositHold::Kind::Charge ? car + "，成交，出价保证金解冻" : car,
+                  hold.time, kBidDepositPayment);
         break;
     }
     available = entry.availableFen;

@@ -2,11 +2,20 @@
 //
 // Each dealer's deposit is kept in whole fen (exact) and is what its own records say: the balance
 // a seeded dealer came with (its "fund", one top-up before the marketplace opened; a dealer who
-// signs up comes with none), its top-ups, and the freezes, releases and charges its bids made (see
-// LiveAuctionEngine: 2000 yuan frozen while the dealer holds a round's highest price). The
-// available and frozen figures are worked out from the records. A top-up that the card network
-// pays is credited once, and the available figure becomes the dealer's "fund" of later logins, so
-// every figure of the client shows the one balance.
+// signs up comes with none), its top-ups, the freezes and releases its bids made (see
+// LiveAuctionEngine: 2000 yuan frozen while the dealer holds a round's highest price) and its tips.
+// The available figure is the sum of the records' signed amounts; the frozen figure is what the
+// freezes took less what the releases gave back. A top-up that the card network pays is credited
+// once, and the available figure becomes the dealer's "fund" of later logins, so every figure of
+// the client shows the one balance.
+//
+// A won car's deposit hold: the 2000 yuan frozen for the winning bid is released at the deal
+// (解冻出价保证金, "…成交，出价保证金解冻"), and nothing of the deposit goes toward the order. The
+// order is paid whole, outside the app: its payable total is the car price, the trade commission
+// and the delivery fee (less an amount agreed in arbitration), and its commission flag
+// ("isTradeServiceFee") is "0", so no page tells a commission taken from the deposit. A voucher and
+// a lottery prize are taken off what the order pays (its paid total), never credited to the
+// deposit: no order of the marketplace's cars reads (充值到保证金中), and no 代金券充值 record is made.
 //
 // The card-payment host checks "sign" as the real one does: it is decrypted with the dealer's
 // key and must read exactly the texts the client signs; anything else is refused.
@@ -41,8 +50,8 @@ class MoneyMarket {
   std::vector<nlohmann::json> records(const std::string& login);
   void setRecords(const std::string& login, std::vector<nlohmann::json> records);
   // A move a round made of a dealer's deposit, once for each car (a second freeze of one car, or a
-  // release of a car not held, changes nothing). A seeded freeze was funded with the dealer's
-  // opening balance: its available figure stays as it came.
+  // release of a car not held, changes nothing); a deal's move releases the hold as above. A seeded
+  // freeze was funded with the dealer's opening balance: its available figure stays as it came.
   void moveHold(const DepositHold& hold);
 
   // A tip of `amountFen` to the dealer's customer manager, paid from what is available as a record

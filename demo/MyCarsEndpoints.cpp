@@ -143,6 +143,9 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   row["draftTime"] = order.dealTime;
   row["isCenterCity"] = car.centre ? 1 : 0;
   row["orderSerial"] = order.orderSerial;
+  // The lottery badge is the order's lottery: offered while it may be drawn (its listing carries
+  // one and the order is paid), as its page offers it.
+  row["isLottery"] = order.canLottery == "1" ? 1 : 0;
   // The trim of the car's own model, so a bought car is valued from its row as the car it is.
   const auto trim = demoTrimOfCar(car);
   row["carTypeId"] = trim ? trim->id : "";
@@ -203,6 +206,8 @@ CatalogueCar endedCopy(const CatalogueCar& car, int publishId, int carSourceId, 
   copy.mile = mileageInBand(car.mile, nth);
   copy.state = "2";
   copy.bidEndsAt.reset();
+  // Its earlier listing carried no lottery.
+  copy.isLottery = false;
   const int price = std::max(CarCatalogue::hundreds(car.highPrice), CarCatalogue::hundreds(car.resPrice));
   copy.highPrice = CarCatalogue::priceText(price);
   copy.buyerTradeFee = CarCatalogue::tradeFeeForPrice(copy.highPrice);
@@ -237,14 +242,19 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
     order.isAbrStatus = state == Delivery::Disputed ? "1" : "0";
     order.arbitrationBargainAmount = state == Delivery::Disputed ? "300" : "0";
     order.publishStatus = state == Delivery::Complete ? "3" : "2";
+    order.lotteryAmount = "0";
     CarCatalogue::settleTotal(order);
     CarCatalogue::settlePayTotal(order);
-    // Bought some weeks before the demo started, at half past three.
-    order.dealTime = localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600, "%Y-%m-%d 15:30:00");
-    order.lotteryAmount = "0";
+    // Bought some weeks before the demo started, at half past three; one still waiting for
+    // collection without a dispute was dealt half an hour ago, and is handed over on the demo's
+    // clock as every order is.
+    order.dealTime = state == Delivery::Delivering
+                         ? localTimeTextAt(catalogue.wallNow() - 1800 - static_cast<std::time_t>(at % 10) * 60)
+                         : localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + at % 18) * 24 * 3600,
+                                           "%Y-%m-%d 15:30:00");
     order.canLottery = "0";
     order.tstBuyerResult = "1";
-    order.isTradeServiceFee = "1";
+    order.isTradeServiceFee = "0";
     order.isArbCar = "1";
     order.isOldData = at % 5 == 4 ? "1" : "0";
     bought.order = order;
@@ -253,10 +263,11 @@ void seedEarlierPurchases(CarCatalogue& catalogue) {
   }
 }
 
-// The demo dealer's sales from before the demo started: an ended copy of every fifth car of the
-// catalogue, each a car of its own (publish and source ids, plate, VIN and mileage) that the dealer
-// sold at a fixed price on a fixed day, so each opens in my-sold mode and no car on sale is among
-// them. Every fourth one waits for its resale price ("0").
+// The demo dealer's sales from before the demo started, each made as a dealer makes one: an ended
+// copy of every fifth car of the catalogue, each a car of its own (publish and source ids, plate,
+// VIN and mileage), bought with its order, paid and handed over, then marked sold at a price some
+// days later; so each is among the cars bought and opens in my-sold mode with its order's paid
+// total, and no car on sale is among them. Every fourth one waits for its resale price ("0").
 constexpr int kEarlierSaleFirstId = 37001;
 constexpr int kEarlierSaleFirstSourceId = 58001;
 
@@ -269,14 +280,21 @@ void seedEarlierSales(CarCatalogue& catalogue) {
     CatalogueCar sold = endedCopy(car, kEarlierSaleFirstId + copies, kEarlierSaleFirstSourceId + copies * 3, copies + 2);
     sold.tvaid = kDemoDealerVendorId;
     const int price = CarCatalogue::hundreds(sold.highPrice);
+    // Sold some weeks before the demo started, at twenty past two, three days after its deal.
+    const std::time_t soldAt = catalogue.wallNow() - static_cast<std::time_t>(20 + copies % 18) * 24 * 3600;
+    CarOrder order = CarCatalogue::newOrder(sold, kDemoDealerUserId, "DD2026100" + std::to_string(1000 + copies),
+                                            localTimeTextAt(soldAt - 3 * 24 * 3600, "%Y-%m-%d 15:30:00"), price);
+    order.publishStatus = "3";
+    CarCatalogue::settlePayTotal(order);
     CarSale sale;
     sale.sellerUserId = kDemoDealerUserId;
-    sale.payTotal = CarCatalogue::buyerFees(sold, price * 100LL).total;
+    sale.sellerVendorId = kDemoDealerVendorId;
+    sale.payTotal = order.payTotal;
     sale.sellPrice = copies % 4 == 3 ? "0" : CarCatalogue::priceText(price + 60);
-    // Sold some weeks before the demo started, at twenty past two.
-    sale.sellTime =
-        localTimeTextAt(catalogue.wallNow() - static_cast<std::time_t>(20 + copies % 18) * 24 * 3600, "%Y-%m-%d 14:20:00");
+    order.sellPrice = copies % 4 == 3 ? "" : sale.sellPrice;
+    sale.sellTime = localTimeTextAt(soldAt, "%Y-%m-%d 14:20:00");
     sale.publishStatus = "3";
+    sold.order = order;
     sold.sale = sale;
     catalogue.put(std::move(sold));
     ++copies;
@@ -427,7 +445,7 @@ std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& 
   // known by its car's source id, which no other car has.
   std::vector<CatalogueCar> sales;
   for (const auto& car : catalogue.cars())
-    if (vendorId == kDemoDealerVendorId && car.sale && car.sale->sellerUserId == kDemoDealerUserId) sales.push_back(car);
+    if (!vendorId.empty() && car.sale && sellerVendorOf(*car.sale) == vendorId) sales.push_back(car);
   std::stable_sort(sales.begin(), sales.end(),
                    [](const auto& a, const auto& b) { return a.sale->sellTime > b.sale->sellTime; });
   std::vector<json> all;
@@ -507,8 +525,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                      "<p>三、仲裁期间车辆暂停交付，平台在7个工作日内给出仲裁结果。</p>");
   });
 
-  // The demo dealer's cars sold on, paged by page number; the token is the salted MD5 of the
-  // dealer id.
+  // A dealer's cars sold on, paged by page number; the token is the salted MD5 of the dealer id.
   server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
     const std::string dealerId = request.field("dealer_id");
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
@@ -517,6 +534,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");
+    // Every dealer's own sales.
     const std::vector<json> all = soldCarRows(*catalogue, dealerId);
     std::size_t from = static_cast<std::size_t>((page - 1) * perPage);
     std::size_t to = std::min(all.size(), from + static_cast<std::size_t>(perPage));

@@ -37,7 +37,7 @@ std::vector<nlohmann::json> followedCarRows(const CarCatalogue& catalogue, const
 std::vector<nlohmann::json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now);
 // The cars bought, in every delivery state.
 std::vector<nlohmann::json> boughtCarRows(const CarCatalogue& catalogue, const std::string& userId);
-// The cars sold on, the dealer's latest sale first (the sold list's records).
+// The cars the dealer (by vendor id) sold on, the latest sale first (the sold list's records).
 std::vector<nlohmann::json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId);
 
 // Marks the demo dealer's followed cars, gives the demo dealer earlier purchases (ended copies of

@@ -643,7 +643,7 @@ TEST_F(CarPageTest, AResalePriceTheMarketplaceKeepsTakesThePageBack) {
       navigation_->popViewControllerAnimated(false);
     } else {
       EXPECT_TRUE(runMainUntil([&] { return navigation_->topViewController() != page; }));
-      EXPECT_EQ(catalogue_->byPublishId(c.publishId)->order->sellPrice, "9.8");
+      EXPECT_EQ(catalogue_->byPublishId(c.publishId)->order->sellPrice, "9.80");
     }
     server().clearFault("/increment/partner_car/savesellprice.ashx");
     runMainFor(0.6);

@@ -651,7 +651,8 @@ TEST_F(DemoAgreement, EveryListAndPageServesTheCarsOneGrade) {
 }
 
 // One promotion rule: every order takes its car's promotion off as its voucher, and an order paid
-// for paid its payable total less that voucher (one waiting for payment has paid nothing).
+// for paid its payable total less that voucher and its lottery prize (one waiting for payment has
+// paid nothing).
 TEST_F(DemoAgreement, EveryOrderTakesOffItsCarsPromotion) {
   const SignedIn who = signIn(kDealers[0]);
   int promoted = 0;
@@ -659,7 +660,7 @@ TEST_F(DemoAgreement, EveryOrderTakesOffItsCarsPromotion) {
     const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", textOf(row, "auctionId"))["data"];
     SCOPED_TRACE(textOf(row, "auctionId") + " " + textOf(row, "auctionTitle"));
     EXPECT_EQ(yuanFee(order["voucherFee"]), yuanFee(order["promotionFee"]));
-    const long long paid = textOf(order, "publishStatus") == "1" ? 0 : tenThousandths(order["copePayTotal"]) - yuanFee(order["voucherFee"]);
+    const long long paid = textOf(order, "publishStatus") == "1" ? 0 : tenThousandths(order["copePayTotal"]) - yuanFee(order["voucherFee"]) - yuanFee(order["lotteryAmount"]);
     EXPECT_EQ(tenThousandths(order["payTotal"]), paid) << textOf(order, "payTotal") << " of " << textOf(order, "copePayTotal");
     promoted += yuanFee(order["voucherFee"]) > 0 ? 1 : 0;
   }

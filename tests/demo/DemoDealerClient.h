@@ -82,6 +82,25 @@ class DemoDealerClient {
   nlohmann::json detail(const DemoDealer& who, const std::string& path, const std::string& publishId) const {
     return post(path, {{"sessionId", who.session}, {"req", publishId}});
   }
+  // The deposit page's figures, and every record of the deposit, newest first.
+  nlohmann::json deposit(const DemoDealer& who) const {
+    return post("/Deposit/Detail.ashx", {{"sessionId", who.session}}).value("data", nlohmann::json::object());
+  }
+  nlohmann::json records(const DemoDealer& who) const {
+    nlohmann::json all = nlohmann::json::array();
+    std::string cursor;
+    for (int page = 1; page < 50; ++page) {
+      const nlohmann::json reply = post(
+          "/Deposit/UsedRecord.ashx",
+          {{"sessionId", who.session},
+           {"req", nlohmann::json{{"currentPage", std::to_string(page)}, {"pageSize", "20"}, {"splitPoint", cursor}}.dump()}});
+      const nlohmann::json rows = reply.value("data", nlohmann::json::object()).value("record", nlohmann::json::array());
+      if (rows.empty()) break;
+      for (const auto& row : rows) all.push_back(row);
+      cursor = textOf(reply["data"], "splitPoint");
+    }
+    return all;
+  }
   nlohmann::json centre(const DemoDealer& who) const {
     return post("/Activity/GetVendorInfo.ashx", {{"sessionId", who.session}}).value("data", nlohmann::json::object());
   }

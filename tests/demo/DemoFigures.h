@@ -35,6 +35,15 @@ inline long long scaledDecimal(const std::string& text, int places) {
   return std::stoll(parts[1].str()) * scale + (fraction.empty() ? 0 : std::stoll(fraction));
 }
 
+// As scaledDecimal, with a leading "-" for a negative amount ("-2000" with `places` 2 is -200000);
+// `valid`, when given, tells whether the text was such a number (else the value is -1).
+inline long long signedScaledDecimal(const std::string& text, int places, bool* valid = nullptr) {
+  const bool negative = !text.empty() && text[0] == '-';
+  const long long value = scaledDecimal(negative ? text.substr(1) : text, places);
+  if (valid) *valid = value >= 0;
+  return negative && value >= 0 ? -value : value;
+}
+
 // "2026-12-12 20:05:00" on the local clock as seconds since the epoch; -1 when not that form.
 inline std::time_t secondsOfLocal(const std::string& text) {
   std::tm parts{};

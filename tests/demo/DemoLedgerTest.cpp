@@ -67,8 +67,7 @@ TEST_F(DemoLedger, EverySoldCarIsASaleOfTheDealersOwn) {
 // The deal time of an order page as a day, "2026-12-12".
 std::string dealDay(const json& order) { return textOf(order, "dealTime").substr(0, 10); }
 
-// Each used coupon names a car the dealer bought and is dated at or after its deal; none names a
-// car on sale.
+// Each used coupon names a car the dealer bought and is dated at or after its deal.
 TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
   int used = 0;
   for (const auto& [login, password] : std::map<std::string, std::string>{{kDemoDealerLogin, kDemoDealerPassword},
@@ -80,10 +79,6 @@ TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
       const json order = client_.detail(who, "/ChannelData/GetEndAuctionDetail.ashx", textOf(row, "auctionId"))["data"];
       dealDays.emplace(textOf(row, "auctionTitle"), dealDay(order));
     }
-    std::set<std::string> onSale;
-    for (const auto& row : client_.carList(who).value("auctionListEntity", json::array())) {
-      onSale.insert(textOf(row, "auctionTitle"));
-    }
     for (const auto& coupon : client_.coupons(who, 2)) {
       const std::string name = textOf(coupon, "useCarName");
       SCOPED_TRACE(textOf(coupon, "couponId") + " on " + name + " dated " + textOf(coupon, "datePoint"));
@@ -92,7 +87,6 @@ TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
       bool afterADeal = false;
       for (auto it = from; it != to; ++it) afterADeal = afterADeal || textOf(coupon, "datePoint") >= it->second;
       EXPECT_TRUE(afterADeal) << "used before its deal";
-      EXPECT_EQ(onSale.count(name), 0u) << "names a car on sale";
       ++used;
     }
   }

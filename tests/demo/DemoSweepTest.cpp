@@ -3,19 +3,24 @@
 // rounds on the demo's clock with bids from dealers and rivals, it walks every list (followed, bid
 // on, bought, sold, coupons of each kind, the hall and each of its sales, the car list of each city,
 // the recommendations) and opens each row's own page. Every row opens in its mode with the page's
-// figures, every count the marketplace serves is the size of its list, every used coupon was used
-// on a bought car, and every deposit follows from its records.
+// figures, every count the marketplace serves is the size of its list, every money figure of a
+// bought car is its order's (price, fees, voucher, prize, payable and paid totals, the lottery
+// badge), every sold car is a bought car whose order's paid total its sold page tells, the used
+// coupons are the paid orders' vouchers, and every deposit follows from its records.
 //
 // The marketplace goes on in real time while the sweep walks it (a round may end between a list
 // and its page), so a walk that finds a disagreement walks again; only one that stays is reported.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <functional>
 #include <map>
 #include <regex>
 #include <set>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
@@ -28,7 +33,6 @@ namespace {
 
 using app::test::DemoDealer;
 using app::test::DemoDealerClient;
-using app::test::scaledDecimal;
 using app::test::secondsOfLocal;
 using app::test::textOf;
 using nlohmann::json;
@@ -100,6 +104,44 @@ const std::vector<ListOfPages>& listsOfPages() {
   return lists;
 }
 
+// A decimal text in units of 10^-places; signed ("-2000"); -1 for anything else.
+long long amount(const std::string& text, int places) { return app::test::signedScaledDecimal(text, places); }
+
+// What an order page's money figures say of one another: the payable total is the car price and
+// both fees less an amount agreed in arbitration (rounded to 100 yuan), the commission paid with it;
+// nothing is paid before payment, and after it the payable total less the voucher and the prize; a
+// lottery is offered only by a listing with one, after payment; the voucher is the car's promotion.
+void checkOrderFigures(Findings& found, const std::string& what, const json& row, const json& o) {
+  const auto yuan = [&](const char* key) { return amount(textOf(o, key), 2); };
+  const auto tenThousands = [&](const char* key) { return amount(textOf(o, key), 4); };
+  const auto report = [&](const std::string& line) { found.push_back(what + ": " + line); };
+  if (textOf(o, "isTradeServiceFee") != "0") report("a commission taken from the deposit, which no record takes");
+  const long long lines = tenThousands("carPrice") * 100 + yuan("tradeServiceFee") + yuan("serviceDeliveryFee") -
+                          yuan("arbitrationBargainAmount");
+  if (tenThousands("copePayTotal") != (lines + 5000) / 10000 * 100) {
+    report("copePayTotal " + textOf(o, "copePayTotal") + ", not its lines");
+  }
+  const std::string status = textOf(o, "publishStatus");
+  const bool failedUnpaid = textOf(o, "tstBuyerResult") == "3" && status == "1";
+  const long long paid = status == "1" || failedUnpaid
+                             ? 0
+                             : std::max(0LL, tenThousands("copePayTotal") - yuan("voucherFee") / 100 - yuan("lotteryAmount") / 100);
+  if (tenThousands("payTotal") != paid) report("payTotal " + textOf(o, "payTotal") + ", not " + std::to_string(paid) + " yuan");
+  if (textOf(o, "canLottery") != "0" && textOf(o, "isLottery") != "1") report("a lottery its listing never carried");
+  if (textOf(o, "canLottery") != "0" && status == "1") report("a lottery before payment");
+  if (textOf(row, "isLottery") != (textOf(o, "canLottery") == "1" ? "1" : "0")) {
+    report("the row's lottery badge " + textOf(row, "isLottery") + ", its page's canLottery " + textOf(o, "canLottery"));
+  }
+  // A voucher is taken off the paid total; the older order cells would read it as credited to the
+  // deposit (充值到保证金中) for a car paid to its seller, for which no 代金券充值 record is made.
+  if (yuan("voucherFee") > 0 && textOf(o, "productType") != "4" && std::atoi(textOf(o, "carSourceType").c_str()) <= 0) {
+    report("a voucher that reads as credited to the deposit, which no record credits");
+  }
+  if (textOf(o, "voucherFee") != textOf(o, "promotionFee")) {
+    report("voucher " + textOf(o, "voucherFee") + ", its car's promotion " + textOf(o, "promotionFee"));
+  }
+}
+
 // The figures a car list row shows beside its car page's keys.
 const std::vector<std::pair<const char*, const char*>>& carRowFigures() {
   static const std::vector<std::pair<const char*, const char*>> figures = {
@@ -145,8 +187,9 @@ class DemoSweep : public ::testing::Test {
   }
 
   // A day on the demo's clock: hourly, a car waiting for its bidding starts, rivals bid on it and
-  // every dealer bids once at the price it sees; the rounds then run their course as the hours pass.
-  // The cars each dealer's bid was taken on, by login.
+  // every dealer bids once at the price it sees; every other hour one of the dealers in turn bids
+  // again and the round ends in a deal for him at once; the other rounds run their course as the
+  // hours pass. The cars each dealer's bid was taken on, by login.
   std::map<std::string, std::set<std::string>> simulateADay() {
     std::map<std::string, std::set<std::string>> taken;
     std::set<std::string> started;
@@ -171,6 +214,13 @@ class DemoSweep : public ::testing::Test {
                  {"req", json{{"auctionId", car}, {"currentPrice", price}, {"op", "auc1"}, {"pd", 500}}.dump()}});
             if (textOf(bid["data"], "result") == "0") taken[dealer.login].insert(car);
           }
+          if (hour % 2 == 0) {
+            const DemoDealer& winner = dealers_[static_cast<std::size_t>(hour / 2) % dealers_.size()];
+            if (textOf(client_.control({{"action", "bid"}, {"publishId", car}, {"vendorId", winner.vendorId}}), "result") == "0") {
+              taken[winner.login].insert(car);
+              client_.control({{"action", "end"}, {"publishId", car}, {"outcome", "deal"}});
+            }
+          }
         }
       }
       EXPECT_EQ(textOf(client_.control({{"action", "clock"}, {"seconds", "3600"}}), "result"), "0");
@@ -182,6 +232,7 @@ class DemoSweep : public ::testing::Test {
   Findings walk(const DemoDealer& who) {
     Findings found;
     std::map<std::string, json> lists;  // by name, as walked
+    std::map<std::string, json> orders;  // the bought cars' order pages, by publish id
     std::set<std::string> won;          // the bid pages that read the dealer's highest price dealt
     for (const auto& list : listsOfPages()) {
       const json rows = list.rows(client_, who);
@@ -196,6 +247,26 @@ class DemoSweep : public ::testing::Test {
         }
         const json& data = page["data"];
         compareFigures(found, what, row, data, list.figures);
+        if (std::string(list.name) == "拍到的车") {
+          orders[id] = data;
+          checkOrderFigures(found, what, row, data);
+        }
+        if (std::string(list.name) == "卖出的车") {
+          // A car sold on was bought and handed over first; its sold page tells its order's paid
+          // total and the price marked on it.
+          const auto bought = orders.find(id);
+          if (bought == orders.end()) {
+            found.push_back(what + " was never bought");
+          } else {
+            if (textOf(bought->second, "publishStatus") != "3") found.push_back(what + " sold before it was handed over");
+            if (textOf(data, "payTotal") != textOf(bought->second, "payTotal")) {
+              found.push_back(what + ": payTotal " + textOf(data, "payTotal") + ", its order's " + textOf(bought->second, "payTotal"));
+            }
+            if (textOf(row, "sell_price") != "0" && textOf(data, "sellPrice") != textOf(bought->second, "sellPrice")) {
+              found.push_back(what + ": sellPrice " + textOf(data, "sellPrice") + ", its order's " + textOf(bought->second, "sellPrice"));
+            }
+          }
+        }
         if (std::string(list.name) == "出价的车") {
           // The dealer's own price, and the round's end as the page tells it: a row of an ended
           // round reads finished on its page.
@@ -234,6 +305,18 @@ class DemoSweep : public ::testing::Test {
       }
     }
     client_.coupons(who, 3);
+    // The used coupons are the paid orders' vouchers, each on its order's car at its value.
+    std::multiset<std::pair<std::string, std::string>> used, vouchers;
+    for (const auto& coupon : client_.coupons(who, 2)) used.insert({textOf(coupon, "useCarName"), textOf(coupon, "faceValue")});
+    for (const auto& [id, o] : orders) {
+      const std::string status = textOf(o, "publishStatus");
+      if ((status == "2" || status == "3") && amount(textOf(o, "voucherFee"), 2) > 0)
+        vouchers.insert({textOf(o, "auctionName"), textOf(o, "voucherFee")});
+    }
+    if (used != vouchers) {
+      found.push_back("the used coupons (" + std::to_string(used.size()) + ") are not the paid orders' vouchers (" +
+                      std::to_string(vouchers.size()) + ")");
+    }
 
     // The counts the centre and the count endpoint serve.
     const json centre = client_.centre(who);
@@ -347,43 +430,21 @@ class DemoSweep : public ::testing::Test {
     }
   }
 
-  // Every dealer's deposit follows from its records: the balance shown is the last record's, each
-  // record's balance is the one before it moved by its amount, and what is frozen is what the
-  // records froze less what they released.
+  // Every dealer's deposit follows from its records: the records add up to the balance shown (the
+  // deposit page's and the centre's), each record's balance is the one before it moved by its
+  // amount, and what is frozen is what the records froze less what they released.
   Findings walkDeposit(const DemoDealer& who) {
     Findings found;
-    const json detail =
-        client_.post("/Deposit/Detail.ashx", {{"sessionId", who.session}}).value("data", json::object());
-    json records = json::array();
-    std::string cursor;
-    for (int page = 1; page < 50; ++page) {
-      const json reply = client_.post(
-          "/Deposit/UsedRecord.ashx",
-          {{"sessionId", who.session},
-           {"req", json{{"currentPage", std::to_string(page)}, {"pageSize", "20"}, {"splitPoint", cursor}}.dump()}});
-      const json rows = reply["data"].value("record", json::array());
-      if (rows.empty()) break;
-      for (const auto& row : rows) records.push_back(row);
-      cursor = textOf(reply["data"], "splitPoint");
-    }
-    const auto cents = [](const json& value) {
-      std::string text = app::test::valueText(value);
-      const bool negative = !text.empty() && text[0] == '-';
-      const long long amount = scaledDecimal(negative ? text.substr(1) : text, 2);
-      return negative ? -amount : amount;
-    };
+    const json detail = client_.deposit(who);
+    const json records = client_.records(who);
+    const auto cents = [](const json& value) { return amount(app::test::valueText(value), 2); };
     long long frozen = 0;
-    long long balance = records.empty() ? 0 : cents(records.back()["currActiveBalance"]) - cents(records.back()["billAmount"]);
+    long long balance = 0;
     for (std::size_t i = records.size(); i-- > 0;) {  // oldest first
       const json& record = records[i];
       const long long amount = cents(record["billAmount"]);
       const int kind = record.value("guaFundBillType", 0);
-      // A charge toward an order takes a frozen amount; every other record moves the balance.
-      if (kind == 7) {
-        frozen += amount;
-      } else {
-        balance += amount;
-      }
+      balance += amount;
       if (cents(record["currActiveBalance"]) != balance) {
         found.push_back("record " + textOf(record, "id") + " " + textOf(record, "billDetail") + ": balance " +
                         textOf(record, "currActiveBalance") + " after " + textOf(record, "billAmount") + ", not " +
@@ -395,6 +456,10 @@ class DemoSweep : public ::testing::Test {
     if (cents(detail["currActiveBalance"]) != balance) {
       found.push_back("the balance shown " + textOf(detail, "currActiveBalance") + ", the records' " + std::to_string(balance / 100));
     }
+    if (textOf(client_.centre(who), "fund") != textOf(detail, "currActiveBalance")) {
+      found.push_back("the centre's deposit " + textOf(client_.centre(who), "fund") + ", the deposit page's " +
+                      textOf(detail, "currActiveBalance"));
+    }
     if (cents(detail["currFreezeBalance"]) != frozen) {
       found.push_back("the frozen amount shown " + textOf(detail, "currFreezeBalance") + ", the records' " + std::to_string(frozen / 100));
     }
@@ -403,8 +468,17 @@ class DemoSweep : public ::testing::Test {
 
   // Every dealer walked at the start and again after a day; what each walk finds stays is reported.
   void sweepAtStartAndAfterADay(const std::function<Findings(const DemoDealer&)>& walker) {
+    const auto boughtByAll = [this] {
+      std::size_t bought = 0;
+      for (const auto& dealer : dealers_) bought += client_.items(dealer, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}).size();
+      return bought;
+    };
+    const std::size_t boughtAtStart = boughtByAll();
     for (const char* when : {"at start", "after a day"}) {
-      if (std::string(when) == "after a day") simulateADay();
+      if (std::string(when) == "after a day") {
+        simulateADay();
+        EXPECT_GT(boughtByAll(), boughtAtStart) << "the day made no deal for the dealers walked";
+      }
       for (const auto& dealer : dealers_) {
         const Findings found = settled([&] { return walker(dealer); });
         EXPECT_TRUE(found.empty()) << dealer.login << " " << when << ":" << joined(found);

@@ -195,6 +195,7 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
       ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
     }
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
+    balance = availableDeposit(run, who);  // the deal released the winning bid's hold
 
     // A car followed.
     const json follow = toggleFollow(run, who, followed);

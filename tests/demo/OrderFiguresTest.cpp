@@ -29,11 +29,8 @@ using app::test::textOf;
 // A decimal text ("12.3", "0.8", "1500") in hundredths of its unit, exactly; -1 for anything else.
 long long hundredths(const std::string& text) { return app::test::scaledDecimal(text, 2); }
 
-// Ten-thousand yuan ("6.50") as whole yuan.
-long long yuanOfTenThousands(const std::string& text) {
-  const long long value = hundredths(text);
-  return value < 0 ? -1 : value * 100;
-}
+// Ten-thousand yuan ("6.50", "30.2012") as whole yuan.
+long long yuanOfTenThousands(const std::string& text) { return app::test::scaledDecimal(text, 4); }
 
 // "2026-12-12 20:05:00" on the local clock, as seconds since the epoch; -1 when not that form.
 std::time_t secondsOf(const std::string& text) {

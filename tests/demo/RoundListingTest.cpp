@@ -291,10 +291,10 @@ TEST_F(RoundListing, EachDealersDepositIsWhatItsOwnRecordsSay) {
   EXPECT_EQ(movesOn(second_, title), (std::vector<std::string>{"2 -2000", "3 2000"}));
   advance(61);
   ASSERT_EQ(textOf(deal(first_, car), "returnType"), "3");
-  EXPECT_EQ(movesOn(first_, title), (std::vector<std::string>{"2 -2000", "3 2000", "2 -2000", "7 -2000"}));
+  EXPECT_EQ(movesOn(first_, title), (std::vector<std::string>{"2 -2000", "3 2000", "2 -2000", "3 2000"}));
   EXPECT_EQ(movesOn(second_, title), (std::vector<std::string>{"2 -2000", "3 2000"}));
   const auto [afterAvailable, afterFrozen] = expectFollows(first_);
-  EXPECT_EQ(afterAvailable, demoAvailable - kHold) << "the hold went toward the order";
+  EXPECT_EQ(afterAvailable, demoAvailable) << "the hold is released at the deal: the order is paid whole";
   EXPECT_EQ(afterFrozen, demoFrozen);
   EXPECT_EQ(expectFollows(second_), (std::pair{lowAvailable, 0LL}));
 }
