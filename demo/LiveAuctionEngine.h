@@ -317,7 +317,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 };
 
 // Registers the engine as the channel of `server` and its control endpoint:
-//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|clock,
+//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|clock|pay,
 //     publishId=..., and seconds=N (seconds; clock: how far to move the demo's clock ahead),
 //     action=pay&orderId=<order serial>: the order is paid now,
 //     vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold (end; by the price when
