@@ -201,39 +201,32 @@ TEST(StoredDeposits, EachRecordIsARowOfItsOwnAndALedgerKeptWholeIsStillRead) {
   const json money = {{"ledgers", {{"demo", ledger}}}, {"orders", json::object()}, {"orderCounter", 0}, {"recordCounter", 2}};
   runSql(file.path(), "CREATE TABLE market_state (name TEXT PRIMARY KEY, state TEXT NOT NULL);"
                       "INSERT INTO market_state VALUES ('money', '" + money.dump() + "')");
-  {
-    std::string error;
-    auto store = MarketStore::open(file.path().string(), error);
-    ASSERT_TRUE(store) << error;
-    Server server(Server::Options{0, {}, false});
-    ASSERT_TRUE(applySeed(server, "default"));
-    ASSERT_EQ(store->restore(server), "");
-    const auto parts = server.stateParts();
-    const auto part = std::find_if(parts.begin(), parts.end(), [](const StatePart& each) { return each.name == "money"; });
-    ASSERT_NE(part, parts.end());
-    EXPECT_EQ(recordsOf(*part), (std::vector<json>{newer, older}));
-    ASSERT_TRUE(part->version) << "the deposits are written only when they moved";
-    const auto version = part->version();
-    ASSERT_EQ(store->save(server), "");
-    EXPECT_EQ(part->version(), version) << "a save moves nothing";
+  // Read as it was, written as rows, and read back from them as it was.
+  for (const char* run : {"from the ledger's row", "from the rows"}) {
+    {
+      std::string error;
+      auto store = MarketStore::open(file.path().string(), error);
+      ASSERT_TRUE(store) << error;
+      Server server(Server::Options{0, {}, false});
+      ASSERT_TRUE(applySeed(server, "default"));
+      ASSERT_EQ(store->restore(server), "");
+      const auto parts = server.stateParts();
+      const auto part = std::find_if(parts.begin(), parts.end(), [](const StatePart& each) { return each.name == "money"; });
+      ASSERT_NE(part, parts.end());
+      EXPECT_EQ(recordsOf(*part), (std::vector<json>{newer, older})) << run;
+      ASSERT_TRUE(part->version) << "the deposits are written only when they moved";
+      const auto version = part->version();
+      ASSERT_EQ(store->save(server), "");
+      EXPECT_EQ(part->version(), version) << "a save moves nothing";
+    }
+    // Each record is a row of its own, keyed by its place from the oldest; the ledger's row holds none.
+    std::map<std::string, json> records;
+    eachMoneyRow(file.path(), [&](const std::string& list, const std::string& key, const json& row) {
+      if (list == "/ledgerRecords") records[key] = row;
+      if (list == "/ledgers") EXPECT_FALSE(row.contains("records")) << row.dump();
+    });
+    EXPECT_EQ(records, (std::map<std::string, json>{{"demo#0000000000", older}, {"demo#0000000001", newer}})) << run;
   }
-  // Now each record is a row of its own, keyed by its place from the oldest, and the ledger's row
-  // holds none.
-  std::map<std::string, json> records;
-  eachMoneyRow(file.path(), [&](const std::string& list, const std::string& key, const json& row) {
-    if (list == "/ledgerRecords") records[key] = row;
-    if (list == "/ledgers") EXPECT_FALSE(row.contains("records")) << row.dump();
-  });
-  EXPECT_EQ(records, (std::map<std::string, json>{{"demo#0000000000", older}, {"demo#0000000001", newer}}));
-  // And read back as they were.
-  std::string error;
-  auto store = MarketStore::open(file.path().string(), error);
-  ASSERT_TRUE(store) << error;
-  Server server(Server::Options{0, {}, false});
-  ASSERT_TRUE(applySeed(server, "default"));
-  ASSERT_EQ(store->restore(server), "");
-  for (const auto& part : server.stateParts())
-    if (part.name == "money") EXPECT_EQ(recordsOf(part), (std::vector<json>{newer, older}));
 }
 
 TEST(StoredFiles, AStateTableOfOtherColumnsIsAnotherProgramsFile) {
