@@ -223,7 +223,9 @@ TEST(StoredDeposits, EachRecordIsARowOfItsOwnAndALedgerKeptWholeIsStillRead) {
     std::map<std::string, json> records;
     eachMoneyRow(file.path(), [&](const std::string& list, const std::string& key, const json& row) {
       if (list == "/ledgerRecords") records[key] = row;
-      if (list == "/ledgers") EXPECT_FALSE(row.contains("records")) << row.dump();
+      if (list == "/ledgers") {
+        EXPECT_FALSE(row.contains("records")) << row.dump();
+      }
     });
     EXPECT_EQ(records, (std::map<std::string, json>{{"demo#0000000000", older}, {"demo#0000000001", newer}})) << run;
   }
