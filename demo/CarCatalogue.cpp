@@ -486,7 +486,7 @@ double CarCatalogue::now() const {
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
   moveOrderOn(copy, wallNowLocked());
-  if (car.bidEndsAt) copy.bidSeconds = std::max(0, static_cast<int>(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
+  if (car.bidEndsAt) copy.bidSeconds = std::max(0, snapshot::toInt(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
   return copy;
 }
 

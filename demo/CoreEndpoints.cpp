@@ -202,7 +202,7 @@ json CoreMarket::snapshot() const {
 void CoreMarket::restore(const json& state) {
   auto dealers = snapshot::readAll<Dealer>(state.at("dealers"), kDealerMembers);
   auto sessions = state.at("sessions").get<std::map<std::string, std::string>>();
-  const auto counter = state.at("sessionCounter").get<std::uint64_t>();
+  const auto counter = snapshot::counter(state.at("sessionCounter"), "session counter");
   const int form = state.value("updateForm", 0);
   std::lock_guard lock(mutex_);
   for (auto& dealer : dealers) dealers_[dealer.login] = std::move(dealer);

@@ -423,8 +423,9 @@ void CouponMarket::restore(const json& state) {
   for (const auto& item : state.at("takenActivities")) taken.insert(item.get<std::pair<std::string, std::string>>());
   std::map<std::string, LoginActivityProgress> progress;
   for (const auto& [dealer, item] : state.at("loginProgress").items()) snapshot::read(item, progress[dealer], kProgressMembers);
-  const auto counter = state.at("couponCounter").get<std::uint64_t>();
-  const int remaining = state.at("loginRemaining").get<int>();
+  const auto counter = snapshot::counter(state.at("couponCounter"), "coupon counter");
+  const int remaining = snapshot::whole<int>(state.at("loginRemaining"), "count of login coupons");
+  snapshot::within(remaining, 0, std::numeric_limits<int>::max(), "count of login coupons");
   auto end = state.at("loginEnd").get<std::string>();
   std::lock_guard lock(mutex_);
   coupons_ = std::move(coupons);

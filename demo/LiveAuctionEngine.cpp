@@ -177,7 +177,7 @@ struct LiveAuctionEngine::Lot {
 
   int secondsLeft(double now) const {
     if (phase != Phase::Bidding) return 0;
-    return std::max(0, static_cast<int>(std::ceil(endsAt - now - 1e-9)));
+    return std::max(0, snapshot::toInt(std::ceil(endsAt - now - 1e-9)));
   }
 };
 

@@ -26,6 +26,13 @@ constexpr char kCreateTables[] =
 // Everything the store itself makes in its file (its tables and their keys' indexes).
 const std::set<std::string> kOwnObjects = {"market_state", "market_records", "sqlite_autoindex_market_state_1",
                                            "sqlite_autoindex_market_records_1"};
+// The columns of the store's tables, in their order: a table of the same name with others is
+// another program's.
+const std::map<std::string, std::vector<std::string>> kOwnColumns = {{"market_state", {"name", "state"}},
+                                                                     {"market_records", {"part", "list", "key", "record"}}};
+// A file is compacted once most of it is free pages (records written again leave their old pages
+// free), and it is more than a few pages.
+constexpr long long kFewPages = 64;
 
 // How a list kept in rows stands in its part's text: the keys of its records in their order, or
 // only a mark that its records are rows (for an object or an unordered array).
@@ -35,11 +42,16 @@ constexpr char kOrderMember[] = "order";
 // One prepared statement, finalized however its use ends.
 class Statement {
  public:
-  Statement(sqlite3* db, const char* sql) { result_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr); }
+  Statement(sqlite3* db, const char* sql) {
+    result_ = sqlite3_prepare_v2(db, sql, -1, &statement_, nullptr);
+    // Kept now: a later statement sets the connection's message again.
+    if (result_ != SQLITE_OK) error_ = db ? sqlite3_errmsg(db) : "out of memory";
+  }
   ~Statement() { sqlite3_finalize(statement_); }
   Statement(const Statement&) = delete;
   Statement& operator=(const Statement&) = delete;
   bool ok() const { return result_ == SQLITE_OK; }
+  const std::string& error() const { return error_; }
   sqlite3_stmt* get() const { return statement_; }
   std::string text(int column) const {
     const auto* value = sqlite3_column_text(statement_, column);
@@ -52,9 +64,25 @@ class Statement {
  private:
   sqlite3_stmt* statement_ = nullptr;
   int result_ = SQLITE_OK;
+  std::string error_;
 };
 
 std::string errorOf(sqlite3* db) { return db ? sqlite3_errmsg(db) : "out of memory"; }
+
+// The columns of `table` in their order; none when it does not exist.
+std::vector<std::string> columnsOf(sqlite3* db, const std::string& table) {
+  std::vector<std::string> columns;
+  Statement info(db, ("PRAGMA table_info(" + table + ")").c_str());
+  while (info.ok() && sqlite3_step(info.get()) == SQLITE_ROW) columns.push_back(info.text(1));
+  return columns;
+}
+
+// A number PRAGMA answers (its first column); -1 when it cannot.
+long long pragmaNumber(sqlite3* db, const char* pragma) {
+  Statement statement(db, pragma);
+  if (!statement.ok() || sqlite3_step(statement.get()) != SQLITE_ROW) return -1;
+  return sqlite3_column_int64(statement.get(), 0);
+}
 
 std::string dumped(const json& value) { return value.dump(-1, ' ', false, json::error_handler_t::replace); }
 
@@ -156,6 +184,7 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
   // Only a new or empty file, or the store's own, is written: the store's tables are made in it at
   // the first save, never beside another program's.
   std::string others;
+  bool own = true;
   {
     Statement objects(db, "SELECT name FROM sqlite_master ORDER BY name");
     if (!objects.ok()) {
@@ -167,6 +196,10 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
     while ((step = sqlite3_step(objects.get())) == SQLITE_ROW) {
       if (const std::string name = objects.text(0); !kOwnObjects.count(name)) others += (others.empty() ? "" : ", ") + name;
     }
+    for (const auto& [table, columns] : kOwnColumns) {
+      const auto found = columnsOf(db, table);
+      own = own && (found.empty() || found == columns);
+    }
     if (step != SQLITE_DONE) {
       const std::string why = errorOf(db);
       sqlite3_exec(db, "ROLLBACK", nullptr, nullptr, nullptr);
@@ -175,6 +208,7 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
   }
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return refuse(errorOf(db));
   if (!others.empty()) return refuse("it holds tables that are not the demo marketplace's: " + others);
+  if (!own) return refuse("its tables are not the demo marketplace's (their columns are another program's)");
   // Writes survive the process being killed once their transaction commits; a power cut may lose
   // the last few (the demo's state is not worth a sync on every request).
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -191,16 +225,20 @@ std::string MarketStore::restore(Server& server) {
   };
   std::map<std::string, Stored> stored;
   std::set<std::string> texts;
-  bool hasRecords = false;
+  bool hasState = false, hasRecords = false;
   {
     Statement tables(db_, "SELECT name FROM sqlite_master WHERE type = 'table'");
-    if (!tables.ok()) return unreadable + errorOf(db_);
-    while (sqlite3_step(tables.get()) == SQLITE_ROW) hasRecords = hasRecords || tables.text(0) == "market_records";
+    if (!tables.ok()) return unreadable + tables.error();
+    while (sqlite3_step(tables.get()) == SQLITE_ROW) {
+      hasState = hasState || tables.text(0) == "market_state";
+      hasRecords = hasRecords || tables.text(0) == "market_records";
+    }
   }
+  // A new file has no table yet; a table there that cannot be read is not a new file.
+  if (!hasState && !hasRecords) return "";
   {
     Statement select(db_, "SELECT name, state FROM market_state");
-    // A new file has no table yet.
-    if (!select.ok()) return hasRecords ? unreadable + errorOf(db_) : "";
+    if (!select.ok()) return unreadable + select.error();
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
       stored[select.text(0)].text = select.text(1);
@@ -210,7 +248,7 @@ std::string MarketStore::restore(Server& server) {
   }
   if (hasRecords) {
     Statement select(db_, "SELECT part, list, key, record FROM market_records");
-    if (!select.ok()) return unreadable + errorOf(db_);
+    if (!select.ok()) return unreadable + select.error();
     int step = SQLITE_ROW;
     while ((step = sqlite3_step(select.get())) == SQLITE_ROW) {
       stored[select.text(0)].records[select.text(1)][select.text(2)] = select.text(3);
@@ -399,7 +437,9 @@ std::string MarketStore::save(Server& server) {
     // untouched.
     Statement upsertRecord(db_, "INSERT OR REPLACE INTO market_records (part, list, key, record) VALUES (?, ?, ?, ?)");
     Statement erase(db_, "DELETE FROM market_records WHERE part = ? AND list = ? AND key = ?");
-    if (!upsert.ok() || !upsertRecord.ok() || !erase.ok()) return failed(errorOf(db_));
+    for (const Statement* statement : {&upsert, &upsertRecord, &erase}) {
+      if (!statement->ok()) return failed(statement->error());
+    }
     auto run = [](Statement& statement, std::initializer_list<const std::string*> values) {
       sqlite3_reset(statement.get());
       int at = 1;
@@ -418,7 +458,15 @@ std::string MarketStore::save(Server& server) {
   }
   if (sqlite3_exec(db_, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return failed(errorOf(db_));
   tablesMade_ = true;
+  compactIfMostlyFree();
   return written();
+}
+
+void MarketStore::compactIfMostlyFree() {
+  const long long pages = pragmaNumber(db_, "PRAGMA page_count");
+  const long long free = pragmaNumber(db_, "PRAGMA freelist_count");
+  // A failed compaction leaves the file as it was: it is tried again after a later save.
+  if (pages > kFewPages && 2 * free > pages) sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
 }
 
 void MarketStore::keep(Server& server, double periodSeconds) {

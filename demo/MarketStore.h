@@ -20,7 +20,9 @@
 // marketplace at a time: another open of it, in this process or another, is refused. The file is
 // the marketplace's alone: a new file is made readable by its owner only (it holds the dealers'
 // passwords and sessions), and a file holding anything but the store's own tables, or that is not
-// such a store, or cannot be read or written, is refused with what is wrong, and left as it is.
+// such a store (a table of the store's name with other columns), or cannot be read or written, is
+// refused with what is wrong, and left as it is. A save after which most of the file is free pages
+// compacts it.
 #pragma once
 
 #include <cstdint>
@@ -86,6 +88,9 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   // for it. Each record the file holds is marked met in `save`; those whose text differs from the
   // file's, or that it does not hold, are returned. Throws std::logic_error for a record written
   // as held that the file does not hold, or that stands twice.
+  // Compacts the file (VACUUM) when most of its pages are free.
+  void compactIfMostlyFree();
+
   static std::vector<Row> takeRows(nlohmann::json& whole, const std::vector<StatePart::Rows>& rows, Records& held,
                                    std::uint64_t save);
 

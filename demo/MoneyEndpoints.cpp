@@ -229,6 +229,7 @@ MoneyMarket::MoneyMarket(std::shared_ptr<CoreMarket> core) : core_(std::move(cor
 MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
   Ledger& entry = ledgers_[login];
   if (!entry.loaded) {
+    ++changes_;
     entry.loaded = true;
     // The balance the dealer came with, topped up online before the marketplace opened.
     const auto dealer = core_->dealerForLogin(login);
@@ -243,6 +244,7 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
 
 void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail,
                             const std::string& time, int paymentType) {
+  ++changes_;
   entry.records.insert(entry.records.begin(), json{{"id", std::to_string(++recordCounter_)},
                                                    {"billAmount", yuanText(amountFen)},
                                                    {"billDetail", detail},
@@ -346,12 +348,14 @@ std::vector<json> MoneyMarket::records(const std::string& login) {
 void MoneyMarket::setRecords(const std::string& login, std::vector<json> records) {
   std::lock_guard lock(mutex_);
   Ledger& entry = ledger(login);
+  ++changes_;
   entry.records = std::move(records);
   rebalance(entry);
 }
 
 std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   std::string tn = "20161212" + std::to_string(100000 + ++orderCounter_);
   orders_[tn] = Order{login, amountFen, false};
   return tn;
@@ -400,7 +404,6 @@ namespace {
 constexpr auto kLedgerMembers = [](auto& ledger, auto&& member) {
   member("availableFen", ledger.availableFen);
   member("frozenFen", ledger.frozenFen);
-  member("records", ledger.records);
   member("loaded", ledger.loaded);
   member("holds", ledger.holds);
 };
@@ -411,29 +414,105 @@ constexpr auto kTopUpOrderMembers = [](auto& order, auto&& member) {
   member("paid", order.paid);
 };
 
+// Each deposit record is kept on its own, under its dealer's login and its place counted from the
+// oldest: a move adds one record and leaves the places of the others as they were. (A file of an
+// earlier run holds each ledger's records inside the ledger, as "records".)
+constexpr char kRecordsMember[] = "records";
+constexpr char kRecordPlaceMark = '#';
+std::string recordKey(const std::string& login, std::size_t place) {
+  std::string number = std::to_string(place);
+  return login + kRecordPlaceMark + std::string(number.size() < 10 ? 10 - number.size() : 0, '0') + number;
+}
+
+// What a stored ledger can hold: a record moves at most what a top-up can (12 digits of fen),
+// there are at most a million records, and so the figures stay far within what int64_t holds.
+constexpr int64_t kMostRecordFen = 999'999'999'999;
+constexpr std::size_t kMostRecords = 1'000'000;
+constexpr int64_t kMostFigureFen = kMostRecordFen * static_cast<int64_t>(kMostRecords);
+
+template <typename Ledger>
+void checkLedger(const Ledger& ledger, const std::string& login) {
+  for (int64_t fen : {ledger.availableFen, ledger.frozenFen}) snapshot::within<int64_t>(fen, 0, kMostFigureFen, login + "'s deposit");
+  if (ledger.records.size() > kMostRecords) throw std::out_of_range("a stored deposit of " + login + " has too many records");
+  for (const auto& record : ledger.records) {
+    // Read as the figures are worked out from it (MoneyMarket::rebalance): its amount a text, its
+    // kind a whole number.
+    if (!record.is_object() || !record.value("billAmount", json("")).is_string() ||
+        !record.value("guaFundBillType", json(0)).is_number_integer()) {
+      throw std::invalid_argument("a stored deposit record of " + login + " is damaged");
+    }
+    const std::string amount = record.value("billAmount", std::string());
+    const int64_t fen = fenFromYuan(json(amount.starts_with("-") ? amount.substr(1) : amount));
+    snapshot::within<int64_t>(fen, 0, kMostRecordFen, "deposit record of " + login);
+  }
+}
+
 }  // namespace
 
 json MoneyMarket::snapshot() const {
   std::lock_guard lock(mutex_);
   json ledgers = json::object();
-  for (const auto& [login, ledger] : ledgers_) ledgers[login] = snapshot::write(ledger, kLedgerMembers);
+  json records = json::object();
+  for (const auto& [login, ledger] : ledgers_) {
+    ledgers[login] = snapshot::write(ledger, kLedgerMembers);
+    const std::size_t count = ledger.records.size();
+    for (std::size_t place = 0; place < count; ++place) records[recordKey(login, place)] = ledger.records[count - 1 - place];
+  }
   json orders = json::object();
   for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
-  return {{"ledgers", ledgers}, {"orders", orders}, {"orderCounter", orderCounter_}, {"recordCounter", recordCounter_}};
+  return {{"ledgers", ledgers},
+          {"ledgerRecords", records},
+          {"orders", orders},
+          {"orderCounter", orderCounter_},
+          {"recordCounter", recordCounter_}};
+}
+
+std::uint64_t MoneyMarket::version() const {
+  std::lock_guard lock(mutex_);
+  return changes_;
 }
 
 void MoneyMarket::restore(const json& state) {
   std::map<std::string, Ledger> ledgers;
-  for (const auto& [login, item] : state.at("ledgers").items()) snapshot::read(item, ledgers[login], kLedgerMembers);
+  for (const auto& [login, item] : state.at("ledgers").items()) {
+    Ledger& ledger = ledgers[login];
+    snapshot::read(item, ledger, kLedgerMembers);
+    if (const auto kept = item.find(kRecordsMember); kept != item.end()) snapshot::take(*kept, ledger.records);
+  }
+  if (const auto kept = state.find("ledgerRecords"); kept != state.end()) {
+    // By login, each record by its place from the oldest.
+    std::map<std::string, std::map<std::size_t, json>> placed;
+    for (const auto& [key, record] : kept->items()) {
+      const auto mark = key.rfind(kRecordPlaceMark);
+      const std::string place = mark == std::string::npos ? "" : key.substr(mark + 1);
+      if (place.empty() || place.size() > 10 || !std::all_of(place.begin(), place.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)); })) {
+        throw std::invalid_argument("a stored deposit record \"" + key + "\" has no place");
+      }
+      const std::string login = key.substr(0, mark);
+      if (!ledgers.count(login)) throw std::invalid_argument("a stored deposit record \"" + key + "\" is of no dealer's deposit");
+      placed[login][std::stoull(place)] = record;
+    }
+    for (auto& [login, records] : placed) {
+      auto& into = ledgers[login].records;
+      into.clear();
+      for (auto at = records.rbegin(); at != records.rend(); ++at) into.push_back(std::move(at->second));
+    }
+  }
+  for (const auto& [login, ledger] : ledgers) checkLedger(ledger, login);
   std::map<std::string, Order> orders;
-  for (const auto& [tn, item] : state.at("orders").items()) snapshot::read(item, orders[tn], kTopUpOrderMembers);
-  const auto orderCounter = state.at("orderCounter").get<std::uint64_t>();
-  const auto recordCounter = state.at("recordCounter").get<std::uint64_t>();
+  for (const auto& [tn, item] : state.at("orders").items()) {
+    Order& order = orders[tn];
+    snapshot::read(item, order, kTopUpOrderMembers);
+    snapshot::within<int64_t>(order.amountFen, 0, kMostRecordFen, "top-up");
+  }
+  const auto orderCounter = snapshot::counter(state.at("orderCounter"), "order counter");
+  const auto recordCounter = snapshot::counter(state.at("recordCounter"), "record counter");
   std::lock_guard lock(mutex_);
   ledgers_ = std::move(ledgers);
   orders_ = std::move(orders);
   orderCounter_ = orderCounter;
   recordCounter_ = recordCounter;
+  ++changes_;
 }
 
 std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
@@ -458,9 +537,10 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
     page.contentType = "text/html; charset=utf-8";
     return page;
   });
-  // Each dealer's ledger and each top-up are kept on their own.
+  // Each dealer's ledger, each of its records and each top-up are kept on their own; the part is
+  // written only after a move.
   server.keepState({"money", [market] { return market->snapshot(); }, [market](const json& state) { market->restore(state); },
-                    {}, {{"/ledgers"}, {"/orders"}}});
+                    [market] { return market->version(); }, {{"/ledgers"}, {"/ledgerRecords"}, {"/orders"}}});
   return market;
 }
 

@@ -79,6 +79,8 @@ class MoneyMarket {
   // keeps them.
   nlohmann::json snapshot() const;
   void restore(const nlohmann::json& state);
+  // A number that changes with every change of what snapshot() writes.
+  std::uint64_t version() const;
 
  private:
   struct Ledger {
@@ -104,6 +106,7 @@ class MoneyMarket {
   std::map<std::string, Order> orders_;
   std::uint64_t orderCounter_ = 0;
   std::uint64_t recordCounter_ = 0;
+  std::uint64_t changes_ = 0;  // the version
 };
 
 // Registers:

@@ -10,12 +10,17 @@
 //   snapshot::read(out, order, kOrderMembers);
 //
 // A member missing from what is read keeps the value it has (a file written before the member
-// was added reads as the seed has it); a member of the wrong type throws nlohmann::json's error.
+// was added reads as the seed has it); a member of the wrong type throws nlohmann::json's error. A
+// whole number is read whole or refused: one that is not whole (1.5) or that its member cannot hold
+// (2^33 in an int, 2^64-1 in an int64_t) throws std::out_of_range rather than being cut to fit.
+// An optional member is its value, or null when it has none.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 #include <cstring>
 #include <functional>
+#include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
@@ -25,35 +30,108 @@
 
 #include <nlohmann/json.hpp>
 
-namespace nlohmann {
-
-// An optional value is its value, or null when there is none.
-template <typename T>
-struct adl_serializer<std::optional<T>> {
-  static void to_json(json& out, const std::optional<T>& value) {
-    if (value) {
-      out = *value;
-    } else {
-      out = nullptr;
-    }
-  }
-  static void from_json(const json& in, std::optional<T>& value) {
-    if (in.is_null()) {
-      value.reset();
-    } else {
-      value = in.get<T>();
-    }
-  }
-};
-
-}  // namespace nlohmann
-
 namespace demo::snapshot {
+
+// A stored number as the whole number type T, checked: not a number throws nlohmann::json's type
+// error; a number that is not whole, or that T cannot hold, std::out_of_range naming `name`.
+template <typename T>
+  requires std::is_integral_v<T> && (!std::is_same_v<T, bool>)
+T whole(const nlohmann::json& in, const std::string& name = "number") {
+  using Limits = std::numeric_limits<T>;
+  auto refuse = [&] { return std::out_of_range("a stored " + name + " is out of range"); };
+  if (in.is_number_unsigned()) {
+    const auto value = in.get<std::uint64_t>();
+    if (value > static_cast<std::uint64_t>(Limits::max())) throw refuse();
+    return static_cast<T>(value);
+  }
+  if (in.is_number_integer()) {
+    const auto value = in.get<std::int64_t>();
+    if (value < 0 ? (!Limits::is_signed || value < static_cast<std::int64_t>(Limits::min()))
+                  : static_cast<std::uint64_t>(value) > static_cast<std::uint64_t>(Limits::max())) {
+      throw refuse();
+    }
+    return static_cast<T>(value);
+  }
+  if (in.is_number_float()) {
+    // Whole and within [min, max]: max + 1 is a power of two, exact as a double.
+    const double value = in.get<double>();
+    const double above = std::ldexp(1.0, Limits::digits);
+    if (!(value == std::trunc(value) && value >= static_cast<double>(Limits::min()) && value < above)) throw refuse();
+    return static_cast<T>(value);
+  }
+  throw nlohmann::json::type_error::create(302, "a stored " + name + " is not a number", &in);
+}
+
+// A number served as an int (seconds left, a count worked out from stored moments): the nearest
+// int, so that a moment far off (a damaged or hand-made file) reads as the furthest an int tells
+// rather than as whatever the conversion makes of it; not a number reads 0.
+inline int toInt(double value) {
+  if (std::isnan(value)) return 0;
+  if (value <= static_cast<double>(std::numeric_limits<int>::min())) return std::numeric_limits<int>::min();
+  if (value >= static_cast<double>(std::numeric_limits<int>::max())) return std::numeric_limits<int>::max();
+  return static_cast<int>(value);
+}
+
+// A member's value as JSON and back, by its type.
+template <typename T>
+void put(nlohmann::json& out, const T& value) {
+  out = value;
+}
+template <typename T>
+void put(nlohmann::json& out, const std::optional<T>& value) {
+  if (value) {
+    put(out, *value);
+  } else {
+    out = nullptr;
+  }
+}
+template <typename T>
+void take(const nlohmann::json& in, T& value);
+template <typename T>
+void take(const nlohmann::json& in, std::optional<T>& value) {
+  if (in.is_null()) {
+    value.reset();
+  } else {
+    T read{};
+    take(in, read);
+    value = std::move(read);
+  }
+}
+template <typename T>
+void take(const nlohmann::json& in, std::vector<T>& values) {
+  if (!in.is_array()) throw nlohmann::json::type_error::create(302, "a stored list is not an array", &in);
+  std::vector<T> read;
+  read.reserve(in.size());
+  for (const auto& item : in) {
+    T value{};
+    take(item, value);
+    read.push_back(std::move(value));
+  }
+  values = std::move(read);
+}
+template <typename V>
+void take(const nlohmann::json& in, std::map<std::string, V>& values) {
+  if (!in.is_object()) throw nlohmann::json::type_error::create(302, "a stored map is not an object", &in);
+  std::map<std::string, V> read;
+  for (const auto& [key, item] : in.items()) take(item, read[key]);
+  values = std::move(read);
+}
+template <typename T>
+void take(const nlohmann::json& in, T& value) {
+  if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
+    value = whole<T>(in);
+  } else if constexpr (std::is_floating_point_v<T>) {
+    if (!in.is_number()) throw nlohmann::json::type_error::create(302, "a stored number is not a number", &in);
+    value = in.get<T>();
+  } else {
+    in.get_to(value);
+  }
+}
 
 template <typename T, typename Members>
 nlohmann::json write(const T& value, const Members& members) {
   nlohmann::json out = nlohmann::json::object();
-  members(value, [&out](const char* name, const auto& member) { out[name] = member; });
+  members(value, [&out](const char* name, const auto& member) { put(out[name], member); });
   return out;
 }
 
@@ -61,8 +139,18 @@ template <typename T, typename Members>
 void read(const nlohmann::json& in, T& value, const Members& members) {
   if (!in.is_object()) throw nlohmann::json::type_error::create(302, "a stored record is not an object", &in);
   members(value, [&in](const char* name, auto& member) {
-    if (auto found = in.find(name); found != in.end()) found->get_to(member);
+    if (auto found = in.find(name); found != in.end()) take(*found, member);
   });
+}
+
+// A stored count that only grows (the numbers given to sessions, coupons, orders, records): a
+// whole number from 0 up to what a JSON number holds exactly, so that it never wraps to give a
+// number twice.
+inline constexpr std::uint64_t kMostCount = std::uint64_t{1} << 53;
+inline std::uint64_t counter(const nlohmann::json& in, const std::string& name) {
+  const auto value = whole<std::uint64_t>(in, name);
+  if (value > kMostCount) throw std::out_of_range("a stored " + name + " is out of range");
+  return value;
 }
 
 // A list of records, each by its members.

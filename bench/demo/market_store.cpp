@@ -1,26 +1,43 @@
 // The demo marketplace run as demo-market runs it on a state file, fresh and after 60 days on its
-// clock (moved a day at a time with action=clock, the live sales running through them):
-//   BM_RequestThatSaves  a dealer following and unfollowing a car: the request, its save and the
-//                        reply, over loopback (ms);
-//   BM_CarList           the whole car list of every city (ms);
+// clock. The 60 days are lived an hour at a time: every hour two dealers ("demo" and "lowfund")
+// each bid on a car that is bidding, tender on one that takes tenders, follow or let go of one and
+// top their deposit up, and then the clock moves on an hour (action=clock), the live sales running
+// through it. Each request below is timed in the process's CPU (the demo answers in this process),
+// fresh and at day 60, the two marketplaces answering in turn:
+//   BM_RequestThatSaves  a dealer following and letting go of a car: the request, its save and
+//                        the reply, over loopback;
+//   BM_TopUp             a top-up ordered and paid by the card network (two requests that save);
+//   BM_MyBidList         the dealer's my-bid list;
+//   BM_CarList           the whole car list of every city;
 //   BM_IdleWrites        what the process writes while nobody asks anything for five seconds
-//                        (bytes a second, and the state file's size);
+//                        (bytes a second, and the state file's size and its free pages);
+//   BM_Restart/away:N    the day-60 file opened again after N seconds away (1 hour, 1 day, 7 days,
+//                        30 days): from opening the file to the first car list answered (wall
+//                        time, seconds);
 //   BM_MemoryOver40000Requests  the resident memory after each 10,000 of 40,000 requests (car
 //                        lists, car pages and saving requests in turn), against the memory
 //                        before them.
-// Run it from build/Release: bench/demo/bench_demo_market_store (in a network of its own).
+// Run it from build/Release: bench/demo/bench_demo_market_store (in a network of its own). Living
+// the 60 days takes a while: with KDM_BENCH_AGED_FILE=PATH the day-60 file is kept at PATH and
+// taken from there by the next run (its saved moment set to the start of that run, so that it
+// comes back with no time away). KDM_BENCH_DAYS=N lives N days instead (the figures are still
+// named after60days).
 #include <benchmark/benchmark.h>
 
+#include <sqlite3.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
-#include <sstream>
+#include <stdexcept>
 #include <string>
 #include <thread>
+#include <vector>
 
 #include <boost/asio/connect.hpp>
 #include <boost/asio/ip/tcp.hpp>
@@ -28,6 +45,7 @@
 #include <boost/beast/http.hpp>
 #include <nlohmann/json.hpp>
 
+#include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/MarketStore.h"
 #include "demo/Server.h"
@@ -39,6 +57,7 @@ namespace {
 namespace net = boost::asio;
 namespace beast = boost::beast;
 namespace http = beast::http;
+namespace fs = std::filesystem;
 using nlohmann::json;
 
 // The client side: one connection kept open, as the app keeps one.
@@ -47,8 +66,8 @@ class Client {
   explicit Client(unsigned short port) : stream_(io_) {
     stream_.connect(net::ip::tcp::endpoint(net::ip::make_address_v4("127.0.0.1"), port));
   }
-  std::string post(const std::string& target, const std::string& body) {
-    http::request<http::string_body> request(http::verb::post, target, 11);
+  std::string send(http::verb verb, const std::string& target, const std::string& body) {
+    http::request<http::string_body> request(verb, target, 11);
     request.set(http::field::host, "127.0.0.1");
     request.set(http::field::content_type, "application/x-www-form-urlencoded");
     request.keep_alive(true);
@@ -76,14 +95,51 @@ long long procField(const char* file, const std::string& name) {
 long long writtenBytes() { return procField("/proc/self/io", "wchar: "); }
 long long residentKb() { return procField("/proc/self/status", "VmRSS:"); }
 
-// One marketplace on a state file of its own, as demo-market runs it, with the demo dealer signed in.
+std::string textOf(const json& object, const char* key) {
+  if (!object.is_object() || !object.contains(key)) return "";
+  const json& value = object.at(key);
+  return value.is_string() ? value.get<std::string>() : value.dump();
+}
+
+// Runs SQL on a state file no marketplace holds; `query` answers its first column as a number.
+void runSql(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  char* error = nullptr;
+  const bool ok = sqlite3_open(file.c_str(), &db) == SQLITE_OK && sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &error) == SQLITE_OK;
+  const std::string why = error ? error : "";
+  sqlite3_free(error);
+  sqlite3_close(db);
+  if (!ok) throw std::runtime_error("cannot change " + file.string() + ": " + why);
+}
+long long query(const fs::path& file, const std::string& sql) {
+  sqlite3* db = nullptr;
+  sqlite3_stmt* statement = nullptr;
+  long long value = -1;
+  if (sqlite3_open_v2(file.c_str(), &db, SQLITE_OPEN_READONLY, nullptr) == SQLITE_OK &&
+      sqlite3_prepare_v2(db, sql.c_str(), -1, &statement, nullptr) == SQLITE_OK && sqlite3_step(statement) == SQLITE_ROW) {
+    value = sqlite3_column_int64(statement, 0);
+  }
+  sqlite3_finalize(statement);
+  sqlite3_close(db);
+  return value;
+}
+// Moves the moment a state file was saved by `seconds` (back: time away), or to now.
+void moveSavedMoment(const fs::path& file, long long seconds) {
+  runSql(file, "UPDATE market_state SET state = json_set(state, '$.catalogue.savedAt', " +
+                   (seconds == 0 ? std::to_string(demo::demoNow()) : "json_extract(state, '$.catalogue.savedAt') - " + std::to_string(seconds)) +
+                   ") WHERE name = 'sales'");
+}
+
+struct Dealer {
+  std::string login, session, userId, vendorId, userKey, followed, followedSource;
+};
+
+// One marketplace on a state file, as demo-market runs it; closed as demo-market stops (a last save).
 class Market {
  public:
-  Market() {
-    folder_ = std::filesystem::temp_directory_path() / ("bench-market-" + std::to_string(getpid()));
-    std::filesystem::create_directories(folder_);
+  explicit Market(const fs::path& file) {
     std::string error;
-    store_ = demo::MarketStore::open((folder_ / "market.sqlite").string(), error);
+    store_ = demo::MarketStore::open(file.string(), error);
     if (!store_) throw std::runtime_error(error);
     server_ = std::make_unique<demo::Server>(demo::Server::Options{0, {}, false});
     demo::applySeed(*server_, "default");
@@ -91,71 +147,170 @@ class Market {
     store_->keep(*server_);
     server_->serve();
     client_ = std::make_unique<Client>(server_->port());
-    const json req = {{"userName", demo::kDemoDealerLogin},
-                      {"password", platform::md5Lower(std::string(demo::kDemoDealerPassword) + "123456")},
-                      {"randomNum", "123456"},
-                      {"networkingMode", "1"},
-                      {"mobileType", "2"}};
-    const json login = json::parse(client_->post("/AuctionBid/Login.ashx", app::test::formEncode({{"req", req.dump()}})));
-    session_ = login.at("data").at("sessionId").get<std::string>();
   }
   ~Market() {
     client_.reset();
+    store_->save(*server_);
     server_.reset();
     store_.reset();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
   }
 
-  std::string carList() {
+  std::string post(const std::string& target, const std::map<std::string, std::string>& fields) {
+    return client_->send(http::verb::post, target, app::test::formEncode(fields));
+  }
+  json postJson(const std::string& target, const std::map<std::string, std::string>& fields) {
+    return json::parse(post(target, fields), nullptr, false);
+  }
+
+  Dealer signIn(const std::string& login, const std::string& password) {
+    const json data = postJson("/AuctionBid/Login.ashx", app::test::loginForm(login, password)).value("data", json::object());
+    Dealer dealer{login, textOf(data, "sessionId"), textOf(data, "userId"), textOf(data, "vendorId"), textOf(data, "userKey")};
+    if (dealer.session.empty()) throw std::runtime_error(login + " cannot sign in");
+    return dealer;
+  }
+
+  std::string carList(const Dealer& who) {
     const json req = {{"brandSearch", json::array()}, {"serialSearch", json::array()}, {"conditionSearch", json::array()},
                       {"moneySearch", json::array()}, {"yearSearch", json::array()},   {"orderNum", json::array()},
                       {"onLineSearch", json::array()}, {"citySearch", json::array({"0"})}, {"attentionSearch", "0"},
                       {"channelID", "0"},              {"lastPublishID", "0"},          {"currentPublishID", ""},
                       {"partnerSearch", 0},            {"pageSize", 1000},              {"currentPage", 1}};
-    return client_->post("/ChannelData/GetAuctionList.ashx", app::test::formEncode({{"sessionId", session_}, {"req", req.dump()}}));
+    return post("/ChannelData/GetAuctionList.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
   }
-  // Follows or unfollows a car on sale: a change the store writes before the reply.
-  std::string toggleFollow() {
-    if (followed_.empty()) {
-      const json list = json::parse(carList());
-      const json& first = list.at("data").at("auctionListEntity").at(0);
-      const json& id = first.at("id");
-      followed_ = id.is_string() ? id.get<std::string>() : id.dump();
-      followedSource_ = first.at("carSourceID").get<std::string>();
+  json cars(const Dealer& who) {
+    return json::parse(carList(who), nullptr, false).value("data", json::object()).value("auctionListEntity", json::array());
+  }
+  // Follows or lets go of a car on sale (the first of the list, kept from then on).
+  std::string toggleFollow(Dealer& who) {
+    if (who.followed.empty()) {
+      const json list = cars(who);
+      if (list.empty()) throw std::runtime_error("no car on sale");
+      who.followed = textOf(list.at(0), "id");
+      who.followedSource = textOf(list.at(0), "carSourceID");
     }
-    const json req = {{"auctionId", followed_}, {"carSourceID", followedSource_}, {"source", "5"}};
-    return client_->post("/AuctionBid/AuctionAttention.ashx", app::test::formEncode({{"sessionId", session_}, {"req", req.dump()}}));
+    const json req = {{"auctionId", who.followed}, {"carSourceID", who.followedSource}, {"source", "5"}};
+    return post("/AuctionBid/AuctionAttention.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
   }
-  std::string carPage() {
-    return client_->post("/ChannelData/GetAuctionDetail.ashx", "sessionId=" + session_ + "&req=" + followed_);
+  // A top-up of 100 yuan, ordered and paid.
+  std::string topUp(const Dealer& who) {
+    const std::string sign = platform::encryptWithKey("amt=10000&sessionId=" + who.session, who.userKey);
+    const json order = postJson("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", "10000"}, {"sign", sign}});
+    return post("/pay/demo/cardnetwork/pay", {{"tn", textOf(order.value("data", json::object()), "tn")}});
   }
-  void moveClock(int days) {
-    for (int day = 0; day < days; ++day) client_->post("/demo/live-auction", "action=clock&seconds=86400");
+  std::string myBids(const Dealer& who) {
+    const json req = {{"vendorId", who.vendorId}, {"pageSize", "100"}, {"splitPoint", ""}};
+    return post("/MyBookmarked/MyCarBid.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
   }
-  std::uintmax_t fileBytes() const { return std::filesystem::file_size(folder_ / "market.sqlite"); }
+  std::string carPage(const Dealer& who) {
+    return post("/ChannelData/GetAuctionDetail.ashx", {{"sessionId", who.session}, {"req", who.followed}});
+  }
+  void moveClock(long long seconds) { post("/demo/live-auction", {{"action", "clock"}, {"seconds", std::to_string(seconds)}}); }
+
+  // An hour of the two dealers' dealing; the number of bids and tenders taken.
+  int dealAnHour(std::vector<Dealer>& dealers) {
+    int taken = 0;
+    const json lots = json::parse(client_->send(http::verb::get, "/demo/live-auction", ""), nullptr, false).value("cars", json::array());
+    for (std::size_t d = 0; d < dealers.size(); ++d) {
+      Dealer& who = dealers[d];
+      topUp(who);
+      // A bid at the price a car bidding shows (each dealer its own car where there are two).
+      std::size_t seen = 0;
+      for (const auto& lot : lots) {
+        if (textOf(lot, "phase") != "bidding" || seen++ != d) continue;
+        const json req = {{"auctionId", textOf(lot, "publishId")}, {"currentPrice", textOf(lot, "price")}, {"op", "auc1"}, {"pd", 500}};
+        const json bid = postJson("/AuctionBid/AuctionBidPrice.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+        taken += textOf(bid.value("data", json::object()), "result") == "0";
+        break;
+      }
+      // A tender at the start price on the first car taking tenders that the dealer has not tendered on.
+      for (const auto& car : cars(who)) {
+        if (textOf(car, "isBid") == "1") continue;
+        const std::string id = textOf(car, "id");
+        const json page = postJson("/ChannelData/GetAuctionDetail.ashx", {{"sessionId", who.session}, {"req", id}})
+                              .value("data", json::object());
+        if (textOf(page, "state") != "0" || textOf(page, "tenderEndTime") == "0") continue;
+        const json req = {{"userId", who.userId}, {"auctionId", id}, {"tenderPrice", textOf(page, "startPrice")},
+                          {"op", "tender"}, {"currTvaId", who.vendorId}};
+        const json reply = postJson("/AuctionBid/AuctionTender.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+        taken += textOf(reply.value("data", json::object()), "result") == "0";
+        break;
+      }
+      toggleFollow(who);
+    }
+    moveClock(3600);
+    return taken;
+  }
 
  private:
-  std::filesystem::path folder_;
   std::shared_ptr<demo::MarketStore> store_;
   std::unique_ptr<demo::Server> server_;
   std::unique_ptr<Client> client_;
-  std::string session_, followed_, followedSource_;
 };
 
-// The benchmarks of one age of the marketplace; `ready` runs first in each (the aging, once).
-void registerAll(Market& market, const std::string& age, const std::function<void()>& ready) {
-  benchmark::RegisterBenchmark(("BM_RequestThatSaves/" + age).c_str(), [&market, ready](benchmark::State& state) {
-    ready();
-    for (auto _ : state) benchmark::DoNotOptimize(market.toggleFollow());
-  })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark(("BM_CarList/" + age).c_str(), [&market, ready](benchmark::State& state) {
-    ready();
-    std::size_t bytes = 0;
-    for (auto _ : state) bytes = market.carList().size();
-    state.counters["replyBytes"] = static_cast<double>(bytes);
-  })->Unit(benchmark::kMillisecond)->MinTime(2.0);
-  benchmark::RegisterBenchmark(("BM_IdleWrites/" + age).c_str(), [&market, ready](benchmark::State& state) {
+// A marketplace of its own folder, with its two dealers signed in.
+struct Run {
+  explicit Run(const std::string& name) : folder(fs::temp_directory_path() / ("bench-market-" + std::to_string(getpid()) + "-" + name)) {
+    fs::create_directories(folder);
+  }
+  ~Run() {
+    market.reset();
+    std::error_code ignored;
+    fs::remove_all(folder, ignored);
+  }
+  fs::path file() const { return folder / "market.sqlite"; }
+  void open() {
+    market = std::make_unique<Market>(file());
+    dealers = {market->signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword), market->signIn("lowfund", "lowfund2016")};
+  }
+  fs::path folder;
+  std::unique_ptr<Market> market;
+  std::vector<Dealer> dealers;
+};
+
+double secondsSince(std::chrono::steady_clock::time_point start) {
+  return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+}
+
+// Lives 60 days on `run`'s file, or takes them from KDM_BENCH_AGED_FILE when it holds them.
+void age(Run& run) {
+  const char* kept = std::getenv("KDM_BENCH_AGED_FILE");
+  if (kept && fs::exists(kept)) {
+    fs::copy_file(kept, run.file(), fs::copy_options::overwrite_existing);
+    moveSavedMoment(run.file(), 0);
+    run.open();
+    std::fprintf(stderr, "60 days taken from %s\n", kept);
+    return;
+  }
+  run.open();
+  const auto start = std::chrono::steady_clock::now();
+  int taken = 0;
+  const char* days = std::getenv("KDM_BENCH_DAYS");
+  const int hours = 24 * (days ? std::max(1, std::atoi(days)) : 60);
+  for (int hour = 1; hour <= hours; ++hour) {
+    taken += run.market->dealAnHour(run.dealers);
+    if (hour % 24 == 0) std::fprintf(stderr, "day %d lived (%.0f s, %d bids and tenders taken)\n", hour / 24, secondsSince(start), taken);
+  }
+  // Closed and opened again, as the stop and start of demo-market would.
+  run.market.reset();
+  if (kept) fs::copy_file(run.file(), kept, fs::copy_options::overwrite_existing);
+  run.open();
+}
+
+// The benchmarks of one marketplace; `ready` runs first in each (the aging, once).
+void registerAll(Run& run, const std::string& age, const std::function<void()>& ready) {
+  auto timed = [&](const char* name, std::function<std::string(Run&)> request) {
+    benchmark::RegisterBenchmark((std::string(name) + "/" + age).c_str(), [&run, ready, request](benchmark::State& state) {
+      ready();
+      std::size_t bytes = 0;
+      for (auto _ : state) bytes = request(run).size();
+      state.counters["replyBytes"] = static_cast<double>(bytes);
+    })->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
+  };
+  timed("BM_RequestThatSaves", [](Run& r) { return r.market->toggleFollow(r.dealers[0]); });
+  timed("BM_TopUp", [](Run& r) { return r.market->topUp(r.dealers[1]); });
+  timed("BM_MyBidList", [](Run& r) { return r.market->myBids(r.dealers[0]); });
+  timed("BM_CarList", [](Run& r) { return r.market->carList(r.dealers[0]); });
+  benchmark::RegisterBenchmark(("BM_IdleWrites/" + age).c_str(), [&run, ready](benchmark::State& state) {
     ready();
     double bytesPerSecond = 0;
     for (auto _ : state) {
@@ -164,7 +319,7 @@ void registerAll(Market& market, const std::string& age, const std::function<voi
       bytesPerSecond = static_cast<double>(writtenBytes() - before) / 5;
     }
     state.counters["writtenBytesPerSecond"] = bytesPerSecond;
-    state.counters["stateFileBytes"] = static_cast<double>(market.fileBytes());
+    state.counters["stateFileBytes"] = static_cast<double>(fs::file_size(run.file()));
   })->Iterations(1)->Unit(benchmark::kSecond);
 }
 
@@ -172,26 +327,48 @@ void registerAll(Market& market, const std::string& age, const std::function<voi
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  Market market;
+  Run fresh("fresh"), aged("aged");
+  fresh.open();
   // The benchmarks run in the order they are registered: the fresh ones, then the 60 days.
-  registerAll(market, "fresh", [] {});
-  auto aged = std::make_shared<bool>(false);
-  registerAll(market, "after60days", [&market, aged] {
-    if (*aged) return;
-    *aged = true;
-    const auto aging = std::chrono::steady_clock::now();
-    market.moveClock(60);
-    std::fprintf(stderr, "60 days moved in %.1f s\n",
-                 std::chrono::duration<double>(std::chrono::steady_clock::now() - aging).count());
-  });
-  benchmark::RegisterBenchmark("BM_MemoryOver40000Requests/after60days", [&market](benchmark::State& state) {
+  registerAll(fresh, "fresh", [] {});
+  auto isAged = std::make_shared<bool>(false);
+  auto ready = [&aged, isAged] {
+    if (*isAged) return;
+    *isAged = true;
+    const auto start = std::chrono::steady_clock::now();
+    age(aged);
+    std::fprintf(stderr, "60 days ready in %.1f s\n", secondsSince(start));
+  };
+  registerAll(aged, "after60days", ready);
+  // The day-60 file opened after time away: the first car list answered from a copy of it.
+  for (long long away : {3600LL, 86400LL, 7 * 86400LL, 30 * 86400LL}) {
+    benchmark::RegisterBenchmark(("BM_Restart/away:" + std::to_string(away)).c_str(), [&aged, ready, away](benchmark::State& state) {
+      ready();
+      const fs::path copy = aged.folder / "restart.sqlite";
+      for (auto _ : state) {
+        aged.market.reset();  // its last save, as at a stop
+        fs::copy_file(aged.file(), copy, fs::copy_options::overwrite_existing);
+        aged.open();
+        moveSavedMoment(copy, away);
+        const auto start = std::chrono::steady_clock::now();
+        Market restarted(copy);
+        benchmark::DoNotOptimize(restarted.carList(restarted.signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword)));
+        state.SetIterationTime(secondsSince(start));
+      }
+      state.counters["freePages"] = static_cast<double>(query(copy, "PRAGMA freelist_count"));
+      state.counters["pages"] = static_cast<double>(query(copy, "PRAGMA page_count"));
+    })->Iterations(1)->Unit(benchmark::kSecond)->UseManualTime();
+  }
+  benchmark::RegisterBenchmark("BM_MemoryOver40000Requests/after60days", [&aged, ready](benchmark::State& state) {
+    ready();
     for (auto _ : state) {
       const long long before = residentKb();
+      Dealer& who = aged.dealers[0];
       for (int n = 1; n <= 40000; ++n) {
         switch (n % 3) {
-          case 0: benchmark::DoNotOptimize(market.carList()); break;
-          case 1: benchmark::DoNotOptimize(market.carPage()); break;
-          default: benchmark::DoNotOptimize(market.toggleFollow()); break;
+          case 0: benchmark::DoNotOptimize(aged.market->carList(who)); break;
+          case 1: benchmark::DoNotOptimize(aged.market->carPage(who)); break;
+          default: benchmark::DoNotOptimize(aged.market->toggleFollow(who)); break;
         }
         if (n % 10000 == 0) state.counters["rssKbAfter" + std::to_string(n)] = static_cast<double>(residentKb());
       }

@@ -1,6 +1,8 @@
 // Arbitrary bytes as a reply to a request of any class: the first byte picks the reply class
 // (every one the app's headers register, found by name as the request layer finds it), the rest
-// is the body, decoded and read into that class as a real reply is, DES payloads included.
+// is the body, decoded and read into that class as a real reply is, DES payloads included; then
+// judged as the request layer judges it before a page sees it (does it claim success, and does it
+// lack the payload or the list its class must read).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -56,6 +58,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto decoded = app::decodeReplyValue(std::string_view(reinterpret_cast<const char*>(data) + 1, size - 1));
   if (!decoded || !decoded->is_object()) return 0;
   const KDMFuzzAnyAPI api(requestClassOf(name));
-  if (!api.parseJSON(std::move(*decoded))) std::abort();
+  const auto response = api.parseJSON(std::move(*decoded));
+  if (!response) std::abort();
+  // What is found missing is named by its key.
+  if (response->claimsSuccess()) {
+    const auto& payload = response->missingPayload();
+    const auto& list = response->missingList();
+    if ((payload && payload->empty()) || (list && list->empty())) std::abort();
+  }
   return 0;
 }
