@@ -84,7 +84,11 @@ void ChangePwdController::changePwd(const std::string& oldPwd, const std::string
       UserManager::sharedInstance().logoutCurrentSellerWithCompletion([] { showLoginViewController("密码修改成功"); });
       return;
     }
-    TaviProgressHUD::showInfoWithStatus(platform::format("密码修改失败,%@", reply ? reply->getMesaage() : std::nullopt));
+    // A refusal without a message of its own still says what went wrong, as the forgotten
+    // password page does.
+    const std::optional<std::string> message = reply ? reply->getMesaage() : std::nullopt;
+    TaviProgressHUD::showInfoWithStatus(
+        platform::format("密码修改失败,%@", message && !message->empty() ? *message : std::string("服务器返回异常")));
   });
   changePwdApi_->setFailBlock([](const auto&) { TaviProgressHUD::showInfoWithStatus("网络不给力"); });
   changePwdApi_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));

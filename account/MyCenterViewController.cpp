@@ -224,9 +224,10 @@ void MyCenterViewController::viewWillAppear(bool animated) {
                            if (model && model->fund) UserManager::sharedInstance().setFund(*model->fund, sessionId);
                            page.updataCarCountAndFundAndUCoinsAndDeposite(model);
                          }),
-      platform::weakBind(this, [](MyCenterViewController& page, const VendorInfoFailure&) {
+      platform::weakBind(this, [](MyCenterViewController&, const VendorInfoFailure&) {
+        // What the page showed stays: a failed refresh says so and never shows zeros as the
+        // dealer's figures.
         TaviProgressHUD::dismiss();
-        page.updataCarCountAndFundAndUCoinsAndDeposite(nullptr);
         TaviProgressHUD::showInfoWithStatus("网络不给力", TaviProgressHUD::MaskType::None);
       }));
 }
@@ -255,10 +256,12 @@ AttributedString MyCenterViewController::getButtonAttributedTextWithText(const s
                                                                          int type) {
   platform::ParagraphStyle paragraph;
   paragraph.alignment = platform::TextAlignment::Center;
-  if (text) return AttributedString(*text + getFoudAndUCoinsAndDepositeWithType(type), {{}, {}, paragraph});
+  const std::string caption = getFoudAndUCoinsAndDepositeWithType(type);
+  if (text) return AttributedString(*text + caption, {{}, {}, paragraph});
+  // No figure known: the caption under an empty line, never a 0 the dealer could take for his.
   paragraph.paragraphSpacing = 4;
-  const std::string value = type == 0 ? "0.0" : "0";
-  return AttributedString(value + getFoudAndUCoinsAndDepositeWithType(type), {{}, {}, paragraph});
+  const auto lineBreak = caption.find('\n');
+  return AttributedString(lineBreak == std::string::npos ? caption : caption.substr(lineBreak), {{}, {}, paragraph});
 }
 
 void MyCenterViewController::isShowDepositeRedDot(bool show) {
@@ -271,11 +274,15 @@ void MyCenterViewController::isShowDepositeRedDot(bool show) {
 
 void MyCenterViewController::updataCarCountAndFundAndUCoinsAndDeposite(const std::shared_ptr<KDMVendorInfoModel>& model) {
   if (!model) {
+    // Before any reply: the deposit the app holds for the dealer, and no number for the rest.
     for (const auto& label : {userNameLable_, userLevelLable_, userProfessionLevelLable_, userCompanyLable_}) {
       label->setText("");
     }
-    depositLable_->setAttributedText(getButtonAttributedTextWithText(std::nullopt, 0));
-    isShowDepositeRedDot(false);
+    auto user = currentUser();
+    const std::optional<std::string> stored = user ? user->fund : std::nullopt;
+    const bool low = stored && platform::integerValue(*stored) < kDepositShortfallLimit;
+    depositLable_->setAttributedText(getButtonAttributedTextWithText(stored, low ? 3 : 0));
+    isShowDepositeRedDot(low);
     couponLable_->setAttributedText(getButtonAttributedTextWithText(std::nullopt, 1));
     ucoinLable_->setAttributedText(getButtonAttributedTextWithText(std::nullopt, 2));
     for (auto& row : carsTypeArray_) row.carCounts = "";
@@ -287,11 +294,13 @@ void MyCenterViewController::updataCarCountAndFundAndUCoinsAndDeposite(const std
   userLevelLable_->setText(model->levelName.value_or(""));
   userProfessionLevelLable_->setText(model->corpName.value_or(""));
   userCompanyLable_->setText(model->shortCorpName.value_or(""));
-  const bool low = platform::integerValue(model->fund.value_or("")) < kDepositShortfallLimit;
-  depositLable_->setAttributedText(getButtonAttributedTextWithText(model->fund, low ? 3 : 0));
+  // A figure an accepted reply leaves out reads as 0.
+  const std::string fund = model->fund.value_or("0");
+  const bool low = platform::integerValue(fund) < kDepositShortfallLimit;
+  depositLable_->setAttributedText(getButtonAttributedTextWithText(fund, low ? 3 : 0));
   isShowDepositeRedDot(low);
-  couponLable_->setAttributedText(getButtonAttributedTextWithText(model->couponNum, 1));
-  ucoinLable_->setAttributedText(getButtonAttributedTextWithText(model->currUCoins, 2));
+  couponLable_->setAttributedText(getButtonAttributedTextWithText(model->couponNum.value_or("0"), 1));
+  ucoinLable_->setAttributedText(getButtonAttributedTextWithText(model->currUCoins.value_or("0"), 2));
   for (std::size_t i = 0; i < carsTypeArray_.size(); ++i) {
     carsTypeArray_[i].carCounts = i < model->carCountArray.size() ? model->carCountArray[i] : "";
   }
@@ -411,6 +420,8 @@ std::shared_ptr<platform::TableViewCell> MyCenterViewController::cellForRowAtInd
   if (!cell || path.row < 0 || path.row >= static_cast<int>(carsTypeArray_.size())) return cell;
   const auto& row = carsTypeArray_[path.row];
   cell->fillKindsCarListCellWithImageName(row.carTypeIcon, row.carTypeName, platform::integerValue(row.carCounts));
+  // A count not known yet shows no number rather than 0辆.
+  if (row.carCounts.empty()) cell->carCountLable()->setText("");
   return cell;
 }
 

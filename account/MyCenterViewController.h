@@ -50,12 +50,13 @@ class MyCenterViewController : public BaseViewController,
   void viewWillDisappear(bool animated) override;
   void viewDidDisappear(bool animated) override;
 
-  // Fills the header, the figures and the counts from `model`; none (every failure) shows empty
-  // names, zero figures in the normal colour and counts of 0.
+  // Fills the header, the figures and the counts from `model`. None (before any reply) shows empty
+  // names, the stored deposit figure and no number for the other figures and the counts; a failed
+  // refresh does not call it, so the page keeps what it showed.
   void updataCarCountAndFundAndUCoinsAndDeposite(const std::shared_ptr<KDMVendorInfoModel>& model);
   // Shows or hides the red dot and the top-up invitation, and recolours the deposit text.
   void isShowDepositeRedDot(bool show);
-  // A figure's two lines: the value (a default of "0.0" or "0" when there is none) over the
+  // A figure's two lines: the value with its unit (an empty line when there is none) over the
   // caption of `type` (0 deposit, 1 coupons, 2 U-coins, 3 deposit shortfall).
   static platform::AttributedString getButtonAttributedTextWithText(const std::optional<std::string>& text, int type);
   static std::string getFoudAndUCoinsAndDepositeWithType(int type);

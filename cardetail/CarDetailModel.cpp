@@ -128,11 +128,14 @@ void CarDetailModel::requestCarDetailWithAuctionId(const std::optional<std::stri
 
 void CarDetailModel::requestMyBidCarDetailWithAuctionId(
     const std::optional<std::string>& auctionId, std::function<void(std::shared_ptr<KDMMyBidCarDetailResponse>)> success,
-    Failure failure) {
+    Failure failure, std::function<void(const std::string&)> refused) {
   auto api = std::make_shared<KDMMyBidCarDetailAPI>(auctionId, sessionId());
   auto self = shared_from_this();
-  handleReplies<KDMMyBidCarDetailResponse>(*api, failure, [self, success](const std::shared_ptr<KDMMyBidCarDetailResponse>& response) {
-    if (!acceptModeReply(*self, *response, TaviProgressHUDMaskType::None)) return;
+  handleReplies<KDMMyBidCarDetailResponse>(*api, failure, [self, success, refused](const std::shared_ptr<KDMMyBidCarDetailResponse>& response) {
+    if (!acceptModeReply(*self, *response, TaviProgressHUDMaskType::None)) {
+      if (refused) refused(response->message() && !response->message()->empty() ? *response->message() : kServerErrorText);
+      return;
+    }
     if (success) success(response);
   });
   start(api, failure);

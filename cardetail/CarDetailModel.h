@@ -35,10 +35,11 @@ class CarDetailModel : public std::enable_shared_from_this<CarDetailModel> {
   // what it held).
   void requestCarDetailWithAuctionId(const std::optional<std::string>& auctionId, std::function<void(int)> success,
                                      Failure failure);
-  // My-bid mode: result 0 fills the model and hands over the reply (returnType, originalDict).
+  // My-bid mode: result 0 fills the model and hands over the reply (returnType, originalDict); a
+  // refusal runs `refused` with the message it showed.
   void requestMyBidCarDetailWithAuctionId(const std::optional<std::string>& auctionId,
                                           std::function<void(std::shared_ptr<KDMMyBidCarDetailResponse>)> success,
-                                          Failure failure);
+                                          Failure failure, std::function<void(const std::string&)> refused = nullptr);
   // My-bought mode: result 0 fills the model and boughtCarModel.
   void requestMyBoughtCarDetailWithAuctionId(const std::optional<std::string>& auctionId,
                                              std::function<void()> success, Failure failure);

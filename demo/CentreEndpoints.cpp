@@ -90,7 +90,8 @@ Response crmStatus(const Request& request) {
 }
 
 // The notices every dealer is sent: type 1 opens as text, type 2 at its address. The first two are
-// unread for every dealer, as the centre-city reply's unread count says.
+// unread for every dealer, as the centre-city reply's unread count says. A dealer's wins are not
+// among them: each is told by a notice of its own, made from the deal (winNotices).
 struct Notice {
   const char* id;
   const char* title;
@@ -102,7 +103,6 @@ const std::vector<Notice>& seededNotices() {
   static const std::vector<Notice> notices{
       {"9012", "您关注的车辆“2016款 大众朗逸 1.6L 自动舒适版”将于今天14:00开拍", "2026-12-12 09:30", "1", nullptr},
       {"9011", "保证金使用记录更新：冻结2000元（竞拍成功）", "2026-12-11 17:05", "2", "/m/Notice/9011.html"},
-      {"9010", "恭喜您拍到“2015款 丰田卡罗拉 1.6L 手动GL”，请于3日内付清车款", "2026-12-11 16:42", "1", nullptr},
       {"9009", "新春特惠：交易服务费五折，活动截止12月31日", "2026-12-10 10:00", "2", "/m/Notice/9009.html"},
       {"9008", "您的竞拍资格已审核通过，欢迎参加竞拍", "2026-12-09 11:20", "1", nullptr},
       {"9007", "系统维护通知：12月9日凌晨2:00-4:00暂停服务", "2026-12-08 18:00", "2", nullptr},
@@ -140,26 +140,54 @@ struct NoticeReads {
   }
 };
 
-Response noticeList(CoreMarket& core, NoticeReads& reads, const Request& request) {
+// A notice of a win: one per order the dealer's deals made, dated at its deal. A deal made before
+// the marketplace opened was told before the dealer first looked, so it starts read; a later one
+// starts unread.
+struct WinNotice {
+  std::string id, title, time;
+  bool toldBefore = false;
+};
+
+constexpr char kWinNoticePrefix[] = "8";
+
+std::vector<WinNotice> winNotices(const CarCatalogue* cars, const std::string& userId) {
+  std::vector<WinNotice> wins;
+  if (!cars || userId.empty()) return wins;
+  const std::string opened = localTimeTextAt(cars->wallAt(0));
+  for (const auto& car : cars->carsWhere([&](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
+    const CarOrder& order = *car.order;
+    wins.push_back({kWinNoticePrefix + car.publishId, "恭喜您拍到“" + car.auctionName + "”，请按时付清车款", order.dealTime,
+                    order.dealTime <= opened});
+  }
+  return wins;
+}
+
+Response noticeList(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
+  std::vector<std::pair<std::string, json>> dated;  // newest first once sorted
+  const auto wins = winNotices(cars, userIdOf(*dealer));
   std::lock_guard lock(reads.mutex);
-  json list = json::array();
+  const auto item = [&](const std::string& id, const std::string& title, const std::string& time, const char* type,
+                        bool read) {
+    return json{{"id", id},           {"messageTitle", title}, {"messageContent", title}, {"sendTime", time},
+                {"longShort", "0"},   {"isRead", read ? "1" : "0"}, {"messageType", type}};
+  };
   for (const auto& notice : seededNotices()) {
-    json item = {{"id", notice.id},
-                 {"messageTitle", notice.title},
-                 {"messageContent", notice.title},
-                 {"sendTime", notice.time},
-                 {"longShort", "0"},
-                 {"isRead", reads.isRead(dealer->login, notice.id) ? "1" : "0"},
-                 {"messageType", notice.type}};
-    if (notice.path) item["redirectURI"] = core.baseUrl() + notice.path;
-    list.push_back(item);
+    json entry = item(notice.id, notice.title, notice.time, notice.type, reads.isRead(dealer->login, notice.id));
+    if (notice.path) entry["redirectURI"] = core.baseUrl() + notice.path;
+    dated.emplace_back(notice.time, std::move(entry));
   }
+  for (const auto& win : wins) {
+    dated.emplace_back(win.time, item(win.id, win.title, win.time, "1", win.toldBefore || reads.isRead(dealer->login, win.id)));
+  }
+  std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  json list = json::array();
+  for (auto& [time, entry] : dated) list.push_back(std::move(entry));
   return Response::json({{"result", "0"}, {"data", {{"list", list}}}});
 }
 
-Response noticeRead(CoreMarket& core, NoticeReads& reads, const Request& request) {
+Response noticeRead(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   const json req = json::parse(request.field("req"), nullptr, false);
@@ -168,6 +196,7 @@ Response noticeRead(CoreMarket& core, NoticeReads& reads, const Request& request
                              : "";
   bool known = false;
   for (const auto& notice : seededNotices()) known = known || id == notice.id;
+  for (const auto& win : winNotices(cars, userIdOf(*dealer))) known = known || id == win.id;
   if (!known) return Response::json({{"result", "-1"}, {"message", "通知不存在"}});
   std::lock_guard lock(reads.mutex);
   reads.isRead(dealer->login, id);
@@ -353,6 +382,13 @@ Response recordHistory(ManagerBook& book, const Request& request) {
   return phpReply("1", "", {{"appraise_total", total}, {"datalist", list}});
 }
 
+// The static pages of the mobile web host and its delivery progress, each under "/m/".
+constexpr const char* kSitePages[] = {
+    "HtmlPage/Protocol.html",          "HtmlPage/CommonProblems.html",        "HtmlPage/Condition.html",
+    "HtmlPage/About.html",             "HtmlPage/DisputeRules.html",          "HtmlPage/CommonProblemsMargin.html",
+    "HtmlPage/CommonProblemsVoucher.html", "Order/DeliverySchedule.aspx",
+};
+
 void htmlPage(Server& server, const std::string& path, std::string body) {
   server.route("GET", "/m/HtmlPage/" + path, [body = std::move(body)](const Request&) {
     Response page = Response::text(body);
@@ -384,9 +420,9 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
   auto reads = std::make_shared<NoticeReads>();
   server.keepState({"notices read", [reads] { return reads->save(); }, [reads](const json& state) { reads->load(state); }});
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
-               [core, reads](const Request& r) { return noticeList(*core, *reads, r); });
+               [core, reads, cars](const Request& r) { return noticeList(*core, *reads, cars.get(), r); });
   server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",
-               [core, reads](const Request& r) { return noticeRead(*core, *reads, r); });
+               [core, reads, cars](const Request& r) { return noticeRead(*core, *reads, cars.get(), r); });
   server.route("GET", "/m/Notice/*", [](const Request& request) {
     Response page = Response::text("<html><head><meta charset=\"utf-8\"><title>通知</title></head><body><h3>通知详情</h3><p>" +
                                    request.path + "</p></body></html>");
@@ -422,6 +458,20 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
            "<p>二手车拍卖平台，为经销商提供在线竞拍、检测报告、交付和售后服务。</p>"
            "<p>客服电话：400-810-0000（每天9:00-18:00）</p>"
            "</body></html>");
+  htmlPage(server, "Protocol.html",
+           "<html><head><title>用户协议</title></head><body>"
+           "<h3>二手车拍卖平台用户协议</h3>"
+           "<p>一、经销商注册并通过审核后，方可参加平台竞拍。</p>"
+           "<p>二、竞拍须缴纳保证金；出价即视为同意以该价格购买车辆，成交后须按时付清车款。</p>"
+           "<p>三、成交车辆的交付、过户及争议处理，按平台公布的规则执行。</p>"
+           "<p>四、经销商应妥善保管账号和密码，因账号泄露造成的损失由经销商自行承担。</p>"
+           "</body></html>");
+  // The mobile web host is the main API host too: the pages of its folders open under either
+  // root, as the client's pages address them. The pages of other areas are registered by now.
+  for (const char* page : kSitePages) {
+    const std::string mobile = std::string("/m/") + page;
+    server.alsoServe("GET", mobile, std::string("/") + page);
+  }
 }
 
 }  // namespace demo

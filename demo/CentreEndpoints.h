@@ -17,7 +17,8 @@ class MoneyMarket;
 // Registers:
 //   POST "/Activity/GetVendorInfo.ashx"     the session dealer's figures and car counts
 //   POST "/crm/api_mobile/get_status"       the CRM status of "mobilephone"
-//   POST "/Activity/GetPushNotificationList.ashx"   a dozen notices, read marks per dealer
+//   POST "/Activity/GetPushNotificationList.ashx"   the notices, read marks per dealer: the seeded
+//                                                   ones and one per order the dealer's deals made
 //   POST "/Activity/PushNotificationLongIsRead.ashx" marks the "req" notice read
 //   POST "/php/api/api_buyer_record/master_list"  the dealer's customer managers (signed "sn")
 //   POST "/php/api/api_buyer_record/appraise"     rates a manager once a month (signed "sn"); a
@@ -29,6 +30,9 @@ class MoneyMarket;
 //   GET "/m/HtmlPage/CommonProblems.html"   the dealers' common questions
 //   GET "/m/HtmlPage/Condition.html"        what the condition grades mean
 //   GET "/m/HtmlPage/About.html"            about the marketplace
+//   GET "/m/HtmlPage/Protocol.html"         the dealers' agreement, accepted at sign-up
+//   GET the pages of "/m/HtmlPage/" and "/m/Order/DeliverySchedule.aspx" at the root as well
+//       ("/HtmlPage/Protocol.html"), those of other areas included: install this after them
 // With `coupons`, a dealer's coupon count is the number of unused coupons the coupon market holds
 // for them (so a coupon taken at log-in shows in the centre); without, the seeded figure. The four
 // car counts are the sizes of the dealer's my-cars lists built from `cars` (so following a car moves

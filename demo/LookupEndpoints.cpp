@@ -286,6 +286,48 @@ constexpr OfficeSeed kOffices[] = {
     {"320100", "南京市公安局交通管理局车辆管理所", "南京市栖霞区马群", "025-84420110"},
 };
 
+// The standard each city sets for cars moved in (3: 国三, 4: 国四, 5: 国五), by province. Both
+// emission pages read it: a city's own page names its standard, and a level's list holds every
+// city whose standard that level meets.
+struct CityStandard {
+  const char* province;
+  const char* city;
+  int level;
+};
+const std::vector<CityStandard>& cityStandards() {
+  static const std::vector<CityStandard> standards = {
+      {"北京", "北京", 5},
+      {"天津", "天津", 5},
+      {"上海", "上海", 5},
+      {"广东", "广州", 5}, {"广东", "深圳", 5}, {"广东", "佛山", 4}, {"广东", "东莞", 4},
+      {"广东", "珠海", 4}, {"广东", "中山", 3}, {"广东", "惠州", 3},
+      {"江苏", "南京", 5}, {"江苏", "苏州", 5}, {"江苏", "无锡", 4}, {"江苏", "常州", 4}, {"江苏", "南通", 3},
+      {"浙江", "杭州", 5}, {"浙江", "宁波", 4}, {"浙江", "温州", 4}, {"浙江", "嘉兴", 3},
+      {"四川", "成都", 5}, {"四川", "绵阳", 4}, {"四川", "德阳", 3},
+      {"山东", "济南", 5}, {"山东", "青岛", 5},
+      {"湖北", "武汉", 5}, {"湖北", "宜昌", 4}, {"湖北", "襄阳", 3},
+      {"河北", "石家庄", 4}, {"河北", "保定", 3}, {"河北", "唐山", 3}, {"河北", "邯郸", 2},
+  };
+  return standards;
+}
+
+int standardOf(const std::string& cityName) {
+  for (const auto& s : cityStandards()) {
+    if (cityName == s.city) return s.level;
+  }
+  return 0;
+}
+
+const char* standardName(int level) {
+  switch (level) {
+    case 2: return "国二";
+    case 3: return "国三";
+    case 4: return "国四";
+    case 5: return "国五";
+    default: return "";
+  }
+}
+
 Response cityEmission(const CoreMarket& market, const Request& request) {
   if (!market.sessionDealer(request)) return CoreMarket::sessionInvalidReply();
   const LookupCity* city = cityByCode(request.field("req"));
@@ -294,35 +336,21 @@ Response cityEmission(const CoreMarket& market, const Request& request) {
   for (const auto& o : kOffices) {
     if (std::string(o.city) == city->code) offices.push_back({{"Address", o.address}, {"Name", o.name}, {"Phone", o.phone}});
   }
-  const bool big = city->needsEngine;
-  return answer({{"EmissionStander", big ? "国五" : "国四"}, {"OfficeList", offices}});
+  return answer({{"EmissionStander", standardName(standardOf(city->name))}, {"OfficeList", offices}});
 }
 
-// The cities that accept a level: every listed city at level 5, fewer the lower the level.
+// The cities that accept a car of `level`: those whose standard it meets, grouped by province in
+// the table's order; a province with none is left out.
 json citiesAccepting(int level) {
-  static const std::vector<std::pair<const char*, std::vector<const char*>>> provinces = {
-      {"北京", {"北京"}},
-      {"广东", {"广州", "深圳", "佛山", "东莞", "珠海", "中山", "惠州"}},
-      {"江苏", {"南京", "苏州", "无锡", "常州", "南通"}},
-      {"浙江", {"杭州", "宁波", "温州", "嘉兴"}},
-      {"四川", {"成都", "绵阳", "德阳"}},
-      {"山东", {"济南", "青岛"}},
-      {"湖北", {"武汉", "宜昌", "襄阳"}},
-      {"河北", {"石家庄", "保定", "唐山", "邯郸"}},
-  };
   json out = json::array();
-  int index = 0;
-  for (const auto& [name, cities] : provinces) {
-    ++index;
-    // Level 4 leaves out the capital-like provinces; lower levels keep ever fewer cities.
-    if (level == 4 && index == 1) continue;
-    if (level <= 3 && index <= 3) continue;
-    json list = json::array();
-    std::size_t keep = level == 5 ? cities.size() : std::max<std::size_t>(1, cities.size() - static_cast<std::size_t>(5 - level));
-    for (std::size_t i = 0; i < keep && i < cities.size(); ++i) {
-      list.push_back({{"key", std::to_string(100 * index + static_cast<int>(i))}, {"value", cities[i]}});
+  int key = 0;
+  for (const auto& s : cityStandards()) {
+    ++key;
+    if (s.level > level) continue;
+    if (out.empty() || out.back()["ProvinceName"] != s.province) {
+      out.push_back({{"ProvinceName", s.province}, {"Citys", json::array()}});
     }
-    out.push_back({{"ProvinceName", name}, {"Citys", list}});
+    out.back()["Citys"].push_back({{"key", std::to_string(100 + key)}, {"value", s.city}});
   }
   return out;
 }

@@ -668,6 +668,14 @@ void Server::route(const std::string& method, const std::string& path, Handler h
   impl_->routes[{method, path}] = std::move(handler);
 }
 
+bool Server::alsoServe(const std::string& method, const std::string& path, const std::string& alias) {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->routes.find({method, path});
+  if (found == impl_->routes.end()) return false;
+  impl_->routes[{method, alias}] = found->second;
+  return true;
+}
+
 void Server::setFault(const std::string& path, Fault fault) {
   std::lock_guard lock(impl_->mutex);
   impl_->faults[path] = std::move(fault);

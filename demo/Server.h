@@ -184,6 +184,9 @@ class Server {
   // ending in "*" serves every path that begins with what comes before it, unless a longer
   // prefix route or the exact path is registered too.
   void route(const std::string& method, const std::string& path, Handler handler);
+  // Serves `alias` with the handler registered for the exact `path` (same method) from now on;
+  // false, and nothing served, when `path` has none.
+  bool alsoServe(const std::string& method, const std::string& path, const std::string& alias);
 
   // A fault for one path, or for a prefix route ("/images/*": every path it serves). The exact
   // path's fault wins over its prefix route's.

@@ -4,7 +4,9 @@
 #include <cmath>
 #include <cstdio>
 #include <ctime>
+#include <limits>
 #include <map>
+#include <set>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
@@ -215,7 +217,9 @@ const Catalogue& catalogue() {
               t.name = s.name + " " + std::to_string(year) + "款 " + grades[g];
               t.year = std::to_string(year) + "款";
               t.seriesId = s.id;
-              t.newPrice = s.newPrice * (1.0 + 0.12 * g) * (1.0 - 0.03 * (2016 - year));
+              // A year's step is more than the whole span of the grades, so a trim of a newer
+              // year never costs less new than one of an older year.
+              t.newPrice = s.newPrice * (1.0 + 0.04 * g) * std::pow(0.9, 2016 - year);
               c.trims[t.id] = t;
             }
           }
@@ -243,6 +247,22 @@ const Catalogue& catalogue() {
                    depreciated(1.0, age, demoMileageBand(car.mile), car.cityId);
       c.trimIdsByName[t.name] = t.id;
       c.trims[t.id] = t;
+    }
+    // The listed models keep their tie to their reserves; the series' other trims are held between
+    // the listed models of the years around them, so across a series a newer year never costs less
+    // new than an older one, and a newer or less driven car is never valued below an older one.
+    std::set<std::string> own;
+    for (const auto& [name, id] : c.trimIdsByName) own.insert(id);
+    for (auto& [id, t] : c.trims) {
+      if (own.count(id)) continue;
+      double low = 0, high = std::numeric_limits<double>::infinity();
+      for (const auto& ownId : own) {
+        const Trim& listed = c.trims.at(ownId);
+        if (listed.seriesId != t.seriesId) continue;
+        if (listed.year < t.year) low = std::max(low, listed.newPrice);
+        if (listed.year > t.year) high = std::min(high, listed.newPrice);
+      }
+      t.newPrice = std::min(std::max(t.newPrice, low), high);
     }
     return c;
   }();

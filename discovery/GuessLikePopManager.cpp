@@ -76,8 +76,12 @@ void GuessLikePopManager::requestGuessLikeCarsWithCompletion(
     std::vector<HomeGuessLikeCar> cars;
     if (auto reply = std::dynamic_pointer_cast<KDMGuessLikeCarsResponse>(response)) {
       for (const auto& car : reply->cars()) {
+        // The mileage field is in ten thousand kilometres, as the car lists show it; a car without
+        // a registration year reads 未上牌 alone.
+        const std::string year = car->year.value_or("");
+        const bool registered = !year.empty() && year.find("未上") == std::string::npos;
         cars.push_back({car->auctionTitle.value_or(""),
-                        car->year.value_or("") + "年上牌 " + car->kilometers.value_or("") + "公里"});
+                        (registered ? year + "年上牌" : std::string("未上牌")) + " " + car->kilometers.value_or("") + "万公里"});
       }
     }
     if (completion) completion(cars);

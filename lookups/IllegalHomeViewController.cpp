@@ -383,6 +383,9 @@ void IllegalHomeViewController::closeHelpTipsButtonClicked() {
 }
 
 void IllegalHomeViewController::clickHistoryButton() {
+  // The plate being typed is taken as typed before the page goes: the form leaves its fields'
+  // delegates while hidden, so an editing that ended only then would be lost.
+  resignKeyboard();
   if (auto nav = navigationController()) nav->pushViewController(std::make_shared<SearchIllegalHistoryViewController>(), true);
 }
 

@@ -16,6 +16,7 @@
 #include "money/PayMarginViewController.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "ui/ScrollViewRefresh.h"
 #include "ui/TaviProgressHUD.h"
 #include "core/util/Palette.h"
 
@@ -25,7 +26,8 @@ namespace {
 
 constexpr double kFooterHeight = 120;
 
-std::string amountText(const std::optional<std::string>& amount) { return amount.value_or("0") + "元"; }
+// An amount as the page shows it; no amount known shows no figure.
+std::string amountText(const std::optional<std::string>& amount) { return amount ? *amount + "元" : ""; }
 
 platform::Image stretched(const std::string& name, double cap) {
   return platform::Image::named(name).resizableImage({cap, cap, cap, cap}, platform::ImageResizingMode::Stretch);
@@ -92,6 +94,14 @@ void DepositViewController::viewDidLoad() {
   table->registerNib(DepositCurrentMoneyCell::kLayoutName, kMoneyCellIdentifier);
   table->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   table->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
+  // Until a reply comes the page shows the available deposit the app holds for the dealer, and no
+  // frozen figure: a failed first load never shows zeros as his deposit.
+  if (auto user = UserManager::sharedInstance().currentUser()) currActiveBalance_ = user->fund;
+  // A pull on the table asks again.
+  addPullToRefreshHandler(*table, platform::weakBind(this, [](DepositViewController& page) {
+                            page.requestDataFromNetWork();
+                          }),
+                          nullptr);
 }
 
 void DepositViewController::viewWillAppear(bool animated) {
@@ -113,20 +123,27 @@ void DepositViewController::requestDataFromNetWork() {
   api_->setSuccessBlock(platform::weakBind(
       this, [sessionId](DepositViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         TaviProgressHUD::dismiss();
+        self.endPulling();
         auto reply = std::dynamic_pointer_cast<KDMGetDepositResponse>(response);
         if (!reply) return;
         AvailableDeposit::learnFrom(*reply, sessionId);
         if (reply->result() != 0) return;
         self.chargMoneyList_ = reply->chargeMoneyList();
         if (auto recharge = self.rechargeDepositeButton_.lock()) recharge->setHidden(reply->isMobileRegist());
-        self.currActiveBalance_ = reply->currActiveBalance();
-        self.currFreezeBalance_ = reply->currFreezeBalance();
+        // An accepted reply gives both figures; one it leaves out reads as 0.
+        self.currActiveBalance_ = reply->currActiveBalance().value_or("0");
+        self.currFreezeBalance_ = reply->currFreezeBalance().value_or("0");
         if (auto table = self.mainTableView_.lock()) table->reloadData();
       }));
-  api_->setFailBlock(platform::weakBind(this, [](DepositViewController&, const std::optional<platform::HttpError>&) {
+  api_->setFailBlock(platform::weakBind(this, [](DepositViewController& self, const std::optional<platform::HttpError>&) {
+    self.endPulling();
     TaviProgressHUD::showInfoWithStatus("网络不给力");
   }));
   api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+}
+
+void DepositViewController::endPulling() {
+  if (auto table = mainTableView_.lock()) endPullDownRefreshing(*table);
 }
 
 void DepositViewController::rechargeDepositClick() {

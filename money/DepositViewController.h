@@ -1,6 +1,8 @@
 // The deposit page: the available and frozen deposit, the way to its usage records and to the
 // common questions, and the recharge button that opens the top-up amounts the server offers. The
-// deposit is asked for on every appearance, so a top-up made above shows on coming back.
+// deposit is asked for on every appearance and on a pull of the table, so a top-up made above
+// shows on coming back. Until a reply comes it shows the stored available figure and no frozen one;
+// a failed load keeps what the page showed.
 #pragma once
 
 #include <memory>
@@ -35,6 +37,9 @@ class DepositViewController : public BaseViewController,
 
   void requestDataFromNetWork();
   void rechargeDepositClick();
+
+  // Closes the table's pull header once an answer came.
+  void endPulling();
 
   std::shared_ptr<platform::TableView> mainTableView() const { return mainTableView_.lock(); }
   std::shared_ptr<platform::Button> rechargeDepositeButton() const { return rechargeDepositeButton_.lock(); }

@@ -41,6 +41,16 @@ void MyBidCarController::loadMyBidCar(AuctionViewController& page) {
       [self] {
         self->setTitle(kTitle);
         carpage::showLoadFailure(*self);
+      },
+      // Refused (a bid the marketplace does not know as this dealer's, as a scanned code of
+      // another dealer's bid opens): nothing of the car can show, so the page closes and leaves
+      // the refusal's message on the screen.
+      [self](const std::string& message) {
+        auto view = self->viewIfLoaded();
+        if (!view || !view->window()) return;
+        // Shown again once the page has gone, so the message is not taken away with it.
+        self->whenLeaving([message] { TaviProgressHUD::showErrorWithStatus(message, TaviProgressHUD::MaskType::None); });
+        self->backButtonPressed();
       });
 }
 

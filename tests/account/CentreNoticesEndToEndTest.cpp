@@ -68,7 +68,9 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
   ASSERT_TRUE(runMainUntil([&] {
     auto nav = std::dynamic_pointer_cast<platform::NavigationController>(tabs->selectedViewController());
     centre = nav ? std::dynamic_pointer_cast<MyCenterViewController>(nav->topViewController()) : nullptr;
-    return centre && centre->isViewLoaded() && centre->depositLable()->text() == "20000元\n可用保证金";
+    // Before the reply the deposit already shows the figure stored at sign-in: wait for the reply's.
+    return centre && centre->isViewLoaded() && centre->depositLable()->text() == "20000元\n可用保证金" &&
+           centre->couponLable()->text() == "45张\n代金券";
   }, 10));
   EXPECT_EQ(centre->userLevelLable()->text(), "金牌车商");
   // The demo dealer's unused coupons, as the coupon list holds them.
@@ -84,21 +86,34 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
 
   centre->pushToNoticeListController();
   std::shared_ptr<NoticeListController> notices;
+  // The marketplace's notices and one for each car the dealer won.
   ASSERT_TRUE(runMainUntil([&] {
     notices = presentedPage<NoticeListController>();
-    return notices && notices->pushNotificationListArray().size() == 12;
+    return notices && notices->pushNotificationListArray().size() > 11;
   }, 10));
-  // The first notice opens as text; the second at its address on the demo host.
+  const auto rowOf = [&](const std::string& id) {
+    const auto& list = notices->pushNotificationListArray();
+    for (std::size_t row = 0; row < list.size(); ++row) {
+      if (list[row]->id == id) return static_cast<int>(row);
+    }
+    ADD_FAILURE() << "no notice " << id;
+    return 0;
+  };
+  // The unread text notice opens as text; the unread web notice at its address on the demo host.
   runMainFor(0.6);
   notices->mainTableView()->layoutIfNeeded();
-  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(0, 0)));
+  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9012"), 0), platform::TableViewScrollPosition::Middle, false);
+  notices->mainTableView()->layoutIfNeeded();
+  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9012"), 0)));
   ASSERT_TRUE(runMainUntil([&] {
     return std::dynamic_pointer_cast<NoticeDetailController>(notices->navigationController()->topViewController()) != nullptr;
   }));
   EXPECT_EQ(unread(), 1);
   notices->navigationController()->popViewControllerAnimated(false);
   runMainFor(0.6);
-  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(1, 0)));
+  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9011"), 0), platform::TableViewScrollPosition::Middle, false);
+  notices->mainTableView()->layoutIfNeeded();
+  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9011"), 0)));
   std::shared_ptr<KDMWebViewController> web;
   ASSERT_TRUE(runMainUntil([&] { return (web = presentedPage<KDMWebViewController>()) != nullptr; }));
   EXPECT_NE(web->url().find("/m/Notice/9011.html"), std::string::npos) << web->url();

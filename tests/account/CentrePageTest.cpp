@@ -128,7 +128,9 @@ TEST_F(CentrePageTest, TheDepositFigureMarksAShortfallBelow2000) {
   EXPECT_EQ(countText(3), "2辆");
 }
 
-TEST_F(CentrePageTest, AFailureAfterALowDepositShowsZeroFiguresInTheNormalColour) {
+// A failed refresh says so and keeps the name, figures and counts the page showed: never zeros.
+TEST_F(CentrePageTest, AFailedRefreshKeepsWhatThePageShowed) {
+  const platform::Color red = platform::Color::rgb(231, 20, 20);
   reply(kInfoPath, figures({{"fund", "800"}, {"couponNum", "3"}, {"currUCoins", 40}, {"levelName", "银牌车商"},
                             {"attentionNum", 4}, {"bidNum", 1}, {"buyNum", 1}, {"saleNum", 0}}));
   open();
@@ -141,15 +143,51 @@ TEST_F(CentrePageTest, AFailureAfterALowDepositShowsZeroFiguresInTheNormalColour
     transport ? replyFailure(kInfoPath) : reply(kInfoPath, {{"result", "3"}, {"message", "无数据"}});
     reappear();
     EXPECT_EQ(hudText(), "网络不给力");
-    EXPECT_EQ(page_->depositLable()->text(), "0.0元\n可用保证金");
-    EXPECT_EQ(colourOf(*page_->depositLable()), platform::Color::white());
-    EXPECT_TRUE(page_->redDotImage()->isHidden());
-    EXPECT_TRUE(page_->chargeDepositeLab()->isHidden());
-    EXPECT_EQ(page_->couponLable()->text(), "0张\n代金券");
-    EXPECT_EQ(page_->ucoinLable()->text(), "0个\nU币");
-    EXPECT_EQ(page_->userNameLable()->text(), "");
-    EXPECT_EQ(page_->userLevelLable()->text(), "");
-    EXPECT_EQ(countText(0), "0辆");
+    EXPECT_EQ(page_->depositLable()->text(), "800元\n保证金不足");
+    EXPECT_EQ(colourOf(*page_->depositLable()), red);
+    EXPECT_FALSE(page_->redDotImage()->isHidden());
+    EXPECT_FALSE(page_->chargeDepositeLab()->isHidden());
+    EXPECT_EQ(page_->couponLable()->text(), "3张\n代金券");
+    EXPECT_EQ(page_->ucoinLable()->text(), "40个\nU币");
+    EXPECT_EQ(page_->userNameLable()->text(), "张建国");
+    EXPECT_EQ(page_->userLevelLable()->text(), "银牌车商");
+    EXPECT_EQ(countText(0), "4辆");
+    EXPECT_EQ(countText(2), "1辆");
+    advance(5);
+    EXPECT_EQ(page_->depositLable()->text(), "800元\n保证金不足") << "after the message has gone";
+  }
+}
+
+// Before any reply the deposit is the figure the app holds for the dealer (none: no number), and
+// no other figure or count shows a number; a failed first refresh leaves it so.
+TEST_F(CentrePageTest, BeforeAnyReplyOnlyTheStoredDepositShowsAFigure) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> stored;
+    const char* deposit;
+    bool low;
+  } cases[] = {
+      {"stored 24000", "24000", "24000元\n可用保证金", false},
+      {"stored 1500", "1500", "1500元\n保证金不足", true},
+      {"nothing stored", std::nullopt, "\n可用保证金", false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (page_) {
+      // The page before goes first: its leaving cancels the centre's one running request.
+      page_->beginAppearanceTransition(false, false);
+      page_->endAppearanceTransition();
+    }
+    client_->clearRules();
+    UserManager::sharedInstance().currentUser()->fund = c.stored;
+    replyFailure(kInfoPath);
+    open();
+    EXPECT_EQ(hudText(), "网络不给力");
+    EXPECT_EQ(page_->depositLable()->text(), c.deposit);
+    EXPECT_EQ(page_->redDotImage()->isHidden(), !c.low);
+    EXPECT_EQ(page_->couponLable()->text(), "\n代金券");
+    EXPECT_EQ(page_->ucoinLable()->text(), "\nU币");
+    for (int row = 0; row < static_cast<int>(page_->carsTypeArray().size()); ++row) EXPECT_EQ(countText(row), "") << row;
     advance(5);
   }
 }

@@ -470,6 +470,29 @@ TEST_F(ChangePwdTest, ChecksRunInOrder) {
   }
 }
 
+// A refusal that gives no message of its own still ends its text: the server answered amiss.
+TEST_F(ChangePwdTest, ARefusalWithoutAMessageSaysTheServerAnsweredAmiss) {
+  struct Case {
+    const char* name;
+    nlohmann::json reply;
+  } cases[] = {
+      {"no message", {{"result", "3"}}},
+      {"empty message", {{"result", "3"}, {"mesaage", ""}}},
+      {"unlisted result", {{"result", "0"}, {"data", {{"result", "7"}}}}},
+  };
+  open();
+  fill("kdm123", "654321", "654321");
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    client_->clearRules();
+    reply("ChangePwd.ashx", c.reply);
+    page_->confirmButtonAction();
+    run();
+    EXPECT_EQ(hudText(), "密码修改失败,服务器返回异常");
+    EXPECT_NE(UserManager::sharedInstance().currentUser(), nullptr);
+  }
+}
+
 TEST_F(ChangePwdTest, AnAcceptedChangeSignsOutAndARefusedOneSaysWhy) {
   reply("ChangePwd.ashx", {{"result", "3"}, {"mesaage", "原始密码错误"}});
   open();

@@ -192,6 +192,23 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   ASSERT_TRUE(runMainUntil([this] { return driver_->presentedPages().empty(); }));
 }
 
+// A code for another dealer's bid: the marketplace knows no bid of this dealer's on the car, so its
+// car page says so and closes, leaving the message over the more tab; nothing stays behind it.
+TEST_F(ScanEndToEndTest, AnotherDealersBidClosesItsCarPageWithTheMessage) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn("lowfund", "lowfund2016"));
+  ASSERT_NO_FATAL_FAILURE(openMoreTab());
+
+  ASSERT_NO_FATAL_FAILURE(scan("880000000502"));
+  ASSERT_TRUE(runMainUntil([&] { return hudText() == "未找到您的出价记录"; })) << describe();
+  ASSERT_TRUE(runMainUntil([this] { return driver_->presentedPages().empty(); }, 5)) << describe();
+  EXPECT_EQ(hudText(), "未找到您的出价记录") << "the message outlives its page";
+  EXPECT_TRUE(picture("scan-another-dealers-bid"));
+  ASSERT_TRUE(hudGone());
+  // The more tab takes a finger again: the next scan opens.
+  ASSERT_NO_FATAL_FAILURE(scan("880000000504"));
+  EXPECT_TRUE(alertSaying("此拍品已成交，被他人竞得\n请您选择其他拍品"));
+}
+
 TEST_F(ScanEndToEndTest, AWebPageShareEarnsItsRewardOnce) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
   auto web = std::make_shared<KDMWebViewController>();

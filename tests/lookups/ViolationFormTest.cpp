@@ -199,6 +199,32 @@ TEST_F(ViolationFormTest, AFollowedCarIsQueriedAtOnceAndTheFormIsEmptyOnReturn) 
   LookupFollowedCarPicker::setMaker(nullptr);
 }
 
+// A plate being typed survives a visit to the query history: tapping 查询历史 ends the editing first
+// and the form keeps the text on its return.
+TEST_F(ViolationFormTest, APlateBeingTypedSurvivesAVisitToTheHistory) {
+  for (const char* typed : {"A123", "a12345"}) {
+    SCOPED_TRACE(typed);
+    auto form = open();
+    reply("GetEngineVin.ashx", ok(kBeijingCar));
+    auto& field = *form->plateNumberTextField();
+    ASSERT_TRUE(driver().type(field, typed));
+    ASSERT_TRUE(field.isFirstResponder());
+    form->clickHistoryButton();
+    runUntilIdle();
+    advance(1);
+    auto nav = form->navigationController();
+    ASSERT_TRUE(nav);
+    ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalHistoryViewController>(nav->topViewController()));
+    nav->popViewControllerAnimated(false);
+    runUntilIdle();
+    advance(1);
+    EXPECT_EQ(form->plateNumberTextField()->text(), platform::asciiUpper(typed));
+    EXPECT_EQ(form->model()->carPlateNumber, platform::asciiUpper(typed));
+    TaviProgressHUD::dismiss();
+    advance(3);
+  }
+}
+
 TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndGoes) {
   auto form = open();
   ASSERT_TRUE(driver().tap(*form->areaButton()));

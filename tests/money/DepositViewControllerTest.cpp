@@ -14,6 +14,7 @@
 #include "money/PayMarginViewController.h"
 #include "platform/foundation/KeyedArchive.h"
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/ListDriver.h"
 #include "tests/money/MoneyFixture.h"
 
 namespace app::test {
@@ -70,8 +71,8 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
   const std::vector<Case> cases = {
       {"full", fullDeposit(), "20000元", "3000元", offered, true},
       // The available deposit is what the page is for: a reply without it is a failure, and the
-      // page shows none of it.
-      {"no available", without("currActiveBalance"), "0元", "0元", {}, true},
+      // page shows only the figure stored from the replies before, and no frozen one.
+      {"no available", without("currActiveBalance"), "20000元", "", {}, true},
       {"no frozen", without("currFreezeBalance"), "20000元", "0元", offered, true},
       {"no amounts", without("chargeMoney"), "20000元", "3000元", {}, true},
       {"mobile registration", with("isMobileRegist", 1), "20000元", "3000元", offered, false},
@@ -81,8 +82,8 @@ TEST_F(DepositPageTest, RepliesByTheKeyTheyLack) {
       {"mixed amounts", with("chargeMoney", json::array({500, "800", json::object(), nullptr, 1000.5})), "20000元",
        "3000元", {"500", "800", "1000.5"}, true},
       {"amounts not a list", with("chargeMoney", "500"), "20000元", "3000元", {}, true},
-      {"mistyped balance", with("currActiveBalance", json::array({1})), "0元", "0元", {}, true},
-      {"balance that is no number", with("currActiveBalance", "两万"), "0元", "0元", {}, true},
+      {"mistyped balance", with("currActiveBalance", json::array({1})), "20000元", "", {}, true},
+      {"balance that is no number", with("currActiveBalance", "两万"), "20000元", "", {}, true},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
@@ -135,6 +136,29 @@ TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
     EXPECT_EQ(page_->chargMoneyList().size(), 3u);
     scheduler_->advance(6);
   }
+}
+
+// Before a reply the page shows the stored available figure and no frozen one, and a failed load
+// keeps them; a pull on the table asks again, and its answer fills both.
+TEST_F(DepositPageTest, UntilAReplyComesTheStoredFigureShowsAndAPullAsksAgain) {
+  UserManager::sharedInstance().setFund("24000", kSessionId);
+  for (const char* body : {"<html>502</html>", R"({"result":"3","message":"系统繁忙"})"}) {
+    SCOPED_TRACE(body);
+    replyText(kDepositDetailPath, body);
+    open();
+    run();
+    EXPECT_EQ(rowValue(0), "24000元");
+    EXPECT_EQ(rowValue(1), "");
+    scheduler_->advance(6);
+  }
+  reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
+  const auto asked = requestsTo(kDepositDetailPath);
+  ASSERT_TRUE(platform::ListDriver::drag(*page_->mainTableView(), 0, 90));
+  run();
+  scheduler_->advance(2);
+  EXPECT_EQ(requestsTo(kDepositDetailPath), asked + 1);
+  EXPECT_EQ(rowValue(0), "20000元");
+  EXPECT_EQ(rowValue(1), "3000元");
 }
 
 // The available amount the page learns is the dealer's stored figure, which the car page judges

@@ -87,11 +87,13 @@ class LiveAppTest : public LiveServerTestBase {
     ASSERT_TRUE(driver_->tap(*login));
   }
 
-  // Launches, signs the demo dealer in and waits until home shows with nothing over it.
-  void launchAndSignIn() {
+  // Launches, signs the dealer in (the demo dealer unless named) and waits until home shows with
+  // nothing over it.
+  void launchAndSignIn(const std::string& name = demo::kDemoDealerLogin,
+                       const std::string& password = demo::kDemoDealerPassword) {
     launch();
     ASSERT_TRUE(waitOutSplash());
-    ASSERT_NO_FATAL_FAILURE(signIn(demo::kDemoDealerLogin, demo::kDemoDealerPassword));
+    ASSERT_NO_FATAL_FAILURE(signIn(name, password));
     ASSERT_TRUE(runMainUntil([] { return MainNavigator::sharedInstance().currentPageType() == kMainPageTypeHome; }, 10));
     closeCityChooser();
     ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }, 5));

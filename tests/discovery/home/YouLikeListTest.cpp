@@ -309,7 +309,7 @@ TEST_F(GuessLikePopTest, ShowsOneOrTwoCarsAndCountsTheDayOnlyThen) {
   auto view = manager().tipsView();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->carNameLabel1()->text(), "大众帕萨特 2012款 1.8TSI");
-  EXPECT_EQ(view->carDescLabel1()->text(), "2012年上牌 3.5公里");
+  EXPECT_EQ(view->carDescLabel1()->text(), "2012年上牌 3.5万公里");
   EXPECT_EQ(view->carNameLabel2()->text(), "");
   EXPECT_TRUE(view->sepLine()->isHidden());
   EXPECT_FALSE(manager().checkIsNeedPopGuessLike());
@@ -343,6 +343,31 @@ TEST_F(GuessLikePopTest, ShowsOneOrTwoCarsAndCountsTheDayOnlyThen) {
   ASSERT_TRUE(page);
   EXPECT_EQ(page->type(), 0);
   setRootNavigation(nullptr);
+}
+
+// A car's line reads as the car lists read it: the mileage in 万公里, the field's unit, and 未上牌
+// alone for a car without a registration year.
+TEST_F(GuessLikePopTest, ACarsLineReadsItsRegistrationAndMileageAsTheListsDo) {
+  struct Case {
+    json year;  // null: no year in the reply
+    const char* line;
+  } cases[] = {
+      {"2014", "2014年上牌 4.80万公里"},
+      {"未上牌", "未上牌 4.80万公里"},
+      {"", "未上牌 4.80万公里"},
+      {nullptr, "未上牌 4.80万公里"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.line);
+    json one = car(31001, {{"kilometers", "4.80"}});
+    c.year.is_null() ? (void)one.erase("year") : (void)(one["year"] = c.year);
+    std::vector<HomeGuessLikeCar> shown;
+    AppTestBase::reply("Recommend.ashx", answer({{"auctionListEntity", json::array({one})}}));
+    manager().requestGuessLikeCarsWithCompletion([&](const std::vector<HomeGuessLikeCar>& cars) { shown = cars; });
+    runUntilIdle();
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(shown.front().carDesc, c.line);
+  }
 }
 
 }  // namespace
