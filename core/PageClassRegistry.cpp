@@ -11,6 +11,7 @@ namespace {
 struct Registry {
   std::mutex mutex;
   std::map<std::string, PageMaker> makers;
+  std::map<std::string, PageOpener> openers;
 };
 
 // One registry per app context: each subsystem registers its pages when the app starts.
@@ -52,6 +53,29 @@ std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& cla
     maker = it->second;
   }
   return maker();  // outside the lock: a page may make others while it is made
+}
+
+void registerPageOpener(const std::string& className, PageOpener opener) {
+  auto& r = registry();
+  std::lock_guard lock(r.mutex);
+  if (opener) {
+    r.openers[className] = std::move(opener);
+  } else {
+    r.openers.erase(className);
+  }
+}
+
+bool openPageOfClass(const std::string& className, platform::ViewController& from) {
+  PageOpener opener;
+  {
+    auto& r = registry();
+    std::lock_guard lock(r.mutex);
+    auto it = r.openers.find(className);
+    if (it == r.openers.end()) return false;
+    opener = it->second;
+  }
+  opener(from);
+  return true;
 }
 
 }  // namespace app
