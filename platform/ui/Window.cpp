@@ -200,6 +200,8 @@ void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<voi
 void Window::setOwningPage(const std::shared_ptr<View>& view, std::weak_ptr<ViewController> owner,
                            std::function<void()> gone) {
   if (!view) return;
+  const bool listed = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](auto& r) { return r.view.lock() == view; });
+  if (owner.expired() && !listed) return;  // the app's already
   auto& role = roleIn(overPagesRoles_, view);
   role.owned = !owner.expired();
   role.owner = std::move(owner);
@@ -481,9 +483,10 @@ bool Window::isCoveredInFront(const View& view) const {
       continue;
     }
     if (!above) continue;
+    // A view that only belongs to a page (a page's progress message) does not count.
     const bool held = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](const OverPagesRole& r) {
       auto v = r.view.lock();
-      return v && v->isDescendantOfView(*sub);
+      return v && (r.modal || r.system || r.close) && v->isDescendantOfView(*sub);
     });
     if (held || isPageView(*sub)) front.push_back(sub);
   }

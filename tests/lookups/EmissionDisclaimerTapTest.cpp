@@ -37,6 +37,7 @@ TEST_F(EmissionDisclaimerTapTest, TheDisclaimerComesAtTheTapAndATapBesideItOpens
   ASSERT_FALSE(UserManager::sharedInstance().hasReadEmissionTips());
   ASSERT_TRUE(runMainUntil([&] { return !home->banners().empty(); })) << "the banners never came";
   runMainFor(0.6);
+  delegate_->window()->layoutIfNeeded();  // as the screen's next frame lays it out
   auto banner = driver_->reachablePoint(*home->bannerCell()->scrollView());
   ASSERT_TRUE(banner);
   auto button = home->buttonCell()->emissionContainer();
