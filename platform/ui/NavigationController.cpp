@@ -266,8 +266,6 @@ std::pair<std::shared_ptr<ViewController>, bool> busyPageUnder(const std::shared
 
 }  // namespace
 
-bool isTransitionRunning(const std::shared_ptr<ViewController>& root) { return busyPageUnder(root).first != nullptr; }
-
 void whenTransitionsEnd(const std::shared_ptr<ViewController>& root, std::function<void()> task) {
   if (!task) return;
   auto [busy, slide] = busyPageUnder(root);

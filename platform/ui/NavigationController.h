@@ -131,7 +131,5 @@ class NavigationController : public ViewController {
 // being pushed, popped, presented or dismissed: at once when none is, else when the last of the
 // running transitions has ended. When `root` has gone by then, `task` runs anyway.
 void whenTransitionsEnd(const std::shared_ptr<ViewController>& root, std::function<void()> task);
-// Whether a page under `root` is being pushed, popped, presented or dismissed now.
-bool isTransitionRunning(const std::shared_ptr<ViewController>& root);
 
 }  // namespace platform

@@ -605,11 +605,6 @@ void Window::gestureDidBegin(GestureRecognizer& g) {
   }
 }
 
-std::shared_ptr<View> Window::hitTest(Point p) {
-  if (root_ && isTransitionRunning(root_)) return nullptr;
-  return View::hitTest(p);
-}
-
 void Window::touchDown(Point p) {
   if (touchActive_ || keyboardTouch_) touchCancel();
   // The keyboard lies above every view: a touch on it never reaches the page beneath.

@@ -160,10 +160,6 @@ class Window : public View {
   std::optional<std::size_t> heldKeyboardKey() const { return heldKey_; }
 
   // ---- touches (one finger) ----
-  // While a page is being pushed, popped, presented or dismissed anywhere in this window's pages,
-  // touches go to nothing: a tap that opens a page takes the window's touches from that tap on,
-  // until the page has come (a second tap in the same moment opens nothing beneath it).
-  std::shared_ptr<View> hitTest(Point p) override;
   // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
   // ancestors see it first, then the view (unless a recogniser took the touch).
   // As on a phone, the content of a scroll view scrolls whatever the finger starts on: a touch

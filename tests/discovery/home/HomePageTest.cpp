@@ -282,26 +282,21 @@ TEST_F(HomePageTest, TheButtonsOpenTheirPagesAtTheTap) {
   EXPECT_EQ(illegal->viewControllers().front()->title(), "违章查询");
 }
 
-// A button's tap takes the window's touches at once: a second tap in the same moment (another
-// button, the banner) opens nothing beneath the first one's page.
-TEST_F(HomePageTest, ATapBesideAButtonAtOnceOpensNothingBeneathItsPage) {
+// The emission button's disclaimer comes at the tap: a tap on the banner in the same moment lands
+// on it and opens nothing beneath it.
+TEST_F(HomePageTest, TheDisclaimerComesAtTheTapAndTheBannerBesideItOpensNothing) {
   open(cityInfo(10, 1));
   advance(1);  // home's own slide in ends
   window().layoutIfNeeded();
   const auto banner = driver().reachablePoint(*home_->bannerCell()->scrollView());
-  const auto hall = driver().reachablePoint(*home_->buttonCell()->auctionContainer()->titleLabel());
   ASSERT_TRUE(banner);
-  ASSERT_TRUE(hall);
-  ASSERT_TRUE(driver().tap(*home_->buttonCell()->evaluateContainer()->titleLabel()));
-  EXPECT_FALSE(driver().tapAt(*banner));
-  EXPECT_FALSE(driver().tapAt(*hall));
+  ASSERT_TRUE(driver().tap(*home_->buttonCell()->emissionContainer()->titleLabel()));
+  EXPECT_TRUE(driver().find<ThemedAlertView>()) << "the disclaimer shows at the tap";
+  driver().tapAt(*banner);
   advance(1);
-  ASSERT_EQ(driver().presentedPages().size(), 2u);
-  auto valuation = std::dynamic_pointer_cast<platform::NavigationController>(driver().presentedPages().back());
-  ASSERT_TRUE(valuation);
-  EXPECT_EQ(valuation->viewControllers().front()->title(), "车辆估价");
-  closeTop();
-  // Once the page has gone, the banner answers a finger again.
+  EXPECT_EQ(driver().presentedPages().size(), 1u) << "a page opened beneath the disclaimer";
+  driver().find<ThemedAlertView>()->dismissWithClickedButtonIndex(0);
+  // Once it has gone, the banner answers a finger again.
   ASSERT_TRUE(driver().tapAt(*banner));
   advance(1);
   EXPECT_EQ(driver().presentedPages().size(), 2u);

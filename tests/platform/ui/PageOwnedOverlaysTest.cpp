@@ -1,8 +1,7 @@
 // What a page owns over the window (its alerts, its loading overlay) shows only while that page is
 // in front: a page that comes over it, however it comes, is whole under a finger; back in front,
 // the page's alert is there again and answers. What the app shows over the window stays over
-// every page. And while a page is coming, a tap reaches nothing: the second of two quick taps
-// never opens a page beneath the first one's.
+// every page.
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -183,41 +182,6 @@ TEST_F(PageOwnedOverlaysTest, WhatAPageOwnedGoesWithThePage) {
   EXPECT_FALSE(alert->isVisible());
   EXPECT_TRUE(answers_->clicked.empty());
   EXPECT_TRUE(driver_->tap(*list_->button));
-}
-
-// From a tap that opens a page until the page has come, touches reach nothing: a second tap in the
-// same moment opens nothing beneath it, and once the page has come its own button answers.
-TEST_F(PageOwnedOverlaysTest, WhileAPageComesTouchesReachNothing) {
-  struct Way {
-    const char* name;
-    std::function<void(PageOwnedOverlaysTest&, std::shared_ptr<ButtonPage>)> open;
-  };
-  const Way ways[] = {
-      {"presented", [](PageOwnedOverlaysTest& t, auto page) { t.tabs_->presentViewController(NavigationController::make(page), true); }},
-      {"pushed", [](PageOwnedOverlaysTest& t, auto page) { t.stack_->pushViewController(page, true); }},
-  };
-  for (const auto& way : ways) {
-    SCOPED_TRACE(way.name);
-    auto page = std::make_shared<ButtonPage>("新页");
-    owner_->button->addTarget(this, ControlEventTouchUpInside, [&](Control&) { way.open(*this, page); });
-    const auto point = driver_->reachablePoint(*owner_->button);
-    ASSERT_TRUE(point);
-    ASSERT_TRUE(driver_->tapAt(*point));
-    EXPECT_FALSE(window_->hitTest(*point)) << "the page is coming";
-    EXPECT_FALSE(driver_->tapAt(*point));
-    EXPECT_EQ(owner_->taps, 1);
-    advance(1);
-    EXPECT_TRUE(driver_->tap(*page->button));
-    EXPECT_EQ(page->taps, 1);
-    owner_->button->removeTarget(this);
-    if (tabs_->presentedViewController()) {
-      tabs_->dismissViewControllerAnimated(false);
-    } else {
-      stack_->popViewControllerAnimated(false);
-    }
-    settle();
-    owner_->taps = 0;
-  }
 }
 
 }  // namespace
