@@ -257,6 +257,7 @@ void AuctionViewController::showNetworkExceptionAlert() {
   TaviProgressHUD::dismiss();
   auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
   networkExceptionAlertView_ = alert;
+  alert->belongTo(*this);
   alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
     self.networkExceptionAlertView_.reset();
     if (index == 0) {
@@ -297,16 +298,12 @@ void AuctionViewController::showDepositNotEnoughAlert() {
     auto deposit = makePageOfClass("DepositViewController");
     if (navigation && deposit) navigation->pushViewController(deposit, true);
   }));
-  // The alert speaks of this car: when the page leaves unanswered (an ended car goes back by
-  // itself) it goes too, as if cancelled, rather than staying over the pages beneath.
-  whenLeaving([weak = std::weak_ptr<KDMAlertView>(alert)] {
-    if (auto shown = weak.lock()) shown->dismissWithClickedButtonIndex(0);
-  });
 }
 
 void AuctionViewController::keepCarAlert(const std::shared_ptr<KDMAlertView>& alert) {
   std::erase_if(carAlerts_, [](const auto& shown) { return shown.expired(); });
   carAlerts_.push_back(alert);
+  alert->belongTo(*this);
 }
 
 namespace {

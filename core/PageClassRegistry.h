@@ -21,4 +21,11 @@ std::vector<std::string> registeredPageClasses();
 // A new page of that class; none for a name nobody registered.
 std::shared_ptr<platform::ViewController> makePageOfClass(const std::string& className);
 
+// How a page that is more than a page is opened from another page in the tap's own turn (a
+// disclaimer shown over the window before its pages open): the owning subsystem registers it.
+using PageOpener = std::function<void(platform::ViewController& from)>;
+void registerPageOpener(const std::string& className, PageOpener opener);
+// Opens it from `from`; false, with nothing done, for a name nobody registered an opener for.
+bool openPageOfClass(const std::string& className, platform::ViewController& from);
+
 }  // namespace app

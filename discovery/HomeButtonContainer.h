@@ -1,6 +1,6 @@
 // One feature button of the home page: a picture over a title. It answers touches itself: it
-// shrinks to 95 % while pressed, springs back when let go and only then calls its click handler;
-// a cancelled touch springs back without calling it. It is a control so that the console and
+// shrinks to 95 % while pressed, and when let go calls its click handler at once while it springs
+// back; a cancelled touch springs back without calling it. It is a control so that the console and
 // assistive tools list it among what can be tapped.
 #pragma once
 

@@ -65,14 +65,11 @@ void HomeButtonContainer::touchesMoved(const platform::Touch&) {}
 
 void HomeButtonContainer::touchesEnded(const platform::Touch&) {
   setTransform(platform::AffineTransform::scale(kPressedScale, kPressedScale));
-  std::weak_ptr<platform::View> weak = weak_from_this();
-  platform::View::animate(
-      kReleaseSeconds, 0, platform::AnimationNone,
-      [this] { setTransform(platform::AffineTransform::identity()); },
-      [weak](bool) {
-        auto self = std::static_pointer_cast<HomeButtonContainer>(weak.lock());
-        if (self && self->clickHandler_) self->clickHandler_();
-      });
+  platform::View::animate(kReleaseSeconds, [this] { setTransform(platform::AffineTransform::identity()); });
+  // The click is the tap's: what it opens takes the window's touches from this tap on, so a second
+  // tap at once (the banner beside it) opens nothing beneath it. The spring back plays meanwhile.
+  auto keep = weak_from_this().lock();
+  if (clickHandler_) clickHandler_();
 }
 
 void HomeButtonContainer::touchesCancelled(const platform::Touch&) {

@@ -277,11 +277,9 @@ void HomeViewController::clickEmissionSearchButton() {
     openEmissionLookup();
     return;
   }
-  // The lookups' own disclaimer, when they have registered one, takes the dealer on from there.
-  if (auto disclaimer = makePageOfClass("HomeEmissionTipsAlertView")) {
-    presentThroughRoot(disclaimer);
-    return;
-  }
+  // The lookups' own disclaimer, when they have registered one, shows over the window at once and
+  // takes the dealer on from there: nothing beneath it takes the next tap.
+  if (openPageOfClass("HomeEmissionTipsAlertView", *this)) return;
   auto alert = KDMAlertView::initWithTitle("免责声明", "排放标准查询结果仅供参考，请以当地车辆管理部门公布的标准为准。", {},
                                            "取消", "确定");
   alert->showWithCompletion(platform::weakBind(this, [](HomeViewController& page, ThemedAlertView&, int index) {

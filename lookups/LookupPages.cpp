@@ -14,6 +14,7 @@ void registerLookupPages() {
   registerPageClass("IllegalHomeViewController", [] { return std::make_shared<IllegalHomeViewController>(); });
   registerPageClass("EmissionHomeViewController", [] { return std::make_shared<EmissionHomeViewController>(); });
   registerPageClass("HomeEmissionTipsAlertView", [] { return std::make_shared<HomeEmissionTipsAlertController>(); });
+  registerPageOpener("HomeEmissionTipsAlertView", [](platform::ViewController& from) { EmissionLookupEntry::open(from); });
   registerPageClass("EmissionRestrictionViewController",
                     [] { return std::make_shared<EmissionRestrictionViewController>(); });
 }

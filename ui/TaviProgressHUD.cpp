@@ -179,10 +179,21 @@ bool TaviProgressHUD::isVisible() { return sharedView()->alpha() == 1; }
 void TaviProgressHUD::belongTo(platform::ViewController& page) {
   auto hud = sharedView();
   std::weak_ptr<TaviProgressHUD> weak = hud;
-  page.whenLeaving([weak, serial = hud->showSerial_] {
+  auto gone = [weak, serial = hud->showSerial_] {
     auto shown = weak.lock();
     if (shown && shown->showSerial_ == serial && shown->alpha() == 1) shown->hide();
-  });
+  };
+  auto overlay = hud->overlayView_;
+  if (auto window = overlay ? overlay->window() : nullptr) {
+    window->setOwningPage(overlay, page.weak_from_this(), std::move(gone));
+  } else {
+    page.whenLeaving(std::move(gone));
+  }
+}
+
+// A new show is whoever shows it: the app's, until a page claims it.
+void TaviProgressHUD::releaseFromPage() {
+  if (auto window = overlayView_ ? overlayView_->window() : nullptr) window->setOwningPage(overlayView_, {});
 }
 
 void TaviProgressHUD::setBackgroundColor(Color color) {
@@ -350,6 +361,7 @@ void TaviProgressHUD::showProgressInternal(float progress, const std::string& st
   auto self = std::static_pointer_cast<TaviProgressHUD>(shared_from_this());
   ++showSerial_;
   attachOverlay();
+  releaseFromPage();
   if (superview() != overlayView_) overlayView_->addSubview(self);
 
   setFadeOutTimer(nullptr);
@@ -419,6 +431,7 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
   // A message that arrives while the overlay is hiding shows it again; otherwise the end of the
   // hide would take the message away with the overlay.
   if (!isVisible() || hudView()->alpha() != 1) showWithMaskType(maskType);
+  releaseFromPage();
   // The message takes the place of every loading counted so far and ends with its own timer: a
   // loading shown after it (the page beneath, once the page with the message has gone) is ended
   // by its own one pop.

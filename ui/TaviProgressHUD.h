@@ -93,9 +93,10 @@ class TaviProgressHUD : public platform::View {
   static void dismiss();      // only when visible
   static void popActivity();  // one activity less; hides at 0
   static bool isVisible();    // the shared view's alpha is exactly 1
-  // What shows now belongs to `page`: it goes when the page leaves (back, home, another page over
-  // it, a session expiry), so a page that leaves while it loads leaves no wheel over the next page.
-  // Whatever is shown later (a message, another page's wheel) stays.
+  // What shows now belongs to `page`: it shows only while the page is in front (hidden while another
+  // page stands over it, shown again when the page is back in front) and goes when the page has
+  // gone (back, a session expiry), so a page that loads leaves no wheel over another page.
+  // Whatever is shown later (a message, another page's wheel) is not the page's.
   static void belongTo(platform::ViewController& page);
 
   // ---- shared look ----
@@ -166,6 +167,7 @@ class TaviProgressHUD : public platform::View {
   void showImageInternal(std::optional<platform::Image> image, const std::string& status, MaskType maskType,
                          double duration);
   void attachOverlay();
+  void releaseFromPage();
   void updateHUDFrame();
   // `notification`: the keyboard notification that asks for the placement, if any.
   void positionHUD(const platform::Notification* notification);

@@ -206,11 +206,19 @@ void ThemedAlertView::showWithCompletion(Completion completion) {
   backdrop->setAutoresizingMask(platform::AutoresizingFlexibleWidth | platform::AutoresizingFlexibleHeight);
   window->addSubview(backdrop);
   // Modal: back does nothing while it shows; the pages beneath own it.
-  window->markPagesAlert(backdrop, platform::weakBind(this, [](ThemedAlertView& self) { self.withdraw(); }));
+  window->markPagesAlert(backdrop, platform::weakBind(this, [](ThemedAlertView& self) { self.withdraw(); }), owner_);
   backdrop_ = backdrop;
   backdrop->addSubview(shared_from_this());
   layoutSubviews();
   setCenter({backdrop->bounds().midX(), backdrop->bounds().midY()});
+}
+
+void ThemedAlertView::belongTo(platform::ViewController& page) {
+  owner_ = page.weak_from_this();
+  auto backdrop = backdrop_.lock();
+  if (auto window = backdrop ? backdrop->window() : nullptr) {
+    window->setOwningPage(backdrop, owner_, platform::weakBind(this, [](ThemedAlertView& self) { self.withdraw(); }));
+  }
 }
 
 void ThemedAlertView::dismissWithClickedButtonIndex(int index) {

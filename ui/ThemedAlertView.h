@@ -24,6 +24,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/ScrollView.h"
 #include "platform/ui/View.h"
+#include "platform/ui/ViewController.h"
 
 namespace app {
 
@@ -98,6 +99,11 @@ class ThemedAlertView : public platform::View {
   // close it); one already showing is not shown twice.
   void show();
   void showWithCompletion(Completion completion);
+  // The alert speaks of `page` only: it shows only while that page is in front, hides (taking no
+  // touch) while another page stands over it, shows again, still waiting for its answer, when the
+  // page is in front again, and goes unanswered once the page has gone. Without it an alert is the
+  // app's and stays over whatever page comes. Before or after it shows.
+  void belongTo(platform::ViewController& page);
   bool isVisible() const { return !backdrop_.expired(); }
   // Closes the alert as a tap on the button would (the completion and the delegate are told).
   void dismissWithClickedButtonIndex(int index);
@@ -122,6 +128,7 @@ class ThemedAlertView : public platform::View {
   // would keep both alive after the window that showed them is gone.
   std::weak_ptr<platform::View> backdrop_;
   Completion completion_;
+  std::weak_ptr<platform::ViewController> owner_;
 };
 
 }  // namespace app

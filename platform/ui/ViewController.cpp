@@ -281,6 +281,8 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     forwardedTo_.push_back(c);
     c->beginAppearanceTransition(appearing, animated);
   }
+  // What a page owns over the window goes out of sight as another page comes over it.
+  Window::pagesChanged();
 }
 
 void ViewController::endAppearanceTransition() {
@@ -301,6 +303,7 @@ void ViewController::endAppearanceTransition() {
   for (auto& w : forwarded) {
     if (auto c = w.lock()) c->endAppearanceTransition();
   }
+  Window::pagesChanged();
 }
 
 // ---- what the page puts over its window ---------------------------------------------------------
@@ -389,6 +392,8 @@ void ViewController::removeFromParentViewController() {
   std::erase_if(parent->children_, [&](auto& c) { return c.get() == this; });
   parent_.reset();
   didMoveToParentViewController(nullptr);
+  // Out of the window's pages: what it owned over the window goes.
+  Window::pagesChanged();
 }
 
 void ViewController::transitionFromViewController(const std::shared_ptr<ViewController>& from,

@@ -11,6 +11,7 @@
 #include "platform/ui/Gesture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/ScrollView.h"
+#include "platform/ui/TabBarController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/ViewController.h"
@@ -119,6 +120,7 @@ void Window::setRootViewController(std::shared_ptr<ViewController> vc) {
     if (vc) vc->endAppearanceTransition();
   }
   if (old) withdrawPagesAlerts(*old);
+  updateOwnedViews();
   setNeedsStatusBarAppearanceUpdate();
 }
 
@@ -183,13 +185,99 @@ void Window::markModal(const std::shared_ptr<View>& view) {
   endEditingBeneath(*view);
 }
 
-void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw) {
+void Window::markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw,
+                            std::weak_ptr<ViewController> owner) {
   if (!view) return;
   auto& role = roleIn(overPagesRoles_, view);
   role.modal = true;
   role.alertRoot = root_;
   role.withdraw = std::move(withdraw);
+  // An owned alert that comes while its page is covered leaves the page in front alone.
+  if (!owner.expired()) return setOwningPage(view, std::move(owner));
   endEditingBeneath(*view);
+}
+
+void Window::setOwningPage(const std::shared_ptr<View>& view, std::weak_ptr<ViewController> owner,
+                           std::function<void()> gone) {
+  if (!view) return;
+  const bool listed = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](auto& r) { return r.view.lock() == view; });
+  if (owner.expired() && !listed) return;  // the app's already
+  auto& role = roleIn(overPagesRoles_, view);
+  role.owned = !owner.expired();
+  role.owner = std::move(owner);
+  if (gone) role.withdraw = std::move(gone);
+  if (!role.owned && role.hiddenForOwner) {
+    role.hiddenForOwner = false;
+    view->setHidden(false);
+  }
+  updateOwnedViews();
+}
+
+Window::PagePlace Window::placeOf(const ViewController& page) const {
+  bool front = true;
+  std::shared_ptr<const ViewController> at = page.shared_from_this();
+  // Up to the page's outermost container: covered by what is presented over it, or by a sibling
+  // shown in its stack or its tab bar.
+  while (true) {
+    if (at->presentedViewController()) front = false;
+    auto parent = at->parentViewController();
+    if (!parent) break;
+    const auto& children = parent->childViewControllers();
+    if (std::find(children.begin(), children.end(), at) == children.end()) return PagePlace::Gone;
+    if (auto stack = std::dynamic_pointer_cast<NavigationController>(parent)) {
+      if (stack->topViewController() != at) front = false;
+    } else if (auto tabs = std::dynamic_pointer_cast<TabBarController>(parent)) {
+      if (tabs->selectedViewController() != at) front = false;
+    }
+    at = parent;
+  }
+  // Then down the presentations to the window's root.
+  while (at != root_) {
+    auto presenter = at->presentingViewController();
+    if (!presenter || presenter->presentedViewController() != at) return PagePlace::Gone;
+    at = presenter;
+  }
+  return at ? (front ? PagePlace::Front : PagePlace::Covered) : PagePlace::Gone;
+}
+
+bool Window::isPageInFront(const ViewController& page) const { return placeOf(page) == PagePlace::Front; }
+
+void Window::pagesChanged() {
+  for (auto& w : windows()) w->updateOwnedViews();
+}
+
+void Window::updateOwnedViews() {
+  if (updatingOwned_) return;
+  updatingOwned_ = true;
+  std::vector<std::pair<std::shared_ptr<View>, std::function<void()>>> gone;
+  std::vector<std::shared_ptr<View>> back;
+  for (auto& r : overPagesRoles_) {
+    auto view = r.view.lock();
+    if (!r.owned || !view) continue;
+    auto owner = r.owner.lock();
+    const PagePlace place = owner ? placeOf(*owner) : PagePlace::Gone;
+    // A page not yet among the window's pages (its view loads before it is placed) is not gone.
+    if (place == PagePlace::Gone && (!owner || owner->hasLeft())) {
+      r.owned = false;
+      gone.emplace_back(view, r.withdraw);
+      continue;
+    }
+    const bool front = place == PagePlace::Front;
+    if (front != r.hiddenForOwner) continue;
+    r.hiddenForOwner = !front;
+    view->setHidden(!front);
+    if (front && r.modal) back.push_back(view);
+  }
+  updatingOwned_ = false;
+  // What these set off may change the list.
+  for (auto& [view, withdraw] : gone) {
+    if (withdraw) {
+      withdraw();
+    } else if (view->superview().get() == this) {
+      view->removeFromSuperview();
+    }
+  }
+  for (auto& view : back) endEditingBeneath(*view);
 }
 
 void Window::endEditingBeneath(const View& front) {
@@ -288,7 +376,7 @@ void Window::runSystemPageWaiters() {
 
 bool Window::isModalShowing() const {
   for (auto& sheet : ButtonSheet::visibleSheets()) {
-    if (sheet->window().get() == this) return true;
+    if (sheet->window().get() == this && !sheet->isHidden()) return true;  // hidden: its page is covered
   }
   const auto roles = shownRoles();
   return std::any_of(roles.begin(), roles.end(), [](auto* r) { return r->modal; });
@@ -395,9 +483,10 @@ bool Window::isCoveredInFront(const View& view) const {
       continue;
     }
     if (!above) continue;
+    // A view that only belongs to a page (a page's progress message) does not count.
     const bool held = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](const OverPagesRole& r) {
       auto v = r.view.lock();
-      return v && v->isDescendantOfView(*sub);
+      return v && (r.modal || r.system || r.close) && v->isDescendantOfView(*sub);
     });
     if (held || isPageView(*sub)) front.push_back(sub);
   }

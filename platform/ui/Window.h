@@ -68,7 +68,30 @@ class Window : public View {
   // A modal view that the pages showing now put up (an alert, an action sheet): it is theirs, and
   // when the root page is replaced it leaves with them, unanswered, as what a page puts over the
   // window does. `withdraw` takes it away; without one the view just leaves the window.
-  void markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw = {});
+  //
+  // With an `owner` the alert is that page's own (see setOwningPage): it shows only while its page
+  // is in front, and is withdrawn when the page has gone.
+  void markPagesAlert(const std::shared_ptr<View>& view, std::function<void()> withdraw = {},
+                      std::weak_ptr<ViewController> owner = {});
+  // A view over the pages that speaks of one page only (its alert, its loading overlay): it shows
+  // only while `owner` is the page in front (isPageInFront). While another page stands over its
+  // owner, opened from inside or from outside, or another tab or stack page is shown, the view is
+  // hidden and takes no touch; when the owner is in front again it shows again as it was (a
+  // departure from alerts that stay over whatever screen comes until a button is tapped). When the
+  // owner has gone (let go, or taken out of this window's pages once shown) the view is taken away
+  // unanswered: `gone` when given, else it just leaves the window. An empty `owner` makes the view
+  // the app's again: it shows over every page. The app's own alerts (a session expiry, a forced
+  // update) are never owned.
+  void setOwningPage(const std::shared_ptr<View>& view, std::weak_ptr<ViewController> owner,
+                     std::function<void()> gone = {});
+  // Whether `page` is what a person sees of this window's pages: nothing presented over it or over
+  // a page holding it, the top page of each stack holding it, the selected page of each tab bar
+  // holding it, down from the root page. A container in front counts for its shown child too.
+  bool isPageInFront(const ViewController& page) const;
+  // Judges every owned view again (pages appeared, disappeared, were pushed or presented).
+  void updateOwnedViews();
+  // The same for every window: the pages have changed.
+  static void pagesChanged();
   void setCloseAction(const std::shared_ptr<View>& view, std::function<void()> close);
   // A view the system lays over the pages (a payment sheet): only its own buttons close it, so
   // back does nothing while it shows, and a page opened from outside waits until it has gone.
@@ -181,12 +204,19 @@ class Window : public View {
     // For a pages' alert: the root page it was shown over, and how it is taken away.
     std::weak_ptr<ViewController> alertRoot;
     std::function<void()> withdraw;
+    // For a view one page owns: the page, and whether the window hides it now.
+    bool owned = false;
+    std::weak_ptr<ViewController> owner;
+    bool hiddenForOwner = false;
   };
+  enum class PagePlace { Gone, Covered, Front };
+  PagePlace placeOf(const ViewController& page) const;
   // The views above the pages directly on the window that this list names.
   std::vector<const OverPagesRole*> shownRoles() const;
   std::vector<OverPagesRole> overPagesRoles_;
   std::vector<std::function<void()>> systemPageWaiters_;
   bool systemPageCheckPosted_ = false;
+  bool updatingOwned_ = false;
   std::weak_ptr<View> firstResponder_;
   double level_ = 0;
   StatusBarStyle statusBarStyle_ = StatusBarStyle::Default;

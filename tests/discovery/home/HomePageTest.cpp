@@ -15,7 +15,6 @@
 #include "core/RootNavigation.h"
 #include "core/session/UserManager.h"
 #include "discovery/ChooseCarViewController.h"
-#include "core/PushLikePresentation.h"
 #include "discovery/HomeViewController.h"
 #include "discovery/LocationManager.h"
 #include "discovery/LocationSelectViewController.h"
@@ -257,14 +256,12 @@ TEST_F(HomePageTest, TheBadgeGoesForGoodOnceTheLikedCarsAreOpenedFromHome) {
   EXPECT_TRUE(again->buttonCell()->recommendBadgeImageView()->isHidden());
 }
 
-TEST_F(HomePageTest, TheButtonsOpenTheirPagesAfterThePressFeedback) {
+TEST_F(HomePageTest, TheButtonsOpenTheirPagesAtTheTap) {
   open(cityInfo(10));
   auto auction = home_->buttonCell()->auctionContainer();
   ASSERT_TRUE(driver().tap(*auction->titleLabel()));
-  EXPECT_EQ(driver().presentedPages().size(), 1u) << "the handler waits for the spring back";
-  advance(0.6);
   auto nav = std::dynamic_pointer_cast<platform::NavigationController>(driver().presentedPages().back());
-  ASSERT_TRUE(nav);
+  ASSERT_TRUE(nav) << "the page opens at the tap";
   EXPECT_TRUE(std::dynamic_pointer_cast<HallViewController>(nav->viewControllers().front()));
   closeTop();
 
@@ -285,19 +282,24 @@ TEST_F(HomePageTest, TheButtonsOpenTheirPagesAfterThePressFeedback) {
   EXPECT_EQ(illegal->viewControllers().front()->title(), "违章查询");
 }
 
-// A page opened from outside during the press feedback covers home before the button's page
-// opens; that page is not lost but goes over the top through the root navigator.
-TEST_F(HomePageTest, AButtonsPageOpensOverAPageOpenedDuringThePressFeedback) {
-  open(cityInfo(10));
-  ASSERT_TRUE(driver().tap(*home_->buttonCell()->evaluateContainer()->titleLabel()));
-  advance(0.2);
-  auto pushed = platform::NavigationController::make(std::make_shared<platform::ViewController>());
-  presentAsPushAndPopAnimation(*home_, pushed);
-  advance(0.6);
-  ASSERT_EQ(root_.presented.size(), 1u) << "the button's page was swallowed";
-  auto valuation = std::dynamic_pointer_cast<platform::NavigationController>(root_.presented.back());
-  ASSERT_TRUE(valuation);
-  EXPECT_EQ(valuation->viewControllers().front()->title(), "车辆估价");
+// The emission button's disclaimer comes at the tap: a tap on the banner in the same moment lands
+// on it and opens nothing beneath it.
+TEST_F(HomePageTest, TheDisclaimerComesAtTheTapAndTheBannerBesideItOpensNothing) {
+  open(cityInfo(10, 1));
+  advance(1);  // home's own slide in ends
+  window().layoutIfNeeded();
+  const auto banner = driver().reachablePoint(*home_->bannerCell()->scrollView());
+  ASSERT_TRUE(banner);
+  ASSERT_TRUE(driver().tap(*home_->buttonCell()->emissionContainer()->titleLabel()));
+  EXPECT_TRUE(driver().find<ThemedAlertView>()) << "the disclaimer shows at the tap";
+  driver().tapAt(*banner);
+  advance(1);
+  EXPECT_EQ(driver().presentedPages().size(), 1u) << "a page opened beneath the disclaimer";
+  driver().find<ThemedAlertView>()->dismissWithClickedButtonIndex(0);
+  // Once it has gone, the banner answers a finger again.
+  ASSERT_TRUE(driver().tapAt(*banner));
+  advance(1);
+  EXPECT_EQ(driver().presentedPages().size(), 2u);
 }
 
 TEST_F(HomePageTest, TheEmissionButtonShowsTheDisclaimerUntilItIsConfirmed) {
