@@ -78,7 +78,9 @@ class MoneyEndToEndTest : public LiveAppTest {
   void startTopUp(const std::string& amount) {
     MainNavigator::sharedInstance().presentViewController(
         platform::NavigationController::make(std::make_shared<DepositViewController>()));
-    ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元"; })) << availableShown();
+    // The stored figure shows before the reply: the amounts offered mark the reply.
+    ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元" && depositAnswered(); }))
+        << availableShown();
     ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
     ASSERT_TRUE(tapButton("充值"));
     ASSERT_TRUE(runMainUntil([this] { return top<PayMarginViewController>() != nullptr; }));
@@ -127,6 +129,10 @@ class MoneyEndToEndTest : public LiveAppTest {
   std::shared_ptr<Page> top() const {
     return std::dynamic_pointer_cast<Page>(MainNavigator::sharedInstance().topViewController());
   }
+  bool depositAnswered() const {
+    auto page = top<DepositViewController>();
+    return page && !page->chargMoneyList().empty();
+  }
   std::string availableShown() const {
     auto page = top<DepositViewController>();
     auto table = page ? page->mainTableView() : nullptr;
@@ -172,7 +178,9 @@ TEST_F(MoneyEndToEndTest, TopUpFromThePersonalCentreRaisesTheBalanceShown) {
   ASSERT_TRUE(runMainUntil([&] { return showing(figure); }));
   ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
   ASSERT_TRUE(driver_->tap(*driver_->findByText(figure)));
-  ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元"; })) << availableShown();
+  // The stored figure shows before the reply: the amounts offered mark the reply.
+  ASSERT_TRUE(runMainUntil([this] { return availableShown() == "20000元" && depositAnswered(); }))
+      << availableShown();
   picture("e2e-deposit");
 
   // The records, a page at a time.

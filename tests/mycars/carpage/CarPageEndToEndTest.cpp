@@ -175,7 +175,7 @@ TEST_F(CarPageEndToEndTest, AResoldCarJoinsTheSoldListAndOpensInSoldMode) {
   render("resale-dialog");
   ASSERT_TRUE(driver_->tap(*dialog->confirmButton()));
   ASSERT_TRUE(runMainUntil([&] { return navigation_->topViewController() != page; })) << "the page closes";
-  EXPECT_EQ(cars_->byPublishId(bought.publishId)->sale->sellPrice, "13.2");
+  EXPECT_EQ(cars_->byPublishId(bought.publishId)->sale->sellPrice, "13.20");
 
   // The sold list now begins with it, and opens it in sold mode.
   auto list = std::make_shared<MyCarViewController>();
@@ -193,7 +193,7 @@ TEST_F(CarPageEndToEndTest, AResoldCarJoinsTheSoldListAndOpensInSoldMode) {
   EXPECT_EQ(sold->title(), "卖出的车");
   auto figures = row<MySoldCarInfoCell>(*sold, 2);
   ASSERT_TRUE(figures);
-  EXPECT_EQ(figures->sellPriceLabel()->attributedText()->string(), "卖出价格: 13.2万元");
+  EXPECT_EQ(figures->sellPriceLabel()->attributedText()->string(), "卖出价格: 13.20万元");
   render("sold");
 }
 
