@@ -21,12 +21,13 @@
 
 namespace demo {
 
-bool applySeed(Server& server, const std::string& name) {
+bool applySeed(Server& server, const std::string& name, std::function<double()> clock) {
   // The business endpoints and their data join the "default" seed as the client gains requests.
   if (name != "default") return false;
   auto market = installCoreEndpoints(server);
   // One catalogue of cars for every car endpoint (detail, reports, lists, live sales).
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
+  if (clock) cars->setClock(std::move(clock));
   installCarDetailEndpoints(server, market, cars);
   installCarPageEndpoints(server, cars);
   installPictureEndpoints(server);

@@ -230,7 +230,9 @@ class Server {
   std::shared_ptr<Impl> impl_;
 };
 
-// Fills the server with the named seed; false for an unknown name.
-bool applySeed(Server& server, const std::string& name);
+// Fills the server with the named seed; false for an unknown name. The marketplace's clock is the
+// steady time since the seed was applied, or `clock` (seconds) when given: a test that must see
+// the same cars on sale however slowly it runs holds it still.
+bool applySeed(Server& server, const std::string& name, std::function<double()> clock = {});
 
 }  // namespace demo

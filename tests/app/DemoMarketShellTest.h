@@ -1,7 +1,8 @@
 // The app shell's tests on the demo marketplace's data: the marketplace runs in-process with its
-// default seed, each request is answered from it at once (a blocking call on loopback, whatever
-// host the app names), so the pages run on the simulated clock; the demo dealer signs in on the
-// login page as a person does, and a console over the window is lent the app's pages.
+// default seed on a clock of the test's own, each request is answered from it at once (a blocking
+// call on loopback, whatever host the app names), so the pages run on the simulated clock; the
+// demo dealer signs in on the login page as a person does, and a console over the window is lent
+// the app's pages.
 #pragma once
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <boost/beast/core.hpp>
 #include <boost/beast/http.hpp>
 
+#include <atomic>
 #include <chrono>
 #include <memory>
 #include <sstream>
@@ -87,7 +89,7 @@ class DemoMarketShellTest : public SignedInShellTest {
   void SetUp() override {
     SignedInShellTest::SetUp();
     ASSERT_TRUE(server_.isListening()) << server_.listenError();
-    ASSERT_TRUE(demo::applySeed(server_, "default"));
+    ASSERT_TRUE(demo::applySeed(server_, "default", [this] { return demoClock_.load(); }));
     client_ = std::make_shared<DemoHttpClient>(port());
     previousHttp_ = platform::setHttpClient(client_);
     previousSockets_ = platform::setWebSocketFactory(
@@ -129,6 +131,9 @@ class DemoMarketShellTest : public SignedInShellTest {
     advance(2);
   }
 
+  // The marketplace's clock, in seconds: it stands still unless the test moves it, so the cars on
+  // sale (and so the lists and brands the pages show) are the same however slowly the test runs.
+  std::atomic<double> demoClock_{0};
   demo::Server server_;
   std::shared_ptr<DemoHttpClient> client_;
   std::shared_ptr<platform::HttpClient> previousHttp_;

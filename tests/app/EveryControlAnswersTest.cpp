@@ -207,13 +207,26 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
     advance(1);
   }
 
-  // How the window looks once a tap's answer has come. Most answers show within the tap's own
-  // second; one that looks like nothing yet is given a few more seconds of the clock, and as long
-  // as a request of the app is still running, so that a reply or a slide landing a moment later
-  // is not taken for a dead control.
+  // True while a request of the app runs or a stack of pages is sliding.
+  bool settling() {
+    if (!client_->runningOperations().empty()) return true;
+    auto page = driver_->visiblePage();
+    auto stack = page ? page->navigationController() : nullptr;
+    return stack && stack->isTransitioning();
+  }
+
+  // How the window looks once a tap's answer has come and settled. Most answers show within the
+  // tap's own second; one that looks like nothing yet is given a few more seconds of the clock,
+  // and as long as a request of the app runs or a page slides, so that a reply or a slide landing
+  // a moment later is not taken for a dead control; an answer that came is let finish the same
+  // way, so that the next tap starts from a still window.
   Look answerTo(const Look& before) {
     Look after = look();
-    for (int waited = 0; after == before && (waited < 6 || (!client_->runningOperations().empty() && waited < 20)); ++waited) {
+    for (int waited = 0; after == before && (waited < 6 || (settling() && waited < 20)); ++waited) {
+      advance(0.5);
+      after = look();
+    }
+    for (int waited = 0; settling() && waited < 20; ++waited) {
       advance(0.5);
       after = look();
     }
