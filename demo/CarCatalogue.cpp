@@ -547,6 +547,7 @@ std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward)
 
 void CarCatalogue::put(CatalogueCar car) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   if (const auto at = positionLocked(car.publishId)) {
     cars_[*at] = std::move(car);
   } else {
@@ -560,6 +561,7 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   std::lock_guard lock(mutex_);
   const auto at = positionLocked(publishId);
   if (!at) return false;
+  ++changes_;
   CatalogueCar& car = cars_[*at];
   const bool wasOnSale = onSale(car);
   // The change meets the order as every reader meets it.
@@ -721,6 +723,7 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   car.tvaid = std::to_string(4100 + (row.city * 10) + static_cast<int>(number % 7));
   freshListing(car);
   car.stakes.clear();
+  ++changes_;
   return appendLocked(std::move(car), last);
 }
 
@@ -729,6 +732,7 @@ std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
   const auto at = positionLocked(publishId);
   if (!at) return std::nullopt;
   const std::size_t last = lastLinkedLocked(*at);
+  ++changes_;
   CatalogueCar car = cars_[*at];
   car.publishId = newPublishIdLocked();
   freshListing(car);
@@ -756,6 +760,7 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     if (std::find(publishIds.begin(), publishIds.end(), car.publishId) != publishIds.end())
       going[car.publishId] = {car.priPublishID, car.nextPublishID};
   if (going.empty()) return;
+  ++changes_;
   auto pastGoing = [&](std::string id, bool forward) {
     for (std::size_t steps = 0; going.count(id) && steps <= going.size(); ++steps)
       id = forward ? going[id].second : going[id].first;
@@ -866,6 +871,7 @@ bool CarCatalogue::payOrderNow(const std::string& orderSerial) {
   if (orderSerial.empty()) return false;
   for (auto& car : cars_) {
     if (!car.order || car.order->orderSerial != orderSerial) continue;
+    ++changes_;
     moveOrderOn(car, wallNowLocked());
     return payOrder(car);
   }
@@ -1090,11 +1096,9 @@ nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) cons
   return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
 }
 
-std::uint64_t CarCatalogue::stateDigest() const {
+std::uint64_t CarCatalogue::version() const {
   std::lock_guard lock(mutex_);
-  snapshot::Digest digest;
-  for (const auto& car : cars_) snapshot::feedMembers(digest, car, kCarMembers);
-  return digest.value();
+  return changes_;
 }
 
 void CarCatalogue::restore(const nlohmann::json& state) {
@@ -1122,6 +1126,7 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   const auto opened = std::chrono::steady_clock::now();
   std::lock_guard lock(mutex_);
   cars_ = std::move(cars);
+  ++changes_;
   clock_ = [opened, resumed] {
     return resumed + std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
   };

@@ -330,8 +330,9 @@ class CarCatalogue {
   // (by its publish id and digest) says the store holds is written as held.
   nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);
-  // A digest of the cars as snapshot() writes them (not the clock), cheap to take.
-  std::uint64_t stateDigest() const;
+  // A count of the changes to the cars (not the clock): it moves whenever what snapshot() writes
+  // of them may have changed, so a save passes over the cars only after a change.
+  std::uint64_t version() const;
 
  private:
   // A copy of `car` as it reads now: the seconds left of its round from the round's end.
@@ -359,6 +360,7 @@ class CarCatalogue {
   std::time_t wallAnchor_ = 0;
   double clockAnchor_ = 0;
   double clockShift_ = 0;  // seconds the clock was moved ahead (moveClock)
+  std::uint64_t changes_ = 0;  // the version: every change to `cars_` counts one
   // A lookup of the cars' positions by publish id, worked out again from `cars_` whenever it misses.
   mutable std::unordered_map<std::string, std::size_t> positions_;
 };

@@ -264,7 +264,10 @@ std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
   const auto dealer = market_->dealerForVendorId(vendorId);
   if (!dealer) return "";
   const std::string user = userIdOf(*dealer);
-  if (!user.empty()) vendorByUser_[user] = vendorId;
+  if (!user.empty()) {
+    vendorByUser_[user] = vendorId;
+    ++changes_;
+  }
   return user;
 }
 
@@ -671,7 +674,9 @@ void LiveAuctionEngine::pruneLocked(double now) {
     gone.push_back(lot.seed.publishId);
     return true;
   });
-  if (!gone.empty()) catalogue_->remove(gone);
+  if (gone.empty()) return;
+  ++changes_;
+  catalogue_->remove(gone);
 }
 
 void LiveAuctionEngine::checkSessionsLocked() {
@@ -793,6 +798,7 @@ void LiveAuctionEngine::tickLocked(double now) {
     const std::size_t before = lots_.size();
     stepLocked(lots_[index], at, now);
     ++steps_;
+    ++changes_;
     enqueue(index);
     for (std::size_t added = before; added < lots_.size(); ++added) enqueue(added);
   }
@@ -821,6 +827,7 @@ bool LiveAuctionEngine::moveClock(double seconds) {
 
 bool LiveAuctionEngine::startBidding(const std::string& publishId) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   // A round that ended is a listing's result for good: its car comes round as another listing.
   if (!lot || lot->sold || lot->phase == Lot::Phase::Ended) return false;
@@ -830,6 +837,7 @@ bool LiveAuctionEngine::startBidding(const std::string& publishId) {
 
 bool LiveAuctionEngine::setSeconds(const std::string& publishId, int seconds) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Bidding || seconds < 0) return false;
   const double now = clock();
@@ -843,6 +851,7 @@ bool LiveAuctionEngine::setSeconds(const std::string& publishId, int seconds) {
 
 bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string& vendorId) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Bidding) return false;
   std::string bidder = vendorId;
@@ -856,6 +865,7 @@ bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string
 
 int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& vendorId, int priceHundreds) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot) return -9;
   if (lot->phase == Lot::Phase::Tender || lot->phase == Lot::Phase::Waiting) return -12;
@@ -867,6 +877,7 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
 
 bool LiveAuctionEngine::openTender(const std::string& publishId) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->sold || lot->phase == Lot::Phase::Bidding || lot->phase == Lot::Phase::Ended) return false;
   if (lot->phase == Lot::Phase::Tender) return true;
@@ -881,6 +892,7 @@ bool LiveAuctionEngine::openTender(const std::string& publishId) {
 
 bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::string& vendorId, int priceHundreds) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Tender || vendorId.empty() || priceHundreds <= 0) return false;
   lot->tenders[vendorId] = priceHundreds;
@@ -904,6 +916,7 @@ std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publ
 
 bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutcome> outcome) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Bidding) return false;
   endLocked(*lot, outcome, clock());
@@ -912,6 +925,7 @@ bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutc
 
 bool LiveAuctionEngine::answer(const std::string& publishId, bool accept) {
   std::lock_guard lock(mutex_);
+  ++changes_;
   Lot* lot = findLocked(publishId);
   if (!lot || lot->phase != Lot::Phase::Ended || lot->answerAt == 0) return false;
   answerLocked(*lot, accept, clock());
@@ -961,6 +975,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
   if (perSecond <= 0 || count <= 0 || loadRunning_.exchange(true)) return false;
   {
     std::lock_guard lock(mutex_);
+    ++changes_;
     Lot* lot = findLocked(publishId);
     if (!lot || lot->sold || lot->phase == Lot::Phase::Ended) {
       loadRunning_ = false;
@@ -982,6 +997,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
         if (stopSignal_.wait_until(lock, due, [this] { return stopping_; })) break;
       }
       std::lock_guard lock(mutex_);
+      ++changes_;
       Lot* lot = findLocked(publishId);
       if (!lot) break;
       lot->priceHundreds += kStepHundreds;
@@ -1231,12 +1247,11 @@ std::uint64_t LiveAuctionEngine::lotDigest(const Lot& lot) {
   return digest.value();
 }
 
-std::uint64_t LiveAuctionEngine::stateDigest() const {
+std::uint64_t LiveAuctionEngine::version() const {
   std::lock_guard lock(mutex_);
   snapshot::Digest digest;
-  for (const auto& lot : lots_) snapshot::feed(digest, lotDigest(lot));
-  snapshot::feed(digest, vendorByUser_);
-  if (catalogue_) snapshot::feed(digest, catalogue_->stateDigest());
+  snapshot::feed(digest, changes_);
+  if (catalogue_) snapshot::feed(digest, catalogue_->version());
   return digest.value();
 }
 
@@ -1267,6 +1282,7 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   std::lock_guard lock(mutex_);
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
+  ++changes_;
   prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;

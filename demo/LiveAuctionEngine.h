@@ -219,8 +219,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // `unchanged` (by its publish id and digest) says the store holds is written as held.
   nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);
-  // A digest of what snapshot() writes (but the clock), cheap to take.
-  std::uint64_t stateDigest() const;
+  // A version of what snapshot() writes (but the clock): it moves with every change to the lots,
+  // the dealers met or the catalogue's cars, so a save passes over them only after a change.
+  std::uint64_t version() const;
 
  private:
   struct Lot;
@@ -305,6 +306,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // While a tick runs: the start of the window of a catch-up that runs in full (see tickLocked).
   std::optional<double> catchUpFrom_;
   std::uint64_t steps_ = 0;
+  std::uint64_t changes_ = 0;  // every change to the lots or the dealers met counts one
   std::optional<double> prunedAt_;  // the clock's moment of the last prune
   std::function<void(const DepositHold&)> depositListener_;
 

@@ -253,26 +253,34 @@ void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const st
                                                    {"guaFundBillType", kind},
                                                    {"rechargeType", kind == kTopUpKind ? 1 : 0},
                                                    {"paymentType", paymentType}});
-  rebalance(entry);
+  // The newest record moves the figures the older ones add up to by its own amount alone.
+  if (entry.balanced) {
+    takeIn(entry, entry.records.front());
+  } else {
+    rebalance(entry);
+  }
+}
+
+void MoneyMarket::takeIn(Ledger& entry, json& record) {
+  const std::string amount = record.value("billAmount", std::string());
+  const bool negative = amount.starts_with("-");
+  const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
+  const int kind = record.value("guaFundBillType", 0);
+  // Every record moves what is available by its signed amount, so the records add up to it; a
+  // freeze moves its amount into the frozen part and a release takes it back out.
+  const int64_t signedFen = negative ? -fen : fen;
+  entry.availableFen += signedFen;
+  entry.frozenFen -= ((kind == kFreezeKind || kind == kReleaseKind) ? signedFen : 0);
+  record["currActiveBalance"] = yuanText(entry.availableFen);
 }
 
 void MoneyMarket::rebalance(Ledger& entry) {
-  int64_t available = 0;
-  int64_t frozen = 0;
+  entry.availableFen = 0;
+  entry.frozenFen = 0;
+  entry.balanced = true;
   for (auto record = entry.records.rbegin(); record != entry.records.rend(); ++record) {
-    const std::string amount = record->value("billAmount", std::string());
-    const bool negative = amount.starts_with("-");
-    const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
-    const int kind = record->value("guaFundBillType", 0);
-    // Every record moves what is available by its signed amount, so the records add up to it; a
-    // freeze moves its amount into the frozen part and a release takes it back out.
-    const int64_t signedFen = negative ? -fen : fen;
-    available += signedFen;
-    if (kind == kFreezeKind || kind == kReleaseKind) frozen -= signedFen;
-    (*record)["currActiveBalance"] = yuanText(available);
+    takeIn(entry, *record);
   }
-  entry.availableFen = available;
-  entry.frozenFen = frozen;
 }
 
 void MoneyMarket::moveHold(const DepositHold& hold) {
@@ -294,6 +302,8 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
           opening["billAmount"] = yuanText(fenFromYuan(opening.value("billAmount", std::string("0"))) + kBidHoldFen);
         }
         addRecord(entry, kFreezeKind, -kBidHoldFen, car + "，最高出价", hold.time, kBidDepositPayment);
+        // A larger opening top-up moves every balance after it.
+        if (hold.seeded) rebalance(entry);
         break;
       case DepositHold::Kind::Release:
       case DepositHold::Kind::Charge:

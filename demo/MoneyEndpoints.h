@@ -88,6 +88,9 @@ class MoneyMarket {
     int64_t frozenFen = 0;
     std::vector<nlohmann::json> records;  // newest first
     bool loaded = false;
+    // The figures are worked out from the records as they stand (not taken from a stored file):
+    // a new record then moves them by its own amount.
+    bool balanced = false;
     std::vector<std::string> holds;  // the publish ids whose rounds hold this deposit
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
@@ -99,6 +102,8 @@ class MoneyMarket {
   void carryFund(Dealer dealer, int64_t availableFen);
   // Works the figures and each record's balance after it out from the records, oldest first.
   static void rebalance(Ledger& entry);
+  // The figures moved by `record`, the record after those they add up to, and its balance set.
+  static void takeIn(Ledger& entry, nlohmann::json& record);
 
   std::shared_ptr<CoreMarket> core_;
   mutable std::mutex mutex_;

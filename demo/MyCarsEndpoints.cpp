@@ -407,7 +407,12 @@ std::vector<json> followedCarRows(const CarCatalogue& catalogue, const std::stri
 
 std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
-  for (const auto& car : catalogue.cars()) {
+  // Only the cars the dealer holds a price on are copied: the catalogue keeps every ended round.
+  const auto priced = [&userId](const CatalogueCar& car) {
+    const auto stake = car.stakes.find(userId);
+    return stake != car.stakes.end() && (!stake->second.myPrice.empty() || !stake->second.myTenderPrice.empty());
+  };
+  for (const auto& car : catalogue.carsWhere(priced)) {
     if (earlierPurchase(car)) continue;
     // The cars this dealer bid or tendered on, each at the dealer's own price.
     auto stake = car.stakes.find(userId);

@@ -35,7 +35,7 @@ bool applySeed(Server& server, const std::string& name, std::function<double()> 
   installLiveAuction(server, live);
   // The cars on sale are kept with the sales that move them (one lock, one record).
   server.keepState({"sales", [live] { return live->snapshot(); }, [live](const nlohmann::json& state) { live->restore(state); },
-                    [live] { return live->stateDigest(); },
+                    [live] { return live->version(); },
                     // Each car and its round are records of their own: a save writes the ones that moved.
                     {{"/lots", "/seed/publishId"}, {"/catalogue/cars", "/publishId"}},
                     [live](const snapshot::Unchanged& unchanged) { return live->snapshot(unchanged); }});
