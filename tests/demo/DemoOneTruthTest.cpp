@@ -186,7 +186,9 @@ TEST_F(DemoOneTruth, TheNoticesOfWinsAreTheDealersDeals) {
                                  {{"sessionId", who.session}, {"req", json{{"pushnotificationid", textOf(*fresh, "id")}}.dump()}});
   EXPECT_EQ(textOf(read, "result"), "0") << read.dump();
   for (const auto& notice : notices()) {
-    if (textOf(notice, "id") == textOf(*fresh, "id")) EXPECT_EQ(textOf(notice, "isRead"), "1");
+    if (textOf(notice, "id") == textOf(*fresh, "id")) {
+      EXPECT_EQ(textOf(notice, "isRead"), "1");
+    }
   }
 
   // A dealer who never bought has no notice of a win.

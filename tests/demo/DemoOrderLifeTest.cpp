@@ -212,8 +212,12 @@ TEST_F(DemoOrderLife, TheLotteryBadgeIsTheOrdersLottery) {
       const json o = order(who, textOf(row, "auctionId"));
       SCOPED_TRACE(textOf(row, "auctionId") + " " + textOf(row, "auctionTitle") + " " + o.dump().substr(0, 300));
       EXPECT_EQ(textOf(row, "isLottery"), textOf(o, "canLottery") == "1" ? "1" : "0");
-      if (textOf(o, "canLottery") != "0") EXPECT_EQ(textOf(o, "isLottery"), "1") << "a lottery its listing never carried";
-      if (textOf(o, "publishStatus") == "1") EXPECT_EQ(textOf(o, "canLottery"), "0") << "a lottery before payment";
+      if (textOf(o, "canLottery") != "0") {
+        EXPECT_EQ(textOf(o, "isLottery"), "1") << "a lottery its listing never carried";
+      }
+      if (textOf(o, "publishStatus") == "1") {
+        EXPECT_EQ(textOf(o, "canLottery"), "0") << "a lottery before payment";
+      }
       if (textOf(o, "publishStatus") != "1" && textOf(o, "tstBuyerResult") != "3") {
         EXPECT_EQ(yuanOfTenThousands(textOf(o, "payTotal")), yuanOfTenThousands(textOf(o, "copePayTotal")) -
                                                                  fen(textOf(o, "voucherFee")) / 100 -
