@@ -20,6 +20,7 @@
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TestDriver.h"
+#include "tests/platform/shell/ShellWindowTest.h"
 
 namespace app::test {
 using namespace ::platform;
@@ -58,22 +59,11 @@ class CarListPage : public ViewController, public TableViewDataSource, public Ta
   TableViewStyle style_;
 };
 
-class ShellFingerTest : public ::testing::Test {
+class ShellFingerTest : public ShellWindowTest<CarListPage> {
  protected:
   void SetUp() override {
-    sched_ = ThreadedScheduler::make(2);
-    previous_ = setScheduler(sched_);
-    environment().setScreen({320, 568, 2});
-    window_ = Window::make();
-    first_ = std::make_shared<CarListPage>(std::vector<std::string>{"31001", "31012", "31020"});
-    window_->setRootViewController(NavigationController::make(first_));
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    window_.reset();
-    first_.reset();
-    environment().reset();
-    setScheduler(previous_);
+    ShellWindowTest::SetUp();
+    show(std::make_shared<CarListPage>(std::vector<std::string>{"31001", "31012", "31020"}));
   }
   // Runs the console over `input` with a command `do` of the test's own (it runs `act` on the
   // main queue and prints nothing), and returns what the console printed.
@@ -94,11 +84,6 @@ class ShellFingerTest : public ::testing::Test {
     for (auto at = text.find(part); at != std::string::npos; at = text.find(part, at + 1)) ++n;
     return n;
   }
-
-  std::shared_ptr<ThreadedScheduler> sched_;
-  std::shared_ptr<Scheduler> previous_;
-  std::shared_ptr<Window> window_;
-  std::shared_ptr<CarListPage> first_;
 };
 
 // A handle stands for the row it showed. The list reloads between the print and the tap: with
@@ -226,18 +211,18 @@ TEST_F(ShellFingerTest, ARowIsTappedWhereItShowsAndWhatCannotBeReachedHasNoHandl
 // the row it touched is gone from that place.
 TEST_F(ShellFingerTest, ATouchAcrossAReloadSelectsNoRow) {
   window_->layoutIfNeeded();
-  auto cell = first_->table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
+  auto cell = page_->table->cellForRowAtIndexPath(IndexPath::forRow(0, 0));
   ASSERT_TRUE(cell);
   const Point p = cell->convertPointToView({cell->bounds().midX(), cell->bounds().midY()}, nullptr);
   window_->touchDown(p);
-  first_->cars = {"31012", "31001", "31020"};
-  first_->table->reloadData();
+  page_->cars = {"31012", "31001", "31020"};
+  page_->table->reloadData();
   window_->touchUp(p);
-  EXPECT_TRUE(first_->opened.empty()) << "the touch opened " << first_->opened.front();
+  EXPECT_TRUE(page_->opened.empty()) << "the touch opened " << page_->opened.front();
   // The next touch is the row's again.
   window_->touchDown(p);
   window_->touchUp(p);
-  EXPECT_EQ(first_->opened, (std::vector<std::string>{"31012"}));
+  EXPECT_EQ(page_->opened, (std::vector<std::string>{"31012"}));
 }
 
 // While an alert of any kind shows, a row of the page under it takes no tap (as back and home do
@@ -272,7 +257,7 @@ TEST_F(ShellFingerTest, ARowUnderAnAlertOfAnyKindIsNotTapped) {
        }},
   };
   for (const bool presented : {false, true}) {
-    auto list = first_;
+    auto list = page_;
     if (presented) {
       list = std::make_shared<CarListPage>(std::vector<std::string>{"31030", "31031", "31032"});
       window_->rootViewController()->presentViewController(NavigationController::make(list), false);
@@ -336,7 +321,7 @@ TEST_F(ShellFingerTest, HomeClosesEveryPageOverTheFirstInOneCommand) {
     const std::string out = drive("do\nhome\nquit\n", road.open);
     EXPECT_TRUE(TestDriver(window_).presentedPages().empty()) << out;
     EXPECT_EQ(nav->viewControllers().size(), 1u) << out;
-    EXPECT_EQ(TestDriver(window_).visiblePage(), first_) << out;
+    EXPECT_EQ(TestDriver(window_).visiblePage(), page_) << out;
     const auto last = out.rfind("---- screen ----");
     ASSERT_NE(last, std::string::npos) << out;
     EXPECT_NE(out.find("== 出价的车 ==", last), std::string::npos) << "the screen after home:\n" << out.substr(last);
@@ -361,14 +346,14 @@ TEST_F(ShellFingerTest, BidirectionalControlsArePrintedEscaped) {
   };
   std::string title = "车";
   for (const Case& c : cases) title += std::string(c.bytes) + "|";
-  first_->setTitle(title);
+  page_->setTitle(title);
   const std::string out = drive("quit\n");
   for (const Case& c : cases) {
     EXPECT_EQ(out.find(c.bytes), std::string::npos) << "raw " << c.shown << " reached the terminal";
     EXPECT_NE(out.find(std::string(c.shown) + "|"), std::string::npos) << c.shown << " is not shown escaped:\n" << out;
   }
   // Neighbours that are ordinary text pass unchanged.
-  first_->setTitle("\u2010\u2022\u2065\u206a");
+  page_->setTitle("\u2010\u2022\u2065\u206a");
   EXPECT_NE(drive("quit\n").find("\u2010\u2022\u2065\u206a"), std::string::npos);
 }
 

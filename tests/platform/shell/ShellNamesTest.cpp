@@ -20,28 +20,19 @@
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TableView.h"
+#include "tests/platform/shell/ShellWindowTest.h"
 
 namespace app::test {
 using namespace ::platform;
 namespace {
 
-class ShellNamesTest : public ::testing::Test {
+class ShellNamesTest : public ShellWindowTest<ViewController> {
  protected:
   void SetUp() override {
-    sched_ = ThreadedScheduler::make(2);
-    previous_ = setScheduler(sched_);
-    environment().setScreen({320, 568, 2});
-    window_ = Window::make();
-    page_ = std::make_shared<ViewController>();
-    page_->setTitle("名字");
-    window_->setRootViewController(NavigationController::make(page_));
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    window_.reset();
-    page_.reset();
-    environment().reset();
-    setScheduler(previous_);
+    ShellWindowTest::SetUp();
+    auto page = std::make_shared<ViewController>();
+    page->setTitle("名字");
+    show(page);
   }
   std::string screen() {
     std::istringstream in;
@@ -59,11 +50,6 @@ class ShellNamesTest : public ::testing::Test {
     tap->addTarget(nullptr, [](GestureRecognizer&) {});
     return tap;
   }
-
-  std::shared_ptr<ThreadedScheduler> sched_;
-  std::shared_ptr<Scheduler> previous_;
-  std::shared_ptr<Window> window_;
-  std::shared_ptr<ViewController> page_;
 };
 
 // Pixels with no name, as a downloaded photo has.

@@ -28,6 +28,7 @@
 #include "platform/ui/PickerView.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TextInput.h"
+#include "tests/platform/shell/ShellWindowTest.h"
 #include "tests/platform/render/Picture.h"
 
 namespace app::test {
@@ -78,23 +79,12 @@ class BidPage : public ViewController {
   int taps = 0;
 };
 
-class ShellTest : public ::testing::Test {
+class ShellTest : public ShellWindowTest<BidPage> {
  protected:
   void SetUp() override {
-    sched_ = ThreadedScheduler::make(2);
-    previous_ = setScheduler(sched_);
-    environment().setScreen({320, 568, 2});
+    ShellWindowTest::SetUp();
     PictureLibrary::setLocation(KDM_RENDER_LIBRARY);
-    window_ = Window::make();
-    page_ = std::make_shared<BidPage>();
-    window_->setRootViewController(NavigationController::make(page_));
-    window_->makeKeyAndVisible();
-  }
-  void TearDown() override {
-    window_.reset();
-    page_.reset();
-    environment().reset();
-    setScheduler(previous_);
+    show(std::make_shared<BidPage>());
   }
   // Runs the console over `input` and returns what it printed.
   std::string drive(const std::string& input, Seconds settle = 0.02,
@@ -116,11 +106,6 @@ class ShellTest : public ::testing::Test {
     }
     return out.substr(at, out.find("----------------", at) - at);
   }
-
-  std::shared_ptr<ThreadedScheduler> sched_;
-  std::shared_ptr<Scheduler> previous_;
-  std::shared_ptr<Window> window_;
-  std::shared_ptr<BidPage> page_;
 };
 
 TEST_F(ShellTest, TypeAndTapChangeWhatTheScreenShows) {
