@@ -506,6 +506,23 @@ std::vector<CatalogueCar> CarCatalogue::carsWhere(const std::function<bool(const
   return copies;
 }
 
+std::vector<CatalogueCar> CarCatalogue::carsWhere(
+    const std::function<bool(const CatalogueCar&)>& keep,
+    const std::function<Run(const std::vector<std::string>& publishIds)>& pick) const {
+  std::lock_guard lock(mutex_);
+  std::vector<const CatalogueCar*> kept;
+  std::vector<std::string> ids;
+  for (const auto& car : cars_) {
+    if (!keep(car)) continue;
+    kept.push_back(&car);
+    ids.push_back(car.publishId);
+  }
+  const auto [first, last] = pick(ids);
+  std::vector<CatalogueCar> copies;
+  for (std::size_t i = first; i < last && i < kept.size(); ++i) copies.push_back(readNow(*kept[i]));
+  return copies;
+}
+
 std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publishId) const {
   auto at = positions_.find(publishId);
   if (at == positions_.end() || at->second >= cars_.size() || cars_[at->second].publishId != publishId) {

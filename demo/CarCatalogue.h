@@ -17,6 +17,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -242,6 +243,13 @@ class CarCatalogue {
   // The cars `keep` takes, each as it reads now; no other car is copied (a list reads only what it
   // lists). `keep` sees each car as kept, under the catalogue's lock: it must not call the catalogue.
   std::vector<CatalogueCar> carsWhere(const std::function<bool(const CatalogueCar&)>& keep) const;
+  // Of the cars `keep` takes, only the run `pick` chooses, each as it reads now: `pick` is given
+  // the publish ids of all the cars kept, in the catalogue's order, and answers the first and one
+  // past the last place to copy. So a page of a long list copies only its page, and its places
+  // are those of one moment of the catalogue. Both run under the catalogue's lock.
+  using Run = std::pair<std::size_t, std::size_t>;
+  std::vector<CatalogueCar> carsWhere(const std::function<bool(const CatalogueCar&)>& keep,
+                                      const std::function<Run(const std::vector<std::string>& publishIds)>& pick) const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
   std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
 

@@ -66,46 +66,67 @@ std::string tenderStopTime(const CarCatalogue& catalogue, const CatalogueCar& ca
   return localTimeTextAt(biddingStartOf(car, catalogue.wallNow()));
 }
 
-// One page of `rows` (records with "auctionId"): after the cursor, or through a car asked for.
-Response myCarsPage(const std::vector<json>& rows, const json& req, const std::string& now) {
+// Which rows of a list one page answers, worked out from the rows' publish ids alone: after the
+// cursor, or through a car asked for.
+struct PagePlan {
+  std::size_t from = 0;
+  std::size_t to = 0;
+  std::size_t index = 0;
+  int pages = 0;
+  std::size_t count = 0;
+  std::string next;  // the cursor of the page after
+};
+
+PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
   const std::string current = text(req, "currentPublishId");
-  auto rowOf = [&rows](const std::string& publishId) {
-    return std::find_if(rows.begin(), rows.end(), [&](const json& row) { return row["auctionId"] == publishId; });
-  };
-  std::size_t from = 0;
-  std::size_t to = std::min(pageSize, rows.size());
-  std::size_t index = 0;
-  int pages = 0;
-  if (!current.empty() && current != "0" && text(req, "currentPage") == "0" && rowOf(current) != rows.end()) {
+  auto rowOf = [&ids](const std::string& publishId) { return std::find(ids.begin(), ids.end(), publishId); };
+  PagePlan plan;
+  plan.count = ids.size();
+  plan.to = std::min(pageSize, ids.size());
+  if (!current.empty() && current != "0" && text(req, "currentPage") == "0" && rowOf(current) != ids.end()) {
     // Through the car asked for, whole pages.
-    index = static_cast<std::size_t>(rowOf(current) - rows.begin());
-    pages = static_cast<int>(index / pageSize) + 1;
-    to = std::min(rows.size(), static_cast<std::size_t>(pages) * pageSize);
+    plan.index = static_cast<std::size_t>(rowOf(current) - ids.begin());
+    plan.pages = static_cast<int>(plan.index / pageSize) + 1;
+    plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
   } else if (!cursor.empty()) {
     auto at = rowOf(cursor);
-    from = at == rows.end() ? rows.size() : static_cast<std::size_t>(at - rows.begin()) + 1;
-    to = std::min(from + pageSize, rows.size());
+    plan.from = at == ids.end() ? ids.size() : static_cast<std::size_t>(at - ids.begin()) + 1;
+    plan.to = std::min(plan.from + pageSize, ids.size());
   }
-  json items = json::array();
-  for (std::size_t i = from; i < to; ++i) items.push_back(rows[i]);
-  const std::string next = to > from ? text(rows[to - 1], "auctionId") : cursor;
-  return accepted({{"items", items},
-                   {"splitPoint", next},
-                   {"currentPage", pages},
-                   {"index", static_cast<int>(index)},
-                   {"ticks", now},
-                   {"count", static_cast<int>(rows.size())}});
+  plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
+  return plan;
 }
 
-using ListMaker = std::function<std::vector<json>(const std::string& userId, const std::string& now)>;
+Response pageReply(const PagePlan& plan, json items, const std::string& now) {
+  return accepted({{"items", std::move(items)},
+                   {"splitPoint", plan.next},
+                   {"currentPage", plan.pages},
+                   {"index", static_cast<int>(plan.index)},
+                   {"ticks", now},
+                   {"count", static_cast<int>(plan.count)}});
+}
+
+// One page of `rows` (records with "auctionId").
+Response myCarsPage(const std::vector<json>& rows, const json& req, const std::string& now) {
+  std::vector<std::string> ids;
+  ids.reserve(rows.size());
+  for (const auto& row : rows) ids.push_back(text(row, "auctionId"));
+  const PagePlan plan = planPage(ids, req);
+  json items = json::array();
+  for (std::size_t i = plan.from; i < plan.to; ++i) items.push_back(rows[i]);
+  return pageReply(plan, std::move(items), now);
+}
+
+// A list's answer to a page request of a dealer (by user id), or its count alone ("filterCount").
+using ListPager = std::function<Response(const std::string& userId, const std::string& now, const json& req, bool countOnly)>;
 
 // The list routes' common checks: the session, "req" a JSON object and the dealer's vendor id.
-Handler listRoute(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue, ListMaker rowsOf,
+Handler listRoute(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue, ListPager pageOf,
                   bool followedList) {
-  return [market, catalogue, rowsOf = std::move(rowsOf), followedList](const Request& request) {
+  return [market, catalogue, pageOf = std::move(pageOf), followedList](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
@@ -115,10 +136,7 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalog
     const std::string action = request.field("action");
     if (!followedList && !action.empty()) return myCarsRefusal(kMyCarsBadRequestText);
     if (!action.empty() && action != "filterCount" && action != "violation") return myCarsRefusal(kMyCarsBadRequestText);
-    const std::string now = catalogue->wallTimeText();
-    const auto rows = rowsOf(profileText(*dealer, "userId"), now);
-    if (action == "filterCount") return accepted({{"count", static_cast<int>(rows.size())}});
-    return myCarsPage(rows, req, now);
+    return pageOf(profileText(*dealer, "userId"), catalogue->wallTimeText(), req, action == "filterCount");
   };
 }
 
@@ -405,37 +423,59 @@ std::vector<json> followedCarRows(const CarCatalogue& catalogue, const std::stri
   return rows;
 }
 
+namespace {
+
+// The cars this dealer bid or tendered on (the catalogue keeps every ended round, so a list reads
+// only these), but for the earlier purchases seeded as bought.
+std::function<bool(const CatalogueCar&)> bidOn(const std::string& userId) {
+  return [userId](const CatalogueCar& car) {
+    const auto stake = car.stakes.find(userId);
+    return stake != car.stakes.end() && (!stake->second.myPrice.empty() || !stake->second.myTenderPrice.empty()) &&
+           !earlierPurchase(car);
+  };
+}
+
+// A car of the my-bid list, at the dealer's own price.
+json bidCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId, const std::string& now) {
+  const DealerStake& stake = car.stakes.at(userId);
+  json row = carFields(catalogue, car);
+  row["buyPrice"] = !stake.myPrice.empty() ? stake.myPrice : stake.myTenderPrice;
+  const bool ended = car.state == "2" || car.order || car.sale;
+  row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
+  row["priceStatus"] = priceStatus(car);
+  row["tenderStopTime"] = tenderStopTime(catalogue, car, now);
+  row["nowTimeOfServer"] = now;
+  row["tstResult"] = car.order ? "2" : "0";
+  row["tstStatus"] = car.order ? "4" : "0";
+  row["appealStatus"] = "0";
+  if (car.order && car.order->buyerUserId == userId) {
+    // The dealer's own deal stands where its order stands, as in the bought lists.
+    const json bought = boughtCarJson(catalogue, car, *car.order);
+    for (const char* key : {"tstResult", "tstStatus", "appealStatus"}) row[key] = bought[key];
+  }
+  row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
+  row["isOldData"] = "0";
+  return row;
+}
+
+// A page of the my-bid list: only the page's cars are copied and written out; the count is of
+// every car the dealer bid on.
+Response bidCarPage(const CarCatalogue& catalogue, const std::string& userId, const std::string& now, const json& req) {
+  PagePlan plan;
+  const auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+    plan = planPage(ids, req);
+    return CarCatalogue::Run{plan.from, plan.to};
+  });
+  json items = json::array();
+  for (const auto& car : cars) items.push_back(bidCarJson(catalogue, car, userId, now));
+  return pageReply(plan, std::move(items), now);
+}
+
+}  // namespace
+
 std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
-  // Only the cars the dealer holds a price on are copied: the catalogue keeps every ended round.
-  const auto priced = [&userId](const CatalogueCar& car) {
-    const auto stake = car.stakes.find(userId);
-    return stake != car.stakes.end() && (!stake->second.myPrice.empty() || !stake->second.myTenderPrice.empty());
-  };
-  for (const auto& car : catalogue.carsWhere(priced)) {
-    if (earlierPurchase(car)) continue;
-    // The cars this dealer bid or tendered on, each at the dealer's own price.
-    auto stake = car.stakes.find(userId);
-    if (stake == car.stakes.end() || (stake->second.myPrice.empty() && stake->second.myTenderPrice.empty())) continue;
-    json row = carFields(catalogue, car);
-    row["buyPrice"] = !stake->second.myPrice.empty() ? stake->second.myPrice : stake->second.myTenderPrice;
-    const bool ended = car.state == "2" || car.order || car.sale;
-    row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
-    row["priceStatus"] = priceStatus(car);
-    row["tenderStopTime"] = tenderStopTime(catalogue, car, now);
-    row["nowTimeOfServer"] = now;
-    row["tstResult"] = car.order ? "2" : "0";
-    row["tstStatus"] = car.order ? "4" : "0";
-    row["appealStatus"] = "0";
-    if (car.order && car.order->buyerUserId == userId) {
-      // The dealer's own deal stands where its order stands, as in the bought lists.
-      const json bought = boughtCarJson(catalogue, car, *car.order);
-      for (const char* key : {"tstResult", "tstStatus", "appealStatus"}) row[key] = bought[key];
-    }
-    row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
-    row["isOldData"] = "0";
-    rows.push_back(std::move(row));
-  }
+  for (const auto& car : catalogue.carsWhere(bidOn(userId))) rows.push_back(bidCarJson(catalogue, car, userId, now));
   return rows;
 }
 
@@ -486,15 +526,17 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   server.route("POST", "/MyBookmarked/MyAttention.ashx",
                listRoute(market, catalogue,
-                         [catalogue](const std::string& userId, const std::string& now) {
-                           return followedCarRows(*catalogue, userId, now);
+                         [catalogue](const std::string& userId, const std::string& now, const json& req, bool countOnly) {
+                           const auto rows = followedCarRows(*catalogue, userId, now);
+                           if (countOnly) return accepted({{"count", static_cast<int>(rows.size())}});
+                           return myCarsPage(rows, req, now);
                          },
                          /*followedList=*/true));
 
   server.route("POST", "/MyBookmarked/MyCarBid.ashx",
                listRoute(market, catalogue,
-                         [catalogue](const std::string& userId, const std::string& now) {
-                           return bidCarRows(*catalogue, userId, now);
+                         [catalogue](const std::string& userId, const std::string& now, const json& req, bool) {
+                           return bidCarPage(*catalogue, userId, now, req);
                          },
                          /*followedList=*/false));
 
