@@ -267,8 +267,7 @@ std::vector<json> CouponMarket::orderCoupons(const std::string& dealerId, Kind k
   const auto dealer = catalogue_ && core_ ? core_->dealerForVendorId(dealerId) : std::nullopt;
   if (!dealer || kind == Kind::Expired) return found;
   const std::string userId = userIdOf(*dealer);
-  for (const auto& car : catalogue_->cars()) {
-    if (!car.order || car.order->buyerUserId != userId) continue;
+  for (const auto& car : catalogue_->carsWhere([&userId](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
     const CarOrder& order = *car.order;
     const int value = std::atoi(order.voucherFee.c_str());
     if (value < 1 || order.dealTime.size() < 10) continue;

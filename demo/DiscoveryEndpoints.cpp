@@ -5,6 +5,7 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <set>
 
 #include "demo/Replies.h"
@@ -328,10 +329,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     if (!dealer) return CoreMarket::sessionInvalidReply();
     const auto names = namesOf(request.field("req"));
     int count = 0;
-    for (const auto& car : catalogue->cars()) {
-      if (!onSale(car)) continue;
-      if (names.empty() || std::find(names.begin(), names.end(), car.cityName) != names.end()) ++count;
-    }
+    catalogue->carsWhere([&](const CatalogueCar& car) {
+      if (onSale(car) && (names.empty() || std::find(names.begin(), names.end(), car.cityName) != names.end())) ++count;
+      return false;
+    });
     const std::string nearest = names.empty() ? "北京" : names.front();
     std::string cityId = "0";
     for (const auto& city : demoCenterCities())
@@ -375,9 +376,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     // index -> brand -> series -> count, over the cars on sale that match.
     std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
     const SeriesIds seriesIds(*catalogue);
-    for (const auto& car : catalogue->cars()) {
-      if (!onSale(car) || !inCities(car, cities)) continue;
-      if (channel != "0" && car.chanelId != channel) continue;
+    const auto onSaleHere = catalogue->carsWhere([&](const CatalogueCar& car) {
+      return onSale(car) && inCities(car, cities) && (channel == "0" || car.chanelId == channel);
+    });
+    for (const auto& car : onSaleHere) {
       const DemoBrand* brand = brandOf(car.brandName);
       if (!brand) continue;
       auto& entry = tree[brand->index][brand->name][car.seriesName];
@@ -424,14 +426,17 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     if (!req) return discoveryRefusal(kCarListBadRequestText);
     const std::string channel = (*req)["channelID"];
     const bool partnerOnly = (*req)["partnerSearch"].get<int>() == 1;
-    // Only the cars listed are copied: the catalogue keeps every car a dealer still holds.
-    const SeriesIds seriesIds(*catalogue);
+    // Only the cars listed are copied: the catalogue keeps every car a dealer still holds. The
+    // series ids read every car, so they are worked out only for a list that asks for a series.
+    const json& series = (*req)["serialSearch"];
+    const std::optional<SeriesIds> seriesIds =
+        series.empty() || series.front() == "0" ? std::nullopt : std::optional<SeriesIds>(std::in_place, *catalogue);
     auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
       if (channel != "0" && c.chanelId != channel) return false;
       if (partnerOnly && !c.isPartner) return false;
       if (!matchesOne((*req)["brandSearch"], brandIdOf(c))) return false;
-      if (!matchesOne((*req)["serialSearch"], seriesIds.of(c))) return false;
+      if (seriesIds && !matchesOne(series, seriesIds->of(c))) return false;
       if (!matchesAnyCode((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) return false;
       if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) return false;
       if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) return false;
@@ -449,14 +454,13 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const std::string userId = userIdOf(*dealer);
     const auto& all = seededLikedCarsPreferences();
     auto preferences = all.find(userId);
-    std::vector<CatalogueCar> matching;
     const std::string channel = (*req)["channelID"];
-    for (auto& car : catalogue->cars()) {
-      if (preferences == all.end()) break;  // a dealer without preferences likes nothing yet
-      if (!onSale(car) || !inCities(car, (*req)["citySearch"])) continue;
-      if (channel != "0" && car.chanelId != channel) continue;
-      const CatalogueCar& c = car;
-      const bool liked = std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
+    // A dealer without preferences likes nothing yet.
+    std::vector<CatalogueCar> matching;
+    if (preferences != all.end()) matching = catalogue->carsWhere([&](const CatalogueCar& c) {
+      if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
+      if (channel != "0" && c.chanelId != channel) return false;
+      return std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
         auto anyOf = [](const std::vector<std::string>& codes, const std::function<bool(const std::string&)>& matches) {
           return codes.empty() || std::any_of(codes.begin(), codes.end(), matches);
         };
@@ -464,8 +468,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                anyOf(p.priceCodes, [&](const std::string& code) { return priceMatches(c, code); }) &&
                anyOf(p.conditionCodes, [&](const std::string& code) { return conditionMatches(c, code); });
       });
-      if (liked) matching.push_back(std::move(car));
-    }
+    });
     const auto& order = (*req)["orderNum"];
     orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId, catalogue->wallNow());
     bool pastTheEnd = false;

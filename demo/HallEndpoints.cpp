@@ -107,9 +107,8 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     std::vector<std::string> order;
     const std::time_t now = catalogue->wallNow();
     const std::string today = localTimeTextAt(now, "%Y-%m-%d");
-    for (const auto& car : catalogue->cars()) {
-      if (!onSale(car)) continue;
-      if (!allCities && !ids->count(car.cityId)) continue;
+    // Only the cars on sale in the cities asked for are copied: the catalogue keeps every car a dealer holds.
+    for (const auto& car : catalogue->carsWhere([&](const CatalogueCar& c) { return onSale(c) && (allCities || ids->count(c.cityId)); })) {
       auto [at, added] = sessions.try_emplace(car.chanelId);
       if (added) order.push_back(car.chanelId);
       Session& session = at->second;

@@ -197,8 +197,7 @@ struct Purchase {
 
 std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::string& userId) {
   std::vector<Purchase> purchases;
-  for (const auto& car : catalogue.cars()) {
-    if (!car.order || car.order->buyerUserId != userId) continue;
+  for (const auto& car : catalogue.carsWhere([&userId](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
     purchases.push_back({boughtCarJson(catalogue, car, *car.order), deliveryOf(*car.order), *car.order});
   }
   return purchases;
@@ -343,11 +342,12 @@ Response htmlReply(const std::string& title, const std::string& body) {
 // The delivery progress of an order: its car and the steps done, as the web page shows them.
 Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial) {
   std::vector<std::string> buyers = {kDemoDealerUserId};
-  for (const auto& car : catalogue.cars()) {
+  catalogue.carsWhere([&buyers](const CatalogueCar& car) {
     if (car.order && std::find(buyers.begin(), buyers.end(), car.order->buyerUserId) == buyers.end()) {
       buyers.push_back(car.order->buyerUserId);
     }
-  }
+    return false;
+  });
   for (const auto& buyer : buyers) {
     for (const auto& purchase : purchasesOf(catalogue, buyer)) {
       if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;

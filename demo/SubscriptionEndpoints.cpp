@@ -143,10 +143,13 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     const std::size_t wanted = home == "1" ? kPopUpCars : kRecommendedCars;
     const std::string userId = userIdOf(*dealer);
     json cars = json::array();
-    for (const auto& car : catalogue->cars()) {
-      if (cars.size() >= wanted) break;
-      if (onSale(car) && !follows(car, userId)) cars.push_back(carListItemJson(*catalogue, car, userId));
-    }
+    std::size_t kept = 0;
+    const auto recommended = catalogue->carsWhere([&](const CatalogueCar& car) {
+      if (kept >= wanted || !onSale(car) || follows(car, userId)) return false;
+      ++kept;
+      return true;
+    });
+    for (const auto& car : recommended) cars.push_back(carListItemJson(*catalogue, car, userId));
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", cars}}}});
   });
 
@@ -175,9 +178,8 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
       pageSize = req["pageSize"].get<std::size_t>();
       rebuild = req["currentPage"].get<int>() == 0;
     }
-    std::vector<CatalogueCar> matching;
-    for (auto& car : catalogue->cars())
-      if (onSale(car) && matches(car, condition)) matching.push_back(std::move(car));
+    const std::vector<CatalogueCar> matching =
+        catalogue->carsWhere([&condition](const CatalogueCar& car) { return onSale(car) && matches(car, condition); });
     auto indexOf = [&](const std::string& id) {
       return static_cast<std::size_t>(
           std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == id; }) - matching.begin());
