@@ -565,6 +565,7 @@ std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward)
 void CarCatalogue::put(CatalogueCar car) {
   std::lock_guard lock(mutex_);
   ++changes_;
+  changedLocked(car.publishId);
   if (const auto at = positionLocked(car.publishId)) {
     cars_[*at] = std::move(car);
   } else {
@@ -580,6 +581,7 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   if (!at) return false;
   ++changes_;
   CatalogueCar& car = cars_[*at];
+  changedLocked(car.publishId);
   const bool wasOnSale = onSale(car);
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
@@ -604,8 +606,11 @@ void CarCatalogue::placeInSalesLocked() {
   for (auto& [id, session] : sessions) {
     std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
     for (std::size_t i = 0; i < session.size(); ++i) {
-      session[i]->currentIndex = std::to_string(i + 1);
-      session[i]->channelCount = std::to_string(session.size());
+      std::string index = std::to_string(i + 1), count = std::to_string(session.size());
+      if (session[i]->currentIndex == index && session[i]->channelCount == count) continue;
+      changedLocked(session[i]->publishId);
+      session[i]->currentIndex = std::move(index);
+      session[i]->channelCount = std::move(count);
     }
   }
 }
@@ -633,6 +638,8 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   car.priPublishID = cars_[last].publishId;
   car.nextPublishID = "0";
   cars_[last].nextPublishID = car.publishId;
+  changedLocked(cars_[last].publishId);
+  changedLocked(car.publishId);
   cars_.push_back(std::move(car));
   positions_[cars_.back().publishId] = cars_.size() - 1;
   placeInSalesLocked();
@@ -756,6 +763,7 @@ std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
   // The followers follow the car: its new listing, no longer the ended one. A stake left with
   // nothing in it goes.
   car.stakes.clear();
+  changedLocked(publishId);
   for (auto it = cars_[*at].stakes.begin(); it != cars_[*at].stakes.end();) {
     DealerStake& stake = it->second;
     if (stake.attention) car.stakes[it->first].attention = true;
@@ -784,6 +792,8 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     return id;
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
+  // The links of the cars beside them change too.
+  digests_.clear();
   for (auto& car : cars_) {
     car.priPublishID = pastGoing(car.priPublishID, false);
     car.nextPublishID = pastGoing(car.nextPublishID, true);
@@ -889,6 +899,7 @@ bool CarCatalogue::payOrderNow(const std::string& orderSerial) {
   for (auto& car : cars_) {
     if (!car.order || car.order->orderSerial != orderSerial) continue;
     ++changes_;
+    changedLocked(car.publishId);
     moveOrderOn(car, wallNowLocked());
     return payOrder(car);
   }
@@ -1100,9 +1111,13 @@ nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) cons
   nlohmann::json cars = nlohmann::json::array();
   for (const auto& car : cars_) {
     if (unchanged) {
-      snapshot::Digest digest;
-      snapshot::feedMembers(digest, car, kCarMembers);
-      if (unchanged("/cars", car.publishId, digest.value())) {
+      auto [kept, added] = digests_.try_emplace(car.publishId, 0);
+      if (added) {
+        snapshot::Digest digest;
+        snapshot::feedMembers(digest, car, kCarMembers);
+        kept->second = digest.value();
+      }
+      if (unchanged("/cars", car.publishId, kept->second)) {
         cars.push_back(snapshot::heldRecord(car.publishId));
         continue;
       }
@@ -1151,6 +1166,7 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   clockShift_ = 0;
   wallAnchor_ = wall + passed;
   positions_.clear();
+  digests_.clear();
 }
 
 }  // namespace demo

@@ -371,6 +371,11 @@ class CarCatalogue {
   std::uint64_t changes_ = 0;  // the version: every change to `cars_` counts one
   // A lookup of the cars' positions by publish id, worked out again from `cars_` whenever it misses.
   mutable std::unordered_map<std::string, std::size_t> positions_;
+  // Each car's digest as snapshot() writes it, by publish id, worked out when a save asks and
+  // dropped whenever the car changes: a save after one change digests that car alone.
+  mutable std::unordered_map<std::string, std::uint64_t> digests_;
+  // Drops the digest of the car with this publish id (it changed).
+  void changedLocked(const std::string& publishId) { digests_.erase(publishId); }
 };
 
 }  // namespace demo

@@ -300,7 +300,7 @@ std::vector<MarketStore::Row> MarketStore::takeRows(json& whole, const std::vect
       if (const auto heldAs = heldKey(item)) {
         const auto record = kept.find(*heldAs);
         if (record == kept.end()) throw std::logic_error("no record \"" + *heldAs + "\" of " + list.list + " is held");
-        if ((!key.empty() && key != *heldAs) || taken(*heldAs)) {
+        if ((!key.empty() && key != *heldAs) || record->second.metIn == save || added.count(*heldAs)) {
           throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " stands twice");
         }
         record->second.metIn = save;
@@ -365,10 +365,18 @@ std::string MarketStore::save(Server& server) {
     Change change{part.name};
     // A record the file holds as it is now is not written out again: the part asks for it by its
     // digest. A key asked twice (two records with one key) is written whole each time.
+    // The records of one list are asked for in a row: the list last asked for is kept at hand.
+    const std::string* lastList = nullptr;
+    std::map<std::string, Record>* lastRecords = nullptr;
     auto unchanged = [&](const std::string& list, const std::string& key, std::uint64_t digest) {
+      if (!lastList || *lastList != list) {
+        const auto records = held.records.find(list);
+        lastList = records == held.records.end() ? nullptr : &records->first;
+        lastRecords = records == held.records.end() ? nullptr : &records->second;
+      }
       Record* record = nullptr;
-      if (const auto records = held.records.find(list); records != held.records.end()) {
-        if (const auto found = records->second.find(key); found != records->second.end()) record = &found->second;
+      if (lastRecords) {
+        if (const auto found = lastRecords->find(key); found != lastRecords->end()) record = &found->second;
       }
       if (record && record->askedIn != save) {
         record->askedIn = save;
