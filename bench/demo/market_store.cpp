@@ -7,7 +7,8 @@
 //   BM_RequestThatSaves  a dealer following and letting go of a car: the request, its save and
 //                        the reply, over loopback;
 //   BM_TopUp             a top-up ordered and paid by the card network (two requests that save);
-//   BM_MyBidList         the dealer's my-bid list;
+//   BM_MyBidList         the dealer's my-bid list, its first page of up to 100 rows ("rows": the
+//                        page holds far fewer fresh than at day 60);
 //   BM_CarList           the whole car list of every city;
 //   BM_IdleWrites        what the process writes while nobody asks anything for five seconds
 //                        (bytes a second, and the state file's size and its free pages);
@@ -123,11 +124,19 @@ long long query(const fs::path& file, const std::string& sql) {
   sqlite3_close(db);
   return value;
 }
-// Moves the moment a state file was saved by `seconds` (back: time away), or to now.
+// Moves the moment a state file was saved by `seconds` (back: time away), or to now. A file moved
+// back reads as that of a marketplace started and saved that much earlier: its wall time at the
+// save moves back with it (its clock, which counts from the start, stays), so that the save falls
+// within the marketplace's life however short the run that lived its days.
 void moveSavedMoment(const fs::path& file, long long seconds) {
-  runSql(file, "UPDATE market_state SET state = json_set(state, '$.catalogue.savedAt', " +
-                   (seconds == 0 ? std::to_string(demo::demoNow()) : "json_extract(state, '$.catalogue.savedAt') - " + std::to_string(seconds)) +
-                   ") WHERE name = 'sales'");
+  if (seconds == 0) {
+    runSql(file, "UPDATE market_state SET state = json_set(state, '$.catalogue.savedAt', " + std::to_string(demo::demoNow()) +
+                     ") WHERE name = 'sales'");
+    return;
+  }
+  const std::string back = " - " + std::to_string(seconds);
+  runSql(file, "UPDATE market_state SET state = json_set(state, '$.catalogue.savedAt', json_extract(state, '$.catalogue.savedAt')" +
+                   back + ", '$.catalogue.wall', json_extract(state, '$.catalogue.wall')" + back + ") WHERE name = 'sales'");
 }
 
 struct Dealer {
@@ -301,9 +310,13 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
   auto timed = [&](const char* name, std::function<std::string(Run&)> request) {
     benchmark::RegisterBenchmark((std::string(name) + "/" + age).c_str(), [&run, ready, request](benchmark::State& state) {
       ready();
-      std::size_t bytes = 0;
-      for (auto _ : state) bytes = request(run).size();
-      state.counters["replyBytes"] = static_cast<double>(bytes);
+      std::string reply;
+      for (auto _ : state) reply = request(run);
+      state.counters["replyBytes"] = static_cast<double>(reply.size());
+      // The rows a list answered (a page of the my-bid list holds up to 100, fresh far fewer).
+      const json data = json::parse(reply, nullptr, false).value("data", json::object());
+      if (data.contains("items")) state.counters["rows"] = static_cast<double>(data["items"].size());
+      if (data.contains("auctionListEntity")) state.counters["rows"] = static_cast<double>(data["auctionListEntity"].size());
     })->Unit(benchmark::kMillisecond)->MinTime(2.0)->MeasureProcessCPUTime();
   };
   timed("BM_RequestThatSaves", [](Run& r) { return r.market->toggleFollow(r.dealers[0]); });
