@@ -653,7 +653,7 @@ std::shared_ptr<ShowPicGuideViewController> ShowPicGuideViewController::current(
 }
 
 void ShowPicGuideViewController::showPicGuide(platform::ViewController& over) {
-  if (platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey) || over.hasLeft()) return;
+  if (over.hasLeft()) return;
   auto& holder = guideHolder();
   const bool asked = std::any_of(holder.guides.begin(), holder.guides.end(),
                                  [&](const auto& g) { return g->page_.lock().get() == &over; });

@@ -17,8 +17,8 @@ class ShowPicGuideViewController : public platform::ViewController {
  public:
   ShowPicGuideViewController();
   std::string className() const override { return "ShowPicGuideViewController"; }
-  // Shows the guide over the window of `over`, unless it was acknowledged or that page has one
-  // already. It is that page's: it shows only while the page is in front (hidden while another
+  // Shows the guide over the window of `over`, unless that page has one already (its callers ask
+  // only while it was not acknowledged). It is that page's: it shows only while the page is in front (hidden while another
   // page covers it, there again when that page closes), it goes when the page goes, and back
   // closes it as 我知道了 does.
   static void showPicGuide(platform::ViewController& over);

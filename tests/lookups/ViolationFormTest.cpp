@@ -372,7 +372,9 @@ TEST_P(PlateAndHistoryTest, APlateBeingTypedSurvivesAVisitToTheHistory) {
       ASSERT_TRUE(driver().type(field, typed));
       ASSERT_GT(window().visibleKeyboardHeight(), 0);
       if (away == KeyboardAway::ReturnKey) pressReturnKey();
-      if (away == KeyboardAway::DragTheForm) ASSERT_TRUE(platform::ListDriver::drag(*form->tableView(), 0, -20));
+      if (away == KeyboardAway::DragTheForm) {
+        ASSERT_TRUE(platform::ListDriver::drag(*form->tableView(), 0, -20));
+      }
       EXPECT_EQ(field.isFirstResponder(), away == KeyboardAway::NotAway);
       ASSERT_TRUE(driver().tap(*form->historyButton())) << "the tap went to what stands in front";
       runUntilIdle();
