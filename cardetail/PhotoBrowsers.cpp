@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <vector>
 
 #include "cardetail/CarPageLook.h"
 #include "cardetail/CarPagePictures.h"
@@ -630,34 +631,53 @@ void KDMDamagePointImageBrowserViewController::scrollViewDidEndDecelerating(plat
 // ---- the picture guide ----
 
 namespace {
-// The one guide on screen, kept with the app's other process-wide state.
+// The guides not yet acknowledged, one a page, kept with the app's other process-wide state.
 struct PicGuideHolder {
-  std::shared_ptr<ShowPicGuideViewController> guide;
+  std::vector<std::shared_ptr<ShowPicGuideViewController>> guides;
 };
 PicGuideHolder& guideHolder() { return AppContext::current().shared<PicGuideHolder>(); }
+
+bool shows(const ShowPicGuideViewController& guide) {
+  auto view = guide.viewIfLoaded();
+  return view && view->window() && !view->isHidden();
+}
 }  // namespace
 
 ShowPicGuideViewController::ShowPicGuideViewController() = default;
 
-std::shared_ptr<ShowPicGuideViewController> ShowPicGuideViewController::current() { return guideHolder().guide; }
+std::shared_ptr<ShowPicGuideViewController> ShowPicGuideViewController::current() {
+  for (const auto& guide : guideHolder().guides) {
+    if (shows(*guide)) return guide;
+  }
+  return nullptr;
+}
 
 void ShowPicGuideViewController::showPicGuide(platform::ViewController& over) {
+  if (over.hasLeft()) return;
   auto& holder = guideHolder();
-  if (holder.guide) return;
+  const bool asked = std::any_of(holder.guides.begin(), holder.guides.end(),
+                                 [&](const auto& g) { return g->page_.lock().get() == &over; });
+  if (asked) return;
+  auto pageView = over.viewIfLoaded();
+  std::shared_ptr<platform::Window> window = pageView ? pageView->window() : nullptr;
+  if (!window) window = platform::Window::keyWindow();
+  if (!window) return;
   auto guide = std::make_shared<ShowPicGuideViewController>();
+  guide->page_ = over.weak_from_this();
   auto view = guide->view();
   view->setFrame(platform::screenBounds());
+  window->addSubview(view);
   std::weak_ptr<ShowPicGuideViewController> weak = guide;
-  // Back is 我知道了; a page that leaves otherwise takes the guide with it, to be shown another time.
-  if (!over.addViewOverWindow(view, [weak] {
-        if (auto g = weak.lock()) g->iKnowButtonClicked();
-      })) {
-    return;
-  }
-  holder.guide = guide;
-  over.whenLeaving([weak] {
+  // Back is 我知道了. The guide is its page's: it shows only while that page is in front, so a page
+  // that covers the car page and is closed again finds the guide there until it is acknowledged,
+  // and it goes with its page.
+  window->setCloseAction(view, [weak] {
+    if (auto g = weak.lock()) g->iKnowButtonClicked();
+  });
+  window->setOwningPage(view, over.weak_from_this(), [weak] {
     if (auto g = weak.lock()) g->deletePicGuide();
   });
+  holder.guides.push_back(std::move(guide));
 }
 
 void ShowPicGuideViewController::viewDidLoad() {
@@ -684,12 +704,14 @@ void ShowPicGuideViewController::viewDidLoad() {
 
 void ShowPicGuideViewController::iKnowButtonClicked() {
   platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
-  deletePicGuide();
+  // Seen once is seen: the guides of the pages beneath go too.
+  for (auto guides = guideHolder().guides; const auto& guide : guides) guide->deletePicGuide();
 }
 
 void ShowPicGuideViewController::deletePicGuide() {
+  auto keep = weak_from_this().lock();
   if (auto page = viewIfLoaded()) page->removeFromSuperview();
-  if (auto& holder = guideHolder(); holder.guide.get() == this) holder.guide.reset();
+  std::erase_if(guideHolder().guides, [this](const auto& g) { return g.get() == this; });
 }
 
 }  // namespace app

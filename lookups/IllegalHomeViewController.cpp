@@ -29,6 +29,11 @@ namespace {
 const Color kPlaceholderGrey = Color::rgb(183, 183, 183);
 constexpr double kRowHeight = 56;
 
+// What is wrong with an entry, said as its editing ends. The editing ends as the dealer's finger
+// moves on (the keyboard's return key, a drag of the form, a tap on a button above the keyboard),
+// so the message leaves the page touchable: the tap it comes with, and the next, are the dealer's.
+void tellAboutEntry(const char* text) { TaviProgressHUD::showInfoWithStatus(text, TaviProgressHUD::MaskType::None); }
+
 std::string firstArea() {
   const auto& areas = CarPlateAreaManager::allAreas();
   return areas.empty() ? std::string() : areas.front();
@@ -504,16 +509,16 @@ void IllegalHomeViewController::textFieldDidEndEditing(platform::TextField& f) {
     if (checkPlateNumberIsValid(model_->carPlateNumber)) {
       requestCarEngineAndRecognizeNumber();
     } else {
-      TaviProgressHUD::showInfoWithStatus(kPlateTips);
+      tellAboutEntry(kPlateTips);
     }
   } else if (&f == recognizeNumberTextField_.get()) {
     model_->carRecognizeNumber = text;
     tableView_->reloadData();
-    if (isShowCarRecognizeNumberTips()) TaviProgressHUD::showInfoWithStatus(kRecognizeNumberTips);
+    if (isShowCarRecognizeNumberTips()) tellAboutEntry(kRecognizeNumberTips);
   } else if (&f == engineNumberTextField_.get()) {
     model_->engineNumber = text;
     tableView_->reloadData();
-    if (isShowEngineNumberTips()) TaviProgressHUD::showInfoWithStatus(kEngineNumberTips);
+    if (isShowEngineNumberTips()) tellAboutEntry(kEngineNumberTips);
   }
 }
 

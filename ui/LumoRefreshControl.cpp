@@ -246,7 +246,10 @@ void LumoRefreshControl::contentOffsetChanged(platform::Point offset) {
     }
     return;
   }
-  if (y < threshold && sv->isDragging() && refreshState_ == LumoRefreshStateStopped) {
+  // At rest a list is Normal or Stopped alike (Stopped only until the header's closing ends): a
+  // finger past the threshold pulls from either, also when one move took it there.
+  if (y < threshold && sv->isDragging() &&
+      (refreshState_ == LumoRefreshStateStopped || refreshState_ == LumoRefreshStateNormal)) {
     setRefreshState(LumoRefreshStatePulling);
     return;
   }
@@ -432,6 +435,8 @@ void LumoRefreshControl::resetScrollViewContentInset() {
         auto self = weak.lock();
         // A reload or load-more begun while the header closed keeps its state and indicator.
         if (!self || self->refreshState_ == LumoRefreshStateLoading) return;
+        // A finger past the threshold while the header closed keeps its pull: letting go reloads.
+        if (self->refreshState_ == LumoRefreshStatePulling) return;
         self->setRefreshState(LumoRefreshStateNormal);
         switch (self->pullDownRefreshViewType()) {
           case kWheel: self->wheelContainerView()->wheelView()->endRefreshing(); break;

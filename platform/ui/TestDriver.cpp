@@ -105,7 +105,12 @@ Rect TestDriver::shownRect(const View& v) {
 }
 
 std::optional<Point> TestDriver::reachablePoint(const View& v, bool besideControls) const {
+  return pointReaching(v, besideControls, false);
+}
+
+std::optional<Point> TestDriver::pointReaching(const View& v, bool besideControls, bool pastKeyboard) const {
   if (!window_ || v.window() != window_) return std::nullopt;
+  const Rect keyboard = pastKeyboard ? window_->keyboardFrame() : Rect{};
   const Rect shown = shownRect(v);
   if (shown.isEmpty()) return std::nullopt;
   // Columns about every 10 points (at least 9, at most 41) and rows at five heights.
@@ -117,6 +122,7 @@ std::optional<Point> TestDriver::reachablePoint(const View& v, bool besideContro
   for (const double fy : ys) {
     for (const double fx : xs) {
       const Point p{shown.minX() + shown.width() * fx, shown.minY() + shown.height() * fy};
+      if (keyboard.contains(p)) continue;
       auto hit = window_->hitTest(p);
       if (!hit || !landsOn(*hit, v)) continue;
       if (besideControls && hit.get() != &v && hit->isDescendantOfView(v) && dynamic_cast<Control*>(hit.get())) continue;
@@ -129,10 +135,11 @@ std::optional<Point> TestDriver::reachablePoint(const View& v, bool besideContro
 bool TestDriver::tap(const View& v) {
   if (!window_ || v.window() != window_) return false;
   const Rect b = v.bounds();
-  const Point p = reachablePoint(v).value_or(v.convertPointToView({b.midX(), b.midY()}, nullptr));
-  auto hit = window_->hitTest(p);
-  if (!hit) return false;
-  const bool landed = landsOn(*hit, v);
+  const Point p = pointReaching(v, false, true).value_or(v.convertPointToView({b.midX(), b.midY()}, nullptr));
+  const bool onKeyboard = window_->keyboardFrame().contains(p);
+  auto hit = onKeyboard ? nullptr : window_->hitTest(p);
+  if (!hit && !onKeyboard) return false;
+  const bool landed = hit && landsOn(*hit, v);
   window_->touchDown(p);
   window_->touchUp(p);
   return landed;

@@ -52,9 +52,13 @@ class TestDriver {
   // `besideControls` a point landing on a control inside `v` does not count (the row itself is
   // meant, not its button). None when `v` is not in this window or is covered whole.
   std::optional<Point> reachablePoint(const View& v, bool besideControls = false) const;
-  // Taps `v` where a finger reaches it (reachablePoint), else at its centre (through hit testing,
-  // so whatever lies on top there gets it). Returns whether the touch landed on `v`, inside it, or
-  // on the control that shows it.
+  // The drawn keyboard does not count here (the console puts it away before it taps); tap() counts
+  // it.
+  //
+  // Taps `v` where a finger reaches it (reachablePoint), above the drawn keyboard, which lies in
+  // front of every view and takes the touches on it; else at its centre (through hit testing, so
+  // whatever lies on top there gets it, and on the keyboard the key there is pressed). Returns
+  // whether the touch landed on `v`, inside it, or on the control that shows it.
   bool tap(const View& v);
   bool tapText(const std::string& text);
   // Touch down and up at a window point; false when nothing there takes touches.
@@ -81,6 +85,7 @@ class TestDriver {
 
  private:
   void walk(const std::function<void(const std::shared_ptr<View>&)>& visit) const;
+  std::optional<Point> pointReaching(const View& v, bool besideControls, bool pastKeyboard) const;
   std::shared_ptr<Window> window_;
 };
 

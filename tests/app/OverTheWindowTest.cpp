@@ -1,5 +1,6 @@
 // What a page puts over the whole window (a wheel and its backdrop, the one-time photo guide)
-// leaves with the page however the page leaves, and back (Escape) closes it before the page; while
+// leaves with the page however the page leaves (the guide only hides under a page that covers its
+// own, to come back), and back (Escape) closes it before the page; while
 // an alert shows, back and home do nothing. Driven through the console's own commands on the
 // signed-in app.
 #include <gtest/gtest.h>
@@ -20,6 +21,7 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TestDriver.h"
 #include "tests/app/SignedInShellTest.h"
 #include "ui/KDMAlertView.h"
 #include "valuation/CarValuationController.h"
@@ -155,9 +157,10 @@ TEST_F(OverTheWindowTest, WhatAPageAddsToTheWindowLeavesWithThePageHoweverItLeav
       ASSERT_TRUE(home_);
       const auto views = layer.show(*this);
       way.leave(*this);
+      // Gone from the window, or (the guide, which comes back with its page) hidden while covered.
       for (const auto& v : views) {
         ASSERT_TRUE(v);
-        EXPECT_FALSE(v->window()) << "still over the window";
+        EXPECT_FALSE(platform::TestDriver::isVisible(*v)) << "still over the window";
       }
       EXPECT_TRUE(tapReachesAPage()) << "something over the window takes the tap";
       EXPECT_FALSE(ShowPicGuideViewController::current()) << "the guide is still held";

@@ -388,5 +388,63 @@ TEST_F(PhotoBrowserTest, PictureGuideShowsOnceUntilDismissed) {
   EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey));
 }
 
+// The guide not yet acknowledged comes back: another page that covers the car page (pushed on its
+// stack, or opened over the window from outside) hides it, and when that page is closed the guide
+// shows again over the car page and answers a finger. Another car page opened over it shows a guide
+// of its own meanwhile. 我知道了 ends it for good: it shows no more, over either page.
+TEST_F(PhotoBrowserTest, PictureGuideComesBackUntilAcknowledged) {
+  using Stack = platform::NavigationController;
+  auto presentOver = [](Stack& stack, bool asksForGuide) {
+    auto page = std::make_shared<platform::ViewController>();
+    stack.presentViewController(Stack::make(page), false);
+    // As a car page asks: only while the guide was not acknowledged.
+    if (asksForGuide && !platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey)) {
+      ShowPicGuideViewController::showPicGuide(*page);
+    }
+  };
+  struct Way {
+    const char* name;
+    bool ownGuide;  // the covering page is a car page that asks for the guide
+    std::function<void(Stack&)> cover, close;
+  };
+  const Way ways[] = {
+      {"a page pushed over it", false,
+       [](Stack& stack) { stack.pushViewController(std::make_shared<platform::ViewController>(), false); },
+       [](Stack& stack) { stack.popViewControllerAnimated(false); }},
+      {"a page opened over the window", false, [&](Stack& stack) { presentOver(stack, false); },
+       [](Stack& stack) { stack.dismissViewControllerAnimated(false); }},
+      {"another car page opened over the window", true, [&](Stack& stack) { presentOver(stack, true); },
+       [](Stack& stack) { stack.dismissViewControllerAnimated(false); }},
+  };
+  auto car = std::make_shared<platform::ViewController>();
+  auto stack = Stack::make(car);
+  present(stack);
+  ShowPicGuideViewController::showPicGuide(*car);
+  const auto first = ShowPicGuideViewController::current();
+  ASSERT_TRUE(first);
+  for (const bool acknowledged : {false, true}) {
+    for (const auto& way : ways) {
+      SCOPED_TRACE(std::string(way.name) + (acknowledged ? ", after 我知道了" : ""));
+      way.cover(*stack);
+      runUntilIdle();
+      auto shown = ShowPicGuideViewController::current();
+      EXPECT_EQ(static_cast<bool>(shown), way.ownGuide && !acknowledged);
+      EXPECT_NE(shown, first) << "the car page's guide shows over another page";
+      way.close(*stack);
+      runUntilIdle();
+      shown = ShowPicGuideViewController::current();
+      EXPECT_EQ(shown, acknowledged ? nullptr : first);
+      if (shown) {
+        EXPECT_TRUE(driver().reachablePoint(*shown->iKnowButton())) << "the guide is out of reach";
+      }
+    }
+    if (!acknowledged) {
+      ASSERT_TRUE(driver().tap(*first->iKnowButton()));
+      EXPECT_FALSE(ShowPicGuideViewController::current());
+      EXPECT_TRUE(platform::UserDefaults::standard().boolForKey(kHaveShownPicGuideKey));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace app::test

@@ -1,4 +1,4 @@
-// A virtual clock, scripted HTTP, a 320 x 568 screen, a signed-in dealer, the history store in the
+// A virtual clock, scripted HTTP, a 320 x 568 screen unless told, a signed-in dealer, the history store in the
 // case's own folder and the main API engine, around one window whose root page presents the page
 // under test inside a navigation stack.
 #pragma once
@@ -21,12 +21,12 @@
 
 namespace app::test {
 
+inline constexpr platform::ScreenMetrics kLookupsScreen{320, 568, 2};
+
 class LookupsTest : public PageTestBase {
  protected:
-  LookupsTest()
-      : PageTestBase({.scriptedHttp = true,
-                      .dataFolderPrefix = "kdm-lookups",
-                      .screen = platform::ScreenMetrics{320, 568, 2}}) {}
+  explicit LookupsTest(platform::ScreenMetrics screen = kLookupsScreen)
+      : PageTestBase({.scriptedHttp = true, .dataFolderPrefix = "kdm-lookups", .screen = screen}) {}
 
   void SetUp() override {
     PageTestBase::SetUp();

@@ -1,7 +1,12 @@
 // The violation query form: what a fresh form shows, the plate field's limit and end of editing,
 // the rows by need flags, the checks in order, a picked city, and the followed-car road with the
-// form cleared on return; the counted followed-car button of this form and the emission form.
+// form cleared on return; a finger's road to 查询历史 while an entry is typed, past the keyboard and
+// the entries' messages; the counted followed-car button of this form and the emission form.
 #include <gtest/gtest.h>
+
+#include <algorithm>
+#include <ostream>
+#include <vector>
 
 #include "lookups/CarPlateAreaPanelViewController.h"
 #include "lookups/CitySelectViewController.h"
@@ -10,6 +15,7 @@
 #include "lookups/SearchIllegalHistoryViewController.h"
 #include "lookups/SearchIllegalResultViewController.h"
 #include "platform/foundation/Environment.h"
+#include "platform/ui/ListDriver.h"
 #include "tests/lookups/LookupsFixture.h"
 
 namespace app::test {
@@ -30,6 +36,8 @@ const json kBeijingCar = {{"Engine", "EA2110897"},  {"CarIdentityNumber", "LSVAU
 
 class ViolationFormTest : public LookupsTest {
  protected:
+  explicit ViolationFormTest(platform::ScreenMetrics screen = kLookupsScreen) : LookupsTest(screen) {}
+
   std::shared_ptr<IllegalHomeViewController> open() {
     reply("getcitys.ashx", kCityList);
     reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
@@ -199,32 +207,6 @@ TEST_F(ViolationFormTest, AFollowedCarIsQueriedAtOnceAndTheFormIsEmptyOnReturn) 
   LookupFollowedCarPicker::setMaker(nullptr);
 }
 
-// A plate being typed survives a visit to the query history: tapping 查询历史 ends the editing first
-// and the form keeps the text on its return.
-TEST_F(ViolationFormTest, APlateBeingTypedSurvivesAVisitToTheHistory) {
-  for (const char* typed : {"A123", "a12345"}) {
-    SCOPED_TRACE(typed);
-    auto form = open();
-    reply("GetEngineVin.ashx", ok(kBeijingCar));
-    auto& field = *form->plateNumberTextField();
-    ASSERT_TRUE(driver().type(field, typed));
-    ASSERT_TRUE(field.isFirstResponder());
-    form->clickHistoryButton();
-    runUntilIdle();
-    advance(1);
-    auto nav = form->navigationController();
-    ASSERT_TRUE(nav);
-    ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalHistoryViewController>(nav->topViewController()));
-    nav->popViewControllerAnimated(false);
-    runUntilIdle();
-    advance(1);
-    EXPECT_EQ(form->plateNumberTextField()->text(), platform::asciiUpper(typed));
-    EXPECT_EQ(form->model()->carPlateNumber, platform::asciiUpper(typed));
-    TaviProgressHUD::dismiss();
-    advance(3);
-  }
-}
-
 TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndGoes) {
   auto form = open();
   ASSERT_TRUE(driver().tap(*form->areaButton()));
@@ -337,6 +319,117 @@ TEST_F(ViolationFormTest, ASearchDuringTheLookupWaitsForItThenChecks) {
     EXPECT_EQ(nav_->viewControllers().size(), 2u);
     EXPECT_EQ(req("trafficviolation.ashx")["city"], "110100");
     EXPECT_EQ(req("trafficviolation.ashx")["engineno"], "EA2110897");
+  }
+}
+
+// A plate being typed survives a visit to the query history, however a finger gets to 查询历史:
+// on a 375 x 667 screen the button shows above the keyboard and is tapped while the plate is being
+// edited; on 320 x 568 the keyboard lies over every button of the form, so the finger first puts
+// it away (the keyboard's return key, or a drag of the form) and taps 查询历史 at once. The message
+// of an incomplete plate, which ending the editing shows, takes none of those taps: not the one on
+// 查询历史 nor the next one on the history page's back button.
+enum class KeyboardAway { NotAway, ReturnKey, DragTheForm };
+const char* const kAwayNames[] = {"tapped while editing", "after the return key", "after a drag of the form"};
+
+struct HistoryReach {
+  platform::ScreenMetrics screen;
+  std::vector<KeyboardAway> ways;
+};
+void PrintTo(const HistoryReach& reach, std::ostream* out) { *out << reach.screen.width << " x " << reach.screen.height; }
+
+// The form as the app shows it (a message blocks the page unless told), touched only by a finger.
+class FingerOnFormTest : public ViolationFormTest {
+ protected:
+  explicit FingerOnFormTest(platform::ScreenMetrics screen = kLookupsScreen) : ViolationFormTest(screen) {}
+  void SetUp() override {
+    ViolationFormTest::SetUp();
+    TaviProgressHUD::applyLaunchStyle();
+  }
+
+  // The keyboard's return key, pressed through the window.
+  void pressReturnKey() {
+    const auto keys = window().keyboardLayout().keys();
+    auto key = std::find_if(keys.begin(), keys.end(),
+                            [](const auto& k) { return k.kind == platform::KeyboardLayout::KeyKind::Return; });
+    ASSERT_NE(key, keys.end()) << "no keyboard";
+    tap({key->frame.midX(), key->frame.midY()});
+  }
+};
+
+class PlateAndHistoryTest : public FingerOnFormTest, public ::testing::WithParamInterface<HistoryReach> {
+ protected:
+  PlateAndHistoryTest() : FingerOnFormTest(GetParam().screen) {}
+};
+
+TEST_P(PlateAndHistoryTest, APlateBeingTypedSurvivesAVisitToTheHistory) {
+  for (const char* typed : {"A123", "a12345"}) {
+    for (const KeyboardAway away : GetParam().ways) {
+      SCOPED_TRACE(std::string(typed) + ", " + kAwayNames[static_cast<int>(away)]);
+      auto form = open();
+      reply("GetEngineVin.ashx", ok(kBeijingCar));
+      auto& field = *form->plateNumberTextField();
+      ASSERT_TRUE(driver().tap(field));
+      ASSERT_TRUE(driver().type(field, typed));
+      ASSERT_GT(window().visibleKeyboardHeight(), 0);
+      if (away == KeyboardAway::ReturnKey) pressReturnKey();
+      if (away == KeyboardAway::DragTheForm) {
+        ASSERT_TRUE(platform::ListDriver::drag(*form->tableView(), 0, -20));
+      }
+      EXPECT_EQ(field.isFirstResponder(), away == KeyboardAway::NotAway);
+      ASSERT_TRUE(driver().tap(*form->historyButton())) << "the tap went to what stands in front";
+      runUntilIdle();
+      advance(1);
+      auto nav = form->navigationController();
+      ASSERT_TRUE(nav);
+      auto history = std::dynamic_pointer_cast<SearchIllegalHistoryViewController>(nav->topViewController());
+      ASSERT_TRUE(history);
+      auto back = history->navigationItem().leftBarButtonItem()->customView();
+      ASSERT_TRUE(driver().tap(*back)) << "the history page takes the tap at once";
+      runUntilIdle();
+      advance(1);
+      EXPECT_EQ(nav->topViewController(), form);
+      EXPECT_EQ(form->plateNumberTextField()->text(), platform::asciiUpper(typed));
+      EXPECT_EQ(form->model()->carPlateNumber, platform::asciiUpper(typed));
+      TaviProgressHUD::dismiss();
+      advance(3);
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Screens, PlateAndHistoryTest,
+    ::testing::Values(HistoryReach{{320, 568, 2}, {KeyboardAway::ReturnKey, KeyboardAway::DragTheForm}},
+                      HistoryReach{{375, 667, 2},
+                                   {KeyboardAway::NotAway, KeyboardAway::ReturnKey, KeyboardAway::DragTheForm}}),
+    [](const ::testing::TestParamInfo<HistoryReach>& info) {
+      return std::to_string(static_cast<int>(info.param.screen.width)) + "x" +
+             std::to_string(static_cast<int>(info.param.screen.height));
+    });
+
+// Each entry's message, shown as its editing ends with the keyboard's return key, leaves the form
+// touchable: the finger's next tap, on 查询历史, opens the history at once.
+TEST_F(FingerOnFormTest, AnEntrysMessageLeavesTheFormTouchable) {
+  struct Case {
+    const char* name;
+    const std::shared_ptr<platform::TextField>& (IllegalHomeViewController::*field)() const;
+    const char* typed;
+    const char* message;
+  } cases[] = {{"an incomplete plate", &IllegalHomeViewController::plateNumberTextField, "A1", "请输入6位车牌号码, 首位为字母"},
+               {"no identification number", &IllegalHomeViewController::recognizeNumberTextField, "", "请输入正确的车架号"},
+               {"no engine number", &IllegalHomeViewController::engineNumberTextField, "", "请输入正确的发动机号"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = open();
+    auto field = ((*form).*c.field)();
+    ASSERT_TRUE(driver().tap(*field));
+    ASSERT_TRUE(driver().type(*field, c.typed));
+    pressReturnKey();
+    EXPECT_EQ(hudText(), c.message);
+    EXPECT_TRUE(driver().tap(*form->historyButton()));
+    advance(1);
+    EXPECT_TRUE(std::dynamic_pointer_cast<SearchIllegalHistoryViewController>(top()));
+    TaviProgressHUD::dismiss();
+    advance(3);
   }
 }
 

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
 #include <numbers>
 #include <string>
+#include <vector>
 
 #include "platform/dispatch/RunLoop.h"
 #include "platform/ui/ListDriver.h"
@@ -118,6 +120,56 @@ TEST_F(RefreshControlTest, PullPastThresholdReloadsOnceAndHoldsHeaderOpenUntilEn
 
   pull(90);
   EXPECT_EQ(reloads_, 2);
+}
+
+// A pull past the threshold reloads whenever no reload runs, however soon after the list's first
+// page: while the header still closes from the first reload, while the list makes room for its
+// footer, or in one move from rest. The finger holds past the threshold across the moment those
+// closing animations end, then lets go.
+TEST_F(RefreshControlTest, APullPastTheThresholdReloadsRightAfterTheFirstPage) {
+  struct Case {
+    const char* name;
+    std::function<void()> firstPage;
+    std::vector<double> travel;  // the finger's moves, from the start of the drag
+  };
+  const Case cases[] = {
+      {"the header closing after the first reload",
+       [this] {
+         makeList();
+         startPullDownRefreshing(*table_);
+         advance(1);
+         reloads_ = 0;
+         table_->reloadData();
+         endPullDownRefreshingWithDelay(*table_, false);
+       },
+       {30, 90}},
+      {"the list making room for its footer",
+       [this] {
+         placeList(20);
+         addPullToRefreshHandler(*table_, [this] { ++reloads_; }, [this] { ++loadMores_; });
+         table_->reloadData();
+       },
+       {30, 90}},
+      {"one move from rest", [this] { makeList(); }, {90}},
+  };
+  for (const double after : {0.0, 0.1, 0.25}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + ", " + std::to_string(after) + " s after");
+      if (page_) page_->removeFromSuperview();
+      reloads_ = 0;
+      c.firstPage();
+      advance(after);
+      ASSERT_TRUE(table_->beginDragging());
+      for (const double travel : c.travel) table_->dragBy(0, travel);
+      advance(0.4);  // held past the threshold
+      EXPECT_EQ(headerLine(), "松开后刷新");
+      table_->endDragging();
+      advance(1);
+      EXPECT_EQ(reloads_, 1);
+      EXPECT_EQ(control()->refreshState(), LumoRefreshStateLoading);
+      EXPECT_EQ(headerLine(), "正在刷新...");
+    }
+  }
 }
 
 TEST_F(RefreshControlTest, ThresholdIsSixtyPointsBeyondTheListsTopInset) {

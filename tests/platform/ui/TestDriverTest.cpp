@@ -5,6 +5,7 @@
 #include "UiFixture.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextInput.h"
 
 namespace app::test {
 using namespace ::platform;
@@ -102,6 +103,40 @@ TEST_F(TestDriverTest, AControlShownInPartIsTappedWhereItShows) {
     EXPECT_EQ(coverTaps, c.reached ? 0 : 1);
     button->removeFromSuperview();
     cover->removeFromSuperview();
+  }
+}
+
+// The drawn keyboard lies in front of every view and takes the touches on it (the 320 x 568
+// window's keyboard covers from 352 points down): a control shown above it in part is tapped there;
+// a control under it whole is not reached, and the touch presses the key under it, as a finger's
+// would, typing into the field being edited.
+TEST_F(TestDriverTest, TheKeyboardStandsInFrontOfTheControlsItCovers) {
+  auto root = std::make_shared<ViewController>();
+  window_->setRootViewController(root);
+  window_->makeKeyAndVisible();
+  auto field = makeView<TextField>(Rect::make(20, 80, 280, 30));
+  root->view()->addSubview(field);
+  struct Case {
+    const char* name;
+    double top;  // of a button 44 points high
+    bool reached;
+  };
+  const Case cases[] = {{"above the keyboard", 200, true},
+                        {"its middle under the keyboard", 330, true},
+                        {"under the keyboard whole", 430, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto button = makeView<Button>(Rect::make(20, c.top, 280, 44));
+    int taps = 0;
+    button->addTarget(this, ControlEventTouchUpInside, [&](Control&) { ++taps; });
+    root->view()->addSubview(button);
+    field->setText("");
+    ASSERT_TRUE(field->becomeFirstResponder());
+    ASSERT_EQ(window_->keyboardFrame().minY(), 352);
+    EXPECT_EQ(driver_->tap(*button), c.reached);
+    EXPECT_EQ(taps, c.reached ? 1 : 0);
+    EXPECT_EQ(field->text().empty(), c.reached) << "a key typed: " << field->text();
+    button->removeFromSuperview();
   }
 }
 
