@@ -577,6 +577,34 @@ void Window::postKeyboard(const char* name, bool showing) {
 
 // ---- touches -----------------------------------------------------------------------------------
 
+std::shared_ptr<void> Window::holdTouchesForTransition() {
+  ++transitionHolds_;
+  // The token may outlive the window (held by a transition that ends after it has gone).
+  std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(weak_from_this().lock());
+  return std::shared_ptr<void>(nullptr, [weak](void*) {
+    if (auto w = weak.lock()) w->releaseTransitionHold();
+  });
+}
+
+void Window::releaseTransitionHold() {
+  if (transitionHolds_ == 0 || --transitionHolds_ > 0) return;
+  for (auto& task : std::exchange(touchWaiters_, {})) mainQueue().async(std::move(task));
+}
+
+void Window::whenTakingTouches(std::function<void()> task) {
+  if (!task) return;
+  if (isTakingTouches()) {
+    task();
+    return;
+  }
+  touchWaiters_.push_back(std::move(task));
+}
+
+std::shared_ptr<View> Window::hitTest(Point p) {
+  if (!isTakingTouches()) return nullptr;
+  return View::hitTest(p);
+}
+
 bool Window::mayBegin(GestureRecognizer& g) const {
   if (scrollViewUnderTouchMoves(g)) return false;
   for (auto& other : touchGestures_) {
@@ -607,6 +635,7 @@ void Window::gestureDidBegin(GestureRecognizer& g) {
 
 void Window::touchDown(Point p) {
   if (touchActive_ || keyboardTouch_) touchCancel();
+  if (!isTakingTouches()) return;
   // The keyboard lies above every view: a touch on it never reaches the page beneath.
   if (keyboardFrame().contains(p)) {
     keyboardTouch_ = true;
