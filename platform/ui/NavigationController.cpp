@@ -363,7 +363,7 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
   }
   std::shared_ptr<void> hold;
   if (auto v = viewIfLoaded(); v && std::find(added.begin(), added.end(), newTop) != added.end()) {
-    if (auto window = v->window()) hold = window->holdTouchesForTransition();
+    if (auto window = v->window()) hold = window->holdTouchesForTransition(*newTop);
   }
   pending_ = std::make_unique<Pending>(Pending{finish, std::move(hold)});
   const std::uint64_t serial = serial_;

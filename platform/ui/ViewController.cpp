@@ -499,7 +499,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   vc->presenting_ = presenter;
   vc->beingPresented_ = true;
   // From the tap that opens it until it has come (or was given up), the window takes no touch.
-  vc->touchHold_ = window->holdTouchesForTransition();
+  vc->touchHold_ = window->holdTouchesForTransition(*vc);
   auto toView = vc->view();
   toView->setFrame(window->bounds());
   toView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);

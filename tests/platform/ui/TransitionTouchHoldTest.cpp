@@ -218,6 +218,7 @@ TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
        [](TransitionTouchHoldTest& t) {
          t.start_->presentViewController(std::make_shared<ViewController>(), true);
          t.window_->setRootViewController(std::make_shared<ViewController>());
+         EXPECT_TRUE(t.window_->isTakingTouches()) << "the new root takes touches at once";
          t.nav_.reset();
          t.start_.reset();
          t.advance(1);
@@ -227,9 +228,19 @@ TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
          t.nav_->pushViewController(std::make_shared<ViewController>(), true);
          EXPECT_EQ(t.window_->transitionHolds(), 1u);
          t.window_->setRootViewController(std::make_shared<ViewController>());
+         EXPECT_TRUE(t.window_->isTakingTouches()) << "the new root takes touches at once";
          t.nav_.reset();
          t.start_.reset();
          t.advance(1);
+       }},
+      {"a presented stack taken away while its page slides in",
+       [](TransitionTouchHoldTest& t) {
+         auto stack = NavigationController::make(std::make_shared<ViewController>());
+         t.start_->presentViewController(stack, false);
+         stack->pushViewController(std::make_shared<ViewController>(), true);
+         EXPECT_EQ(t.window_->transitionHolds(), 1u);
+         t.start_->dismissViewControllerAnimated(false);
+         EXPECT_TRUE(t.window_->isTakingTouches()) << "the page beneath takes touches at once";
        }},
       {"a push cut short by the next push",
        [](TransitionTouchHoldTest& t) {
@@ -301,7 +312,7 @@ TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
 // A window that goes while a page comes to it leaves nothing behind when the transition ends.
 TEST_F(TransitionTouchHoldTest, AHoldOutlivingItsWindowIsHarmless) {
   nav_->pushViewController(std::make_shared<ViewController>(), true);
-  auto hold = window_->holdTouchesForTransition();
+  auto hold = window_->holdTouchesForTransition(*nav_->topViewController());
   std::weak_ptr<Window> weak = window_;
   window_->setRootViewController(nullptr);
   window_.reset();
