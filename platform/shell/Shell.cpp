@@ -705,8 +705,16 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // After an action: let the app settle, then show the screen and take the next command.
   void settleThenShow() {
     later(settle, [](Impl& s) {
-      s.printScreen();
-      s.askForLine();
+      // A page still coming takes no finger: the screen and the next command wait until it has come.
+      std::weak_ptr<Impl> weak = s.weak_from_this();
+      auto show = [weak] {
+        if (auto self = weak.lock(); self && !self->done) {
+          self->printScreen();
+          self->askForLine();
+        }
+      };
+      if (s.window) return s.window->whenTakingTouches(show);
+      show();
     });
   }
 
@@ -764,6 +772,14 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
         kBare.count(command) && !rest.empty()) {
       out << "usage: " << command << "\n";
       return askForLine();
+    }
+    // A finger waits for a page still coming: until it has come the window takes no touch.
+    if (static const std::set<std::string> kTouching = {"tap", "type", "scroll", "pick", "delete"};
+        kTouching.count(command) && window && !window->isTakingTouches()) {
+      std::weak_ptr<Impl> weak = weak_from_this();
+      return window->whenTakingTouches([weak, line] {
+        if (auto self = weak.lock(); self && !self->done) self->handle(line);
+      });
     }
     if (command == "quit" || command == "exit") {
       out << "bye\n" << std::flush;

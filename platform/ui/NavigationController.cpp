@@ -108,6 +108,8 @@ void ScreenEdgePanGestureRecognizer::touchesBegan(const Touch& t) {
 
 struct NavigationController::Pending {
   std::function<void()> finish;
+  // A page pushed holds the window's touches until its slide ends (or the slide is cut short).
+  std::shared_ptr<void> touchHold;
 };
 
 NavigationController::NavigationController() = default;
@@ -236,6 +238,7 @@ void NavigationController::finishPending() {
   auto p = std::move(pending_);
   ++serial_;
   p->finish();
+  p->touchHold.reset();
   // A slide also ends when the next change starts; the waiting tasks run after that change.
   for (auto& task : std::exchange(transitionEndTasks_, {})) mainQueue().async(std::move(task));
 }
@@ -358,7 +361,11 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
     finish();
     return;
   }
-  pending_ = std::make_unique<Pending>(Pending{finish});
+  std::shared_ptr<void> hold;
+  if (auto v = viewIfLoaded(); v && std::find(added.begin(), added.end(), newTop) != added.end()) {
+    if (auto window = v->window()) hold = window->holdTouchesForTransition(*newTop);
+  }
+  pending_ = std::make_unique<Pending>(Pending{finish, std::move(hold)});
   const std::uint64_t serial = serial_;
   mainQueue().after(kNavigationTransitionDuration, weakBind(this, [serial](NavigationController& self) {
     if (self.serial_ == serial) self.finishPending();

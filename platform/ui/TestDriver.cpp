@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 
+#include "platform/dispatch/SimulatedScheduler.h"
+#include "platform/dispatch/ThreadedScheduler.h"
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
@@ -132,8 +134,32 @@ std::optional<Point> TestDriver::pointReaching(const View& v, bool besideControl
   return std::nullopt;
 }
 
+namespace {
+
+bool waitsForComingPages = false;
+
+// Runs the scheduler until `window` takes touches, at most a few seconds of its clock.
+void waitForComingPages(const Window& window) {
+  if (!waitsForComingPages || window.isTakingTouches()) return;
+  constexpr Seconds kLongest = 5;
+  if (auto* simulated = dynamic_cast<SimulatedScheduler*>(&scheduler())) {
+    const Seconds until = simulated->now() + kLongest;
+    simulated->runUntilIdle();
+    while (!window.isTakingTouches() && simulated->now() < until && simulated->runNextDelayed()) {
+    }
+  } else if (auto* threaded = dynamic_cast<ThreadedScheduler*>(&scheduler())) {
+    threaded->runUntil([&window] { return window.isTakingTouches(); }, kLongest);
+  }
+}
+
+}  // namespace
+
+void TestDriver::setWaitsForComingPages(bool wait) { waitsForComingPages = wait; }
+
 bool TestDriver::tap(const View& v) {
   if (!window_ || v.window() != window_) return false;
+  waitForComingPages(*window_);
+  if (v.window() != window_) return false;  // the page that came took it away
   const Rect b = v.bounds();
   const Point p = pointReaching(v, false, true).value_or(v.convertPointToView({b.midX(), b.midY()}, nullptr));
   const bool onKeyboard = window_->keyboardFrame().contains(p);

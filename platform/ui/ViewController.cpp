@@ -498,6 +498,8 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   presenter->presented_ = vc;
   vc->presenting_ = presenter;
   vc->beingPresented_ = true;
+  // From the tap that opens it until it has come (or was given up), the window takes no touch.
+  vc->touchHold_ = window->holdTouchesForTransition(*vc);
   auto toView = vc->view();
   toView->setFrame(window->bounds());
   toView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -519,6 +521,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
 void ViewController::finishPresentation(const std::shared_ptr<ViewController>& presented, bool fullScreen,
                                         bool completed, const std::function<void()>& completion) {
   presented->beingPresented_ = false;
+  presented->touchHold_.reset();
   auto myView = viewIfLoaded();
   auto window = myView ? myView->window() : nullptr;
   auto toView = presented->view();

@@ -247,6 +247,8 @@ void Window::pagesChanged() {
 }
 
 void Window::updateOwnedViews() {
+  // A page that was coming and has left this window's pages holds its touches no longer.
+  releaseTransitionHolds(0);
   if (updatingOwned_) return;
   updatingOwned_ = true;
   std::vector<std::pair<std::shared_ptr<View>, std::function<void()>>> gone;
@@ -577,6 +579,47 @@ void Window::postKeyboard(const char* name, bool showing) {
 
 // ---- touches -----------------------------------------------------------------------------------
 
+std::shared_ptr<void> Window::holdTouchesForTransition(const ViewController& coming) {
+  const std::uint64_t id = ++lastTransitionHold_;
+  transitionHolds_.push_back({id, coming.weak_from_this()});
+  // The token may outlive the window (held by a transition that ends after it has gone).
+  std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(weak_from_this().lock());
+  return std::shared_ptr<void>(nullptr, [weak, id](void*) {
+    if (auto w = weak.lock()) w->releaseTransitionHolds(id);
+  });
+}
+
+bool Window::holdsTouches(const TransitionHold& hold) const {
+  auto coming = hold.coming.lock();
+  return coming && placeOf(*coming) != PagePlace::Gone;
+}
+
+std::size_t Window::transitionHolds() const {
+  return static_cast<std::size_t>(
+      std::count_if(transitionHolds_.begin(), transitionHolds_.end(), [this](auto& h) { return holdsTouches(h); }));
+}
+
+void Window::releaseTransitionHolds(std::uint64_t id) {
+  if (transitionHolds_.empty()) return;
+  std::erase_if(transitionHolds_, [&](auto& h) { return h.id == id || !holdsTouches(h); });
+  if (!transitionHolds_.empty()) return;
+  for (auto& task : std::exchange(touchWaiters_, {})) mainQueue().async(std::move(task));
+}
+
+void Window::whenTakingTouches(std::function<void()> task) {
+  if (!task) return;
+  if (isTakingTouches()) {
+    task();
+    return;
+  }
+  touchWaiters_.push_back(std::move(task));
+}
+
+std::shared_ptr<View> Window::hitTest(Point p) {
+  if (!isTakingTouches()) return nullptr;
+  return View::hitTest(p);
+}
+
 bool Window::mayBegin(GestureRecognizer& g) const {
   if (scrollViewUnderTouchMoves(g)) return false;
   for (auto& other : touchGestures_) {
@@ -607,6 +650,7 @@ void Window::gestureDidBegin(GestureRecognizer& g) {
 
 void Window::touchDown(Point p) {
   if (touchActive_ || keyboardTouch_) touchCancel();
+  if (!isTakingTouches()) return;
   // The keyboard lies above every view: a touch on it never reaches the page beneath.
   if (keyboardFrame().contains(p)) {
     keyboardTouch_ = true;

@@ -159,6 +159,27 @@ class Window : public View {
   // The key under the finger of a touch on the keyboard (drawn pressed).
   std::optional<std::size_t> heldKeyboardKey() const { return heldKey_; }
 
+  // ---- touches while a page comes ----
+  // A page being pushed or presented in this window holds its touches from the moment its
+  // transition starts until it ends: a tap that opens a page takes the window's touches, so a
+  // second tap in the same moment opens nothing beside it. The hold is a token: the window takes
+  // touches again once every token is let go, which the transition's own end does (its page
+  // appeared, or the transition was abandoned), as does the end of whatever runs it (a stack or a
+  // pending presentation let go of). Nothing gives touches back on a timer.
+  // A hold is void, too, once `coming` is no longer among this window's pages (the root was
+  // replaced, or the stack or presentation it came in was taken away): the pages a person sees
+  // then take touches at once.
+  std::shared_ptr<void> holdTouchesForTransition(const ViewController& coming);
+  // Whether the window takes touches now (no page is coming).
+  bool isTakingTouches() const { return transitionHolds() == 0; }
+  // How many transitions hold the touches now.
+  std::size_t transitionHolds() const;
+  // Runs `task` at once while the window takes touches, else on the main queue once the last hold
+  // is let go. Dropped with the window.
+  void whenTakingTouches(std::function<void()> task);
+  // Nothing while a page comes (holdTouchesForTransition); else the view under `p`.
+  std::shared_ptr<View> hitTest(Point p) override;
+
   // ---- touches (one finger) ----
   // Delivers a touch at `p` in window coordinates: gesture recognisers on the hit view and its
   // ancestors see it first, then the view (unless a recogniser took the touch).
@@ -215,6 +236,16 @@ class Window : public View {
   std::vector<const OverPagesRole*> shownRoles() const;
   std::vector<OverPagesRole> overPagesRoles_;
   std::vector<std::function<void()>> systemPageWaiters_;
+  struct TransitionHold {
+    std::uint64_t id;
+    std::weak_ptr<const ViewController> coming;
+  };
+  std::vector<TransitionHold> transitionHolds_;
+  std::uint64_t lastTransitionHold_ = 0;
+  std::vector<std::function<void()>> touchWaiters_;
+  bool holdsTouches(const TransitionHold& hold) const;
+  // Lets go of hold `id` (0: none) and of every hold that is void; the waiters run when none is left.
+  void releaseTransitionHolds(std::uint64_t id);
   bool systemPageCheckPosted_ = false;
   bool updatingOwned_ = false;
   std::weak_ptr<View> firstResponder_;

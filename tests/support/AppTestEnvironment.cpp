@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include "platform/foundation/UserDefaults.h"
+#include "platform/ui/TestDriver.h"
 
 namespace app::test {
 
@@ -29,9 +30,12 @@ AppTestEnvironment::AppTestEnvironment(const AppTestOptions& options)
   }
   if (options.screen) platform::environment().setScreen(*options.screen);
   context_.emplace();
+  // A test's finger aims at a view once the page it is on has come.
+  platform::TestDriver::setWaitsForComingPages(true);
 }
 
 AppTestEnvironment::~AppTestEnvironment() {
+  platform::TestDriver::setWaitsForComingPages(false);
   context_.reset();
   if (resetEnvironment_) platform::environment().reset();
   if (http_) platform::setHttpClient(previousHttp_);
