@@ -1028,6 +1028,7 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
   std::lock_guard lock(mutex_);
   const double now = clock();
   std::vector<LotView> views;
+  views.reserve(lots_.size());
   for (const auto& lot : lots_) {
     using Phase = Lot::Phase;
     const char* phase = lot.phase == Phase::Bidding  ? "bidding"
