@@ -379,7 +379,7 @@ void LiveAuctionEngine::settleLocked(Lot& lot, DealOutcome outcome, double at) {
   auto toldTo = [&](const std::string& vendorId) {
     Connection asker;
     asker.vendorId = vendorId;
-    const json told = json::parse(dealText(lot, asker, outcome));
+    const json told = dealPush(lot, asker, outcome);
     auto text = [&](const char* key) { return told.value(key, std::string()); };
     return BidOutcome{text("isHighPrice"), text("returnType"), text("highPriceSource"), text("myHighPriceType"),
                       text("myHighPriceSource")};
@@ -461,7 +461,7 @@ DealOutcome LiveAuctionEngine::naturalOutcome(const Lot& lot) {
   return standing.highHundreds >= lot.seed.reserveHundreds ? DealOutcome::Deal : DealOutcome::Waiting;
 }
 
-std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const {
+json LiveAuctionEngine::dealPush(const Lot& lot, const Connection& follower, DealOutcome outcome) const {
   const Standing standing = standingOf(lot);
   // The follower's best: its highest bid or its tender, whichever is higher (the bid on a tie).
   std::optional<std::pair<int, const char*>> mine;
@@ -497,7 +497,7 @@ std::string LiveAuctionEngine::dealText(const Lot& lot, const Connection& follow
     deal["myHighPrice"] = "";
     deal["myHighPriceType"] = "0";
   }
-  return deal.dump();
+  return deal;
 }
 
 // ---- the clock ---------------------------------------------------------------------------------
@@ -539,7 +539,7 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   lot.endsAt = now;
   const DealOutcome result = outcome.value_or(naturalOutcome(lot));
   lot.outcome = result;
-  pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  pushLocked(lot, [&](const Connection& follower) { return dealPush(lot, follower, result).dump(); });
   mirrorLocked(lot, now);
   // The round's result stays with its listing, whatever it is.
   settleLocked(lot, result, now);
@@ -562,7 +562,7 @@ void LiveAuctionEngine::answerLocked(Lot& lot, bool accept, double at) {
   lot.answerAt = 0;
   const DealOutcome result = accept ? DealOutcome::Deal : DealOutcome::Unsold;
   lot.outcome = result;
-  pushLocked(lot, [&](const Connection& follower) { return dealText(lot, follower, result); });
+  pushLocked(lot, [&](const Connection& follower) { return dealPush(lot, follower, result).dump(); });
   settleLocked(lot, result, at);
   if (accept) {
     lot.sold = true;
@@ -909,7 +909,7 @@ std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publ
     if (!ended || !ended->outcome) return std::nullopt;
     Connection asker;
     asker.vendorId = vendorId;
-    return json::parse(dealText(*ended, asker, *ended->outcome));
+    return dealPush(*ended, asker, *ended->outcome);
   }
   return std::nullopt;
 }
@@ -1028,6 +1028,7 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
   std::lock_guard lock(mutex_);
   const double now = clock();
   std::vector<LotView> views;
+  views.reserve(lots_.size());
   for (const auto& lot : lots_) {
     using Phase = Lot::Phase;
     const char* phase = lot.phase == Phase::Bidding  ? "bidding"

@@ -274,7 +274,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // higher, with the steps up to it counted as bids (the demo dealer's holding it when it is theirs).
   void openLocked(Lot& lot) const;
   std::string updateText(const Lot& lot, const char* kind, double now) const;
-  std::string dealText(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
+  // The "deal" push `follower` is told; the car page and dealFor read it as it is, unwritten.
+  nlohmann::json dealPush(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
   // The car's highest tender in hundreds (0 for none) and the dealer who gave it ("" for a seeded one).
   static std::pair<int, std::string> highestTender(const Lot& lot);
   // The price that stands at the end: a taken tender that no bid went past, else the bids' price

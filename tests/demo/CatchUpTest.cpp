@@ -71,7 +71,9 @@ TEST(CatchUp, KeepsNoMoreLotsAfterADayAwayThanAfterAnHourOfItsOwn) {
 
 // Rounds that ran out while nobody watched end as rounds that were watched do: over a thousand of
 // each, the shares of deal, waiting for the seller and unsold, and the spread of the price that
-// stood (counted in bid steps above the start), agree.
+// stood (counted in bid steps above the start), agree. Each round draws from its own seed, so the
+// rounds of one play bid side by side, every car then waiting at once: the sales around them run
+// a few hours rather than a day and more.
 TEST(CatchUp, ARoundSettledAtOnceEndsAsAWatchedRoundWould) {
   struct Tally {
     std::map<std::string, int> outcomes;  // by the deal push's "returnType": "1" waiting, "2" unsold, "3"/"4" deal
@@ -81,29 +83,35 @@ TEST(CatchUp, ARoundSettledAtOnceEndsAsAWatchedRoundWould) {
     Sales sales;
     Tally tally;
     constexpr int kRounds = 1000;
-    for (int round = 0; round < kRounds; ++round) {
-      const std::string car = sales.waitingCar();
-      if (car.empty()) {
+    for (int played = 0; played < kRounds;) {
+      std::vector<std::string> cars = sales.waitingCars();
+      if (cars.empty()) {
         sales.stepsToCatchUp(60);
-        --round;
         continue;
       }
-      const auto seed = sales.catalogue->byPublishId(car);
-      EXPECT_TRUE(sales.engine->startBidding(car));
+      cars.resize(std::min<std::size_t>(cars.size(), kRounds - played));
+      played += static_cast<int>(cars.size());
+      std::vector<int> startHundreds;
+      for (const auto& car : cars) {
+        startHundreds.push_back(CarCatalogue::hundreds(sales.catalogue->byPublishId(car)->startPrice));
+        EXPECT_TRUE(sales.engine->startBidding(car));
+      }
       if (watched) {
-        // Ticks while the round bids run its rivals' bids as they come, each told at its moment.
+        // Ticks while the rounds bid run their rivals' bids as they come, each told at its moment.
         for (double seconds : {30, 30, 29, 11}) sales.stepsToCatchUp(seconds);
       } else {
         sales.stepsToCatchUp(100);
       }
-      const auto deal = sales.engine->dealFor(car, "");
-      if (!deal) {
-        ADD_FAILURE() << car << " did not end";
-        continue;
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        const auto deal = sales.engine->dealFor(cars[i], "");
+        if (!deal) {
+          ADD_FAILURE() << cars[i] << " did not end";
+          continue;
+        }
+        const std::string type = deal->value("returnType", "");
+        ++tally.outcomes[type == "4" ? "3" : type];
+        tally.stepsAbove.push_back((CarCatalogue::hundreds(deal->value("highPrice", "")) - startHundreds[i]) / 5);
       }
-      const std::string type = deal->value("returnType", "");
-      ++tally.outcomes[type == "4" ? "3" : type];
-      tally.stepsAbove.push_back((CarCatalogue::hundreds(deal->value("highPrice", "")) - CarCatalogue::hundreds(seed->startPrice)) / 5);
     }
     std::sort(tally.stepsAbove.begin(), tally.stepsAbove.end());
     return tally;

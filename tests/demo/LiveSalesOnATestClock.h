@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
@@ -47,9 +48,15 @@ struct LiveSalesOnATestClock {
   }
   // A car of the sales waiting for its bidding; "" when none.
   std::string waitingCar() const {
+    const auto cars = waitingCars();
+    return cars.empty() ? "" : cars.front();
+  }
+  // Every car of the sales waiting for its bidding, in the sales' order.
+  std::vector<std::string> waitingCars() const {
+    std::vector<std::string> cars;
     for (const auto& lot : engine->lots())
-      if (lot.phase == "waiting") return lot.publishId;
-    return "";
+      if (lot.phase == "waiting") cars.push_back(lot.publishId);
+    return cars;
   }
 
   std::atomic<double> now{1000};
