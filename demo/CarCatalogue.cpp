@@ -10,6 +10,7 @@
 #include <ctime>
 #include <functional>
 #include <map>
+#include <unordered_set>
 
 namespace demo {
 
@@ -524,6 +525,8 @@ std::vector<CatalogueCar> CarCatalogue::carsWhere(
 }
 
 std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publishId) const {
+  // The end of a sale's chain names no car: a miss there must not rebuild the index.
+  if (publishId.empty() || publishId == "0") return std::nullopt;
   auto at = positions_.find(publishId);
   if (at == positions_.end() || at->second >= cars_.size() || cars_[at->second].publishId != publishId) {
     positions_.clear();
@@ -780,10 +783,10 @@ std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
 void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   std::lock_guard lock(mutex_);
   // Each link to a car that goes leads past it, to the first car that stays.
+  const std::unordered_set<std::string> asked(publishIds.begin(), publishIds.end());
   std::map<std::string, std::pair<std::string, std::string>> going;  // publish id -> its links
   for (const auto& car : cars_)
-    if (std::find(publishIds.begin(), publishIds.end(), car.publishId) != publishIds.end())
-      going[car.publishId] = {car.priPublishID, car.nextPublishID};
+    if (asked.count(car.publishId)) going[car.publishId] = {car.priPublishID, car.nextPublishID};
   if (going.empty()) return;
   ++changes_;
   auto pastGoing = [&](std::string id, bool forward) {
@@ -793,10 +796,13 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
   // The links of the cars beside them change too.
-  digests_.clear();
+  for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {
-    car.priPublishID = pastGoing(car.priPublishID, false);
-    car.nextPublishID = pastGoing(car.nextPublishID, true);
+    std::string pri = pastGoing(car.priPublishID, false), next = pastGoing(car.nextPublishID, true);
+    if (pri == car.priPublishID && next == car.nextPublishID) continue;
+    changedLocked(car.publishId);
+    car.priPublishID = std::move(pri);
+    car.nextPublishID = std::move(next);
   }
   placeInSalesLocked();
 }
