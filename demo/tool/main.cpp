@@ -14,14 +14,13 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <csignal>
-#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <iostream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -35,19 +34,24 @@
 
 namespace {
 
-int usage() {
-  std::cerr << "usage: demo-market [--port N] [--seed NAME] [--channel-port M] [--state FILE]\n";
-  return 2;
-}
-
-// Written straight to stderr: the stop thread may end the process while the main thread holds
-// the stream's lock (blocked writing to a reader that went away).
-void say(const char* text) {
-  for (std::size_t done = 0, size = std::strlen(text); done < size;) {
-    const ssize_t n = ::write(STDERR_FILENO, text + done, size - done);
+// Everything the marketplace prints is written straight to its file descriptor, never through the
+// C library's streams: the main thread may be blocked writing to a reader that stopped reading (a
+// full pipe) while the stop thread ends the process, and an exit that flushes the streams (the
+// thread sanitizer's _exit does) would wait for ever on the lock that blocked write holds.
+void tell(int fd, const std::string& text) {
+  for (std::size_t done = 0; done < text.size();) {
+    const ssize_t n = ::write(fd, text.data() + done, text.size() - done);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return;
     done += static_cast<std::size_t>(n);
   }
+}
+void say(const std::string& text) { tell(STDOUT_FILENO, text); }
+void complain(const std::string& text) { tell(STDERR_FILENO, text); }
+
+int usage() {
+  complain("usage: demo-market [--port N] [--seed NAME] [--channel-port M] [--state FILE]\n");
+  return 2;
 }
 
 // "3 days", "1 hour", "5 minutes", "12 seconds": the largest whole unit of `seconds`.
@@ -74,7 +78,7 @@ void tellTheCatchUp(demo::Server& server) {
                                : nlohmann::json();
       if (savedAt.is_number()) {
         const double away = std::max(0.0, static_cast<double>(demo::demoNow()) - savedAt.get<double>());
-        std::cout << "demo marketplace: catching up on " << timeAway(away) << " ..." << std::endl;
+        say("demo marketplace: catching up on " + timeAway(away) + " ...\n");
       }
       load(state);
     };
@@ -114,7 +118,7 @@ class Stopper {
     if (!serving_) {
       // Nothing is written while starting but the first save's one transaction, which SQLite
       // rolls back on the next open if it is cut short: the file stays as it was.
-      say("demo-market: stopped while starting; the state file is left as it was\n");
+      complain("demo-market: stopped while starting; the state file is left as it was\n");
       _exit(0);
     }
     stopAsked_ = true;
@@ -122,7 +126,7 @@ class Stopper {
     // A save that waits on sales still catching up would hold the stop for as long: the file keeps
     // what the last request wrote, and the next start catches up again.
     if (!changed_.wait_for(lock, std::chrono::milliseconds(800), [this] { return saved_; })) {
-      say("demo-market: stopped before what the sales did since the last request could be saved\n");
+      complain("demo-market: stopped before what the sales did since the last request could be saved\n");
       _exit(0);
     }
   }
@@ -182,7 +186,7 @@ int main(int argc, char** argv) {
     std::string error;
     store = demo::MarketStore::open(statePath, error);
     if (!store) {
-      std::cerr << "demo-market: " << error << "\n";
+      complain("demo-market: " + error + "\n");
       return 1;
     }
   }
@@ -193,39 +197,37 @@ int main(int argc, char** argv) {
   if (channelPort != 0) options.alsoPorts.push_back(static_cast<unsigned short>(channelPort));
   demo::Server server(options);
   if (!server.isListening()) {
-    std::cerr << "demo-market: cannot listen on 127.0.0.1:" << port << (channelPort ? " and " + std::to_string(channelPort) : "")
-              << ": " << server.listenError() << "\n";
+    complain("demo-market: cannot listen on 127.0.0.1:" + std::to_string(port) +
+             (channelPort ? " and " + std::to_string(channelPort) : "") + ": " + server.listenError() + "\n");
     return 1;
   }
   if (!demo::applySeed(server, seed)) {
-    std::cerr << "demo-market: unknown seed \"" << seed << "\"\n";
+    complain("demo-market: unknown seed \"" + seed + "\"\n");
     return 2;
   }
   if (store) {
     tellTheCatchUp(server);
     if (const std::string error = store->restore(server); !error.empty()) {
-      std::cerr << "demo-market: " << error << "\n";
+      complain("demo-market: " + error + "\n");
       return 1;
     }
     store->keep(server);
   }
   server.serve();
   if (!server.isListening()) {
-    std::cerr << "demo-market: cannot listen on " << server.baseUrl() << ": " << server.listenError() << "\n";
+    complain("demo-market: cannot listen on " + server.baseUrl() + ": " + server.listenError() + "\n");
     return 1;
   }
-  std::cout << "demo-market listening on " << server.baseUrl() << std::endl;
-  std::cout << "faults: GET " << server.baseUrl() << "/demo/faults lists them; POST there with path=/... and "
-            << "kind=500|notjson|array|missing|mistyped|slow|drop|cutshort|session (key, replacement, delay, "
-            << "message as the kind needs), action=clear with path, or action=clearall" << std::endl;
+  const std::string url = server.baseUrl();
+  say("demo-market listening on " + url + "\n");
+  say("faults: GET " + url + "/demo/faults lists them; POST there with path=/... and " +
+      "kind=500|notjson|array|missing|mistyped|slow|drop|cutshort|session (key, replacement, delay, " +
+      "message as the kind needs), action=clear with path, or action=clearall\n");
   if (seed == "default") {
-    std::cout << "demo dealer: login \"" << demo::kDemoDealerLogin << "\", password \""
-              << demo::kDemoDealerPassword << "\"" << std::endl;
-    std::cout << "update form: POST " << server.baseUrl() << "/demo/update-form with form=none|optional|forced"
-              << std::endl;
-    std::cout << "live auctions: GET " << server.baseUrl() << "/demo/live-auction; POST there with action=" << demo::kLiveAuctionActions
-              << std::endl;
-    std::cout << demo::scanCodesText() << std::flush;
+    say(std::string("demo dealer: login \"") + demo::kDemoDealerLogin + "\", password \"" + demo::kDemoDealerPassword + "\"\n");
+    say("update form: POST " + url + "/demo/update-form with form=none|optional|forced\n");
+    say("live auctions: GET " + url + "/demo/live-auction; POST there with action=" + demo::kLiveAuctionActions + "\n");
+    say(demo::scanCodesText());
   }
 
   stopper.serving();
@@ -233,7 +235,7 @@ int main(int argc, char** argv) {
   // What the live sales did on their own since the last request: an idle marketplace writes
   // nothing until it is asked something or stopped.
   if (store) {
-    if (const std::string error = store->save(server); !error.empty()) std::cerr << "demo-market: " << error << "\n";
+    if (const std::string error = store->save(server); !error.empty()) complain("demo-market: " + error + "\n");
   }
   stopper.saved();
   return 0;

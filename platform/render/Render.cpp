@@ -643,11 +643,12 @@ struct FontMapRelease {
   bool released = false;
 };
 
-// Never destroyed: the map may go on another thread while the process ends.
-FontMapRelease& fontMapRelease() {
-  static FontMapRelease& release = *new FontMapRelease;
-  return release;
-}
+// Never destroyed: the map may go on another thread while the process ends. Made before main, so
+// before any thread of pango's that may let the map go last: the thread's start orders it after the
+// making. (The map's reference count, which hands it from thread to thread, is inside GLib, where
+// the thread sanitizer does not look.)
+FontMapRelease& theFontMapRelease = *new FontMapRelease;
+FontMapRelease& fontMapRelease() { return theFontMapRelease; }
 
 // The font caches live for the process; they are released at exit so a leak checker sees only
 // what the program itself leaked (fontconfig keeps its caches by offsets a leak checker cannot
