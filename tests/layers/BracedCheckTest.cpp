@@ -62,7 +62,8 @@ std::string codeOnly(std::string_view text) {
   return code;
 }
 
-// The 1-based lines of `text` where an `if` has a GoogleTest check as its whole, unbraced body.
+// The 1-based lines of `text` where an `if` has a GoogleTest check as its whole, unbraced body,
+// directly or as the body of unbraced loops.
 std::vector<int> unbracedChecks(std::string_view text) {
   const std::string code = codeOnly(text);
   std::vector<int> lines;
@@ -75,15 +76,25 @@ std::vector<int> unbracedChecks(std::string_view text) {
     std::size_t k = skipSpace(at + 2);
     if (code.compare(k, 9, "constexpr") == 0) k = skipSpace(k + 9);
     if (k >= code.size() || code[k] != '(') continue;
-    int depth = 0;
-    for (; k < code.size(); ++k) {
-      if (code[k] == '(') ++depth;
-      if (code[k] == ')' && --depth == 0) break;
+    // The body's first word, past the parenthesised header at `k`.
+    auto bodyAfter = [&](std::size_t open) {
+      int depth = 0;
+      for (k = open; k < code.size(); ++k) {
+        if (code[k] == '(') ++depth;
+        if (code[k] == ')' && --depth == 0) break;
+      }
+      k = skipSpace(k + 1);
+      std::size_t end = k;
+      while (end < code.size() && isWordChar(code[end])) ++end;
+      return std::string_view(code.data() + k, end - k);
+    };
+    std::string_view body = bodyAfter(k);
+    // A loop without braces is no guard either: GCC sees the check in its body as the if's.
+    while (body == "for" || body == "while") {
+      const std::size_t open = skipSpace(k + body.size());
+      if (open >= code.size() || code[open] != '(') break;
+      body = bodyAfter(open);
     }
-    k = skipSpace(k + 1);
-    std::size_t end = k;
-    while (end < code.size() && isWordChar(code[end])) ++end;
-    const std::string_view body(code.data() + k, end - k);
     // EXPECT_CALL is a plain expression; every other check is an if/else.
     if ((body.starts_with("EXPECT_") || body.starts_with("ASSERT_")) && body != "EXPECT_CALL") {
       lines.push_back(1 + static_cast<int>(std::count(code.begin(), code.begin() + static_cast<long>(at), '\n')));
@@ -101,6 +112,9 @@ TEST(BracedCheckTest, FindsACheckThatIsTheWholeBodyOfAnIf) {
       {"x();\nif (f(g(1), 2))\n    ASSERT_TRUE(ok) << \"why\";", {2}},
       {"if (a) {\n} else if (b) EXPECT_NO_FATAL_FAILURE(step());", {2}},
       {"if constexpr (kOn) EXPECT_THAT(v, IsEmpty());", {1}},
+      {"if (a)\n  for (int i : xs) EXPECT_EQ(i, 1);", {1}},
+      {"if (a) while (b) for (;;) ASSERT_TRUE(b);", {1}},
+      {"if (a) for (int i : xs) { EXPECT_EQ(i, 1); }", {}},
       {"if (a) { EXPECT_EQ(a, b); }", {}},
       {"if (a) {\n  ASSERT_TRUE(b);\n}", {}},
       {"if (!ok) GTEST_SKIP() << \"no display\";", {}},
