@@ -253,6 +253,7 @@ void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const st
                                                    {"guaFundBillType", kind},
                                                    {"rechargeType", kind == kTopUpKind ? 1 : 0},
                                                    {"paymentType", paymentType}});
+  entry.digests.erase(entry.records.size() - 1);
   // The newest record moves the figures the older ones add up to by its own amount alone.
   if (entry.balanced) {
     takeIn(entry, entry.records.front());
@@ -278,6 +279,7 @@ void MoneyMarket::rebalance(Ledger& entry) {
   entry.availableFen = 0;
   entry.frozenFen = 0;
   entry.balanced = true;
+  entry.digests.clear();  // every record's balance is written anew
   for (auto record = entry.records.rbegin(); record != entry.records.rend(); ++record) {
     takeIn(entry, *record);
   }
@@ -299,6 +301,7 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
         if (hold.seeded && !entry.records.empty()) {
           // The opening top-up funded the hold the dealer came with.
           json& opening = entry.records.back();
+          entry.digests.erase(0);
           opening["billAmount"] = yuanText(fenFromYuan(opening.value("billAmount", std::string("0"))) + kBidHoldFen);
         }
         addRecord(entry, kFreezeKind, -kBidHoldFen, car + "，最高出价", hold.time, kBidDepositPayment);
@@ -459,14 +462,30 @@ void checkLedger(const Ledger& ledger, const std::string& login) {
 
 }  // namespace
 
-json MoneyMarket::snapshot() const {
+json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   json ledgers = json::object();
   json records = json::object();
   for (const auto& [login, ledger] : ledgers_) {
     ledgers[login] = snapshot::write(ledger, kLedgerMembers);
     const std::size_t count = ledger.records.size();
-    for (std::size_t place = 0; place < count; ++place) records[recordKey(login, place)] = ledger.records[count - 1 - place];
+    for (std::size_t place = 0; place < count; ++place) {
+      const json& record = ledger.records[count - 1 - place];
+      std::string key = recordKey(login, place);
+      if (unchanged) {
+        auto [kept, added] = ledger.digests.try_emplace(place, 0);
+        if (added) {
+          snapshot::Digest digest;
+          snapshot::feed(digest, record.dump());
+          kept->second = digest.value();
+        }
+        if (unchanged("/ledgerRecords", key, kept->second)) {
+          records[key] = snapshot::heldRecord(key);
+          continue;
+        }
+      }
+      records[std::move(key)] = record;
+    }
   }
   json orders = json::object();
   for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
@@ -550,7 +569,8 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
   // Each dealer's ledger, each of its records and each top-up are kept on their own; the part is
   // written only after a move.
   server.keepState({"money", [market] { return market->snapshot(); }, [market](const json& state) { market->restore(state); },
-                    [market] { return market->version(); }, {{"/ledgers"}, {"/ledgerRecords"}, {"/orders"}}});
+                    [market] { return market->version(); }, {{"/ledgers"}, {"/ledgerRecords"}, {"/orders"}},
+                    [market](const snapshot::Unchanged& unchanged) { return market->snapshot(unchanged); }});
   return market;
 }
 

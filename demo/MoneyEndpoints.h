@@ -77,7 +77,8 @@ class MoneyMarket {
 
   // Every dealer's deposit and records, the orders and both counters, as the marketplace's store
   // keeps them.
-  nlohmann::json snapshot() const;
+  // A record the store still holds as it is (`unchanged`) is written as held, not whole.
+  nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);
   // A number that changes with every change of what snapshot() writes.
   std::uint64_t version() const;
@@ -92,6 +93,9 @@ class MoneyMarket {
     // a new record then moves them by its own amount.
     bool balanced = false;
     std::vector<std::string> holds;  // the publish ids whose rounds hold this deposit
+    // Each record's digest as snapshot() writes it, by its place from the oldest, worked out when
+    // a save asks and kept until the record changes (a record once written rarely does).
+    mutable std::map<std::size_t, std::uint64_t> digests;
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
   // A new record, newest; the figures follow (mutex_ held).

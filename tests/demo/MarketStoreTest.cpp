@@ -225,6 +225,70 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
   }
 }
 
+// A save writes only the deposit records that changed since the last: whatever moves came between
+// saves (a top-up, a bid's hold, the deal's release and charge, the first move after a restart,
+// which works every balance out anew), a restart serves every record as it was served before.
+TEST(MarketStore, ADepositsRecordsReadBackAsServedAfterMovesBetweenSaves) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  SignedIn who;
+  const auto records = [&who](MarketRun& run) {
+    json all = json::array();
+    std::string cursor;
+    for (int page = 1; page < 50; ++page) {
+      const json reply = run.post(
+          "/Deposit/UsedRecord.ashx",
+          {{"sessionId", who.session},
+           {"req", json{{"currentPage", std::to_string(page)}, {"pageSize", "20"}, {"splitPoint", cursor}}.dump()}});
+      const json rows = reply.value("data", json::object()).value("record", json::array());
+      if (rows.empty()) break;
+      for (const auto& row : rows) all.push_back(row);
+      cursor = textOf(reply["data"], "splitPoint");
+    }
+    return all;
+  };
+  const auto topUp = [&who](MarketRun& run, const std::string& fen) {
+    const std::string sign = platform::encryptWithKey("amt=" + fen + "&sessionId=" + who.session, who.userKey);
+    const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", fen}, {"sign", sign}});
+    const std::string tn = textOf(order.value("data", json::object()), "tn");
+    ASSERT_FALSE(tn.empty()) << order.dump();
+    ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
+  };
+  json served;
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    who = signIn(run);
+    topUp(run, "50000");
+    topUp(run, "20000");
+    served = records(run);
+  }
+  {
+    MarketRun run(file);
+    ASSERT_TRUE(run.ok());
+    EXPECT_EQ(records(run), served) << "after the first restart";
+    topUp(run, "30000");
+    const auto waiting = waitingCars(run);
+    ASSERT_FALSE(waiting.empty());
+    for (const std::map<std::string, std::string>& step :
+         {std::map<std::string, std::string>{{"action", "start"}},
+          {{"action", "seconds"}, {"seconds", "600"}},
+          {{"action", "bid"}, {"vendorId", who.vendorId}},
+          {{"action", "end"}, {"outcome", "deal"}}}) {
+      auto fields = step;
+      fields["publishId"] = waiting.front();
+      const json done = run.post("/demo/live-auction", fields);
+      ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
+    }
+    topUp(run, "10000");
+    served = records(run);
+    ASSERT_GT(served.size(), 4u);
+  }
+  MarketRun run(file);
+  ASSERT_TRUE(run.ok());
+  EXPECT_EQ(records(run), served) << "after the second restart";
+}
+
 // The seconds the marketplace's clock has run, as the live sales save it.
 double marketClock(MarketRun& run) { return run.part("sales").value("catalogue", json::object()).value("clock", -1.0); }
 
