@@ -109,6 +109,29 @@ SignedIn signIn(MarketRun& run) {
   return {textOf(data, "sessionId"), textOf(data, "vendorId"), textOf(data, "userKey")};
 }
 
+// A top-up of `fen`, paid by the card network.
+void topUp(MarketRun& run, const SignedIn& who, const std::string& fen) {
+  const std::string sign = platform::encryptWithKey("amt=" + fen + "&sessionId=" + who.session, who.userKey);
+  const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", fen}, {"sign", sign}});
+  const std::string tn = textOf(order.value("data", json::object()), "tn");
+  ASSERT_FALSE(tn.empty()) << order.dump();
+  ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
+}
+
+// A car won by the dealer: its bid stands at the end (the rivals kept quiet by a long countdown).
+void win(MarketRun& run, const SignedIn& who, const std::string& car) {
+  for (const std::map<std::string, std::string>& step :
+       {std::map<std::string, std::string>{{"action", "start"}},
+        {{"action", "seconds"}, {"seconds", "600"}},
+        {{"action", "bid"}, {"vendorId", who.vendorId}},
+        {{"action", "end"}, {"outcome", "deal"}}}) {
+    auto fields = step;
+    fields["publishId"] = car;
+    const json done = run.post("/demo/live-auction", fields);
+    ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
+  }
+}
+
 // The publish ids of one of the dealer's my-cars lists.
 std::set<std::string> listed(MarketRun& run, const SignedIn& who, const std::string& path, json req = json::object()) {
   req["vendorId"] = who.vendorId;
@@ -173,27 +196,13 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
       if (id != won && !followedBefore.count(id)) followed = id;
     ASSERT_FALSE(followed.empty()) << "a waiting car the dealer does not follow";
 
-    // A top-up of 500 yuan, paid by the card network.
+    // A top-up of 500 yuan.
     const std::string before = availableDeposit(run, who);
-    const std::string sign = platform::encryptWithKey("amt=50000&sessionId=" + who.session, who.userKey);
-    const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", "50000"}, {"sign", sign}});
-    const std::string tn = textOf(order.value("data", json::object()), "tn");
-    ASSERT_FALSE(tn.empty()) << order.dump();
-    ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
+    ASSERT_NO_FATAL_FAILURE(topUp(run, who, "50000"));
     balance = availableDeposit(run, who);
     ASSERT_NE(balance, before);
 
-    // A car won: the dealer's bid stands at the end (the rivals kept quiet by a long countdown).
-    for (const std::map<std::string, std::string>& step :
-         {std::map<std::string, std::string>{{"action", "start"}},
-          {{"action", "seconds"}, {"seconds", "600"}},
-          {{"action", "bid"}, {"vendorId", who.vendorId}},
-          {{"action", "end"}, {"outcome", "deal"}}}) {
-      auto fields = step;
-      fields["publishId"] = won;
-      const json done = run.post("/demo/live-auction", fields);
-      ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
-    }
+    ASSERT_NO_FATAL_FAILURE(win(run, who, won));
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
     balance = availableDeposit(run, who);  // the deal released the winning bid's hold
 
@@ -247,40 +256,24 @@ TEST(MarketStore, ADepositsRecordsReadBackAsServedAfterMovesBetweenSaves) {
     }
     return all;
   };
-  const auto topUp = [&who](MarketRun& run, const std::string& fen) {
-    const std::string sign = platform::encryptWithKey("amt=" + fen + "&sessionId=" + who.session, who.userKey);
-    const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", fen}, {"sign", sign}});
-    const std::string tn = textOf(order.value("data", json::object()), "tn");
-    ASSERT_FALSE(tn.empty()) << order.dump();
-    ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
-  };
   json served;
   {
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     who = signIn(run);
-    topUp(run, "50000");
-    topUp(run, "20000");
+    ASSERT_NO_FATAL_FAILURE(topUp(run, who, "50000"));
+    ASSERT_NO_FATAL_FAILURE(topUp(run, who, "20000"));
     served = records(run);
   }
   {
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(records(run), served) << "after the first restart";
-    topUp(run, "30000");
+    ASSERT_NO_FATAL_FAILURE(topUp(run, who, "30000"));
     const auto waiting = waitingCars(run);
     ASSERT_FALSE(waiting.empty());
-    for (const std::map<std::string, std::string>& step :
-         {std::map<std::string, std::string>{{"action", "start"}},
-          {{"action", "seconds"}, {"seconds", "600"}},
-          {{"action", "bid"}, {"vendorId", who.vendorId}},
-          {{"action", "end"}, {"outcome", "deal"}}}) {
-      auto fields = step;
-      fields["publishId"] = waiting.front();
-      const json done = run.post("/demo/live-auction", fields);
-      ASSERT_EQ(textOf(done, "result"), "0") << step.at("action") << " " << done.dump();
-    }
-    topUp(run, "10000");
+    ASSERT_NO_FATAL_FAILURE(win(run, who, waiting.front()));
+    ASSERT_NO_FATAL_FAILURE(topUp(run, who, "10000"));
     served = records(run);
     ASSERT_GT(served.size(), 4u);
   }
