@@ -574,6 +574,7 @@ void CarCatalogue::put(CatalogueCar car) {
   } else {
     positions_[car.publishId] = cars_.size();
     cars_.push_back(std::move(car));
+    keysChangedSinceTold_ = true;
   }
   placeInSalesLocked();
 }
@@ -644,6 +645,7 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   changedLocked(cars_[last].publishId);
   changedLocked(car.publishId);
   cars_.push_back(std::move(car));
+  keysChangedSinceTold_ = true;
   positions_[cars_.back().publishId] = cars_.size() - 1;
   placeInSalesLocked();
   return readNow(cars_.back());
@@ -795,6 +797,7 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     return id;
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
+  keysChangedSinceTold_ = true;
   // The links of the cars beside them change too.
   for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {
@@ -1115,7 +1118,32 @@ void from_json(const nlohmann::json& in, CarSale& sale) { snapshot::read(in, sal
 nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   nlohmann::json cars = nlohmann::json::array();
-  for (const auto& car : cars_) {
+  // Told to a store from now on: what changed since it is told next time.
+  struct Told {
+    const CarCatalogue& catalogue;
+    const snapshot::Unchanged& unchanged;
+    ~Told() {
+      if (!unchanged.list) return;
+      catalogue.changedSinceTold_.clear();
+      catalogue.keysChangedSinceTold_ = false;
+      catalogue.toldIn_ = unchanged.save;
+    }
+  } told{*this, unchanged};
+  if (unchanged.holdsList("/cars", toldIn_)) {
+    // The store holds every car as last told: only the cars that changed since, and the keys when
+    // a car came or went.
+    nlohmann::json changed = nlohmann::json::object();
+    for (const auto& publishId : changedSinceTold_)
+      if (const auto at = positionLocked(publishId)) changed[publishId] = snapshot::write(cars_[*at], kCarMembers);
+    std::optional<std::vector<std::string>> keys;
+    if (keysChangedSinceTold_) {
+      keys.emplace();
+      keys->reserve(cars_.size());
+      for (const auto& car : cars_) keys->push_back(car.publishId);
+    }
+    cars = snapshot::listChanges(std::move(changed), std::move(keys));
+  } else {
+    for (const auto& car : cars_) {
     if (unchanged) {
       auto [kept, added] = digests_.try_emplace(car.publishId, 0);
       if (added) {
@@ -1129,6 +1157,7 @@ nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) cons
       }
     }
     cars.push_back(snapshot::write(car, kCarMembers));
+    }
   }
   // The clock is kept with any move ahead folded in, so a restored clock needs no shift.
   return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
@@ -1173,6 +1202,10 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   wallAnchor_ = wall + passed;
   positions_.clear();
   digests_.clear();
+  // As the store read them back.
+  changedSinceTold_.clear();
+  keysChangedSinceTold_ = false;
+  toldIn_ = snapshot::kToldAtRestore;
 }
 
 }  // namespace demo

@@ -1229,13 +1229,7 @@ nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged)
   std::ostringstream random;
   random << random_;
   json state = {{"lots", lots}, {"vendorByUser", vendorByUser_}, {"random", random.str()}};
-  if (catalogue_) {
-    snapshot::Unchanged car;
-    if (unchanged) car = [&unchanged](const std::string& list, const std::string& key, std::uint64_t digest) {
-      return unchanged("/catalogue" + list, key, digest);
-    };
-    state["catalogue"] = catalogue_->snapshot(car);
-  }
+  if (catalogue_) state["catalogue"] = catalogue_->snapshot(unchanged.within("/catalogue"));
   return state;
 }
 

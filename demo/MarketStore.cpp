@@ -34,10 +34,14 @@ const std::map<std::string, std::vector<std::string>> kOwnColumns = {{"market_st
 // free), and it is more than a few pages.
 constexpr long long kFewPages = 64;
 
-// How a list kept in rows stands in its part's text: the keys of its records in their order, or
-// only a mark that its records are rows (for an object or an unordered array).
+// How a list kept in rows stands in its part's text: a mark that its records are rows, and for an
+// ordered list that the keys of its records in their order are a row of their own, of the list
+// kOrderList keyed by the list's pointer (so that a save after a change within the list does not
+// write every key again). A file of an earlier run may hold those keys in the text, as `order`.
 constexpr char kRowsMark[] = "keptAsRows";
 constexpr char kOrderMember[] = "order";
+constexpr char kOrderRowMember[] = "orderRow";
+constexpr char kOrderList[] = "@order";
 
 // One prepared statement, finalized however its use ends.
 class Statement {
@@ -105,9 +109,11 @@ std::optional<std::string> heldKey(const json& item) {
 }
 
 // Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
-// earlier run) stays as it is. Throws for a mark whose records are missing or damaged.
-void putRows(json& whole, const std::vector<StatePart::Rows>& rows,
-             const std::map<std::string, std::map<std::string, std::string>>& records) {
+// earlier run) stays as it is. Throws for a mark whose records are missing or damaged. Answers the
+// lists whose every record and order the file holds as rows of their own.
+std::set<std::string> putRows(json& whole, const std::vector<StatePart::Rows>& rows,
+                              const std::map<std::string, std::map<std::string, std::string>>& records) {
+  std::set<std::string> asRows;
   for (const auto& list : rows) {
     const json::json_pointer pointer(list.list);
     if (!whole.is_object() || !whole.contains(pointer)) continue;
@@ -124,8 +130,17 @@ void putRows(json& whole, const std::vector<StatePart::Rows>& rows,
       return value;
     };
     json rebuilt;
-    if (items.contains(kOrderMember)) {
-      const json& order = items.at(kOrderMember);
+    json orderRow;
+    if (items.contains(kOrderRowMember)) {
+      const std::string* orderText = nullptr;
+      if (const auto orders = records.find(kOrderList); orders != records.end()) {
+        if (const auto row = orders->second.find(list.list); row != orders->second.end()) orderText = &row->second;
+      }
+      if (!orderText) throw std::invalid_argument("the order of " + list.list + " is missing");
+      orderRow = json::parse(*orderText, nullptr, /*allow_exceptions=*/false);
+    }
+    if (items.contains(kOrderMember) || items.contains(kOrderRowMember)) {
+      const json& order = items.contains(kOrderMember) ? items.at(kOrderMember) : orderRow;
       if (!order.is_array()) throw std::invalid_argument("the order of " + list.list + " is not a list");
       rebuilt = json::array();
       for (const auto& key : order) {
@@ -139,8 +154,10 @@ void putRows(json& whole, const std::vector<StatePart::Rows>& rows,
       rebuilt = json::array();
       for (const auto& [key, text] : kept) rebuilt.push_back(record(key));
     }
+    if (!items.contains(kOrderMember)) asRows.insert(list.list);
     items = std::move(rebuilt);
   }
+  return asRows;
 }
 
 // Makes a file that does not exist yet readable and writable by its owner alone, before SQLite
@@ -266,8 +283,9 @@ std::string MarketStore::restore(Server& server) {
     const std::string damaged = "the state file " + path_ + " holds a damaged \"" + name + "\"";
     auto value = json::parse(held.text, nullptr, /*allow_exceptions=*/false);
     if (value.is_discarded()) return damaged + " (not JSON)";
+    std::set<std::string> asRows;
     try {
-      putRows(value, part->rows, held.records);
+      asRows = putRows(value, part->rows, held.records);
       part->load(value);
     } catch (const std::exception& e) {
       return damaged + ": " + e.what();
@@ -276,64 +294,118 @@ std::string MarketStore::restore(Server& server) {
     kept.inFile = true;
     kept.text = std::move(held.text);
     for (auto& [list, records] : held.records) {
-      for (auto& [key, text] : records) kept.records[list][key].text = std::move(text);
+      for (auto& [key, text] : records) {
+        if (list == kOrderList) {
+          kept.orders[key] = std::move(text);
+        } else {
+          kept.records[list][key].text = std::move(text);
+        }
+      }
     }
+    // The part holds these lists as the file does now.
+    for (const auto& list : asRows) kept.toldIn[list] = snapshot::kToldAtRestore;
   }
   return "";
 }
 
-std::vector<MarketStore::Row> MarketStore::takeRows(json& whole, const std::vector<StatePart::Rows>& rows, Records& held,
-                                                    std::uint64_t save) {
-  std::vector<Row> fresh;
+MarketStore::Taken MarketStore::takeRows(json& whole, const std::vector<StatePart::Rows>& rows, Written& held, std::uint64_t save) {
+  Taken taken;
   for (const auto& list : rows) {
     const json::json_pointer pointer(list.list);
     if (!whole.contains(pointer)) continue;
     json& items = whole.at(pointer);
     if (!items.is_object() && !items.is_array()) continue;
-    auto& kept = held[list.list];
-    std::set<std::string> added;  // the keys of this list the file does not hold yet
-    auto taken = [&](const std::string& key) {
-      const auto record = kept.find(key);
-      return (record != kept.end() && record->second.metIn == save) || added.count(key);
-    };
-    auto place = [&](const json& item, std::string key) {
-      if (const auto heldAs = heldKey(item)) {
-        const auto record = kept.find(*heldAs);
-        if (record == kept.end()) throw std::logic_error("no record \"" + *heldAs + "\" of " + list.list + " is held");
-        if ((!key.empty() && key != *heldAs) || record->second.metIn == save || added.count(*heldAs)) {
-          throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " stands twice");
-        }
-        record->second.metIn = save;
-        return *heldAs;
-      }
-      if (key.empty()) {
-        // A record without a key of its own, or with another's, still gets a row of its own.
-        key = keyOf(item, list.key);
-        const std::string base = key;
-        for (int again = 1; key.empty() || taken(key); ++again) key = base + "#" + std::to_string(again);
-      }
-      std::string text = dumped(item);
-      const auto record = kept.find(key);
-      if (record != kept.end()) {
-        record->second.metIn = save;
-        if (record->second.text == text) return key;
-      } else {
-        added.insert(key);
-      }
-      fresh.emplace_back(list.list, key, std::move(text));
-      return key;
-    };
+    auto& kept = held.records[list.list];
+    const bool asChanges = items.is_object() && items.contains(snapshot::kChangesMember);
+    taken.accounted.insert(list.list);
     json mark = {{kRowsMark, true}};
-    if (items.is_object()) {
-      for (const auto& [name, item] : items.items()) place(item, name);
+    const bool ordered = list.ordered && (items.is_array() || (asChanges && !list.key.empty()));
+    if (ordered) mark[kOrderRowMember] = true;
+    // The keys in order, when they are written (as they are, or as the part tells them).
+    std::optional<json> order;
+    if (asChanges) {
+      // Only what changed: each record told is written when it differs, and the keys, when told,
+      // say which records went (and the order).
+      const json& records = items.at("records");
+      if (!records.is_object()) throw std::logic_error("the changes of " + list.list + " hold no records");
+      for (const auto& [key, item] : records.items()) {
+        std::string text = dumped(item);
+        const auto record = kept.find(key);
+        if (record != kept.end() && record->second.text == text) continue;
+        taken.fresh.emplace_back(list.list, key, std::move(text));
+      }
+      if (const auto keys = items.find("keys"); keys != items.end()) {
+        if (!keys->is_array()) throw std::logic_error("the keys of " + list.list + " are not a list");
+        std::set<std::string> told;
+        for (const auto& key : *keys) {
+          if (!key.is_string()) throw std::logic_error("a key of " + list.list + " is not text");
+          const std::string& name = key.get_ref<const std::string&>();
+          if (!told.insert(name).second) throw std::logic_error("the key \"" + name + "\" of " + list.list + " stands twice");
+          if (!kept.count(name) && !records.contains(name)) throw std::logic_error("no record \"" + name + "\" of " + list.list + " is held");
+        }
+        for (const auto& [key, item] : records.items())
+          if (!told.count(key)) throw std::logic_error("the record \"" + key + "\" of " + list.list + " is not among its keys");
+        for (const auto& [key, record] : kept)
+          if (!told.count(key)) taken.gone.emplace_back(list.list, key);
+        if (ordered) order = *keys;
+      } else {
+        // A record of an unordered list may come without them; one of an ordered list has its place.
+        if (ordered) {
+          for (const auto& [key, item] : records.items())
+            if (!kept.count(key)) throw std::logic_error("the record \"" + key + "\" of " + list.list + " came without the keys");
+          if (!held.orders.count(list.list)) throw std::logic_error("the order of " + list.list + " is not held");
+        }
+      }
     } else {
-      json order = json::array();
-      for (const auto& item : items) order.push_back(place(item, ""));
-      if (list.ordered) mark[kOrderMember] = std::move(order);
+      std::set<std::string> added;  // the keys of this list the file does not hold yet
+      auto isTaken = [&](const std::string& key) {
+        const auto record = kept.find(key);
+        return (record != kept.end() && record->second.metIn == save) || added.count(key);
+      };
+      auto place = [&](const json& item, std::string key) {
+        if (const auto heldAs = heldKey(item)) {
+          const auto record = kept.find(*heldAs);
+          if (record == kept.end()) throw std::logic_error("no record \"" + *heldAs + "\" of " + list.list + " is held");
+          if ((!key.empty() && key != *heldAs) || record->second.metIn == save || added.count(*heldAs)) {
+            throw std::logic_error("the record \"" + *heldAs + "\" of " + list.list + " stands twice");
+          }
+          record->second.metIn = save;
+          return *heldAs;
+        }
+        if (key.empty()) {
+          // A record without a key of its own, or with another's, still gets a row of its own.
+          key = keyOf(item, list.key);
+          const std::string base = key;
+          for (int again = 1; key.empty() || isTaken(key); ++again) key = base + "#" + std::to_string(again);
+        }
+        std::string text = dumped(item);
+        const auto record = kept.find(key);
+        if (record != kept.end()) {
+          record->second.metIn = save;
+          if (record->second.text == text) return key;
+        } else {
+          added.insert(key);
+        }
+        taken.fresh.emplace_back(list.list, key, std::move(text));
+        return key;
+      };
+      if (items.is_object()) {
+        for (const auto& [name, item] : items.items()) place(item, name);
+      } else {
+        order = json::array();
+        for (const auto& item : items) order->push_back(place(item, ""));
+      }
+      for (const auto& [key, record] : kept)
+        if (record.metIn != save) taken.gone.emplace_back(list.list, key);
+    }
+    if (ordered && order) {
+      std::string text = dumped(*order);
+      const auto heldOrder = held.orders.find(list.list);
+      if (heldOrder == held.orders.end() || heldOrder->second != text) taken.orders.emplace_back(list.list, std::move(text));
     }
     items = std::move(mark);
   }
-  return fresh;
+  return taken;
 }
 
 std::string MarketStore::save(Server& server) {
@@ -344,10 +416,11 @@ std::string MarketStore::save(Server& server) {
     std::string name;
     bool textChanged = false;
     std::string text;
-    std::vector<Row> records;
+    Taken taken;
     std::vector<std::pair<std::string, std::string>> gone;  // list, key
     // The digests the part told for records it wrote whole (none for a key told twice).
     std::map<std::pair<std::string, std::string>, std::optional<std::uint64_t>> digests;
+    std::set<std::string> told;  // the lists the part asked whether the file holds as it told them
   };
   std::vector<Change> changes;
   std::map<std::string, std::uint64_t> versions;
@@ -388,20 +461,27 @@ std::string MarketStore::save(Server& server) {
       if (!first || record) told->second.reset();
       return false;
     };
-    json whole = part.saveChanged ? part.saveChanged(unchanged) : part.save();
+    auto holdsList = [&](const std::string& list, std::uint64_t toldIn) {
+      change.told.insert(list);
+      const auto found = held.toldIn.find(list);
+      return found != held.toldIn.end() && found->second == toldIn;
+    };
+    json whole = part.saveChanged ? part.saveChanged(snapshot::Unchanged{unchanged, holdsList, save}) : part.save();
     try {
-      change.records = takeRows(whole, part.rows, held.records, save);
+      change.taken = takeRows(whole, part.rows, held, save);
     } catch (const std::logic_error& e) {
       return "cannot write " + path_ + ": the part \"" + part.name + "\" is inconsistent (" + e.what() + ")";
     }
     change.text = dumped(whole);
     change.textChanged = !held.inFile || held.text != change.text;
+    change.gone = std::move(change.taken.gone);
+    // A list no longer written at all is gone with its records.
     for (const auto& [list, records] : held.records) {
-      for (const auto& [key, record] : records) {
-        if (record.metIn != save) change.gone.emplace_back(list, key);
-      }
+      if (change.taken.accounted.count(list)) continue;
+      for (const auto& [key, record] : records) change.gone.emplace_back(list, key);
     }
-    if (change.textChanged || !change.records.empty() || !change.gone.empty() || !change.digests.empty()) {
+    if (change.textChanged || !change.taken.fresh.empty() || !change.taken.orders.empty() || !change.gone.empty() ||
+        !change.digests.empty() || !change.told.empty()) {
       changes.push_back(std::move(change));
     }
   }
@@ -412,7 +492,9 @@ std::string MarketStore::save(Server& server) {
       Written& held = written_[change.name];
       if (change.textChanged) held.text = std::move(change.text);
       held.inFile = true;
-      for (auto& [list, key, text] : change.records) {
+      for (auto& [list, text] : change.taken.orders) held.orders[list] = std::move(text);
+      for (const auto& list : change.told) held.toldIn[list] = save;
+      for (auto& [list, key, text] : change.taken.fresh) {
         Record& record = held.records[list][key];
         record.text = std::move(text);
         record.digest.reset();
@@ -428,7 +510,7 @@ std::string MarketStore::save(Server& server) {
     return "";
   };
   const bool anyChange = std::any_of(changes.begin(), changes.end(), [](const Change& change) {
-    return change.textChanged || !change.records.empty() || !change.gone.empty();
+    return change.textChanged || !change.taken.fresh.empty() || !change.taken.orders.empty() || !change.gone.empty();
   });
   if (!anyChange) return written();
   auto failed = [&](const std::string& why) {
@@ -456,8 +538,12 @@ std::string MarketStore::save(Server& server) {
     };
     for (const auto& change : changes) {
       if (change.textChanged && !run(upsert, {&change.name, &change.text})) return failed(errorOf(db_));
-      for (const auto& [list, key, record] : change.records) {
+      for (const auto& [list, key, record] : change.taken.fresh) {
         if (!run(upsertRecord, {&change.name, &list, &key, &record})) return failed(errorOf(db_));
+      }
+      static const std::string orderList = kOrderList;
+      for (const auto& [list, order] : change.taken.orders) {
+        if (!run(upsertRecord, {&change.name, &orderList, &list, &order})) return failed(errorOf(db_));
       }
       for (const auto& [list, key] : change.gone) {
         if (!run(erase, {&change.name, &list, &key})) return failed(errorOf(db_));

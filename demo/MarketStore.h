@@ -13,7 +13,9 @@
 // The parts that changed are written in one transaction after every request the server answers
 // (before its reply goes out), so a run that is killed loses nothing a reply told; of a part kept
 // in rows, only the rows that changed are written, and nothing at all while nothing changed (a
-// part that tells its records' digests, StatePart::saveChanged, writes out only those). An
+// part that tells its records' digests, StatePart::saveChanged, writes out only those; one that
+// keeps track of its changes tells only them while the file holds what it told last, and is asked
+// for its whole list again after a save that failed). An
 // idle marketplace writes nothing: what the live sales do on their own is written with the next
 // request or at the stop (a run killed meanwhile goes on from the last request, its clock running
 // on and the rounds that ended meanwhile settled at its start). The file is held by one
@@ -30,6 +32,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <tuple>
 #include <vector>
@@ -80,19 +83,30 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
     bool inFile = false;
     std::string text;
     Records records;
+    // The order row of each ordered list, by list, as the file holds it.
+    std::map<std::string, std::string> orders;
+    // By list: the save in which the part last told the list as the file holds it (see
+    // snapshot::Unchanged).
+    std::map<std::string, std::uint64_t> toldIn;
   };
   // A record to write: its list, key and text.
   using Row = std::tuple<std::string, std::string, std::string>;
+  // What a part's lists change in the file.
+  struct Taken {
+    std::vector<Row> fresh;                                 // records written anew
+    std::vector<std::pair<std::string, std::string>> orders;  // the order rows written anew: list, keys
+    std::vector<std::pair<std::string, std::string>> gone;  // list, key of the records told gone
+    std::set<std::string> accounted;                        // the lists whose records went are in `gone`
+  };
 
   // Takes the lists of `rows` out of `whole`, leaving in each list's place the mark that stands
   // for it. Each record the file holds is marked met in `save`; those whose text differs from the
-  // file's, or that it does not hold, are returned. Throws std::logic_error for a record written
-  // as held that the file does not hold, or that stands twice.
+  // file's, or that it does not hold, are taken as fresh. A list written as its changes is taken as
+  // they say. Throws std::logic_error for a record written as held that the file does not hold, or
+  // that stands twice, or a change that does not fit what the file holds.
+  static Taken takeRows(nlohmann::json& whole, const std::vector<StatePart::Rows>& rows, Written& held, std::uint64_t save);
   // Compacts the file (VACUUM) when most of its pages are free.
   void compactIfMostlyFree();
-
-  static std::vector<Row> takeRows(nlohmann::json& whole, const std::vector<StatePart::Rows>& rows, Records& held,
-                                   std::uint64_t save);
 
   const std::string path_;
   std::mutex mutex_;

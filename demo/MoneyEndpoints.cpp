@@ -371,6 +371,7 @@ std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) 
   ++changes_;
   std::string tn = "20161212" + std::to_string(100000 + ++orderCounter_);
   orders_[tn] = Order{login, amountFen, false};
+  ordersChangedSinceTold_.insert(tn);
   return tn;
 }
 
@@ -384,6 +385,7 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     Order& order = found->second;
     if (order.paid) return true;
     order.paid = true;
+    ordersChangedSinceTold_.insert(tn);
     Ledger& entry = ledger(order.login);
     addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, localTimeText(), 0);
     dealer = core_->dealerForLogin(order.login);
@@ -488,7 +490,19 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
     }
   }
   json orders = json::object();
-  for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
+  if (unchanged.holdsList("/orders", ordersToldIn_)) {
+    // Top-ups are never taken back: only those opened or paid since are told.
+    json changed = json::object();
+    for (const auto& tn : ordersChangedSinceTold_)
+      if (const auto order = orders_.find(tn); order != orders_.end()) changed[tn] = snapshot::write(order->second, kTopUpOrderMembers);
+    orders = snapshot::listChanges(std::move(changed), std::nullopt);
+  } else {
+    for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
+  }
+  if (unchanged.list) {
+    ordersChangedSinceTold_.clear();
+    ordersToldIn_ = unchanged.save;
+  }
   return {{"ledgers", ledgers},
           {"ledgerRecords", records},
           {"orders", orders},
@@ -539,6 +553,9 @@ void MoneyMarket::restore(const json& state) {
   std::lock_guard lock(mutex_);
   ledgers_ = std::move(ledgers);
   orders_ = std::move(orders);
+  // As the store read them back.
+  ordersChangedSinceTold_.clear();
+  ordersToldIn_ = snapshot::kToldAtRestore;
   orderCounter_ = orderCounter;
   recordCounter_ = recordCounter;
   ++changes_;

@@ -26,6 +26,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -113,6 +114,10 @@ class MoneyMarket {
   mutable std::mutex mutex_;
   std::map<std::string, Ledger> ledgers_;
   std::map<std::string, Order> orders_;
+  // The top-ups opened or paid since the orders were last told to a store, and the save they were
+  // told in (see snapshot::Unchanged): a store that holds them as told then is told only these.
+  mutable std::set<std::string> ordersChangedSinceTold_;
+  mutable std::uint64_t ordersToldIn_ = 0;
   std::uint64_t orderCounter_ = 0;
   std::uint64_t recordCounter_ = 0;
   std::uint64_t changes_ = 0;  // the version

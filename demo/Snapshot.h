@@ -275,13 +275,47 @@ void feedMembers(Digest& digest, const T& value, const Members& members) {
   members(value, [&digest](const char*, const auto& member) { feed(digest, member); });
 }
 
-// What a store asks of a part whose records it keeps one by one: whether it still holds the record
-// `key` of the list `list` (a JSON pointer within the part) as it was when its digest was
-// `digest`. A record the store holds is written as heldRecord(key) instead of whole, so a save
-// costs what changed rather than all that was ever kept. Equal digests stand for equal records.
-using Unchanged = std::function<bool(const std::string& list, const std::string& key, std::uint64_t digest)>;
+// What a store asks of a part whose records it keeps one by one, so that a save costs what changed
+// rather than all that was ever kept.
+//  - Whether it still holds the record `key` of the list `list` (a JSON pointer within the part)
+//    as it was when its digest was `digest`: such a record is written as heldRecord(key) instead of
+//    whole. Equal digests stand for equal records.
+//  - For a part that tracks its own changes: whether it holds the list `list` as the part told it
+//    in the save `toldIn` (a number this store gave, see `save`; kToldAtRestore for a list as the
+//    store read it back). Then the part may write the list as listChanges(): the records changed
+//    since, and its keys only when they changed. Whatever the answer, the part has told the list in
+//    `save` once it wrote it; it asks with that number next time.
+struct Unchanged {
+  std::function<bool(const std::string& list, const std::string& key, std::uint64_t digest)> record;
+  std::function<bool(const std::string& list, std::uint64_t toldIn)> list = {};
+  std::uint64_t save = 0;
+
+  explicit operator bool() const { return static_cast<bool>(record); }
+  bool operator()(const std::string& list, const std::string& key, std::uint64_t digest) const {
+    return record && record(list, key, digest);
+  }
+  bool holdsList(const std::string& name, std::uint64_t toldIn) const { return list && list(name, toldIn); }
+  // The same questions of a part kept within another, at `prefix` within it.
+  Unchanged within(const std::string& prefix) const {
+    Unchanged inner{nullptr, nullptr, save};
+    if (record) inner.record = [outer = record, prefix](const std::string& l, const std::string& k, std::uint64_t d) { return outer(prefix + l, k, d); };
+    if (list) inner.list = [outer = list, prefix](const std::string& l, std::uint64_t told) { return outer(prefix + l, told); };
+    return inner;
+  }
+};
 inline constexpr char kHeldMember[] = "@held";
 inline nlohmann::json heldRecord(const std::string& key) { return {{kHeldMember, key}}; }
+// The save a list was told in when it is what the store read back at the start.
+inline constexpr std::uint64_t kToldAtRestore = ~std::uint64_t{0};
+// A list written as what changed since the store last held it: `records` by key (each whole), and
+// `keys`, every key in order, when a record went since, or came to an ordered list (else they are
+// as they were, with those of `records` added).
+inline constexpr char kChangesMember[] = "@changes";
+inline nlohmann::json listChanges(nlohmann::json records, std::optional<std::vector<std::string>> keys) {
+  nlohmann::json changes = {{kChangesMember, true}, {"records", std::move(records)}};
+  if (keys) changes["keys"] = std::move(*keys);
+  return changes;
+}
 
 // Bytes that need not be UTF-8 (a stored picture), as lower-case hex text, and back.
 std::string hexOf(const std::string& bytes);

@@ -7,11 +7,13 @@
 #include <sqlite3.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include <boost/asio/ip/tcp.hpp>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
@@ -58,7 +60,8 @@ class TempFolder {
 // stored state over it, every change written.
 class MarketRun {
  public:
-  explicit MarketRun(const fs::path& file) {
+  // `clock` (seconds) holds the marketplace's clock when given (a restored one runs again).
+  explicit MarketRun(const fs::path& file, std::function<double()> clock = {}) {
     std::string error;
     store_ = MarketStore::open(file.string(), error);
     if (!store_) {
@@ -66,7 +69,7 @@ class MarketRun {
       return;
     }
     server_ = std::make_unique<Server>();
-    if (!applySeed(*server_, "default")) ADD_FAILURE() << "no default seed";
+    if (!applySeed(*server_, "default", std::move(clock))) ADD_FAILURE() << "no default seed";
     if (const std::string restored = store_->restore(*server_); !restored.empty()) ADD_FAILURE() << restored;
     store_->keep(*server_);
   }
@@ -109,12 +112,19 @@ SignedIn signIn(MarketRun& run) {
   return {textOf(data, "sessionId"), textOf(data, "vendorId"), textOf(data, "userKey")};
 }
 
-// A top-up of `fen`, paid by the card network.
-void topUp(MarketRun& run, const SignedIn& who, const std::string& fen) {
+// A top-up of `fen` ordered; its order number.
+std::string orderTopUp(MarketRun& run, const SignedIn& who, const std::string& fen) {
   const std::string sign = platform::encryptWithKey("amt=" + fen + "&sessionId=" + who.session, who.userKey);
   const json order = run.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", who.session}, {"amt", fen}, {"sign", sign}});
   const std::string tn = textOf(order.value("data", json::object()), "tn");
-  ASSERT_FALSE(tn.empty()) << order.dump();
+  EXPECT_FALSE(tn.empty()) << order.dump();
+  return tn;
+}
+
+// A top-up of `fen`, paid by the card network.
+void topUp(MarketRun& run, const SignedIn& who, const std::string& fen) {
+  const std::string tn = orderTopUp(run, who, fen);
+  ASSERT_FALSE(tn.empty());
   ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", tn}}), "result"), "0");
 }
 
@@ -257,18 +267,21 @@ TEST(MarketStore, ADepositsRecordsReadBackAsServedAfterMovesBetweenSaves) {
     return all;
   };
   json served;
+  std::string unpaid;  // a top-up ordered before a restart and paid after it
   {
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     who = signIn(run);
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "50000"));
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "20000"));
+    unpaid = orderTopUp(run, who, "40000");
     served = records(run);
   }
   {
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     EXPECT_EQ(records(run), served) << "after the first restart";
+    ASSERT_EQ(textOf(run.post("/pay/demo/cardnetwork/pay", {{"tn", unpaid}}), "result"), "0") << "the order outlived the restart";
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "30000"));
     const auto waiting = waitingCars(run);
     ASSERT_FALSE(waiting.empty());
@@ -280,6 +293,51 @@ TEST(MarketStore, ADepositsRecordsReadBackAsServedAfterMovesBetweenSaves) {
   MarketRun run(file);
   ASSERT_TRUE(run.ok());
   EXPECT_EQ(records(run), served) << "after the second restart";
+}
+
+// A part as the file holds it, read back through a store with nothing else: `rows` as the part
+// keeps them.
+json partInFile(const fs::path& file, const std::string& name, const std::vector<StatePart::Rows>& rows) {
+  std::string error;
+  auto store = MarketStore::open(file.string(), error);
+  EXPECT_TRUE(store) << error;
+  if (!store) return nullptr;
+  Server server;
+  json read;
+  server.keepState({name, [] { return json::object(); }, [&read](const json& state) { read = state; }, {}, rows});
+  EXPECT_EQ(store->restore(server), "");
+  return read;
+}
+
+// Cars that change, come on sale and go (a day's sales, pruned) between saves: the file holds every
+// car as the marketplace keeps it, in its order. The clock is held, so nothing moves after the last
+// save but what the requests move.
+TEST(MarketStore, TheCarsReadBackAsKeptAfterCarsCameWentAndChangedBetweenSaves) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  json kept;
+  // Every save along the way succeeds (a failed one is told on stderr).
+  testing::internal::CaptureStderr();
+  {
+    MarketRun run(file, [] { return 100.0; });
+    ASSERT_TRUE(run.ok());
+    const SignedIn who = signIn(run);
+    const auto first = waitingCars(run);
+    ASSERT_GE(first.size(), 2u);
+    ASSERT_EQ(textOf(toggleFollow(run, who, first[0]), "result"), "0");
+    ASSERT_NO_FATAL_FAILURE(win(run, who, first[1]));
+    for (const char* seconds : {"3600", "86400", "172800"}) {
+      ASSERT_EQ(textOf(run.post("/demo/live-auction", {{"action", "clock"}, {"seconds", seconds}}), "result"), "0") << seconds;
+      const auto waiting = waitingCars(run);
+      ASSERT_FALSE(waiting.empty());
+      ASSERT_EQ(textOf(toggleFollow(run, who, waiting.back()), "result"), "0");
+    }
+    kept = run.part("sales").value("catalogue", json::object()).value("cars", json::array());
+  }
+  EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+  ASSERT_GT(kept.size(), 10u);
+  const json read = partInFile(file, "sales", {{"/lots", "/seed/publishId"}, {"/catalogue/cars", "/publishId"}});
+  EXPECT_EQ(read.value("catalogue", json::object()).value("cars", json::array()), kept);
 }
 
 // The seconds the marketplace's clock has run, as the live sales save it.
@@ -668,6 +726,165 @@ TEST(MarketStore, ASaveAsksAPartOnlyForTheRecordsThatChanged) {
   again.keepIn(server);
   ASSERT_EQ(store->restore(server), "");
   EXPECT_EQ(again.items, kept) << "the file holds the whole shelf, in its order";
+}
+
+// A part that keeps track of its own changes: it tells a store that still holds its list as last
+// told only the records that changed since, and the keys when one came or went. It counts the
+// records it writes out.
+struct Journal {
+  std::vector<std::pair<std::string, std::string>> items;  // name, text
+  std::set<std::string> changed;
+  bool keysChanged = true;
+  std::uint64_t toldIn = 0;
+  int writtenOut = 0;
+
+  void set(const std::string& name, const std::string& text) {
+    auto found = std::find_if(items.begin(), items.end(), [&](const auto& item) { return item.first == name; });
+    if (found == items.end()) {
+      items.emplace_back(name, text);
+      keysChanged = true;
+    } else {
+      found->second = text;
+    }
+    changed.insert(name);
+  }
+  void erase(const std::string& name) {
+    std::erase_if(items, [&](const auto& item) { return item.first == name; });
+    changed.insert(name);
+    keysChanged = true;
+  }
+  json save(const snapshot::Unchanged& unchanged) {
+    json out = json::array();
+    if (unchanged.holdsList("/items", toldIn)) {
+      json records = json::object();
+      for (const auto& [name, text] : items) {
+        if (changed.count(name)) records[name] = {{"name", name}, {"text", text}};
+      }
+      writtenOut = static_cast<int>(records.size());
+      std::optional<std::vector<std::string>> keys;
+      if (keysChanged) {
+        keys.emplace();
+        for (const auto& item : items) keys->push_back(item.first);
+      }
+      out = snapshot::listChanges(std::move(records), std::move(keys));
+    } else {
+      for (const auto& [name, text] : items) out.push_back({{"name", name}, {"text", text}});
+      writtenOut = static_cast<int>(items.size());
+    }
+    if (unchanged.list) {
+      changed.clear();
+      keysChanged = false;
+      toldIn = unchanged.save;
+    }
+    return {{"items", out}};
+  }
+  void load(const json& state) {
+    items.clear();
+    for (const auto& item : state.at("items")) items.emplace_back(item.at("name"), item.at("text"));
+    changed.clear();
+    keysChanged = false;
+    toldIn = snapshot::kToldAtRestore;
+  }
+  void keepIn(Server& server) {
+    server.keepState({"journal", [this] { return save({}); }, [this](const json& state) { load(state); }, {}, {{"/items", "/name"}},
+                      [this](const snapshot::Unchanged& unchanged) { return save(unchanged); }});
+  }
+};
+
+// Lets the process write no file past `bytes` (a full disk) while it lives.
+class FileSizeLimit {
+ public:
+  explicit FileSizeLimit(rlim_t bytes) {
+    signal(SIGXFSZ, SIG_IGN);
+    getrlimit(RLIMIT_FSIZE, &kept_);
+    rlimit limit = kept_;
+    limit.rlim_cur = bytes;
+    setrlimit(RLIMIT_FSIZE, &limit);
+  }
+  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &kept_); }
+
+ private:
+  rlimit kept_{};
+};
+
+// A part that tells only its changes costs a save what changed; a save that fails (a full disk)
+// loses nothing, the next one writing the part whole again; a restart goes on telling changes, and
+// the file holds the whole list in its order throughout.
+TEST(MarketStore, APartThatTellsItsChangesIsWrittenWholeThroughAFailedSaveAndARestart) {
+  TempFolder folder;
+  const fs::path file = folder / "market.sqlite";
+  std::vector<std::pair<std::string, std::string>> expected;
+  auto openStore = [&] {
+    std::string error;
+    auto store = MarketStore::open(file.string(), error);
+    EXPECT_TRUE(store) << error;
+    return store;
+  };
+  auto readBack = [&] {
+    Journal again;
+    auto store = openStore();
+    Server server;
+    again.keepIn(server);
+    EXPECT_EQ(store->restore(server), "");
+    return again.items;
+  };
+  Journal journal;
+  for (int i = 0; i < 100; ++i) journal.set("item" + std::to_string(i), std::to_string(i));
+  {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    Server server;
+    journal.keepIn(server);
+    ASSERT_EQ(store->restore(server), "");
+    struct Step {
+      const char* what;
+      std::function<void()> change;
+      int writtenOut;
+    };
+    const std::vector<Step> steps = {
+        {"the first save writes every record", [] {}, 100},
+        {"nothing changed", [] {}, 0},
+        {"one changed", [&] { journal.set("item7", "seven"); }, 1},
+        {"one removed", [&] { journal.erase("item9"); }, 0},
+        {"one added", [&] { journal.set("new", "n"); }, 1},
+        {"one removed and one added", [&] {
+           journal.erase("item3");
+           journal.set("newer", "m");
+         }, 1},
+    };
+    for (const auto& step : steps) {
+      step.change();
+      ASSERT_EQ(store->save(server), "") << step.what;
+      EXPECT_EQ(journal.writtenOut, step.writtenOut) << step.what;
+    }
+    {
+      FileSizeLimit full(fs::file_size(file));
+      journal.set("item1", std::string(200000, 'x'));
+      journal.erase("item2");
+      EXPECT_NE(store->save(server), "") << "the file cannot grow";
+    }
+    ASSERT_EQ(store->save(server), "");
+    EXPECT_EQ(journal.writtenOut, 99) << "after a failed save the part is told whole again";
+    journal.set("item4", "four");
+    ASSERT_EQ(store->save(server), "");
+    EXPECT_EQ(journal.writtenOut, 1);
+    expected = journal.items;
+  }
+  EXPECT_EQ(readBack(), expected) << "the file holds the whole list, in its order";
+  {
+    auto store = openStore();
+    ASSERT_TRUE(store);
+    Server server;
+    Journal restarted;
+    restarted.keepIn(server);
+    ASSERT_EQ(store->restore(server), "");
+    restarted.set("item5", "five");
+    restarted.erase("item6");
+    ASSERT_EQ(store->save(server), "");
+    EXPECT_EQ(restarted.writtenOut, 1) << "what the store read back is not written again";
+    expected = restarted.items;
+  }
+  EXPECT_EQ(readBack(), expected);
 }
 
 // The bids of a round, as the live sales hold them (read without a request, which would save).
