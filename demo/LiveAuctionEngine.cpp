@@ -223,7 +223,7 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
     }
     openLocked(lot);
     mirrorLocked(lot, opened);  // nothing else sees the engine yet
-    lots_.push_back(std::move(lot));
+    addLotLocked(std::move(lot));
   }
   if (options_.ticking) {
     ticker_ = std::thread([this] {
@@ -272,9 +272,19 @@ std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
 }
 
 LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
-  for (auto& lot : lots_)
-    if (lot.seed.publishId == publishId) return &lot;
+  for (auto& lot : lots_) {
+    if (lot.seed.publishId != publishId) continue;
+    // Handed out to change: told to the store with the next save.
+    lotsChangedSinceTold_.insert(publishId);
+    return &lot;
+  }
   return nullptr;
+}
+
+void LiveAuctionEngine::addLotLocked(Lot lot) {
+  lotsChangedSinceTold_.insert(lot.seed.publishId);
+  lotKeysChangedSinceTold_ = true;
+  lots_.push_back(std::move(lot));
 }
 
 // ---- the channel -------------------------------------------------------------------------------
@@ -604,6 +614,7 @@ void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&
   // The holds that stand now were made before anybody listened.
   const double now = clock();
   for (auto& lot : lots_) {
+    lotsChangedSinceTold_.insert(lot.seed.publishId);
     lot.holder.clear();
     holdLocked(lot, now, true);
   }
@@ -661,7 +672,7 @@ void LiveAuctionEngine::joinLocked(const Lot& from, const CatalogueCar& added, d
   lot.seed = liveLotOf(added);
   lot.seed.biddingSeconds = from.seed.biddingSeconds;
   scheduleLocked(lot, at);
-  lots_.push_back(std::move(lot));  // `from` stays where it is: the lots are a deque
+  addLotLocked(std::move(lot));  // `from` stays where it is: the lots are a deque
 }
 
 void LiveAuctionEngine::pruneLocked(double now) {
@@ -676,6 +687,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
   });
   if (gone.empty()) return;
   ++changes_;
+  lotKeysChangedSinceTold_ = true;
   catalogue_->remove(gone);
 }
 
@@ -711,6 +723,7 @@ std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot, double now) {
 }
 
 void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
+  lotsChangedSinceTold_.insert(lot.seed.publishId);
   if (lot.phase == Lot::Phase::Tender) {
     // Tenders close; the car waits for its bidding.
     lot.phase = Lot::Phase::Waiting;
@@ -1214,17 +1227,39 @@ std::optional<std::mt19937> scheduleOf(const std::string& text) {
 
 nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
-  json lots = json::array();
-  for (const auto& lot : lots_) {
-    if (unchanged && unchanged("/lots", lot.seed.publishId, lotDigest(lot))) {
-      lots.push_back(snapshot::heldRecord(lot.seed.publishId));
-      continue;
-    }
+  const auto written = [](const Lot& lot) {
     json item = snapshot::write(lot, kLotMembers);
     item["seed"] = snapshot::write(lot.seed, kLotSeedMembers);
     // The round that ended last is told until the next one bids, so it is kept too.
     if (lot.lastRound) item["lastRound"] = snapshot::write(*lot.lastRound, kLotMembers);
-    lots.push_back(std::move(item));
+    return item;
+  };
+  json lots = json::array();
+  if (unchanged.holdsList("/lots", lotsToldIn_)) {
+    // The store holds every lot as last told: only those handed out to change since, and the
+    // keys when a lot came or went.
+    json changed = json::object();
+    for (const auto& lot : lots_)
+      if (lotsChangedSinceTold_.count(lot.seed.publishId)) changed[lot.seed.publishId] = written(lot);
+    std::optional<std::vector<std::string>> keys;
+    if (lotKeysChangedSinceTold_) {
+      keys.emplace();
+      for (const auto& lot : lots_) keys->push_back(lot.seed.publishId);
+    }
+    lots = snapshot::listChanges(std::move(changed), std::move(keys));
+  } else {
+    for (const auto& lot : lots_) {
+      if (unchanged && unchanged("/lots", lot.seed.publishId, lotDigest(lot))) {
+        lots.push_back(snapshot::heldRecord(lot.seed.publishId));
+        continue;
+      }
+      lots.push_back(written(lot));
+    }
+  }
+  if (unchanged.list) {
+    lotsChangedSinceTold_.clear();
+    lotKeysChangedSinceTold_ = false;
+    lotsToldIn_ = unchanged.save;
   }
   std::ostringstream random;
   random << random_;
@@ -1254,13 +1289,17 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   auto random = scheduleOf(state.at("random").get<std::string>());
   if (!random) throw std::invalid_argument("the rivals' schedule is damaged");
   std::deque<Lot> lots;
+  std::unordered_set<std::string> drawn;  // the lots whose round drew its seed now
   for (const auto& item : state.at("lots")) {
     Lot lot;
     snapshot::read(item, lot, kLotMembers);
+    snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
     // A state kept while every round drew from the one schedule: a round it left bidding draws
     // its own seed from that schedule now.
-    if (!item.contains("roundSeed")) lot.roundSeed = (*random)();
-    snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
+    if (!item.contains("roundSeed")) {
+      lot.roundSeed = (*random)();
+      drawn.insert(lot.seed.publishId);
+    }
     checkLot(lot);
     checkSeed(lot.seed);
     if (item.contains("lastRound")) {
@@ -1278,6 +1317,10 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
   ++changes_;
+  // As the store read them back, but for the seeds drawn now.
+  lotsChangedSinceTold_ = std::move(drawn);
+  lotKeysChangedSinceTold_ = false;
+  lotsToldIn_ = snapshot::kToldAtRestore;
   prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;

@@ -253,7 +253,7 @@ void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const st
                                                    {"guaFundBillType", kind},
                                                    {"rechargeType", kind == kTopUpKind ? 1 : 0},
                                                    {"paymentType", paymentType}});
-  entry.digests.erase(entry.records.size() - 1);
+  entry.changed(entry.records.size() - 1);
   // The newest record moves the figures the older ones add up to by its own amount alone.
   if (entry.balanced) {
     takeIn(entry, entry.records.front());
@@ -279,7 +279,7 @@ void MoneyMarket::rebalance(Ledger& entry) {
   entry.availableFen = 0;
   entry.frozenFen = 0;
   entry.balanced = true;
-  entry.digests.clear();  // every record's balance is written anew
+  entry.changedAll();  // every record's balance is written anew
   for (auto record = entry.records.rbegin(); record != entry.records.rend(); ++record) {
     takeIn(entry, *record);
   }
@@ -301,7 +301,7 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
         if (hold.seeded && !entry.records.empty()) {
           // The opening top-up funded the hold the dealer came with.
           json& opening = entry.records.back();
-          entry.digests.erase(0);
+          entry.changed(0);
           opening["billAmount"] = yuanText(fenFromYuan(opening.value("billAmount", std::string("0"))) + kBidHoldFen);
         }
         addRecord(entry, kFreezeKind, -kBidHoldFen, car + "，最高出价", hold.time, kBidDepositPayment);
@@ -363,6 +363,7 @@ void MoneyMarket::setRecords(const std::string& login, std::vector<json> records
   Ledger& entry = ledger(login);
   ++changes_;
   entry.records = std::move(records);
+  recordsWentSinceTold_ = true;
   rebalance(entry);
 }
 
@@ -468,9 +469,23 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   json ledgers = json::object();
   json records = json::object();
+  const bool recordsHeld = unchanged.holdsList("/ledgerRecords", recordsToldIn_);
   for (const auto& [login, ledger] : ledgers_) {
     ledgers[login] = snapshot::write(ledger, kLedgerMembers);
     const std::size_t count = ledger.records.size();
+    if (recordsHeld) {
+      // The store holds every record as last told: only those that changed since.
+      auto tell = [&records, &who = login, &held = ledger, count](std::size_t place) {
+        records[recordKey(who, place)] = held.records[count - 1 - place];
+      };
+      if (ledger.allChangedSinceTold) {
+        for (std::size_t place = 0; place < count; ++place) tell(place);
+      } else {
+        for (std::size_t place : ledger.changedSinceTold)
+          if (place < count) tell(place);
+      }
+      continue;
+    }
     for (std::size_t place = 0; place < count; ++place) {
       const json& record = ledger.records[count - 1 - place];
       std::string key = recordKey(login, place);
@@ -488,6 +503,23 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
       }
       records[std::move(key)] = record;
     }
+  }
+  if (recordsHeld) {
+    std::optional<std::vector<std::string>> keys;
+    if (recordsWentSinceTold_) {
+      keys.emplace();
+      for (const auto& [login, ledger] : ledgers_)
+        for (std::size_t place = 0; place < ledger.records.size(); ++place) keys->push_back(recordKey(login, place));
+    }
+    records = snapshot::listChanges(std::move(records), std::move(keys));
+  }
+  if (unchanged.list) {
+    for (const auto& [login, ledger] : ledgers_) {
+      ledger.changedSinceTold.clear();
+      ledger.allChangedSinceTold = false;
+    }
+    recordsWentSinceTold_ = false;
+    recordsToldIn_ = unchanged.save;
   }
   json orders = json::object();
   if (unchanged.holdsList("/orders", ordersToldIn_)) {
@@ -520,7 +552,10 @@ void MoneyMarket::restore(const json& state) {
   for (const auto& [login, item] : state.at("ledgers").items()) {
     Ledger& ledger = ledgers[login];
     snapshot::read(item, ledger, kLedgerMembers);
-    if (const auto kept = item.find(kRecordsMember); kept != item.end()) snapshot::take(*kept, ledger.records);
+    // Records kept in the ledger's own text (by an earlier run) are not rows of the file yet.
+    const auto kept = item.find(kRecordsMember);
+    if (kept != item.end()) snapshot::take(*kept, ledger.records);
+    ledger.allChangedSinceTold = kept != item.end();
   }
   if (const auto kept = state.find("ledgerRecords"); kept != state.end()) {
     // By login, each record by its place from the oldest.
@@ -537,6 +572,7 @@ void MoneyMarket::restore(const json& state) {
     }
     for (auto& [login, records] : placed) {
       auto& into = ledgers[login].records;
+      ledgers[login].allChangedSinceTold = false;
       into.clear();
       for (auto at = records.rbegin(); at != records.rend(); ++at) into.push_back(std::move(at->second));
     }
@@ -556,6 +592,8 @@ void MoneyMarket::restore(const json& state) {
   // As the store read them back.
   ordersChangedSinceTold_.clear();
   ordersToldIn_ = snapshot::kToldAtRestore;
+  recordsWentSinceTold_ = false;
+  recordsToldIn_ = snapshot::kToldAtRestore;
   orderCounter_ = orderCounter;
   recordCounter_ = recordCounter;
   ++changes_;

@@ -97,6 +97,19 @@ class MoneyMarket {
     // Each record's digest as snapshot() writes it, by its place from the oldest, worked out when
     // a save asks and kept until the record changes (a record once written rarely does).
     mutable std::map<std::size_t, std::uint64_t> digests;
+    // The places of the records changed since the records were last told to a store (every
+    // record's when `allChangedSinceTold`).
+    mutable std::set<std::size_t> changedSinceTold;
+    mutable bool allChangedSinceTold = true;
+    // Marks the record at `place` changed, or every record.
+    void changed(std::size_t place) {
+      digests.erase(place);
+      changedSinceTold.insert(place);
+    }
+    void changedAll() {
+      digests.clear();
+      allChangedSinceTold = true;
+    }
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
   // A new record, newest; the figures follow (mutex_ held).
@@ -118,6 +131,10 @@ class MoneyMarket {
   // told in (see snapshot::Unchanged): a store that holds them as told then is told only these.
   mutable std::set<std::string> ordersChangedSinceTold_;
   mutable std::uint64_t ordersToldIn_ = 0;
+  // Likewise of the deposit records (each ledger knows which of its own changed): whether a record
+  // went since, and the save they were told in.
+  mutable bool recordsWentSinceTold_ = true;
+  mutable std::uint64_t recordsToldIn_ = 0;
   std::uint64_t orderCounter_ = 0;
   std::uint64_t recordCounter_ = 0;
   std::uint64_t changes_ = 0;  // the version
