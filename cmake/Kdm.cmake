@@ -1,6 +1,6 @@
 # Build cost per line. Nearly every file includes nlohmann/json.hpp (through the foundation
 # headers) and every test file GoogleTest and gmock: parsing them again in each file is most of a
-# clean build. With KDM_PCH they are precompiled once per build tree, in two small host targets
+# clean build. With KDM_PCH they are precompiled once per build tree, in small host targets
 # whose compile flags every library and test binary shares, and reused from there. With KDM_UNITY
 # a folder's files compile a few at a time, so the inline code of those headers is generated once
 # per batch instead of once per file; a file that cannot share a batch (a name that clashes at file
@@ -40,7 +40,8 @@ set(KDM_PCH_HEADERS
   <nlohmann/json.hpp> ${CMAKE_SOURCE_DIR}/platform/foundation/JsonInstance.h)
 set(KDM_TEST_PCH_HEADERS ${KDM_PCH_HEADERS} <gtest/gtest.h> <gmock/gmock.h>)
 
-# A host: an object library of one empty file.
+# A host: an object library of one empty file, compiled with the options that follow its name (the
+# libraries that reuse its header are compiled with the same).
 function(kdm_pch_host host)
   set(src ${CMAKE_BINARY_DIR}/generated/${host}.cpp)
   if(NOT EXISTS ${src})
@@ -48,7 +49,7 @@ function(kdm_pch_host host)
   endif()
   add_library(${host} OBJECT ${src})
   target_include_directories(${host} PRIVATE ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
-  target_compile_options(${host} PRIVATE ${KDM_WARNINGS})
+  target_compile_options(${host} PRIVATE ${KDM_WARNINGS} ${ARGN})
   if(host STREQUAL "kdm_test_pch")
     find_package(GTest REQUIRED)
     target_link_libraries(${host} PRIVATE GTest::gmock GTest::gtest)
@@ -59,9 +60,13 @@ function(kdm_pch_host host)
 endfunction()
 
 # Made here, in the top folder, so no folder's own settings reach them.
+# A library that computes rather than waits (see kdm_library's COMPUTES) is optimised even in the
+# sanitizer build, which the precompiled header it reuses must be too.
+set(KDM_COMPUTES_OPTIONS $<$<CONFIG:asan>:-O1>)
 if(KDM_PCH)
   kdm_pch_host(kdm_pch)
   kdm_pch_host(kdm_test_pch)
+  kdm_pch_host(kdm_computes_pch ${KDM_COMPUTES_OPTIONS})
 endif()
 
 # Precompiled headers and unity batches for one library or test binary.
@@ -79,16 +84,23 @@ function(kdm_build_speed name host)
   endif()
 endfunction()
 
-# kdm_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ...)
+# kdm_library(NAME SOURCES a.cpp b.cpp DEPS other_lib ... [COMPUTES])
 #   One static library per source folder. Headers are included from the repository root
 #   ("platform/dispatch/Dispatch.h"), so every target gets the root as include directory.
+#   COMPUTES: the library's own work takes the time (not the timers it waits on), so it is
+#   optimised in the sanitizer build too, which is otherwise left unoptimised (see BuildTypes.cmake).
 function(kdm_library name)
-  cmake_parse_arguments(ARG "" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "COMPUTES" "" "SOURCES;DEPS" ${ARGN})
   add_library(${name} STATIC ${ARG_SOURCES})
   target_include_directories(${name} PUBLIC ${CMAKE_SOURCE_DIR} ${CMAKE_BINARY_DIR}/generated)
   target_compile_options(${name} PRIVATE ${KDM_WARNINGS})
   target_link_libraries(${name} PUBLIC ${ARG_DEPS})
-  kdm_build_speed(${name} kdm_pch)
+  if(ARG_COMPUTES)
+    target_compile_options(${name} PRIVATE ${KDM_COMPUTES_OPTIONS})
+    kdm_build_speed(${name} kdm_computes_pch)
+  else()
+    kdm_build_speed(${name} kdm_pch)
+  endif()
 endfunction()
 
 # The address sanitizer's defaults for the programs the tests run (kdm_sanitizer_defaults(target)),
@@ -151,12 +163,16 @@ endfunction()
 
 # kdm_glob_library(NAME DEPS ...): a library of every .cpp in the calling folder.
 function(kdm_glob_library name)
-  cmake_parse_arguments(ARG "" "" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "COMPUTES" "" "DEPS" ${ARGN})
   file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
   if(NOT srcs)
     return()  # a folder that has no code yet
   endif()
-  kdm_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS})
+  set(computes "")
+  if(ARG_COMPUTES)
+    set(computes COMPUTES)
+  endif()
+  kdm_library(${name} SOURCES ${srcs} DEPS ${ARG_DEPS} ${computes})
 endfunction()
 
 # kdm_glob_test(NAME DEPS ... [SHARDS n] [ENVIRONMENT ...]): a test binary of every .cpp in the

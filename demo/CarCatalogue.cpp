@@ -528,13 +528,24 @@ std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publi
   // The end of a sale's chain names no car: a miss there must not rebuild the index.
   if (publishId.empty() || publishId == "0") return std::nullopt;
   auto at = positions_.find(publishId);
-  if (at == positions_.end() || at->second >= cars_.size() || cars_[at->second].publishId != publishId) {
-    positions_.clear();
-    for (std::size_t i = 0; i < cars_.size(); ++i) positions_.emplace(cars_[i].publishId, i);
-    at = positions_.find(publishId);
-    if (at == positions_.end()) return std::nullopt;
-  }
+  const bool found = at != positions_.end();
+  if (found && at->second < cars_.size() && cars_[at->second].publishId == publishId) return at->second;
+  // A car the whole index does not hold is no car (a car gone); else the index is made again.
+  if (!found && positionsWhole_) return std::nullopt;
+  positions_.clear();
+  for (std::size_t i = 0; i < cars_.size(); ++i) positions_.emplace(cars_[i].publishId, i);
+  positionsWhole_ = true;
+  at = positions_.find(publishId);
+  if (at == positions_.end()) return std::nullopt;
   return at->second;
+}
+
+bool CarCatalogue::isHeld(const std::string& publishId) const {
+  std::lock_guard lock(mutex_);
+  const auto at = positionLocked(publishId);
+  if (!at) return false;
+  const CatalogueCar& car = cars_[*at];
+  return !car.stakes.empty() || car.order.has_value() || car.sale.has_value();
 }
 
 std::optional<CatalogueCar> CarCatalogue::byPublishId(const std::string& publishId) const {
@@ -798,6 +809,8 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
   keysChangedSinceTold_ = true;
+  positions_.clear();  // the cars after those that went moved
+  positionsWhole_ = false;
   // The links of the cars beside them change too.
   for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {
@@ -1201,6 +1214,7 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   clockShift_ = 0;
   wallAnchor_ = wall + passed;
   positions_.clear();
+  positionsWhole_ = false;
   digests_.clear();
   // As the store read them back.
   changedSinceTold_.clear();

@@ -252,6 +252,9 @@ class CarCatalogue {
   std::vector<CatalogueCar> carsWhere(const std::function<bool(const CatalogueCar&)>& keep,
                                       const std::function<Run(const std::vector<std::string>& publishIds)>& pick) const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
+  // Whether the car with this publish id is still someone's: a dealer's stake in it, its order or
+  // its sale (false when there is no such car). Reads it in place, without a copy.
+  bool isHeld(const std::string& publishId) const;
   std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
 
   // The car's neighbour in its sale session that is still on sale, following the session's links
@@ -372,6 +375,8 @@ class CarCatalogue {
   std::uint64_t changes_ = 0;  // the version: every change to `cars_` counts one
   // A lookup of the cars' positions by publish id, worked out again from `cars_` whenever it misses.
   mutable std::unordered_map<std::string, std::size_t> positions_;
+  // Whether `positions_` holds every car (cars added since are added to it too).
+  mutable bool positionsWhole_ = false;
   // Each car's digest as snapshot() writes it, by publish id, worked out when a save asks and
   // dropped whenever the car changes: a save after one change digests that car alone.
   mutable std::unordered_map<std::string, std::uint64_t> digests_;

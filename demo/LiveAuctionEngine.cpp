@@ -680,8 +680,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
   std::vector<std::string> gone;
   std::erase_if(lots_, [&](const Lot& lot) {
     if ((!lot.sold && !lot.relisted) || lot.phase != Lot::Phase::Ended || lot.endsAt >= now - kKeepDealtSeconds) return false;
-    const auto car = catalogue_->byPublishId(lot.seed.publishId);
-    if (car && (!car->stakes.empty() || car->order || car->sale)) return false;
+    if (catalogue_->isHeld(lot.seed.publishId)) return false;
     gone.push_back(lot.seed.publishId);
     return true;
   });

@@ -370,13 +370,19 @@ class SalesOnTheClock : public LiveRound {
       }
     }
     const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", first_.session}, {"req", "0"}});
+    // Late in the day a session's cars are two sales of one id, today's and tomorrow's: together
+    // they count the session's cars.
+    std::map<std::string, int> counted;
     int sales = 0;
     for (const auto& sale : hall["data"].value("channelEntityList", json::array())) {
       if (textOf(sale, "channelType") == "1") continue;  // the partner cars' small circle
-      const auto& pages = pagesBySale[textOf(sale, "id")];
-      SCOPED_TRACE(textOf(sale, "channelTitle"));
       ++sales;
-      EXPECT_EQ(textOf(sale, "auctionSum"), std::to_string(pages.size()));
+      counted[textOf(sale, "id")] += std::stoi(textOf(sale, "auctionSum"));
+    }
+    for (const auto& [sale, count] : counted) {
+      const auto& pages = pagesBySale[sale];
+      SCOPED_TRACE("sale " + sale);
+      EXPECT_EQ(std::to_string(count), std::to_string(pages.size()));
       std::string id;
       for (const auto& [each, car] : pages)
         if (textOf(car, "currentIndex") == "1") id = each;
