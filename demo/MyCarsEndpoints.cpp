@@ -2,9 +2,15 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "demo/CarPageSeeds.h"
 #include "demo/Replies.h"
@@ -84,27 +90,36 @@ struct PagePlan {
   std::string next;  // the cursor of the page after
 };
 
-PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
+// The row of a publish id in a list's ids (its first), or the number of ids when it has none.
+using RowOf = std::function<std::size_t(const std::string& publishId)>;
+
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, const RowOf& rowOf) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
   const std::string current = text(req, "currentPublishId");
-  auto rowOf = [&ids](const std::string& publishId) { return std::find(ids.begin(), ids.end(), publishId); };
   PagePlan plan;
   plan.count = ids.size();
   plan.to = std::min(pageSize, ids.size());
-  if (!current.empty() && current != "0" && text(req, "currentPage") == "0" && rowOf(current) != ids.end()) {
+  const bool throughCurrent = !current.empty() && current != "0" && text(req, "currentPage") == "0";
+  if (const std::size_t at = throughCurrent ? rowOf(current) : ids.size(); at < ids.size()) {
     // Through the car asked for, whole pages.
-    plan.index = static_cast<std::size_t>(rowOf(current) - ids.begin());
+    plan.index = at;
     plan.pages = static_cast<int>(plan.index / pageSize) + 1;
     plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
   } else if (!cursor.empty()) {
-    auto at = rowOf(cursor);
-    plan.from = at == ids.end() ? ids.size() : static_cast<std::size_t>(at - ids.begin()) + 1;
+    const std::size_t after = rowOf(cursor);
+    plan.from = after < ids.size() ? after + 1 : ids.size();
     plan.to = std::min(plan.from + pageSize, ids.size());
   }
   plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
   return plan;
+}
+
+PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
+  return planPage(ids, req, [&ids](const std::string& publishId) {
+    return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), publishId) - ids.begin());
+  });
 }
 
 Response pageReply(const PagePlan& plan, json items, const std::string& now) {
@@ -574,14 +589,75 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("year", registrationYear(car));
 }
 
-// A page of the my-bid list, its reply written as text: only the page's cars are copied and
-// written out; the count is of every car the dealer bid on.
-Response bidCarPage(const CarCatalogue& catalogue, const std::string& userId, const std::string& now, const json& req) {
-  PagePlan plan;
-  const auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+// The publish ids of each dealer's my-bid list, in the list's order, as of one version of the
+// catalogue, with the row of each: while no car changes, a page finds its rows and copies its
+// cars by id instead of passing over every car the catalogue keeps (ended rounds included).
+class BidListIndex {
+ public:
+  struct List {
+    std::vector<std::string> ids;
+    std::unordered_map<std::string, std::size_t> rows;
+  };
+
+  // The dealer's list as of `version`, none when it was not kept at that version.
+  std::shared_ptr<const List> at(const std::string& userId, std::uint64_t version) const {
+    std::lock_guard lock(mutex_);
+    const auto found = lists_.find(userId);
+    if (found == lists_.end() || found->second.first != version) return nullptr;
+    return found->second.second;
+  }
+
+  void keep(const std::string& userId, std::uint64_t version, std::vector<std::string> ids) {
+    auto list = std::make_shared<List>();
+    list->rows.reserve(ids.size());
+    for (std::size_t i = 0; i < ids.size(); ++i) list->rows.emplace(ids[i], i);
+    list->ids = std::move(ids);
+    std::lock_guard lock(mutex_);
+    lists_[userId] = {version, std::move(list)};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::pair<std::uint64_t, std::shared_ptr<const List>>> lists_;
+};
+
+// The cars of a page of the dealer's my-bid list, each as it reads now, and the page's plan. The
+// list's ids come from the index while the catalogue has not changed since they were kept, and
+// the page's cars by their ids; should a car change meanwhile, the list is read again at one
+// moment of the catalogue (and its ids kept for the pages after).
+std::vector<CatalogueCar> bidPageCars(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
+                                      const json& req, PagePlan& plan) {
+  const std::uint64_t version = catalogue.version();
+  if (const auto list = index.at(userId, version)) {
+    plan = planPage(list->ids, req, [&list](const std::string& publishId) {
+      const auto row = list->rows.find(publishId);
+      return row == list->rows.end() ? list->ids.size() : row->second;
+    });
+    std::vector<CatalogueCar> cars;
+    cars.reserve(plan.to - plan.from);
+    for (std::size_t i = plan.from; i < plan.to; ++i) {
+      auto car = catalogue.byPublishId(list->ids[i]);
+      if (!car) break;
+      cars.push_back(std::move(*car));
+    }
+    if (cars.size() == plan.to - plan.from && catalogue.version() == version) return cars;
+  }
+  std::vector<std::string> listed;
+  auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+    listed = ids;
     plan = planPage(ids, req);
     return CarCatalogue::Run{plan.from, plan.to};
   });
+  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  return cars;
+}
+
+// A page of the my-bid list, its reply written as text: only the page's cars are copied and
+// written out; the count is of every car the dealer bid on.
+Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
+                    const std::string& now, const json& req) {
+  PagePlan plan;
+  const auto cars = bidPageCars(catalogue, index, userId, req, plan);
   Response reply;
   std::string& body = reply.body;
   body.reserve(1024 + cars.size() * 800);
@@ -677,8 +753,9 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   server.route("POST", "/MyBookmarked/MyCarBid.ashx",
                listRoute(market, catalogue,
-                         [catalogue](const std::string& userId, const std::string& now, const json& req, bool) {
-                           return bidCarPage(*catalogue, userId, now, req);
+                         [catalogue, index = std::make_shared<BidListIndex>()](
+                             const std::string& userId, const std::string& now, const json& req, bool) {
+                           return bidCarPage(*catalogue, *index, userId, now, req);
                          },
                          /*followedList=*/false));
 

@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
+#include <utility>
 #include <map>
 #include <memory>
 #include <string>
@@ -114,6 +116,51 @@ TEST_F(MyBidListPaging, ALoadThroughACarAnswersWholePagesFromTheStart) {
   EXPECT_EQ(data["items"], json(std::vector<json>(whole.begin(), whole.begin() + 20)));
   EXPECT_EQ(data.value("index", -1), 0);
   EXPECT_EQ(data.value("currentPage", -1), 0);
+}
+
+// A page read after the cars changed holds the rows of the list as it stands then, not as it stood
+// at the page before: a price on another car, a car taken out of the catalogue, a new car bid on.
+TEST_F(MyBidListPaging, APageAfterCarsChangedHoldsTheListAsItStandsThen) {
+  auto unbid = [this](bool last) {
+    const auto all = cars_->cars();
+    const auto notBid = [](const CatalogueCar& car) { return !car.stakes.count(kDemoDealerUserId); };
+    const auto found = last ? std::find_if(all.rbegin(), all.rend(), notBid).base() - 1
+                            : std::find_if(all.begin(), all.end(), notBid);
+    return found->publishId;
+  };
+  auto bidOn = [this](const std::string& publishId) {
+    cars_->update(publishId, [](CatalogueCar& held) { held.stakes[kDemoDealerUserId].myPrice = held.startPrice; });
+  };
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"a price on a car early in the list", [&] { bidOn(unbid(false)); }},
+      {"a price on a car late in the list", [&] { bidOn(unbid(true)); }},
+      {"a listed car taken out", [&] { cars_->remove({wholeList().back().value("auctionId", "")}); }},
+      {"a new car bid on", [&] {
+         const auto added = cars_->addToSale(cars_->cars().front().chanelId);
+         ASSERT_TRUE(added);
+         bidOn(added->publishId);
+       }},
+  };
+  std::string cursor;
+  for (const auto& [what, change] : changes) {
+    SCOPED_TRACE(what);
+    const json before = page({{"pageSize", "5"}, {"splitPoint", cursor}});
+    cursor = before.value("splitPoint", "");
+    change();
+    const auto whole = wholeList();
+    const auto after = std::find_if(whole.begin(), whole.end(),
+                                    [&cursor](const json& row) { return row.value("auctionId", "") == cursor; });
+    ASSERT_NE(after, whole.end());
+    const auto from = after + 1;
+    const auto to = whole.end() - from > 5 ? from + 5 : whole.end();
+    const json next = page({{"pageSize", "5"}, {"splitPoint", cursor}});
+    EXPECT_EQ(next.value("count", -1), static_cast<int>(whole.size()));
+    EXPECT_EQ(next["items"], json(std::vector<json>(from, to)));
+    const json through =
+        page({{"pageSize", "5"}, {"currentPage", "0"}, {"currentPublishId", whole.back().value("auctionId", "")}});
+    EXPECT_EQ(through.value("index", -1), static_cast<int>(whole.size()) - 1);
+    EXPECT_EQ(through["items"], json(whole));
+  }
 }
 
 // A page's reply is, byte for byte, the JSON text of the envelope over the whole list's rows: keys
