@@ -8,6 +8,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string_view>
 #include <unordered_map>
 #include <utility>
@@ -621,46 +622,13 @@ class BidListIndex {
   std::map<std::string, std::pair<std::uint64_t, std::shared_ptr<const List>>> lists_;
 };
 
-// The cars of a page of the dealer's my-bid list, each as it reads now, and the page's plan. The
-// list's ids come from the index while the catalogue has not changed since they were kept, and
-// the page's cars by their ids; should a car change meanwhile, the list is read again at one
-// moment of the catalogue (and its ids kept for the pages after).
-std::vector<CatalogueCar> bidPageCars(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
-                                      const json& req, PagePlan& plan) {
-  const std::uint64_t version = catalogue.version();
-  if (const auto list = index.at(userId, version)) {
-    plan = planPage(list->ids, req, [&list](const std::string& publishId) {
-      const auto row = list->rows.find(publishId);
-      return row == list->rows.end() ? list->ids.size() : row->second;
-    });
-    std::vector<CatalogueCar> cars;
-    cars.reserve(plan.to - plan.from);
-    for (std::size_t i = plan.from; i < plan.to; ++i) {
-      auto car = catalogue.byPublishId(list->ids[i]);
-      if (!car) break;
-      cars.push_back(std::move(*car));
-    }
-    if (cars.size() == plan.to - plan.from && catalogue.version() == version) return cars;
-  }
-  std::vector<std::string> listed;
-  auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
-    listed = ids;
-    plan = planPage(ids, req);
-    return CarCatalogue::Run{plan.from, plan.to};
-  });
-  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
-  return cars;
-}
-
-// A page of the my-bid list, its reply written as text: only the page's cars are copied and
-// written out; the count is of every car the dealer bid on.
-Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
-                    const std::string& now, const json& req) {
-  PagePlan plan;
-  const auto cars = bidPageCars(catalogue, index, userId, req, plan);
+// A page of the my-bid list, its reply written as text, the rows by `writeRows` (false when it
+// could not write them all: then there is no reply).
+std::optional<Response> bidListReply(const PagePlan& plan, const std::string& now,
+                                     const std::function<bool(std::string& items)>& writeRows) {
   Response reply;
   std::string& body = reply.body;
-  body.reserve(1024 + cars.size() * 800);
+  body.reserve(1024 + (plan.to - plan.from) * 800);
   {
     JsonObjectText envelope(body);
     {
@@ -670,11 +638,7 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
       data.number("index", static_cast<long long>(plan.index));
       std::string& items = data.member("items");
       items += '[';
-      for (const auto& car : cars) {
-        if (items.back() != '[') items += ',';
-        JsonObjectText row(items);
-        writeBidCar(row, catalogue, car, userId, now);
-      }
+      if (!writeRows(items)) return std::nullopt;
       items += ']';
       data.text("splitPoint", plan.next);
       data.text("ticks", now);
@@ -683,6 +647,48 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
     envelope.text("result", "0");
   }
   return reply;
+}
+
+// A page of the my-bid list: only the page's cars are copied and written out; the count is of
+// every car the dealer bid on. The list's ids come from the index while the catalogue has not
+// changed since they were kept, and the page's cars by their ids, each as it reads now; should a
+// car change meanwhile, the list is read again at one moment of the catalogue (and its ids kept
+// for the pages after).
+Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
+                    const std::string& now, const json& req) {
+  auto writeRow = [&](std::string& items, const CatalogueCar& car) {
+    if (items.back() != '[') items += ',';
+    JsonObjectText row(items);
+    writeBidCar(row, catalogue, car, userId, now);
+  };
+  const std::uint64_t version = catalogue.version();
+  if (const auto list = index.at(userId, version)) {
+    const PagePlan plan = planPage(list->ids, req, [&list](const std::string& publishId) {
+      const auto row = list->rows.find(publishId);
+      return row == list->rows.end() ? list->ids.size() : row->second;
+    });
+    auto reply = bidListReply(plan, now, [&](std::string& items) {
+      for (std::size_t i = plan.from; i < plan.to; ++i) {
+        const auto car = catalogue.byPublishId(list->ids[i]);
+        if (!car) return false;
+        writeRow(items, *car);
+      }
+      return true;
+    });
+    if (reply && catalogue.version() == version) return std::move(*reply);
+  }
+  PagePlan plan;
+  std::vector<std::string> listed;
+  const auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+    listed = ids;
+    plan = planPage(ids, req);
+    return CarCatalogue::Run{plan.from, plan.to};
+  });
+  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  return *bidListReply(plan, now, [&](std::string& items) {
+    for (const auto& car : cars) writeRow(items, car);
+    return true;
+  });
 }
 
 }  // namespace
