@@ -591,13 +591,29 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
 }
 
 // The publish ids of each dealer's my-bid list, in the list's order, as of one version of the
-// catalogue, with the row of each: while no car changes, a page finds its rows and copies its
-// cars by id instead of passing over every car the catalogue keeps (ended rounds included).
+// catalogue: while no car changes, a page finds its rows and copies its cars by id instead of
+// passing over every car the catalogue keeps (ended rounds included).
 class BidListIndex {
  public:
-  struct List {
-    std::vector<std::string> ids;
-    std::unordered_map<std::string, std::size_t> rows;
+  class List {
+   public:
+    explicit List(std::vector<std::string> ids) : ids_(std::move(ids)) {}
+    const std::vector<std::string>& ids() const { return ids_; }
+    // The row of a publish id, or the number of rows when none has it. The rows by id are worked
+    // out the first time a page asks (a page after a cursor, or through a car), not for a first page.
+    std::size_t rowOf(const std::string& publishId) const {
+      std::call_once(rowsMade_, [this] {
+        rows_.reserve(ids_.size());
+        for (std::size_t i = 0; i < ids_.size(); ++i) rows_.emplace(ids_[i], i);
+      });
+      const auto row = rows_.find(publishId);
+      return row == rows_.end() ? ids_.size() : row->second;
+    }
+
+   private:
+    const std::vector<std::string> ids_;
+    mutable std::once_flag rowsMade_;
+    mutable std::unordered_map<std::string, std::size_t> rows_;
   };
 
   // The dealer's list as of `version`, none when it was not kept at that version.
@@ -609,10 +625,7 @@ class BidListIndex {
   }
 
   void keep(const std::string& userId, std::uint64_t version, std::vector<std::string> ids) {
-    auto list = std::make_shared<List>();
-    list->rows.reserve(ids.size());
-    for (std::size_t i = 0; i < ids.size(); ++i) list->rows.emplace(ids[i], i);
-    list->ids = std::move(ids);
+    auto list = std::make_shared<const List>(std::move(ids));
     std::lock_guard lock(mutex_);
     lists_[userId] = {version, std::move(list)};
   }
@@ -663,13 +676,11 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
   };
   const std::uint64_t version = catalogue.version();
   if (const auto list = index.at(userId, version)) {
-    const PagePlan plan = planPage(list->ids, req, [&list](const std::string& publishId) {
-      const auto row = list->rows.find(publishId);
-      return row == list->rows.end() ? list->ids.size() : row->second;
-    });
+    const auto& ids = list->ids();
+    const PagePlan plan = planPage(ids, req, [&list](const std::string& publishId) { return list->rowOf(publishId); });
     auto reply = bidListReply(plan, now, [&](std::string& items) {
       for (std::size_t i = plan.from; i < plan.to; ++i) {
-        const auto car = catalogue.byPublishId(list->ids[i]);
+        const auto car = catalogue.byPublishId(ids[i]);
         if (!car) return false;
         writeRow(items, *car);
       }
