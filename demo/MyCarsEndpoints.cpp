@@ -1,8 +1,17 @@
 #include "demo/MyCarsEndpoints.h"
 
 #include <algorithm>
+#include <cassert>
+#include <cstdint>
 #include <ctime>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
+#include <utility>
 
 #include "demo/CarPageSeeds.h"
 #include "demo/Replies.h"
@@ -43,11 +52,16 @@ std::string priceStatus(const CatalogueCar& car) {
   return "3";
 }
 
+// The year of first registration, "未上牌" for a car without plates.
+std::string registrationYear(const CatalogueCar& car) {
+  return car.registDate.size() >= 4 ? car.registDate.substr(0, 4) : "未上牌";
+}
+
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
   return {{"origin", car.cityName},
           {"auctionTitle", car.auctionName},
           {"vehicleCondition", car.conditionGrade},
-          {"year", car.registDate.size() >= 4 ? car.registDate.substr(0, 4) : "未上牌"},
+          {"year", registrationYear(car)},
           {"kilometers", car.mile},
           {"auctionId", car.publishId},
           {"auctionType", auctionKind(car)},
@@ -77,27 +91,36 @@ struct PagePlan {
   std::string next;  // the cursor of the page after
 };
 
-PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
+// The row of a publish id in a list's ids (its first), or the number of ids when it has none.
+using RowOf = std::function<std::size_t(const std::string& publishId)>;
+
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, const RowOf& rowOf) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
   const std::string current = text(req, "currentPublishId");
-  auto rowOf = [&ids](const std::string& publishId) { return std::find(ids.begin(), ids.end(), publishId); };
   PagePlan plan;
   plan.count = ids.size();
   plan.to = std::min(pageSize, ids.size());
-  if (!current.empty() && current != "0" && text(req, "currentPage") == "0" && rowOf(current) != ids.end()) {
+  const bool throughCurrent = !current.empty() && current != "0" && text(req, "currentPage") == "0";
+  if (const std::size_t at = throughCurrent ? rowOf(current) : ids.size(); at < ids.size()) {
     // Through the car asked for, whole pages.
-    plan.index = static_cast<std::size_t>(rowOf(current) - ids.begin());
+    plan.index = at;
     plan.pages = static_cast<int>(plan.index / pageSize) + 1;
     plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
   } else if (!cursor.empty()) {
-    auto at = rowOf(cursor);
-    plan.from = at == ids.end() ? ids.size() : static_cast<std::size_t>(at - ids.begin()) + 1;
+    const std::size_t after = rowOf(cursor);
+    plan.from = after < ids.size() ? after + 1 : ids.size();
     plan.to = std::min(plan.from + pageSize, ids.size());
   }
   plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
   return plan;
+}
+
+PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
+  return planPage(ids, req, [&ids](const std::string& publishId) {
+    return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), publishId) - ids.begin());
+  });
 }
 
 Response pageReply(const PagePlan& plan, json items, const std::string& now) {
@@ -140,18 +163,25 @@ Handler listRoute(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalog
   };
 }
 
-// A bought car as the bought lists send it, every figure from its own order: the deal's stage
-// ("tstResult" 1 with "tstStatus" 1 waiting for payment or 4 for collection, 2 done, 3 failed) and
-// the arbitration under way ("appealStatus").
+// A bought car's deal as its order tells it: the deal's stage ("tstResult" 1 with "tstStatus" 1
+// waiting for payment or 4 for collection, 2 done, 3 failed) and the arbitration under way
+// ("appealStatus").
+const char* dealResult(const CarOrder& order) {
+  if (order.tstBuyerResult == "3") return "3";
+  return order.publishStatus == "3" ? "2" : "1";
+}
+const char* dealStatus(const CarOrder& order) { return order.publishStatus == "2" ? "4" : "1"; }
+const char* appealStatus(const CarOrder& order) { return order.isAbrStatus == "1" ? "1" : "0"; }
+
+// A bought car as the bought lists send it, every figure from its own order.
 json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const CarOrder& order) {
   json row = carFields(catalogue, car);
   row["auctionType"] = car.channelType;
   row["buyPrice"] = order.carPrice;
   row["auctionStatus"] = "2";
-  const bool failed = order.tstBuyerResult == "3";
-  row["tstResult"] = failed ? "3" : order.publishStatus == "3" ? "2" : "1";
-  row["tstStatus"] = order.publishStatus == "2" ? "4" : "1";
-  row["appealStatus"] = order.isAbrStatus == "1" ? "1" : "0";
+  row["tstResult"] = dealResult(order);
+  row["tstStatus"] = dealStatus(order);
+  row["appealStatus"] = appealStatus(order);
   row["priceStatus"] = "3";
   row["markedPrice"] = "0";
   row["sellState"] = "0";
@@ -435,47 +465,252 @@ std::function<bool(const CatalogueCar&)> bidOn(const std::string& userId) {
   };
 }
 
-// A car of the my-bid list, at the dealer's own price.
-json bidCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId, const std::string& now) {
-  const DealerStake& stake = car.stakes.at(userId);
-  json row = carFields(catalogue, car);
-  row["buyPrice"] = !stake.myPrice.empty() ? stake.myPrice : stake.myTenderPrice;
-  const bool ended = car.state == "2" || car.order || car.sale;
-  row["auctionStatus"] = ended ? "2" : (car.state == "1" ? "0" : "1");
-  row["priceStatus"] = priceStatus(car);
-  row["tenderStopTime"] = tenderStopTime(catalogue, car, now);
-  row["nowTimeOfServer"] = now;
-  row["tstResult"] = car.order ? "2" : "0";
-  row["tstStatus"] = car.order ? "4" : "0";
-  row["appealStatus"] = "0";
-  if (car.order && car.order->buyerUserId == userId) {
-    // The dealer's own deal stands where its order stands, as in the bought lists.
-    const json bought = boughtCarJson(catalogue, car, *car.order);
-    for (const char* key : {"tstResult", "tstStatus", "appealStatus"}) row[key] = bought[key];
+// JSON text as Response::json writes it (nlohmann's dump: no spaces, texts kept in UTF-8, bytes
+// that are no UTF-8 replaced), written straight from the fields: a long list's page is written
+// out without building its value first.
+
+// Whether `text` goes into JSON text as it is: well-formed UTF-8 without a quote, a backslash, a
+// control character or DEL. Any other text is left to the JSON library to escape.
+bool plainJsonText(std::string_view text) {
+  const auto* at = reinterpret_cast<const unsigned char*>(text.data());
+  const auto* const end = at + text.size();
+  while (at < end) {
+    const unsigned char c = *at;
+    if (c < 0x80) {
+      if (c < 0x20 || c == '"' || c == '\\' || c == 0x7F) return false;
+      ++at;
+      continue;
+    }
+    // A lead byte, the bytes that follow it and the range of the first of them (no overlong
+    // form, no surrogate, nothing past U+10FFFF).
+    std::ptrdiff_t follow = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (c >= 0xC2 && c <= 0xDF) {
+      follow = 1;
+    } else if (c >= 0xE0 && c <= 0xEF) {
+      follow = 2;
+      if (c == 0xE0) low = 0xA0;
+      if (c == 0xED) high = 0x9F;
+    } else if (c >= 0xF0 && c <= 0xF4) {
+      follow = 3;
+      if (c == 0xF0) low = 0x90;
+      if (c == 0xF4) high = 0x8F;
+    } else {
+      return false;
+    }
+    if (end - at <= follow || at[1] < low || at[1] > high) return false;
+    for (std::ptrdiff_t i = 2; i <= follow; ++i)
+      if (at[i] < 0x80 || at[i] > 0xBF) return false;
+    at += follow + 1;
   }
-  row["finalTvaId"] = car.order ? car.order->buyerUserId : "";
-  row["isOldData"] = "0";
-  return row;
+  return true;
+}
+
+void appendJsonText(std::string& out, std::string_view text) {
+  if (!plainJsonText(text)) {
+    out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
+    return;
+  }
+  out += '"';
+  out += text;
+  out += '"';
+}
+
+// An object's JSON text, written as its members come; they must come in the order of their keys,
+// the order in which a JSON object of the library holds and writes them. Keys are plain ASCII.
+class JsonObjectText {
+ public:
+  explicit JsonObjectText(std::string& out) : out_(out) { out_ += '{'; }
+  JsonObjectText(const JsonObjectText&) = delete;
+  JsonObjectText& operator=(const JsonObjectText&) = delete;
+  ~JsonObjectText() { out_ += '}'; }
+
+  void text(std::string_view key, std::string_view value) { appendJsonText(member(key), value); }
+  void number(std::string_view key, long long value) { member(key) += std::to_string(value); }
+  // The key, and the text for the member's value to be written to.
+  std::string& member(std::string_view key) {
+    assert(plainJsonText(key) && (last_.empty() || last_ < key) && "keys in ascending order");
+    last_ = key;
+    if (out_.back() != '{') out_ += ',';
+    out_ += '"';
+    out_ += key;
+    out_ += "\":";
+    return out_;
+  }
+
+ private:
+  std::string& out_;
+  std::string_view last_;
+};
+
+// A JSON object of the library, for a row's fields in any order.
+class JsonObject {
+ public:
+  void text(std::string_view key, std::string_view value) { value_[std::string(key)] = std::string(value); }
+  void number(std::string_view key, long long value) { value_[std::string(key)] = value; }
+  json take() { return std::move(value_); }
+
+ private:
+  json value_ = json::object();
+};
+
+// A car of the my-bid list, at the dealer's own price, written to `row` (a JsonObjectText or a
+// JsonObject) in the order of its keys. The dealer's own deal stands where its order stands, as in
+// the bought lists.
+template <class Row>
+void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
+                 const std::string& now) {
+  const DealerStake& stake = car.stakes.at(userId);
+  const CarOrder* const own = car.order && car.order->buyerUserId == userId ? &*car.order : nullptr;
+  const bool ended = car.state == "2" || car.order || car.sale;
+  row.text("appealStatus", own ? appealStatus(*own) : "0");
+  row.text("auctionId", car.publishId);
+  row.text("auctionStatus", ended ? "2" : (car.state == "1" ? "0" : "1"));
+  row.text("auctionTitle", car.auctionName);
+  row.number("auctionType", auctionKind(car));
+  row.text("buyPrice", !stake.myPrice.empty() ? stake.myPrice : stake.myTenderPrice);
+  row.text("channelName", car.channelName);
+  row.text("conditionGradeSmall", car.conditionGradeSmall);
+  row.text("finalTvaId", car.order ? std::string_view(car.order->buyerUserId) : std::string_view());
+  row.number("isLottery", car.isLottery ? 1 : 0);
+  row.text("isOldData", "0");
+  row.text("isPartner", car.isPartner ? "1" : "0");
+  row.text("kilometers", car.mile);
+  row.text("nowTimeOfServer", now);
+  row.text("origin", car.cityName);
+  row.text("picture", catalogue.photoUrl(car, 1));
+  row.text("plateType", car.carPlaceCity);
+  row.text("priceStatus", priceStatus(car));
+  row.text("promotions", car.promotionFee);
+  row.text("seatsNumber", car.seatsNumber);
+  row.text("tenderStopTime", tenderStopTime(catalogue, car, now));
+  row.text("tstResult", own ? dealResult(*own) : car.order ? "2" : "0");
+  row.text("tstStatus", own ? dealStatus(*own) : car.order ? "4" : "0");
+  row.text("vehicleCondition", car.conditionGrade);
+  row.text("year", registrationYear(car));
+}
+
+// The publish ids of each dealer's my-bid list, in the list's order, as of one version of the
+// catalogue: while no car changes, a page finds its rows and copies its cars by id instead of
+// passing over every car the catalogue keeps (ended rounds included).
+class BidListIndex {
+ public:
+  class List {
+   public:
+    explicit List(std::vector<std::string> ids) : ids_(std::move(ids)) {}
+    const std::vector<std::string>& ids() const { return ids_; }
+    // The row of a publish id, or the number of rows when none has it. The rows by id are worked
+    // out the first time a page asks (a page after a cursor, or through a car), not for a first page.
+    std::size_t rowOf(const std::string& publishId) const {
+      std::call_once(rowsMade_, [this] {
+        rows_.reserve(ids_.size());
+        for (std::size_t i = 0; i < ids_.size(); ++i) rows_.emplace(ids_[i], i);
+      });
+      const auto row = rows_.find(publishId);
+      return row == rows_.end() ? ids_.size() : row->second;
+    }
+
+   private:
+    const std::vector<std::string> ids_;
+    mutable std::once_flag rowsMade_;
+    mutable std::unordered_map<std::string, std::size_t> rows_;
+  };
+
+  // The dealer's list as of `version`, none when it was not kept at that version.
+  std::shared_ptr<const List> at(const std::string& userId, std::uint64_t version) const {
+    std::lock_guard lock(mutex_);
+    const auto found = lists_.find(userId);
+    if (found == lists_.end() || found->second.first != version) return nullptr;
+    return found->second.second;
+  }
+
+  void keep(const std::string& userId, std::uint64_t version, std::vector<std::string> ids) {
+    auto list = std::make_shared<const List>(std::move(ids));
+    std::lock_guard lock(mutex_);
+    lists_[userId] = {version, std::move(list)};
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::pair<std::uint64_t, std::shared_ptr<const List>>> lists_;
+};
+
+// A page of the my-bid list, its reply written as text, the rows by `writeRows` (false when it
+// could not write them all: then there is no reply).
+std::optional<Response> bidListReply(const PagePlan& plan, const std::string& now,
+                                     const std::function<bool(std::string& items)>& writeRows) {
+  Response reply;
+  std::string& body = reply.body;
+  body.reserve(1024 + (plan.to - plan.from) * 800);
+  {
+    JsonObjectText envelope(body);
+    {
+      JsonObjectText data(envelope.member("data"));
+      data.number("count", static_cast<long long>(plan.count));
+      data.number("currentPage", plan.pages);
+      data.number("index", static_cast<long long>(plan.index));
+      std::string& items = data.member("items");
+      items += '[';
+      if (!writeRows(items)) return std::nullopt;
+      items += ']';
+      data.text("splitPoint", plan.next);
+      data.text("ticks", now);
+    }
+    envelope.text("message", "");
+    envelope.text("result", "0");
+  }
+  return reply;
 }
 
 // A page of the my-bid list: only the page's cars are copied and written out; the count is of
-// every car the dealer bid on.
-Response bidCarPage(const CarCatalogue& catalogue, const std::string& userId, const std::string& now, const json& req) {
+// every car the dealer bid on. The list's ids come from the index while the catalogue has not
+// changed since they were kept, and the page's cars by their ids, each as it reads now; should a
+// car change meanwhile, the list is read again at one moment of the catalogue (and its ids kept
+// for the pages after).
+Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
+                    const std::string& now, const json& req) {
+  auto writeRow = [&](std::string& items, const CatalogueCar& car) {
+    if (items.back() != '[') items += ',';
+    JsonObjectText row(items);
+    writeBidCar(row, catalogue, car, userId, now);
+  };
+  const std::uint64_t version = catalogue.version();
+  if (const auto list = index.at(userId, version)) {
+    const auto& ids = list->ids();
+    const PagePlan plan = planPage(ids, req, [&list](const std::string& publishId) { return list->rowOf(publishId); });
+    auto reply = bidListReply(plan, now, [&](std::string& items) {
+      for (std::size_t i = plan.from; i < plan.to; ++i) {
+        const auto car = catalogue.byPublishId(ids[i]);
+        if (!car) return false;
+        writeRow(items, *car);
+      }
+      return true;
+    });
+    if (reply && catalogue.version() == version) return std::move(*reply);
+  }
   PagePlan plan;
+  std::vector<std::string> listed;
   const auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+    listed = ids;
     plan = planPage(ids, req);
     return CarCatalogue::Run{plan.from, plan.to};
   });
-  json items = json::array();
-  for (const auto& car : cars) items.push_back(bidCarJson(catalogue, car, userId, now));
-  return pageReply(plan, std::move(items), now);
+  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  return *bidListReply(plan, now, [&](std::string& items) {
+    for (const auto& car : cars) writeRow(items, car);
+    return true;
+  });
 }
 
 }  // namespace
 
 std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
-  for (const auto& car : catalogue.carsWhere(bidOn(userId))) rows.push_back(bidCarJson(catalogue, car, userId, now));
+  for (const auto& car : catalogue.carsWhere(bidOn(userId))) {
+    JsonObject row;
+    writeBidCar(row, catalogue, car, userId, now);
+    rows.push_back(row.take());
+  }
   return rows;
 }
 
@@ -535,8 +770,9 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   server.route("POST", "/MyBookmarked/MyCarBid.ashx",
                listRoute(market, catalogue,
-                         [catalogue](const std::string& userId, const std::string& now, const json& req, bool) {
-                           return bidCarPage(*catalogue, userId, now, req);
+                         [catalogue, index = std::make_shared<BidListIndex>()](
+                             const std::string& userId, const std::string& now, const json& req, bool) {
+                           return bidCarPage(*catalogue, *index, userId, now, req);
                          },
                          /*followedList=*/false));
 
