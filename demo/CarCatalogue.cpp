@@ -580,6 +580,7 @@ void CarCatalogue::put(CatalogueCar car) {
   std::lock_guard lock(mutex_);
   ++changes_;
   changedLocked(car.publishId);
+  raiseHighestIdsLocked(car);
   if (const auto at = positionLocked(car.publishId)) {
     cars_[*at] = std::move(car);
   } else {
@@ -601,6 +602,7 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
   change(car);
+  raiseHighestIdsLocked(car);
   if (onSale(car) != wasOnSale) placeInSalesLocked();
   return true;
 }
@@ -639,12 +641,28 @@ std::size_t CarCatalogue::lastLinkedLocked(std::size_t at) const {
   return at;
 }
 
+std::pair<long long, long long> CarCatalogue::highestIdsLocked() const {
+  if (!highestPublishId_ || !highestSourceId_) {
+    long long publish = 0, source = 0;
+    for (const auto& car : cars_) {
+      publish = std::max(publish, std::atoll(car.publishId.c_str()));
+      source = std::max(source, std::atoll(car.carSourceId.c_str()));
+    }
+    highestPublishId_ = publish;
+    highestSourceId_ = source;
+  }
+  return {*highestPublishId_, *highestSourceId_};
+}
+
+void CarCatalogue::raiseHighestIdsLocked(const CatalogueCar& car) {
+  if (highestPublishId_) highestPublishId_ = std::max(*highestPublishId_, std::atoll(car.publishId.c_str()));
+  if (highestSourceId_) highestSourceId_ = std::max(*highestSourceId_, std::atoll(car.carSourceId.c_str()));
+}
+
 std::string CarCatalogue::newPublishIdLocked() const {
   // Cars that come on sale while the demo runs take publish ids of a range of their own.
   constexpr long long kFirstNewPublishId = 41001;
-  long long highestId = 0;
-  for (const auto& car : cars_) highestId = std::max(highestId, std::atoll(car.publishId.c_str()));
-  return std::to_string(std::max(highestId + 1, kFirstNewPublishId));
+  return std::to_string(std::max(highestIdsLocked().first + 1, kFirstNewPublishId));
 }
 
 CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
@@ -655,6 +673,7 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   cars_[last].nextPublishID = car.publishId;
   changedLocked(cars_[last].publishId);
   changedLocked(car.publishId);
+  raiseHighestIdsLocked(car);
   cars_.push_back(std::move(car));
   keysChangedSinceTold_ = true;
   positions_[cars_.back().publishId] = cars_.size() - 1;
@@ -736,12 +755,9 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   for (const Row& row : kRows)
     if (cars_[last].cityId == kCities[row.city].id) rows.push_back(&row);
   if (rows.empty()) return std::nullopt;
-  long long highestSource = 0;
+  const long long highestSource = highestIdsLocked().second;
   std::size_t inSession = 0;
-  for (const auto& car : cars_) {
-    highestSource = std::max(highestSource, std::atoll(car.carSourceId.c_str()));
-    inSession += car.chanelId == chanelId;
-  }
+  for (const auto& car : cars_) inSession += car.chanelId == chanelId;
   const std::string publishId = newPublishIdLocked();
   const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];
@@ -811,6 +827,8 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   keysChangedSinceTold_ = true;
   positions_.clear();  // the cars after those that went moved
   positionsWhole_ = false;
+  highestPublishId_.reset();
+  highestSourceId_.reset();
   // The links of the cars beside them change too.
   for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {
@@ -1215,6 +1233,8 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   wallAnchor_ = wall + passed;
   positions_.clear();
   positionsWhole_ = false;
+  highestPublishId_.reset();
+  highestSourceId_.reset();
   digests_.clear();
   // As the store read them back.
   changedSinceTold_.clear();

@@ -377,6 +377,11 @@ class CarCatalogue {
   mutable std::unordered_map<std::string, std::size_t> positions_;
   // Whether `positions_` holds every car (cars added since are added to it too).
   mutable bool positionsWhole_ = false;
+  // The highest publish id and car source id of the cars kept, as numbers: worked out from the
+  // cars when not known (at first, and after cars went), raised as cars come or change.
+  mutable std::optional<long long> highestPublishId_, highestSourceId_;
+  std::pair<long long, long long> highestIdsLocked() const;
+  void raiseHighestIdsLocked(const CatalogueCar& car);
   // Each car's digest as snapshot() writes it, by publish id, worked out when a save asks and
   // dropped whenever the car changes: a save after one change digests that car alone.
   mutable std::unordered_map<std::string, std::uint64_t> digests_;
