@@ -545,13 +545,17 @@ TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
     const int minute = std::stoi(textOf(sale, "beginMinTime"));
     const bool circle = textOf(sale, "channelType") == "1";
     SCOPED_TRACE(textOf(sale, "channelTitle") + " " + textOf(sale, "beginTime") + ":" + textOf(sale, "beginMinTime"));
-    // The earliest start of the sale's cars, as each car's page tells it.
+    // The earliest start of the sale's cars, as each car's page tells it. Late in the day a
+    // session's cars are two sales of one id: today's, and tomorrow's of the cars that start after
+    // midnight.
     const json list = post("/ChannelData/GetAuctionList.ashx",
                            {{"sessionId", who.session}, {"req", carListReq("0", id, circle ? 1 : 0).dump()}});
     std::time_t earliest = 0;
     std::string earliestText;
     for (const auto& row : list["data"].value("auctionListEntity", json::array())) {
       const json page = detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"))["data"];
+      const bool startsTomorrow = textOf(page, "state") != "3" && textOf(page, "priceStartTime").substr(0, 10) > today;
+      if (startsTomorrow != (hour >= 100)) continue;
       const std::time_t starts = secondsOfLocal(textOf(page, "priceStartTime"));
       if (earliestText.empty() || starts < earliest) earliest = starts, earliestText = textOf(page, "priceStartTime");
     }
