@@ -381,7 +381,9 @@ TEST(MarketStore, TimeRunsWhileStoppedAndARoundThatEndedMeanwhileIsSettledOnStar
   stoppedFor(file, 3600);
   MarketRun run(file);
   ASSERT_TRUE(run.ok());
-  EXPECT_GE(marketClock(run), clockAtStop + 3600);
+  // The moment of the save and the wall time it is told against are whole seconds: the clock
+  // goes on from the save within a second of where it stood.
+  EXPECT_GE(marketClock(run), clockAtStop + 3600 - 1);
   // The round's five minutes ended while the marketplace was stopped: its first tick settles it.
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
   std::string phase;
