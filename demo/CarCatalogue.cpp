@@ -586,7 +586,7 @@ void CarCatalogue::put(CatalogueCar car) {
   } else {
     positions_[car.publishId] = cars_.size();
     cars_.push_back(std::move(car));
-    keysChangedSinceTold_ = true;
+    told_.keysChanged();
   }
   placeInSalesLocked();
 }
@@ -675,7 +675,7 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   changedLocked(car.publishId);
   raiseHighestIdsLocked(car);
   cars_.push_back(std::move(car));
-  keysChangedSinceTold_ = true;
+  told_.keysChanged();
   positions_[cars_.back().publishId] = cars_.size() - 1;
   placeInSalesLocked();
   return readNow(cars_.back());
@@ -824,7 +824,7 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     return id;
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
-  keysChangedSinceTold_ = true;
+  told_.keysChanged();
   positions_.clear();  // the cars after those that went moved
   positionsWhole_ = false;
   highestPublishId_.reset();
@@ -1149,25 +1149,14 @@ void from_json(const nlohmann::json& in, CarSale& sale) { snapshot::read(in, sal
 nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   nlohmann::json cars = nlohmann::json::array();
-  // Told to a store from now on: what changed since it is told next time.
-  struct Told {
-    const CarCatalogue& catalogue;
-    const snapshot::Unchanged& unchanged;
-    ~Told() {
-      if (!unchanged.list) return;
-      catalogue.changedSinceTold_.clear();
-      catalogue.keysChangedSinceTold_ = false;
-      catalogue.toldIn_ = unchanged.save;
-    }
-  } told{*this, unchanged};
-  if (unchanged.holdsList("/cars", toldIn_)) {
+  if (told_.heldBy(unchanged, "/cars")) {
     // The store holds every car as last told: only the cars that changed since, and the keys when
     // a car came or went.
     nlohmann::json changed = nlohmann::json::object();
-    for (const auto& publishId : changedSinceTold_)
+    for (const auto& publishId : told_.changedKeys())
       if (const auto at = positionLocked(publishId)) changed[publishId] = snapshot::write(cars_[*at], kCarMembers);
     std::optional<std::vector<std::string>> keys;
-    if (keysChangedSinceTold_) {
+    if (told_.keysChangedSince()) {
       keys.emplace();
       keys->reserve(cars_.size());
       for (const auto& car : cars_) keys->push_back(car.publishId);
@@ -1175,21 +1164,22 @@ nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) cons
     cars = snapshot::listChanges(std::move(changed), std::move(keys));
   } else {
     for (const auto& car : cars_) {
-    if (unchanged) {
-      auto [kept, added] = digests_.try_emplace(car.publishId, 0);
-      if (added) {
-        snapshot::Digest digest;
-        snapshot::feedMembers(digest, car, kCarMembers);
-        kept->second = digest.value();
+      if (unchanged) {
+        auto [kept, added] = digests_.try_emplace(car.publishId, 0);
+        if (added) {
+          snapshot::Digest digest;
+          snapshot::feedMembers(digest, car, kCarMembers);
+          kept->second = digest.value();
+        }
+        if (unchanged("/cars", car.publishId, kept->second)) {
+          cars.push_back(snapshot::heldRecord(car.publishId));
+          continue;
+        }
       }
-      if (unchanged("/cars", car.publishId, kept->second)) {
-        cars.push_back(snapshot::heldRecord(car.publishId));
-        continue;
-      }
-    }
-    cars.push_back(snapshot::write(car, kCarMembers));
+      cars.push_back(snapshot::write(car, kCarMembers));
     }
   }
+  told_.told(unchanged);
   // The clock is kept with any move ahead folded in, so a restored clock needs no shift.
   return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
 }
@@ -1237,9 +1227,7 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   highestSourceId_.reset();
   digests_.clear();
   // As the store read them back.
-  changedSinceTold_.clear();
-  keysChangedSinceTold_ = false;
-  toldIn_ = snapshot::kToldAtRestore;
+  told_.restored();
 }
 
 }  // namespace demo

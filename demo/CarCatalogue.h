@@ -385,16 +385,13 @@ class CarCatalogue {
   // Each car's digest as snapshot() writes it, by publish id, worked out when a save asks and
   // dropped whenever the car changes: a save after one change digests that car alone.
   mutable std::unordered_map<std::string, std::uint64_t> digests_;
-  // What changed since the cars were last told to a store (see snapshot::Unchanged): the publish
-  // ids of the cars that changed or went, whether a car came or went, and the save they were told
-  // in. A store that still holds them as told then is told only these.
-  mutable std::unordered_set<std::string> changedSinceTold_;
-  mutable bool keysChangedSinceTold_ = true;
-  mutable std::uint64_t toldIn_ = 0;
+  // What changed since the cars were last told to a store, by publish id: a store that still
+  // holds them as told then is told only these.
+  mutable snapshot::ChangeLog told_;
   // Drops the digest of the car with this publish id (it changed).
   void changedLocked(const std::string& publishId) {
     digests_.erase(publishId);
-    changedSinceTold_.insert(publishId);
+    told_.changed(publishId);
   }
 };
 

@@ -275,15 +275,15 @@ LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publish
   for (auto& lot : lots_) {
     if (lot.seed.publishId != publishId) continue;
     // Handed out to change: told to the store with the next save.
-    lotsChangedSinceTold_.insert(publishId);
+    lotsTold_.changed(publishId);
     return &lot;
   }
   return nullptr;
 }
 
 void LiveAuctionEngine::addLotLocked(Lot lot) {
-  lotsChangedSinceTold_.insert(lot.seed.publishId);
-  lotKeysChangedSinceTold_ = true;
+  lotsTold_.changed(lot.seed.publishId);
+  lotsTold_.keysChanged();
   lots_.push_back(std::move(lot));
 }
 
@@ -614,7 +614,7 @@ void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&
   // The holds that stand now were made before anybody listened.
   const double now = clock();
   for (auto& lot : lots_) {
-    lotsChangedSinceTold_.insert(lot.seed.publishId);
+    lotsTold_.changed(lot.seed.publishId);
     lot.holder.clear();
     holdLocked(lot, now, true);
   }
@@ -686,7 +686,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
   });
   if (gone.empty()) return;
   ++changes_;
-  lotKeysChangedSinceTold_ = true;
+  lotsTold_.keysChanged();
   catalogue_->remove(gone);
 }
 
@@ -722,7 +722,7 @@ std::optional<double> LiveAuctionEngine::dueAt(const Lot& lot, double now) {
 }
 
 void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
-  lotsChangedSinceTold_.insert(lot.seed.publishId);
+  lotsTold_.changed(lot.seed.publishId);
   if (lot.phase == Lot::Phase::Tender) {
     // Tenders close; the car waits for its bidding.
     lot.phase = Lot::Phase::Waiting;
@@ -1234,14 +1234,14 @@ nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged)
     return item;
   };
   json lots = json::array();
-  if (unchanged.holdsList("/lots", lotsToldIn_)) {
+  if (lotsTold_.heldBy(unchanged, "/lots")) {
     // The store holds every lot as last told: only those handed out to change since, and the
     // keys when a lot came or went.
     json changed = json::object();
     for (const auto& lot : lots_)
-      if (lotsChangedSinceTold_.count(lot.seed.publishId)) changed[lot.seed.publishId] = written(lot);
+      if (lotsTold_.changedSince(lot.seed.publishId)) changed[lot.seed.publishId] = written(lot);
     std::optional<std::vector<std::string>> keys;
-    if (lotKeysChangedSinceTold_) {
+    if (lotsTold_.keysChangedSince()) {
       keys.emplace();
       for (const auto& lot : lots_) keys->push_back(lot.seed.publishId);
     }
@@ -1255,11 +1255,7 @@ nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged)
       lots.push_back(written(lot));
     }
   }
-  if (unchanged.list) {
-    lotsChangedSinceTold_.clear();
-    lotKeysChangedSinceTold_ = false;
-    lotsToldIn_ = unchanged.save;
-  }
+  lotsTold_.told(unchanged);
   std::ostringstream random;
   random << random_;
   json state = {{"lots", lots}, {"vendorByUser", vendorByUser_}, {"random", random.str()}};
@@ -1317,9 +1313,7 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   lots_ = std::move(lots);
   ++changes_;
   // As the store read them back, but for the seeds drawn now.
-  lotsChangedSinceTold_ = std::move(drawn);
-  lotKeysChangedSinceTold_ = false;
-  lotsToldIn_ = snapshot::kToldAtRestore;
+  lotsTold_.restored(std::move(drawn));
   prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;

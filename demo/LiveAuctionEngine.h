@@ -310,12 +310,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::uint64_t steps_ = 0;
   std::uint64_t changes_ = 0;  // every change to the lots or the dealers met counts one
   std::optional<double> prunedAt_;  // the clock's moment of the last prune
-  // What changed since the lots were last told to a store (see snapshot::Unchanged): the publish
-  // ids of the lots handed out to change (findLocked, a step, a new lot), whether a lot came or
-  // went, and the save they were told in. A store that holds them as told then is told only these.
-  mutable std::unordered_set<std::string> lotsChangedSinceTold_;
-  mutable bool lotKeysChangedSinceTold_ = true;
-  mutable std::uint64_t lotsToldIn_ = 0;
+  // What changed since the lots were last told to a store, by publish id: the lots handed out to
+  // change (findLocked, a step, a new lot). A store that holds them as told then is told only these.
+  mutable snapshot::ChangeLog lotsTold_;
   // A lot kept from now on (mutex_ held).
   void addLotLocked(Lot lot);
   std::function<void(const DepositHold&)> depositListener_;

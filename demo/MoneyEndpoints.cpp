@@ -363,7 +363,7 @@ void MoneyMarket::setRecords(const std::string& login, std::vector<json> records
   Ledger& entry = ledger(login);
   ++changes_;
   entry.records = std::move(records);
-  recordsWentSinceTold_ = true;
+  recordsTold_.keysChanged();
   rebalance(entry);
 }
 
@@ -372,7 +372,7 @@ std::string MoneyMarket::openOrder(const std::string& login, int64_t amountFen) 
   ++changes_;
   std::string tn = "20161212" + std::to_string(100000 + ++orderCounter_);
   orders_[tn] = Order{login, amountFen, false};
-  ordersChangedSinceTold_.insert(tn);
+  ordersTold_.changed(tn);
   return tn;
 }
 
@@ -386,7 +386,7 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     Order& order = found->second;
     if (order.paid) return true;
     order.paid = true;
-    ordersChangedSinceTold_.insert(tn);
+    ordersTold_.changed(tn);
     Ledger& entry = ledger(order.login);
     addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, localTimeText(), 0);
     dealer = core_->dealerForLogin(order.login);
@@ -469,7 +469,7 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
   std::lock_guard lock(mutex_);
   json ledgers = json::object();
   json records = json::object();
-  const bool recordsHeld = unchanged.holdsList("/ledgerRecords", recordsToldIn_);
+  const bool recordsHeld = recordsTold_.heldBy(unchanged, "/ledgerRecords");
   for (const auto& [login, ledger] : ledgers_) {
     ledgers[login] = snapshot::write(ledger, kLedgerMembers);
     const std::size_t count = ledger.records.size();
@@ -506,7 +506,7 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
   }
   if (recordsHeld) {
     std::optional<std::vector<std::string>> keys;
-    if (recordsWentSinceTold_) {
+    if (recordsTold_.keysChangedSince()) {
       keys.emplace();
       for (const auto& [login, ledger] : ledgers_)
         for (std::size_t place = 0; place < ledger.records.size(); ++place) keys->push_back(recordKey(login, place));
@@ -518,23 +518,19 @@ json MoneyMarket::snapshot(const snapshot::Unchanged& unchanged) const {
       ledger.changedSinceTold.clear();
       ledger.allChangedSinceTold = false;
     }
-    recordsWentSinceTold_ = false;
-    recordsToldIn_ = unchanged.save;
+    recordsTold_.told(unchanged);
   }
   json orders = json::object();
-  if (unchanged.holdsList("/orders", ordersToldIn_)) {
+  if (ordersTold_.heldBy(unchanged, "/orders")) {
     // Top-ups are never taken back: only those opened or paid since are told.
     json changed = json::object();
-    for (const auto& tn : ordersChangedSinceTold_)
+    for (const auto& tn : ordersTold_.changedKeys())
       if (const auto order = orders_.find(tn); order != orders_.end()) changed[tn] = snapshot::write(order->second, kTopUpOrderMembers);
     orders = snapshot::listChanges(std::move(changed), std::nullopt);
   } else {
     for (const auto& [tn, order] : orders_) orders[tn] = snapshot::write(order, kTopUpOrderMembers);
   }
-  if (unchanged.list) {
-    ordersChangedSinceTold_.clear();
-    ordersToldIn_ = unchanged.save;
-  }
+  ordersTold_.told(unchanged);
   return {{"ledgers", ledgers},
           {"ledgerRecords", records},
           {"orders", orders},
@@ -590,10 +586,8 @@ void MoneyMarket::restore(const json& state) {
   ledgers_ = std::move(ledgers);
   orders_ = std::move(orders);
   // As the store read them back.
-  ordersChangedSinceTold_.clear();
-  ordersToldIn_ = snapshot::kToldAtRestore;
-  recordsWentSinceTold_ = false;
-  recordsToldIn_ = snapshot::kToldAtRestore;
+  ordersTold_.restored();
+  recordsTold_.restored();
   orderCounter_ = orderCounter;
   recordCounter_ = recordCounter;
   ++changes_;

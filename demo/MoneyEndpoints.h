@@ -129,12 +129,9 @@ class MoneyMarket {
   std::map<std::string, Order> orders_;
   // The top-ups opened or paid since the orders were last told to a store, and the save they were
   // told in (see snapshot::Unchanged): a store that holds them as told then is told only these.
-  mutable std::set<std::string> ordersChangedSinceTold_;
-  mutable std::uint64_t ordersToldIn_ = 0;
-  // Likewise of the deposit records (each ledger knows which of its own changed): whether a record
-  // went since, and the save they were told in.
-  mutable bool recordsWentSinceTold_ = true;
-  mutable std::uint64_t recordsToldIn_ = 0;
+  mutable snapshot::ChangeLog ordersTold_;
+  // Likewise of the deposit records, but for which of them changed: each ledger knows its own.
+  mutable snapshot::ChangeLog recordsTold_;
   std::uint64_t orderCounter_ = 0;
   std::uint64_t recordCounter_ = 0;
   std::uint64_t changes_ = 0;  // the version

@@ -26,6 +26,7 @@
 #include <stdexcept>
 #include <string>
 #include <type_traits>
+#include <unordered_set>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -316,6 +317,38 @@ inline nlohmann::json listChanges(nlohmann::json records, std::optional<std::vec
   if (keys) changes["keys"] = std::move(*keys);
   return changes;
 }
+
+// What changed in a part's list since it was last told to a store: the keys of the records that
+// changed or went, whether a record came or went, and the save the list was told in.
+class ChangeLog {
+ public:
+  void changed(const std::string& key) { changed_.insert(key); }
+  void keysChanged() { keysChanged_ = true; }
+  // As a store read the list back: nothing to tell but the records in `changed`.
+  void restored(std::unordered_set<std::string> changed = {}) {
+    changed_ = std::move(changed);
+    keysChanged_ = false;
+    toldIn_ = kToldAtRestore;
+  }
+  // Whether the store asking holds the list `list` as it was last told: then only the changes
+  // need telling.
+  bool heldBy(const Unchanged& unchanged, const std::string& list) const { return unchanged.holdsList(list, toldIn_); }
+  bool changedSince(const std::string& key) const { return changed_.count(key) != 0; }
+  const std::unordered_set<std::string>& changedKeys() const { return changed_; }
+  bool keysChangedSince() const { return keysChanged_; }
+  // The list was written for the store asking (when it asks for lists): changes count from now.
+  void told(const Unchanged& unchanged) {
+    if (!unchanged.list) return;
+    changed_.clear();
+    keysChanged_ = false;
+    toldIn_ = unchanged.save;
+  }
+
+ private:
+  std::unordered_set<std::string> changed_;
+  bool keysChanged_ = true;
+  std::uint64_t toldIn_ = 0;
+};
 
 // Bytes that need not be UTF-8 (a stored picture), as lower-case hex text, and back.
 std::string hexOf(const std::string& bytes);
