@@ -9,6 +9,8 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
+#include <system_error>
+#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -108,6 +110,33 @@ std::optional<std::string> heldKey(const json& item) {
   return found->get<std::string>();
 }
 
+// The texts of `records` as JSON, parsed on every processor at once: a file of a long history holds
+// thousands of records, and a restarted marketplace answers nothing until they are read. A text
+// that is not JSON is discarded in its place.
+std::vector<json> parsedAll(const std::vector<const std::string*>& texts) {
+  std::vector<json> values(texts.size());
+  constexpr std::size_t kLeastPerThread = 256;  // below this a thread costs more than it saves
+  const std::size_t threads =
+      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), texts.size() / kLeastPerThread + 1);
+  auto parseFrom = [&](std::size_t first) {
+    for (std::size_t i = first; i < texts.size(); i += threads) {
+      values[i] = json::parse(*texts[i], nullptr, /*allow_exceptions=*/false);
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t first = 1; first < threads; ++first) {
+    try {
+      helpers.emplace_back(parseFrom, first);
+    } catch (const std::system_error&) {
+      // No thread to be had: this one parses that share too.
+      for (std::size_t i = first; i < texts.size(); i += threads) values[i] = json::parse(*texts[i], nullptr, false);
+    }
+  }
+  parseFrom(0);
+  for (auto& helper : helpers) helper.join();
+  return values;
+}
+
 // Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
 // earlier run) stays as it is. Throws for a mark whose records are missing or damaged. Answers the
 // lists whose every record and order the file holds as rows of their own.
@@ -122,14 +151,8 @@ std::set<std::string> putRows(json& whole, const std::vector<StatePart::Rows>& r
     const auto found = records.find(list.list);
     static const std::map<std::string, std::string> none;
     const auto& kept = found == records.end() ? none : found->second;
-    auto record = [&](const std::string& key) {
-      auto text = kept.find(key);
-      if (text == kept.end()) throw std::invalid_argument("the record \"" + key + "\" of " + list.list + " is missing");
-      auto value = json::parse(text->second, nullptr, /*allow_exceptions=*/false);
-      if (value.is_discarded()) throw std::invalid_argument("the record \"" + key + "\" of " + list.list + " is not JSON");
-      return value;
-    };
-    json rebuilt;
+    // The keys of the list's records in the list's order, and their texts.
+    std::vector<const std::string*> keys;
     json orderRow;
     if (items.contains(kOrderRowMember)) {
       const std::string* orderText = nullptr;
@@ -139,20 +162,35 @@ std::set<std::string> putRows(json& whole, const std::vector<StatePart::Rows>& r
       if (!orderText) throw std::invalid_argument("the order of " + list.list + " is missing");
       orderRow = json::parse(*orderText, nullptr, /*allow_exceptions=*/false);
     }
-    if (items.contains(kOrderMember) || items.contains(kOrderRowMember)) {
+    const bool ordered = items.contains(kOrderMember) || items.contains(kOrderRowMember);
+    if (ordered) {
       const json& order = items.contains(kOrderMember) ? items.at(kOrderMember) : orderRow;
       if (!order.is_array()) throw std::invalid_argument("the order of " + list.list + " is not a list");
-      rebuilt = json::array();
       for (const auto& key : order) {
         if (!key.is_string()) throw std::invalid_argument("the order of " + list.list + " holds a key that is not text");
-        rebuilt.push_back(record(key.get<std::string>()));
+        keys.push_back(key.get_ptr<const std::string*>());
       }
-    } else if (list.key.empty()) {
-      rebuilt = json::object();
-      for (const auto& [key, text] : kept) rebuilt[key] = record(key);
     } else {
-      rebuilt = json::array();
-      for (const auto& [key, text] : kept) rebuilt.push_back(record(key));
+      for (const auto& entry : kept) keys.push_back(&entry.first);
+    }
+    std::vector<const std::string*> texts;
+    texts.reserve(keys.size());
+    for (const auto* key : keys) {
+      const auto text = kept.find(*key);
+      if (text == kept.end()) throw std::invalid_argument("the record \"" + *key + "\" of " + list.list + " is missing");
+      texts.push_back(&text->second);
+    }
+    auto values = parsedAll(texts);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (values[i].is_discarded()) throw std::invalid_argument("the record \"" + *keys[i] + "\" of " + list.list + " is not JSON");
+    }
+    json rebuilt = ordered || !list.key.empty() ? json::array() : json::object();
+    for (std::size_t i = 0; i < values.size(); ++i) {
+      if (rebuilt.is_array()) {
+        rebuilt.push_back(std::move(values[i]));
+      } else {
+        rebuilt[*keys[i]] = std::move(values[i]);
+      }
     }
     if (!items.contains(kOrderMember)) asRows.insert(list.list);
     items = std::move(rebuilt);
