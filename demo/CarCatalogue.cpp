@@ -814,8 +814,14 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   // Each link to a car that goes leads past it, to the first car that stays.
   const std::unordered_set<std::string> asked(publishIds.begin(), publishIds.end());
   std::map<std::string, std::pair<std::string, std::string>> going;  // publish id -> its links
-  for (const auto& car : cars_)
-    if (asked.count(car.publishId)) going[car.publishId] = {car.priPublishID, car.nextPublishID};
+  bool highestGoes = false;  // a car that goes holds the highest publish or source id
+  for (const auto& car : cars_) {
+    if (!asked.count(car.publishId)) continue;
+    going[car.publishId] = {car.priPublishID, car.nextPublishID};
+    highestGoes = highestGoes || !highestPublishId_ || !highestSourceId_ ||
+                  std::atoll(car.publishId.c_str()) >= *highestPublishId_ ||
+                  std::atoll(car.carSourceId.c_str()) >= *highestSourceId_;
+  }
   if (going.empty()) return;
   ++changes_;
   auto pastGoing = [&](std::string id, bool forward) {
@@ -827,8 +833,12 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   told_.keysChanged();
   positions_.clear();  // the cars after those that went moved
   positionsWhole_ = false;
-  highestPublishId_.reset();
-  highestSourceId_.reset();
+  // Worked out again from every car only when one of the highest went: the dealt cars that go
+  // are old ones, and a long catch-up prunes many times.
+  if (highestGoes) {
+    highestPublishId_.reset();
+    highestSourceId_.reset();
+  }
   // The links of the cars beside them change too.
   for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {

@@ -23,6 +23,7 @@ constexpr double kLeastTender = 120;       // a shorter tender period is not ope
 constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
 constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
+constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
 // now, so a new round of a sale goes on from here rather than from a moment days ago.
 constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
@@ -228,7 +229,10 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
   if (options_.ticking) {
     ticker_ = std::thread([this] {
       std::unique_lock lock(stopMutex_);
-      while (!stopSignal_.wait_for(lock, std::chrono::duration<double>(options_.tickSeconds), [this] { return stopping_; })) {
+      while (!stopSignal_.wait_for(lock, std::chrono::duration<double>(options_.tickSeconds),
+                                   [this] { return stopping_ || tickNow_; }) ||
+             !stopping_) {
+        tickNow_ = false;
         lock.unlock();
         tick();
         lock.lock();
@@ -793,13 +797,19 @@ void LiveAuctionEngine::tickLocked(double now) {
     for (std::size_t index = 0; index < lots_.size(); ++index) enqueue(index);
   };
   refill();
+  // A time away longer than the window is not replayed: its steps are the window's, and the cars
+  // dealt while it ran go in fewer, larger batches, since each prune asks the catalogue about
+  // every lot kept and makes it index its cars again. A shorter move of the clock prunes as the
+  // ticks do.
+  const bool longAway = !queue.empty() && now - queue.top().first > kCatchUpWindow;
   while (!queue.empty()) {
     const auto [at, index] = queue.top();
     if (dueAt(lots_[index], now) != at) {
       queue.pop();  // a moment the lot has passed since it was queued
       continue;
     }
-    if (!prunedAt_ || at - *prunedAt_ >= kPruneEvery) {
+    const double pruneEvery = longAway && now - at > kPruneEvery ? kPruneEveryCatchingUp : kPruneEvery;
+    if (!prunedAt_ || at - *prunedAt_ >= pruneEvery) {
       // Pruning moves the lots: the queue is made again from where they stand.
       prunedAt_ = at;
       pruneLocked(at);
@@ -1317,6 +1327,13 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;
+  // The time away is caught up on at once, beside whatever is read back after the sales, rather
+  // than at the ticker's next period.
+  {
+    std::lock_guard wake(stopMutex_);
+    tickNow_ = true;
+  }
+  stopSignal_.notify_all();
 }
 
 }  // namespace demo

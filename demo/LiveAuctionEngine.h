@@ -320,6 +320,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;
+  bool tickNow_ = false;  // a tick is due before the next period ends (a restore's catch-up)
   std::thread ticker_;
   std::thread loader_;
   std::atomic<bool> loadRunning_{false};
