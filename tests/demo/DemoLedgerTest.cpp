@@ -3,11 +3,14 @@
 // cars it lists.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <chrono>
 #include <ctime>
 #include <map>
 #include <memory>
 #include <set>
 #include <string>
+#include <thread>
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
@@ -99,8 +102,19 @@ TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
 TEST(DemoHall, EachRowComesFromItsOwnCars) {
   Server server;
   auto market = installCoreEndpoints(server);
+  // The seconds left of today, from `at`.
+  const auto leftOfTheDay = [](std::time_t at) {
+    std::tm midnight{};
+    localtime_r(&at, &midnight);
+    midnight.tm_hour = 24, midnight.tm_min = 0, midnight.tm_sec = 0, midnight.tm_isdst = -1;
+    return std::mktime(&midnight) - at;
+  };
+  // In the day's last seconds there is no later moment of today to wait for: the day turns first.
+  while (leftOfTheDay(std::time(nullptr)) < 4) std::this_thread::sleep_for(std::chrono::milliseconds(100));
   const std::time_t now = std::time(nullptr);
-  // Three cars of one city: its partner car waiting, a car bidding, a car that starts tomorrow.
+  // Three cars of one city: its partner car waiting (for a moment of today: late in the evening
+  // half an hour on would be tomorrow's sale), a car bidding, a car that starts tomorrow.
+  const std::time_t partnerStarts = now + std::min<std::time_t>(1800, leftOfTheDay(now) / 2);
   std::tm tenTomorrow{};
   const std::time_t inADay = now + 24 * 3600;
   localtime_r(&inADay, &tenTomorrow);
@@ -110,7 +124,7 @@ TEST(DemoHall, EachRowComesFromItsOwnCars) {
     if (car.cityId != "2401" || !onSale(car)) continue;
     if (car.isPartner && cars[0].publishId.empty()) {
       car.state = "1";
-      car.biddingStartsAt = now + 1800;
+      car.biddingStartsAt = partnerStarts;
       cars[0] = car;
     } else if (!car.isPartner && car.state == "3" && cars[1].publishId.empty()) {
       car.bidEndsAt = 1e9;  // bidding for good on the catalogue's clock
