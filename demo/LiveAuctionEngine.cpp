@@ -23,7 +23,8 @@ constexpr double kLeastTender = 120;       // a shorter tender period is not ope
 constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
 constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
-constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away
+constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away,
+constexpr double kLongAway = 1800;             // one whose first due step is this far behind
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
 // now, so a new round of a sale goes on from here rather than from a moment days ago.
 constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
@@ -797,11 +798,10 @@ void LiveAuctionEngine::tickLocked(double now) {
     for (std::size_t index = 0; index < lots_.size(); ++index) enqueue(index);
   };
   refill();
-  // A time away longer than the window is not replayed: its steps are the window's, and the cars
-  // dealt while it ran go in fewer, larger batches, since each prune asks the catalogue about
-  // every lot kept and makes it index its cars again. A shorter move of the clock prunes as the
-  // ticks do.
-  const bool longAway = !queue.empty() && now - queue.top().first > kCatchUpWindow;
+  // The cars dealt while a long time away ran go in fewer, larger batches, since each prune asks
+  // the catalogue about every lot kept and makes it index its cars again. A short move of the
+  // clock prunes as the ticks do.
+  const bool longAway = !queue.empty() && now - queue.top().first > kLongAway;
   while (!queue.empty()) {
     const auto [at, index] = queue.top();
     if (dueAt(lots_[index], now) != at) {
@@ -1293,18 +1293,14 @@ std::uint64_t LiveAuctionEngine::version() const {
 void LiveAuctionEngine::restore(const nlohmann::json& state) {
   auto random = scheduleOf(state.at("random").get<std::string>());
   if (!random) throw std::invalid_argument("the rivals' schedule is damaged");
-  std::deque<Lot> lots;
-  std::unordered_set<std::string> drawn;  // the lots whose round drew its seed now
-  for (const auto& item : state.at("lots")) {
-    Lot lot;
+  const json& items = state.at("lots");
+  if (!items.is_array()) throw json::type_error::create(302, "the stored lots are not an array", &items);
+  std::vector<Lot> read(items.size());
+  snapshot::atOnce(read.size(), [&](std::size_t i) {
+    const json& item = items[i];
+    Lot& lot = read[i];
     snapshot::read(item, lot, kLotMembers);
     snapshot::read(item.at("seed"), lot.seed, kLotSeedMembers);
-    // A state kept while every round drew from the one schedule: a round it left bidding draws
-    // its own seed from that schedule now.
-    if (!item.contains("roundSeed")) {
-      lot.roundSeed = (*random)();
-      drawn.insert(lot.seed.publishId);
-    }
     checkLot(lot);
     checkSeed(lot.seed);
     if (item.contains("lastRound")) {
@@ -1314,7 +1310,17 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
       ended.seed = lot.seed;
       lot.lastRound = std::make_shared<const Lot>(std::move(ended));
     }
-    lots.push_back(std::move(lot));
+  });
+  std::deque<Lot> lots;
+  std::unordered_set<std::string> drawn;  // the lots whose round drew its seed now
+  for (std::size_t i = 0; i < read.size(); ++i) {
+    // A state kept while every round drew from the one schedule: a round it left bidding draws
+    // its own seed from that schedule now, in the lots' order.
+    if (!items[i].contains("roundSeed")) {
+      read[i].roundSeed = (*random)();
+      drawn.insert(read[i].seed.publishId);
+    }
+    lots.push_back(std::move(read[i]));
   }
   auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();
   // The ticker waits on the lock while the cars and the lots change together.

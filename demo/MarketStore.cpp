@@ -1,5 +1,7 @@
 #include "demo/MarketStore.h"
 
+#include "demo/Snapshot.h"
+
 #include <fcntl.h>
 #include <sqlite3.h>
 #include <unistd.h>
@@ -9,8 +11,6 @@
 #include <optional>
 #include <set>
 #include <stdexcept>
-#include <system_error>
-#include <thread>
 #include <tuple>
 #include <utility>
 #include <vector>
@@ -110,33 +110,6 @@ std::optional<std::string> heldKey(const json& item) {
   return found->get<std::string>();
 }
 
-// The texts of `records` as JSON, parsed on every processor at once: a file of a long history holds
-// thousands of records, and a restarted marketplace answers nothing until they are read. A text
-// that is not JSON is discarded in its place.
-std::vector<json> parsedAll(const std::vector<const std::string*>& texts) {
-  std::vector<json> values(texts.size());
-  constexpr std::size_t kLeastPerThread = 256;  // below this a thread costs more than it saves
-  const std::size_t threads =
-      std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()), texts.size() / kLeastPerThread + 1);
-  auto parseFrom = [&](std::size_t first) {
-    for (std::size_t i = first; i < texts.size(); i += threads) {
-      values[i] = json::parse(*texts[i], nullptr, /*allow_exceptions=*/false);
-    }
-  };
-  std::vector<std::thread> helpers;
-  for (std::size_t first = 1; first < threads; ++first) {
-    try {
-      helpers.emplace_back(parseFrom, first);
-    } catch (const std::system_error&) {
-      // No thread to be had: this one parses that share too.
-      for (std::size_t i = first; i < texts.size(); i += threads) values[i] = json::parse(*texts[i], nullptr, false);
-    }
-  }
-  parseFrom(0);
-  for (auto& helper : helpers) helper.join();
-  return values;
-}
-
 // Puts the records of `rows` back into `whole` in their marks' places; a list written whole (by an
 // earlier run) stays as it is. Throws for a mark whose records are missing or damaged. Answers the
 // lists whose every record and order the file holds as rows of their own.
@@ -180,7 +153,9 @@ std::set<std::string> putRows(json& whole, const std::vector<StatePart::Rows>& r
       if (text == kept.end()) throw std::invalid_argument("the record \"" + *key + "\" of " + list.list + " is missing");
       texts.push_back(&text->second);
     }
-    auto values = parsedAll(texts);
+    // Parsed on every processor at once; a text that is not JSON is discarded in its place.
+    std::vector<json> values(texts.size());
+    snapshot::atOnce(texts.size(), [&](std::size_t i) { values[i] = json::parse(*texts[i], nullptr, /*allow_exceptions=*/false); });
     for (std::size_t i = 0; i < values.size(); ++i) {
       if (values[i].is_discarded()) throw std::invalid_argument("the record \"" + *keys[i] + "\" of " + list.list + " is not JSON");
     }

@@ -16,15 +16,19 @@
 // An optional member is its value, or null when it has none.
 #pragma once
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <exception>
 #include <functional>
 #include <limits>
 #include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <type_traits>
 #include <unordered_set>
 #include <vector>
@@ -162,15 +166,47 @@ nlohmann::json writeAll(const std::vector<T>& values, const Members& members) {
   return out;
 }
 
+// Runs each(i) for every i below `count`, on every processor at once when there are enough: a
+// file of a long history holds thousands of records, and a restarted marketplace answers nothing
+// until they are read. Each i is run once; what one throws is thrown here, the lowest i's when
+// several throw, so a damaged file is told the same way however the work was shared.
+template <typename Each>
+void atOnce(std::size_t count, const Each& each) {
+  constexpr std::size_t kLeastPerThread = 256;  // below this a thread costs more than it saves
+  const std::size_t threads = std::min<std::size_t>(std::max(1u, std::thread::hardware_concurrency()),
+                                                    count / kLeastPerThread + 1);
+  std::vector<std::exception_ptr> thrown(threads);
+  std::vector<std::size_t> thrownAt(threads, count);
+  auto share = [&](std::size_t first) {
+    for (std::size_t i = first; i < count; i += threads) {
+      try {
+        each(i);
+      } catch (...) {
+        thrown[first] = std::current_exception();
+        thrownAt[first] = i;
+        return;
+      }
+    }
+  };
+  std::vector<std::thread> helpers;
+  for (std::size_t first = 1; first < threads; ++first) {
+    try {
+      helpers.emplace_back(share, first);
+    } catch (const std::system_error&) {
+      share(first);  // no thread to be had: this one does that share too
+    }
+  }
+  share(0);
+  for (auto& helper : helpers) helper.join();
+  const auto lowest = std::min_element(thrownAt.begin(), thrownAt.end());
+  if (*lowest < count) std::rethrow_exception(thrown[static_cast<std::size_t>(lowest - thrownAt.begin())]);
+}
+
 template <typename T, typename Members>
 std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T& blank = T{}) {
   if (!in.is_array()) throw nlohmann::json::type_error::create(302, "a stored list is not an array", &in);
-  std::vector<T> values;
-  for (const auto& item : in) {
-    T value = blank;
-    read(item, value, members);
-    values.push_back(std::move(value));
-  }
+  std::vector<T> values(in.size(), blank);
+  atOnce(values.size(), [&](std::size_t i) { read(in[i], values[i], members); });
   return values;
 }
 

@@ -500,6 +500,17 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
       {"a round's price below nothing",
        [](const fs::path& f) { writeRows(f, {{"sales", R"({"lots": [{"seed": {"publishId": "9"}, "priceHundreds": -5}], "vendorByUser": {}, "random": ")" + scheduleText(1) + R"("})"}}); },
        "holds a damaged \"sales\""},
+      // Thousands of rounds are read on several threads at once: the first damaged one is told,
+      // whichever thread came upon a damaged round first.
+      {"the first of two damaged rounds among thousands",
+       [](const fs::path& f) {
+         json lots = json::array();
+         for (int i = 0; i < 4000; ++i) lots.push_back({{"seed", {{"publishId", std::to_string(50000 + i)}}}});
+         lots[3990]["priceHundreds"] = -5;
+         lots[10]["priceHundreds"] = "many";
+         writeRows(f, {{"sales", json{{"lots", lots}, {"vendorByUser", json::object()}, {"random", scheduleText(1)}}.dump()}});
+       },
+       "a stored number is not a number"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
