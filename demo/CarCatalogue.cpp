@@ -540,6 +540,21 @@ std::optional<std::size_t> CarCatalogue::positionLocked(const std::string& publi
   return at->second;
 }
 
+bool CarCatalogue::readEachNow(const std::vector<std::string>& publishIds, std::size_t from, std::size_t to,
+                               const std::function<bool(const CatalogueCar& car, std::time_t wallNow)>& each) const {
+  std::lock_guard lock(mutex_);
+  const std::time_t wall = wallNowLocked();
+  for (std::size_t i = from; i < to && i < publishIds.size(); ++i) {
+    const auto at = publishIds[i].empty() ? std::nullopt : positionLocked(publishIds[i]);
+    if (!at) return false;
+    const CatalogueCar& car = cars_[*at];
+    // Only an order moves on with the wall time, and only a round's end counts its seconds down.
+    const bool readsAsKept = (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt;
+    if (!(readsAsKept ? each(car, wall) : each(readNow(car), wall))) return false;
+  }
+  return true;
+}
+
 bool CarCatalogue::isHeld(const std::string& publishId) const {
   std::lock_guard lock(mutex_);
   const auto at = positionLocked(publishId);
@@ -930,11 +945,15 @@ bool CarCatalogue::payOrder(CatalogueCar& car) {
   return true;
 }
 
+bool CarCatalogue::orderMayMoveOn(const CarOrder& order) {
+  // A deal refused or disputed stays where it is, as does one paid for and handed over.
+  if (order.tstBuyerResult == "3" || order.isAbrStatus == "1") return false;
+  return order.publishStatus == "1" || order.publishStatus == "2";
+}
+
 void CarCatalogue::moveOrderOn(CatalogueCar& car, std::time_t wallNow) {
-  if (!car.order) return;
+  if (!car.order || !orderMayMoveOn(*car.order)) return;
   CarOrder& order = *car.order;
-  if (order.tstBuyerResult == "3" || order.isAbrStatus == "1") return;
-  if (order.publishStatus != "1" && order.publishStatus != "2") return;
   std::tm dealt{};
   if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) return;
   dealt.tm_isdst = -1;

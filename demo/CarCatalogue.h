@@ -252,6 +252,13 @@ class CarCatalogue {
   std::vector<CatalogueCar> carsWhere(const std::function<bool(const CatalogueCar&)>& keep,
                                       const std::function<Run(const std::vector<std::string>& publishIds)>& pick) const;
   std::optional<CatalogueCar> byPublishId(const std::string& publishId) const;
+  // Hands `each` the cars with these publish ids in turn, each as it reads now, and the wall time
+  // they read at: a car that reads now as it is kept is handed in place, without a copy (a page
+  // of a long list). Stops at a publish id no car has, or when `each` answers false, and answers
+  // whether every car was handed. `each` runs under the catalogue's lock: it must not call the
+  // catalogue, but for what reads no state of it (photoUrl).
+  bool readEachNow(const std::vector<std::string>& publishIds, std::size_t from, std::size_t to,
+                   const std::function<bool(const CatalogueCar& car, std::time_t wallNow)>& each) const;
   // Whether the car with this publish id is still someone's: a dealer's stake in it, its order or
   // its sale (false when there is no such car). Reads it in place, without a copy.
   bool isHeld(const std::string& publishId) const;
@@ -315,6 +322,8 @@ class CarCatalogue {
   static constexpr int kPayAfterDealSeconds = 600;
   static constexpr int kHandOverAfterDealSeconds = 3600;
   static void moveOrderOn(CatalogueCar& car, std::time_t wallNow);
+  // Whether the order may still move on with time (it waits for payment or for the hand-over).
+  static bool orderMayMoveOn(const CarOrder& order);
   // Pays the order now (the demo's switch): false when no car has an order of this serial, or the
   // order does not wait for payment.
   bool payOrderNow(const std::string& orderSerial);

@@ -75,9 +75,13 @@ json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
           {"isLottery", car.isLottery ? 1 : 0}};
 }
 
-std::string tenderStopTime(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& now) {
+std::string tenderStopTime(std::time_t wallNow, const CatalogueCar& car, const std::string& now) {
   if (car.state != "0") return now.substr(0, 10) + " 00:00:00";
-  return localTimeTextAt(biddingStartOf(car, catalogue.wallNow()));
+  return localTimeTextAt(biddingStartOf(car, wallNow));
+}
+
+std::string tenderStopTime(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& now) {
+  return tenderStopTime(car.state == "0" ? catalogue.wallNow() : 0, car, now);
 }
 
 // Which rows of a list one page answers, worked out from the rows' publish ids alone: after the
@@ -556,10 +560,11 @@ class JsonObject {
 
 // A car of the my-bid list, at the dealer's own price, written to `row` (a JsonObjectText or a
 // JsonObject) in the order of its keys. The dealer's own deal stands where its order stands, as in
-// the bought lists.
+// the bought lists. Asks the catalogue nothing (the car may be handed under its lock): the wall
+// time is the catalogue's as the car was read.
 template <class Row>
 void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
-                 const std::string& now) {
+                 const std::string& now, std::time_t wallNow) {
   const DealerStake& stake = car.stakes.at(userId);
   const CarOrder* const own = car.order && car.order->buyerUserId == userId ? &*car.order : nullptr;
   const bool ended = car.state == "2" || car.order || car.sale;
@@ -583,7 +588,7 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("priceStatus", priceStatus(car));
   row.text("promotions", car.promotionFee);
   row.text("seatsNumber", car.seatsNumber);
-  row.text("tenderStopTime", tenderStopTime(catalogue, car, now));
+  row.text("tenderStopTime", tenderStopTime(wallNow, car, now));
   row.text("tstResult", own ? dealResult(*own) : car.order ? "2" : "0");
   row.text("tstStatus", own ? dealStatus(*own) : car.order ? "4" : "0");
   row.text("vehicleCondition", car.conditionGrade);
@@ -669,22 +674,22 @@ std::optional<Response> bidListReply(const PagePlan& plan, const std::string& no
 // for the pages after).
 Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const std::string& userId,
                     const std::string& now, const json& req) {
-  auto writeRow = [&](std::string& items, const CatalogueCar& car) {
+  auto writeRow = [&](std::string& items, const CatalogueCar& car, std::time_t wallNow) {
     if (items.back() != '[') items += ',';
     JsonObjectText row(items);
-    writeBidCar(row, catalogue, car, userId, now);
+    writeBidCar(row, catalogue, car, userId, now, wallNow);
   };
   const std::uint64_t version = catalogue.version();
   if (const auto list = index.at(userId, version)) {
     const auto& ids = list->ids();
     const PagePlan plan = planPage(ids, req, [&list](const std::string& publishId) { return list->rowOf(publishId); });
     auto reply = bidListReply(plan, now, [&](std::string& items) {
-      for (std::size_t i = plan.from; i < plan.to; ++i) {
-        const auto car = catalogue.byPublishId(ids[i]);
-        if (!car) return false;
-        writeRow(items, *car);
-      }
-      return true;
+      return catalogue.readEachNow(ids, plan.from, plan.to, [&](const CatalogueCar& car, std::time_t wallNow) {
+        // A car the dealer no longer has a stake in is not the list's: the list is read again.
+        if (!car.stakes.count(userId)) return false;
+        writeRow(items, car, wallNow);
+        return true;
+      });
     });
     if (reply && catalogue.version() == version) return std::move(*reply);
   }
@@ -696,8 +701,9 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
     return CarCatalogue::Run{plan.from, plan.to};
   });
   if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  const std::time_t wallNow = catalogue.wallNow();
   return *bidListReply(plan, now, [&](std::string& items) {
-    for (const auto& car : cars) writeRow(items, car);
+    for (const auto& car : cars) writeRow(items, car, wallNow);
     return true;
   });
 }
@@ -706,9 +712,10 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
 
 std::vector<json> bidCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
+  const std::time_t wallNow = catalogue.wallNow();
   for (const auto& car : catalogue.carsWhere(bidOn(userId))) {
     JsonObject row;
-    writeBidCar(row, catalogue, car, userId, now);
+    writeBidCar(row, catalogue, car, userId, now, wallNow);
     rows.push_back(row.take());
   }
   return rows;

@@ -163,6 +163,38 @@ TEST_F(MyBidListPaging, APageAfterCarsChangedHoldsTheListAsItStandsThen) {
   }
 }
 
+// A page tells each of the dealer's deals as it stands when the page is served, though no car
+// changed since the page before: a deal waits for payment, is paid, and is handed over, as the
+// marketplace's time goes on.
+TEST_F(MyBidListPaging, APageTellsEachDealAsItStandsWhenServed) {
+  auto clock = std::make_shared<double>(0);
+  cars_->setClock([clock] { return *clock; });
+  const std::string dealt = cars_->wallTimeText();
+  const std::string won = wholeList().front().value("auctionId", "");
+  cars_->update(won, [&dealt](CatalogueCar& held) {
+    held.state = "2";
+    held.bidEndsAt.reset();  // its round is over
+    held.order = CarCatalogue::newOrder(held, kDemoDealerUserId, "DDT-PAGE", dealt, CarCatalogue::hundreds(held.startPrice) + 10);
+  });
+  auto rowOf = [&won](const json& items) {
+    for (const auto& row : items)
+      if (row.value("auctionId", "") == won) return row;
+    return json();
+  };
+  std::vector<std::string> told;
+  for (const double at : {0.0, CarCatalogue::kPayAfterDealSeconds + 1.0, CarCatalogue::kHandOverAfterDealSeconds + 1.0}) {
+    SCOPED_TRACE(at);
+    *clock = at;
+    const json served = page({});
+    const json whole = rowOf(json(wholeList()));
+    ASSERT_TRUE(whole.is_object());
+    EXPECT_EQ(rowOf(served["items"]), whole);
+    told.push_back(whole.dump());
+  }
+  EXPECT_NE(told[0], told[1]) << "the deal was paid for";
+  EXPECT_NE(told[1], told[2]) << "the car was handed over";
+}
+
 // A page's reply is, byte for byte, the JSON text of the envelope over the whole list's rows: keys
 // in their order, texts escaped as JSON escapes them, bytes that are no UTF-8 replaced, whatever a
 // car's texts hold (quotes, backslashes, control characters, Chinese, four-byte characters, broken
