@@ -484,6 +484,11 @@ double CarCatalogue::now() const {
   return nowLocked();
 }
 
+bool CarCatalogue::readsNowAsKept(const CatalogueCar& car) {
+  // Only an order moves on with the wall time, and only a round's end counts its seconds down.
+  return (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt;
+}
+
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
   moveOrderOn(copy, wallNowLocked());
@@ -545,12 +550,10 @@ bool CarCatalogue::readEachNow(const std::vector<std::string>& publishIds, std::
   std::lock_guard lock(mutex_);
   const std::time_t wall = wallNowLocked();
   for (std::size_t i = from; i < to && i < publishIds.size(); ++i) {
-    const auto at = publishIds[i].empty() ? std::nullopt : positionLocked(publishIds[i]);
+    const auto at = positionLocked(publishIds[i]);
     if (!at) return false;
     const CatalogueCar& car = cars_[*at];
-    // Only an order moves on with the wall time, and only a round's end counts its seconds down.
-    const bool readsAsKept = (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt;
-    if (!(readsAsKept ? each(car, wall) : each(readNow(car), wall))) return false;
+    if (!(readsNowAsKept(car) ? each(car, wall) : each(readNow(car), wall))) return false;
   }
   return true;
 }

@@ -358,6 +358,8 @@ class CarCatalogue {
  private:
   // A copy of `car` as it reads now: the seconds left of its round from the round's end.
   CatalogueCar readNow(const CatalogueCar& car) const;
+  // Whether readNow's copy of `car` would read as `car` does (nothing in it moves with time).
+  static bool readsNowAsKept(const CatalogueCar& car);
 
   std::time_t wallNowLocked() const;
   double nowLocked() const;

@@ -23,8 +23,8 @@ constexpr double kLeastTender = 120;       // a shorter tender period is not ope
 constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
 constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
-constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away,
-constexpr double kLongAway = 1800;             // one whose first due step is this far behind
+constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away
+constexpr double kLongAway = 1800;             // a time away whose first due step is this far behind
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
 // now, so a new round of a sale goes on from here rather than from a moment days ago.
 constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
