@@ -57,6 +57,29 @@ std::string registrationYear(const CatalogueCar& car) {
   return car.registDate.size() >= 4 ? car.registDate.substr(0, 4) : "未上牌";
 }
 
+// The plate area as the my-cars rows send it: the plate text "0" for a car without plates (the
+// catalogue's and the car pages' "未上"), which the rows show as 未上牌.
+std::string_view plateText(const CatalogueCar& car) {
+  return car.carPlaceCity == "未上" ? std::string_view("0") : std::string_view(car.carPlaceCity);
+}
+
+// The voucher a car offers the dealer ("promotions"; "0" none). A car the dealer bought offers its
+// order's voucher while the order waits for payment, the coupon still to use on it; none once the
+// order is paid (the coupon is used), when its trade failed before payment or when it took none.
+// A car without the dealer's order offers its promotion.
+std::string_view offeredVoucher(const CatalogueCar& car, const CarOrder* own) {
+  if (!own) return car.promotionFee;
+  const bool waiting = own->publishStatus == "1" && own->tstBuyerResult != "3";
+  return waiting && std::atoi(own->voucherFee.c_str()) > 0 ? std::string_view(own->voucherFee) : std::string_view("0");
+}
+
+// The dealer's highest price of the round: the bid or the tender, whichever is higher (the bid on a
+// tie), the price the deal tells the dealer.
+const std::string& highestOwnPrice(const DealerStake& stake) {
+  return CarCatalogue::hundreds(stake.myTenderPrice) > CarCatalogue::hundreds(stake.myPrice) ? stake.myTenderPrice
+                                                                                               : stake.myPrice;
+}
+
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
   return {{"origin", car.cityName},
           {"auctionTitle", car.auctionName},
@@ -66,7 +89,7 @@ json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
           {"auctionId", car.publishId},
           {"auctionType", auctionKind(car)},
           {"picture", catalogue.photoUrl(car, 1)},
-          {"plateType", car.carPlaceCity},
+          {"plateType", plateText(car)},
           {"channelName", car.channelName},
           {"promotions", car.promotionFee},
           {"seatsNumber", car.seatsNumber},
@@ -182,6 +205,7 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   json row = carFields(catalogue, car);
   row["auctionType"] = car.channelType;
   row["buyPrice"] = order.carPrice;
+  row["promotions"] = offeredVoucher(car, &order);
   row["auctionStatus"] = "2";
   row["tstResult"] = dealResult(order);
   row["tstStatus"] = dealStatus(order);
@@ -558,7 +582,7 @@ class JsonObject {
   json value_ = json::object();
 };
 
-// A car of the my-bid list, at the dealer's own price, written to `row` (a JsonObjectText or a
+// A car of the my-bid list, at the dealer's highest price of the round, written to `row` (a JsonObjectText or a
 // JsonObject) in the order of its keys. The dealer's own deal stands where its order stands, as in
 // the bought lists. Asks the catalogue nothing (the car may be handed under its lock): the wall
 // time is the catalogue's as the car was read.
@@ -573,7 +597,7 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("auctionStatus", ended ? "2" : (car.state == "1" ? "0" : "1"));
   row.text("auctionTitle", car.auctionName);
   row.number("auctionType", auctionKind(car));
-  row.text("buyPrice", !stake.myPrice.empty() ? stake.myPrice : stake.myTenderPrice);
+  row.text("buyPrice", highestOwnPrice(stake));
   row.text("channelName", car.channelName);
   row.text("conditionGradeSmall", car.conditionGradeSmall);
   row.text("finalTvaId", car.order ? std::string_view(car.order->buyerUserId) : std::string_view());
@@ -584,9 +608,9 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("nowTimeOfServer", now);
   row.text("origin", car.cityName);
   row.text("picture", catalogue.photoUrl(car, 1));
-  row.text("plateType", car.carPlaceCity);
+  row.text("plateType", plateText(car));
   row.text("priceStatus", priceStatus(car));
-  row.text("promotions", car.promotionFee);
+  row.text("promotions", offeredVoucher(car, own));
   row.text("seatsNumber", car.seatsNumber);
   row.text("tenderStopTime", tenderStopTime(wallNow, car, now));
   row.text("tstResult", own ? dealResult(*own) : car.order ? "2" : "0");

@@ -29,7 +29,9 @@ nlohmann::json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar
 
 // The rows of a dealer's four lists, in the order the list endpoints page them; the personal
 // centre counts the same rows, so its figures are what the lists hold. `userId` and `vendorId` are
-// the dealer's profile ids as text; `now` is the server time the rows carry (only stamped in).
+// the dealer's profile ids as text; `now` is the server time the rows carry (only stamped in). A
+// car without plates has the plate text "0" in these rows; a car the dealer bought offers
+// ("promotions") its order's voucher only while the order waits for payment.
 // The cars followed and still on sale.
 std::vector<nlohmann::json> followedCarRows(const CarCatalogue& catalogue, const std::string& userId,
                                             const std::string& now);

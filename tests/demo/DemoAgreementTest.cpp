@@ -24,6 +24,7 @@
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoDealerClient.h"
 #include "tests/demo/DemoFigures.h"
 
 namespace demo::agreement_test {
@@ -585,7 +586,9 @@ TEST_F(DemoAgreement, TheBidListHoldsTheDealersOwnBids) {
       const json page = detail(who, "/ChannelData/GetMyBidCarDetail.ashx", id);
       ASSERT_EQ(textOf(page, "result"), "0") << id << " " << textOf(row, "auctionTitle") << " " << page.dump();
       const json& d = page["data"];
-      const std::string mine = textOf(d, "myPrice").empty() ? textOf(d, "myTenderPrice") : textOf(d, "myPrice");
+      // The dealer's highest price of the round: the bid or the tender, whichever is higher.
+      const std::string bidPrice = textOf(d, "myPrice"), tender = textOf(d, "myTenderPrice");
+      const std::string mine = tenThousandths(json(tender)) > tenThousandths(json(bidPrice)) ? tender : bidPrice;
       EXPECT_EQ(textOf(row, "buyPrice"), mine) << id << " " << textOf(row, "auctionTitle");
       if (textOf(d, "state") != "2") continue;
       // An ended car says the dealer's highest price came from a tender only when the dealer
@@ -669,6 +672,40 @@ TEST_F(DemoAgreement, EveryOrderTakesOffItsCarsPromotion) {
     promoted += yuanFee(order["voucherFee"]) > 0 ? 1 : 0;
   }
   EXPECT_GT(promoted, 1);
+}
+
+// A bought car offers (可用) its order's voucher while the dealer may still use it, and nothing once
+// the coupon is used or when the order has none: each row of 拍到的车, and each won car's row of
+// 出价的车, offers what the unused coupons hold for its car.
+TEST_F(DemoAgreement, ABoughtCarOffersOnlyTheCouponStillToUse) {
+  const SignedIn who = signIn(kDealers[0]);
+  std::map<std::string, std::string> toUse;  // the face value of each car's order voucher still to use
+  const app::test::DemoDealerClient client(server_.port());
+  for (const auto& coupon : client.coupons({kDealers[0].login, who.session, who.userId, who.vendorId}, 1)) {
+    const std::string id = textOf(coupon, "couponId");
+    if (id.rfind("DJQ9", 0) == 0) toUse[id.substr(4)] = textOf(coupon, "faceValue");
+  }
+  std::set<std::string> bought;
+  int used = 0;
+  for (const auto& row : items(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}})) {
+    const std::string id = textOf(row, "auctionId");
+    SCOPED_TRACE(id + " " + textOf(row, "auctionTitle"));
+    bought.insert(id);
+    const auto coupon = toUse.find(id);
+    EXPECT_EQ(textOf(row, "promotions"), coupon == toUse.end() ? "0" : coupon->second);
+    const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", id)["data"];
+    used += yuanFee(order["voucherFee"]) > 0 && textOf(order, "publishStatus") != "1" ? 1 : 0;
+  }
+  EXPECT_GT(used, 0) << "a paid order that took a voucher";
+  int won = 0;
+  for (const auto& row : items(who, "/MyBookmarked/MyCarBid.ashx", json::object())) {
+    const std::string id = textOf(row, "auctionId");
+    if (!bought.count(id)) continue;
+    const auto coupon = toUse.find(id);
+    EXPECT_EQ(textOf(row, "promotions"), coupon == toUse.end() ? "0" : coupon->second) << id << " among the cars bid on";
+    ++won;
+  }
+  EXPECT_GT(won, 0);
 }
 
 // The mileage band the valuation form sends for a mileage in ten thousand kilometres.

@@ -151,10 +151,17 @@ const std::vector<std::pair<const char*, const char*>>& carRowFigures() {
   return figures;
 }
 
+// A page's figure as a row tells it: the my-cars rows write a car without plates (its page's "未上")
+// as the plate text "0".
+std::string figureOfPage(const std::string& rowKey, const json& page, const char* pageKey) {
+  const std::string figure = textOf(page, pageKey);
+  return rowKey == "plateType" && figure == "未上" ? "0" : figure;
+}
+
 void compareFigures(Findings& found, const std::string& what, const json& row, const json& page,
                     const std::vector<std::pair<const char*, const char*>>& figures) {
   for (const auto& [rowKey, pageKey] : figures) {
-    if (textOf(row, rowKey) != textOf(page, pageKey)) {
+    if (textOf(row, rowKey) != figureOfPage(rowKey, page, pageKey)) {
       found.push_back(what + ": " + rowKey + " " + textOf(row, rowKey) + ", its page's " + pageKey + " " +
                       textOf(page, pageKey));
     }
