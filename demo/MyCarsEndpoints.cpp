@@ -582,10 +582,10 @@ class JsonObject {
   json value_ = json::object();
 };
 
-// A car of the my-bid list, at the dealer's highest price of the round, written to `row` (a JsonObjectText or a
-// JsonObject) in the order of its keys. The dealer's own deal stands where its order stands, as in
-// the bought lists. Asks the catalogue nothing (the car may be handed under its lock): the wall
-// time is the catalogue's as the car was read.
+// A car of the my-bid list, at the dealer's highest price of the round, written to `row` (a
+// JsonObjectText or a JsonObject) in the order of its keys. The dealer's own deal stands where its
+// order stands, as in the bought lists. Asks the catalogue nothing (the car may be handed under its
+// lock): the wall time is the catalogue's as the car was read.
 template <class Row>
 void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId,
                  const std::string& now, std::time_t wallNow) {
