@@ -899,7 +899,7 @@ bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string
   }
   // A marketplace dealer's leading bid holds 2000 yuan of the deposit: a bid whose hold the
   // available deposit cannot cover is not placed (the bid endpoint refuses it likewise).
-  const auto dealer = bidder != lot->holder && !userOfVendorLocked(bidder).empty() ? market_->dealerForVendorId(bidder) : std::nullopt;
+  const auto dealer = market_ && bidder != lot->holder && !userOfVendorLocked(bidder).empty() ? market_->dealerForVendorId(bidder) : std::nullopt;
   if (dealer && !coversHold(*dealer)) {
     if (refusal) *refusal = "deposit too low: the available deposit of " + bidder + " cannot cover the 2000 yuan a leading bid holds";
     return false;
