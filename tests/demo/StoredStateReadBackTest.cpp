@@ -23,7 +23,9 @@
 #include <thread>
 
 #include "demo/CoreEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
+#include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoDealerClient.h"
@@ -256,6 +258,26 @@ TEST(DepositHold, ABidWhoseHoldTheDepositCannotCoverIsNotPlacedAndTheFileOpensAg
   ASSERT_TRUE(again.ok()) << again.error;
   const DemoDealerClient client = again.client();
   EXPECT_EQ(depositOf(client, client.signIn("lowfund", "lowfund2016")), figures);
+}
+
+// The ledger itself takes no freeze that what is available cannot cover: it says so, writes no
+// record and moves no figure, and the release that follows changes nothing. One that is covered is
+// taken.
+TEST(DepositHold, AFreezeTheAvailableDepositCannotCoverIsNotTaken) {
+  Server server(Server::Options{0, {}, false});
+  MoneyMarket money(installCoreEndpoints(server));
+  const auto records = money.records("lowfund");
+  ASSERT_EQ(money.availableFen("lowfund"), 150000);
+  for (const auto kind : {DepositHold::Kind::Freeze, DepositHold::Kind::Release}) {
+    EXPECT_EQ(money.moveHold({kind, "2002", "31001", "", "2026-12-15 04:00:00"}), kind != DepositHold::Kind::Freeze);
+    EXPECT_EQ(money.availableFen("lowfund"), 150000);
+    EXPECT_EQ(money.frozenFen("lowfund"), 0);
+    EXPECT_EQ(money.records("lowfund"), records);
+  }
+  const int64_t available = *money.availableFen(kDemoDealerLogin);
+  EXPECT_TRUE(money.moveHold({DepositHold::Kind::Freeze, "2001", "31001", "", "2026-12-15 04:00:00"}));
+  EXPECT_EQ(money.availableFen(kDemoDealerLogin), available - kBidHoldFen);
+  EXPECT_EQ(money.frozenFen(kDemoDealerLogin), kBidHoldFen);
 }
 
 // The seconds the marketplace's clock has run.
