@@ -313,7 +313,7 @@ json AccountMarket::snapshot() const {
 
 void AccountMarket::restore(const json& state) {
   auto codes = state.at("codes").get<std::map<std::string, std::string>>();
-  const auto counter = state.at("codeCounter").get<std::uint64_t>();
+  const auto counter = snapshot::counter(state.at("codeCounter"), "code counter");
   auto feedback = state.at("feedback").get<std::vector<std::string>>();
   std::map<std::string, std::string> pictures;
   for (const auto& [name, hex] : state.at("pictures").items()) pictures[name] = snapshot::bytesOfHex(hex.get<std::string>());

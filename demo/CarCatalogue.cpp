@@ -1212,8 +1212,15 @@ nlohmann::json CarCatalogue::snapshot(const snapshot::Unchanged& unchanged) cons
     }
   }
   told_.told(unchanged);
-  // The clock is kept with any move ahead folded in, so a restored clock needs no shift.
-  return {{"cars", cars}, {"clock", nowLocked()}, {"wall", wallNowLocked()}, {"savedAt", demoNow()}};
+  // The clock is kept with any move ahead folded in, so a restored clock needs no shift. The save
+  // is dated by the machine's clock, but never before the demo's first seed (the wall time its
+  // clock read 0 at): a machine clock set back further than the marketplace is old would date it
+  // before the marketplace began, which a restore refuses. Dated at the first seed instead, it is
+  // ahead of the machine's clock, and the next start goes on with no time passed.
+  const double clock = nowLocked();
+  const std::time_t wall = wallNowLocked();
+  const std::time_t firstSeed = wall - static_cast<std::time_t>(std::ceil(clock));
+  return {{"cars", cars}, {"clock", clock}, {"wall", wall}, {"savedAt", std::max(demoNow(), firstSeed)}};
 }
 
 std::uint64_t CarCatalogue::version() const {
@@ -1232,15 +1239,16 @@ void CarCatalogue::restore(const nlohmann::json& state) {
     for (std::time_t at : {car.biddingStartsAt, car.tenderEndsAt}) snapshot::moment(at, "car's time");
   }
   const double saved = state.at("clock").get<double>();
-  const auto wall = state.at("wall").get<std::time_t>();
-  const auto savedAt = state.at("savedAt").get<std::time_t>();
+  const auto wall = snapshot::whole<std::time_t>(state.at("wall"), "wall time");
+  const auto savedAt = snapshot::whole<std::time_t>(state.at("savedAt"), "moment of the save");
   snapshot::moment(saved, "clock");
-  for (std::time_t at : {wall, savedAt}) snapshot::within(at, std::time_t{0}, static_cast<std::time_t>(snapshot::kMostSeconds), "wall time");
-  // The moment of the save lies between the demo's first seed (the wall time its clock read 0 at)
-  // and now: one outside would run the clock back, or on for decades.
-  constexpr std::time_t kSavedAtSlack = 60;  // the machine's clock set back a little since
+  snapshot::within(wall, std::time_t{0}, static_cast<std::time_t>(snapshot::kMostSeconds), "wall time");
+  snapshot::within(savedAt, std::time_t{0}, static_cast<std::time_t>(snapshot::kMostSeconds), "moment of the save");
+  // The save comes after the demo's first seed (the wall time its clock read 0 at): one before it
+  // would run the clock on for decades. A save ahead of the machine's clock (the clock set back
+  // since, as a correction does) goes on from where it stopped, with no time passed.
   const std::time_t firstSeed = wall - static_cast<std::time_t>(std::ceil(saved)) - 1;
-  if (savedAt < firstSeed || savedAt > demoNow() + kSavedAtSlack) throw std::out_of_range("a stored moment of the save is out of range");
+  if (savedAt < firstSeed) throw std::out_of_range("a stored moment of the save is out of range");
   const auto passed = std::max<std::time_t>(0, demoNow() - savedAt);
   const double resumed = saved + static_cast<double>(passed);
   const auto opened = std::chrono::steady_clock::now();

@@ -347,7 +347,8 @@ class CarCatalogue {
 
   // The cars and the clock, as the marketplace's store keeps them. The clock restored goes on
   // from the clock saved plus the wall time that passed since it was saved (the marketplace's
-  // time runs while it is stopped), as does its wall time. Each car of "/cars" that `unchanged`
+  // time runs while it is stopped), as does its wall time; from the clock saved, with no time
+  // passed, when the save is dated ahead of the machine's clock (the clock set back since). Each car of "/cars" that `unchanged`
   // (by its publish id and digest) says the store holds is written as held.
   nlohmann::json snapshot(const snapshot::Unchanged& unchanged = {}) const;
   void restore(const nlohmann::json& state);

@@ -416,7 +416,9 @@ json CouponMarket::snapshot() const {
 void CouponMarket::restore(const json& state) {
   std::map<std::pair<std::string, int>, std::vector<json>> coupons;
   for (const auto& item : state.at("coupons")) {
-    coupons[{item.at("dealer").get<std::string>(), item.at("kind").get<int>()}] = item.at("coupons").get<std::vector<json>>();
+    const int kind = snapshot::whole<int>(item.at("kind"), "coupon kind");
+    snapshot::within(kind, static_cast<int>(Kind::Unused), static_cast<int>(Kind::Expired), "coupon kind");
+    coupons[{item.at("dealer").get<std::string>(), kind}] = item.at("coupons").get<std::vector<json>>();
   }
   std::set<std::pair<std::string, std::string>> taken;
   for (const auto& item : state.at("takenActivities")) taken.insert(item.get<std::pair<std::string, std::string>>());

@@ -871,15 +871,38 @@ bool LiveAuctionEngine::setSeconds(const std::string& publishId, int seconds) {
   return true;
 }
 
-bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string& vendorId) {
+namespace {
+
+// Whether the dealer's available deposit covers a leading bid's hold: the profile's "fund", which
+// the deposit ledger carries there after each move and the bid endpoint checks, in whole yuan.
+bool coversHold(const Dealer& dealer) {
+  const auto fund = dealer.profile.find("fund");
+  const std::string text = fund == dealer.profile.end() ? "" : fund->is_string() ? fund->get<std::string>() : fund->is_number() ? fund->dump() : "";
+  if (text.empty() || text[0] < '0' || text[0] > '9') return false;
+  return std::strtoll(text.c_str(), nullptr, 10) >= kBidHoldFen / 100;
+}
+
+}  // namespace
+
+bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string& vendorId, std::string* refusal) {
   std::lock_guard lock(mutex_);
   ++changes_;
   Lot* lot = findLocked(publishId);
-  if (!lot || lot->phase != Lot::Phase::Bidding) return false;
+  if (!lot || lot->phase != Lot::Phase::Bidding) {
+    if (refusal) *refusal = "not bidding";
+    return false;
+  }
   std::string bidder = vendorId;
   if (bidder.empty()) {
     const auto& rivals = rivalVendorIds();
     bidder = rivals[static_cast<std::size_t>(lot->bidCount) % rivals.size()];
+  }
+  // A marketplace dealer's leading bid holds 2000 yuan of the deposit: a bid whose hold the
+  // available deposit cannot cover is not placed (the bid endpoint refuses it likewise).
+  const auto dealer = market_ && bidder != lot->holder && !userOfVendorLocked(bidder).empty() ? market_->dealerForVendorId(bidder) : std::nullopt;
+  if (dealer && !coversHold(*dealer)) {
+    if (refusal) *refusal = "deposit too low: the available deposit of " + bidder + " cannot cover the 2000 yuan a leading bid holds";
+    return false;
   }
   bidLocked(*lot, bidder, clock());
   return true;
@@ -1113,7 +1136,10 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     if (action == "start") return done(engine->startBidding(publishId), "unknown car, or a listing that ended");
     if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
     if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
-    if (action == "bid") return done(engine->placeBid(publishId, r.field("vendorId")), "not bidding");
+    if (action == "bid") {
+      std::string refusal;
+      return done(engine->placeBid(publishId, r.field("vendorId"), &refusal), refusal);
+    }
     if (action == "end") {
       const std::string outcome = r.field("outcome");
       std::optional<DealOutcome> chosen;

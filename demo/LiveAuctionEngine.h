@@ -147,7 +147,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   bool startBidding(const std::string& publishId);
   bool setSeconds(const std::string& publishId, int seconds);
   // One bid of 0.05 by `vendorId` (a rival when empty); pushes "update" to the car's followers.
-  bool placeBid(const std::string& publishId, const std::string& vendorId = "");
+  // False, with why in `refusal`, when the car is not bidding, or when the bid would make a dealer
+  // of the marketplace hold 2000 yuan of a deposit whose available figure cannot cover them.
+  bool placeBid(const std::string& publishId, const std::string& vendorId = "", std::string* refusal = nullptr);
   bool end(const std::string& publishId, std::optional<DealOutcome> outcome = std::nullopt);
   // The seller's answer to a round that waits for it, given now instead of at its time; false for
   // a round that does not wait.

@@ -285,20 +285,23 @@ void MoneyMarket::rebalance(Ledger& entry) {
   }
 }
 
-void MoneyMarket::moveHold(const DepositHold& hold) {
+bool MoneyMarket::moveHold(const DepositHold& hold) {
   const auto dealer = core_->dealerForVendorId(hold.vendorId);
-  if (!dealer) return;
+  if (!dealer) return false;
   int64_t available = 0;
   {
     std::lock_guard lock(mutex_);
     Ledger& entry = ledger(dealer->login);
     const auto held = std::find(entry.holds.begin(), entry.holds.end(), hold.publishId);
     const std::string car = hold.carTitle.empty() ? "车辆：" + hold.publishId : "车辆：" + hold.carTitle;
+    // A seeded hold was funded with the opening balance; any other is taken from what is available.
+    const bool funded = hold.seeded && !entry.records.empty();
     switch (hold.kind) {
       case DepositHold::Kind::Freeze:
-        if (held != entry.holds.end()) return;
+        if (held != entry.holds.end()) return true;
+        if (!funded && entry.availableFen < kBidHoldFen) return false;
         entry.holds.push_back(hold.publishId);
-        if (hold.seeded && !entry.records.empty()) {
+        if (funded) {
           // The opening top-up funded the hold the dealer came with.
           json& opening = entry.records.back();
           entry.changed(0);
@@ -310,7 +313,7 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
         break;
       case DepositHold::Kind::Release:
       case DepositHold::Kind::Charge:
-        if (held == entry.holds.end()) return;
+        if (held == entry.holds.end()) return true;
         entry.holds.erase(held);
         // A deal releases the hold too: the order is paid whole, nothing of it from the deposit.
         addRecord(entry, kReleaseKind, kBidHoldFen, hold.kind == DepositHold::Kind::Charge ? car + "，成交，出价保证金解冻" : car,
@@ -320,6 +323,7 @@ void MoneyMarket::moveHold(const DepositHold& hold) {
     available = entry.availableFen;
   }
   carryFund(*dealer, available);
+  return true;
 }
 
 void MoneyMarket::carryFund(Dealer dealer, int64_t availableFen) {

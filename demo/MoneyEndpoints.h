@@ -53,7 +53,10 @@ class MoneyMarket {
   // A move a round made of a dealer's deposit, once for each car (a second freeze of one car, or a
   // release of a car not held, changes nothing); a deal's move releases the hold as above. A seeded
   // freeze was funded with the dealer's opening balance: its available figure stays as it came.
-  void moveHold(const DepositHold& hold);
+  // Any other freeze is taken from what is available, and only when that covers it: a freeze it
+  // cannot cover is not taken (false; no record, and the release that follows changes nothing), so
+  // the available figure never goes below zero. False too for an unknown dealer.
+  bool moveHold(const DepositHold& hold);
 
   // A tip of `amountFen` to the dealer's customer manager, paid from what is available as a record
   // of its own; false (nothing taken) for an unknown dealer or when too little is available.

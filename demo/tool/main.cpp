@@ -5,7 +5,8 @@
 // FILE (an SQLite file of its own, made owner-only when missing): a run goes on from where the last
 // one on that file stopped, answering only once it has read it, and writes each change as it
 // happens; without it the marketplace lives in memory alone. Before it catches up on the time it
-// was stopped, it says so on stdout ("demo marketplace: catching up on 3 days ...").
+// was stopped, it says so on stdout ("demo marketplace: catching up on 3 days ..."); a file saved
+// ahead of the machine's clock (the clock set back since) is told so in that line instead.
 //
 // A stop is obeyed within a second at any moment. While the marketplace is still starting (reading
 // its file, catching up) it ends at once and writes nothing: the file stays as the last run left it
@@ -76,9 +77,13 @@ void tellTheCatchUp(demo::Server& server) {
       const auto savedAt = state.is_object() && state.contains("catalogue") && state["catalogue"].is_object()
                                ? state["catalogue"].value("savedAt", nlohmann::json())
                                : nlohmann::json();
-      if (savedAt.is_number()) {
-        const double away = std::max(0.0, static_cast<double>(demo::demoNow()) - savedAt.get<double>());
-        say("demo marketplace: catching up on " + timeAway(away) + " ...\n");
+      // A moment outside what a save can hold is refused by the load, which tells why.
+      if (savedAt.is_number() && savedAt.get<double>() >= 0 && savedAt.get<double>() <= demo::snapshot::kMostSeconds) {
+        const double away = static_cast<double>(demo::demoNow()) - savedAt.get<double>();
+        // A save ahead of this machine's clock (the clock set back since) goes on with no time passed.
+        say(away < 0 ? "demo marketplace: the state file was saved " + timeAway(-away) +
+                           " ahead of this machine's clock; going on from where it stopped, with no time passed\n"
+                     : "demo marketplace: catching up on " + timeAway(away) + " ...\n");
       }
       load(state);
     };

@@ -176,9 +176,9 @@ TEST(CatchUp, AStateWithoutRoundSeedsIsRead) {
   EXPECT_TRUE(back.engine->dealFor(car, "")) << "the round went on and ended";
 }
 
-// A saved moment outside the demo's life (before its first seed, or after now) is refused as
-// damaged; one within it restores.
-TEST(CatchUp, ASavedMomentOutsideTheDemosLifeIsRefused) {
+// A saved moment before the demo's first seed is refused as damaged; one after it restores, and
+// one ahead of now (the machine's clock set back since) goes on with no time passed.
+TEST(CatchUp, ASavedMomentBeforeTheDemosFirstSeedIsRefused) {
   Sales sales;
   sales.now = sales.now.load() + kHour;
   const json state = sales.catalogue->snapshot();
@@ -191,7 +191,7 @@ TEST(CatchUp, ASavedMomentOutsideTheDemosLifeIsRefused) {
   };
   for (const Case& each : {Case{"as saved", savedAt, false}, Case{"at the first seed", firstSeed, false},
                            Case{"at the epoch's first second", 1, true}, Case{"a day before the first seed", firstSeed - 86400, true},
-                           Case{"a day from now", savedAt + 86400, true}}) {
+                           Case{"a day from now", savedAt + 86400, false}}) {
     SCOPED_TRACE(each.name);
     json saved = state;
     saved["savedAt"] = each.savedAt;
@@ -200,6 +200,9 @@ TEST(CatchUp, ASavedMomentOutsideTheDemosLifeIsRefused) {
       EXPECT_THROW(restored.restore(saved), std::out_of_range);
     } else {
       EXPECT_NO_THROW(restored.restore(saved));
+    }
+    if (each.savedAt > savedAt) {
+      EXPECT_LT(restored.snapshot().at("clock").get<double>(), state.at("clock").get<double>() + 60) << "no time passed";
     }
   }
 }

@@ -50,7 +50,13 @@ class DemoOrderLife : public ::testing::Test {
     ASSERT_TRUE(applySeed(server_, "default"));
     demo_ = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
     lowfund_ = client_.signIn("lowfund", "lowfund2016");
+    // Its 1500 yuan cannot cover a leading bid's 2000 yuan hold: it tops up 1000 yuan first.
+    const std::string sign = platform::encryptWithKey("amt=100000&sessionId=" + lowfund_.session, kLowfundKey);
+    const json order = client_.post("/pay/UnionPay/AppConsume.ashx", {{"sessionId", lowfund_.session}, {"amt", "100000"}, {"sign", sign}});
+    const json paid = client_.post("/pay/demo/cardnetwork/pay", {{"tn", textOf(order.value("data", json::object()), "tn")}});
+    ASSERT_EQ(textOf(paid, "result"), "0") << order.dump() << paid.dump();
   }
+  static constexpr char kLowfundKey[] = "Lf2016xx";  // lowfund's key, as seeded
 
   json deposit(const DemoDealer& who) { return client_.deposit(who); }
   json records(const DemoDealer& who) { return client_.records(who); }
