@@ -343,6 +343,11 @@ std::string sellerVendorOf(const CarSale& sale) {
 
 bool onSale(const CatalogueCar& car) { return car.state != "2" && !car.order && !car.sale; }
 
+const std::string& highestOwnPrice(const DealerStake& stake) {
+  return CarCatalogue::hundreds(stake.myTenderPrice) > CarCatalogue::hundreds(stake.myPrice) ? stake.myTenderPrice
+                                                                                               : stake.myPrice;
+}
+
 Delivery deliveryOf(const CarOrder& order) {
   // An arbitration under way, or a trade that failed, is the dispute's business until it ends.
   if (order.isAbrStatus == "1" || order.tstBuyerResult == "3") return Delivery::Disputed;

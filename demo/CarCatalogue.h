@@ -185,6 +185,10 @@ std::string sellerVendorOf(const CarSale& sale);
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 
+// The dealer's highest price of a round: his live bid or his tender, whichever is higher (the bid
+// on a tie), the price his deal tells him. Every list and page that shows "his price" reads this.
+const std::string& highestOwnPrice(const DealerStake& stake);
+
 // A copy of `car` that is a car of its own under these ids (another plate of the same province,
 // VIN and engine number, drawn from the publish id), alone in its sale, with no dealer's stake,
 // order or sale in it yet. Its mileage is the copier's to set.

@@ -453,7 +453,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                {"returnType", outcome.returnType},
                                {"highPrice", car.highPrice},
                                {"highPriceSource", outcome.highPriceSource},
-                               {"myHighPrice", stake.myPrice.empty() ? stake.myTenderPrice : stake.myPrice},
+                               {"myHighPrice", highestOwnPrice(stake)},
                                {"myHighPriceType", outcome.myHighPriceType},
                                {"myHighPriceSource", outcome.myHighPriceSource},
                                {"tradeServiceFee", std::to_string(fees.tradeYuan)},

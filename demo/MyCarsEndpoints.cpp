@@ -73,13 +73,6 @@ std::string_view offeredVoucher(const CatalogueCar& car, const CarOrder* own) {
   return waiting && std::atoi(own->voucherFee.c_str()) > 0 ? std::string_view(own->voucherFee) : std::string_view("0");
 }
 
-// The dealer's highest price of the round: the bid or the tender, whichever is higher (the bid on a
-// tie), the price the deal tells the dealer.
-const std::string& highestOwnPrice(const DealerStake& stake) {
-  return CarCatalogue::hundreds(stake.myTenderPrice) > CarCatalogue::hundreds(stake.myPrice) ? stake.myTenderPrice
-                                                                                               : stake.myPrice;
-}
-
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
   return {{"origin", car.cityName},
           {"auctionTitle", car.auctionName},

@@ -1,5 +1,5 @@
 // The my-cars rows against what they stand for: a bid row's price is the dealer's highest price of
-// the round (the one the deal and the order tell), a bought car offers its voucher only while its
+// the round (the one the deal, the order and the row's own page tell), a bought car offers its voucher only while its
 // order may still use it (as the coupon lists hold it), and a car without plates reads as such in
 // every my-cars list.
 #include <gtest/gtest.h>
@@ -74,6 +74,9 @@ TEST_F(LiveRound, ABidRowTellsTheDealersHighestPriceOfTheRound) {
     ASSERT_TRUE(row.is_object()) << "among the cars bid on";
     EXPECT_EQ(textOf(row, "buyPrice"), highest);
     EXPECT_EQ(textOf(rowOf(list(first_, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}), car), "buyPrice"), highest);
+    // The page the row opens tells the same price as the dealer's own.
+    const json page = detail(first_, "/ChannelData/GetMyBidCarDetail.ashx", car);
+    EXPECT_EQ(textOf(page.value("data", json::object()), "myHighPrice"), highest) << page.dump();
   }
 }
 
