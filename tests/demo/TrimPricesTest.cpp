@@ -3,7 +3,9 @@
 // between the listed cars' own models of the years around it, whose prices their reserves set.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <set>
@@ -84,8 +86,8 @@ TEST_F(TrimPrices, ANewerYearOrABetterGradeCostsMoreAndIsValuedHigher) {
           std::vector<ServedTrim> own, listed;
           for (const auto& year : increment("/increment/getserialtrims.ashx", "serialid", textOf(serial, "serialid"))) {
             for (const auto& t : year["content"]) {
-              ServedTrim trim{textOf(t, "fld_trimid"), textOf(t, "fld_trim"), std::atoi(textOf(year, "year").c_str()), -1,
-                              centsOf(textOf(t, "fld_redcode")), {}};
+              ServedTrim trim{textOf(t, "fld_trimid"), textOf(t, "fld_trim"),
+                              std::atoi(textOf(year, "year").c_str()), -1, centsOf(textOf(t, "fld_redcode")), {}};
               trim.quotes = demoValuationQuotes(trim.id, registration, 2, "110100", now);
               ASSERT_EQ(trim.quotes.size(), 3u) << trim.name;
               if (listedModels.count(trim.id)) {
