@@ -18,9 +18,12 @@
 #include <sstream>
 #include <deque>
 #include <future>
+#include <optional>
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <utility>
+#include <vector>
 
 #include "demo/Parsing.h"
 
@@ -38,6 +41,8 @@ constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
 
 std::atomic<Server::SendProbe> gChannelSendProbe{nullptr};
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
+// How long a refused request's connection is read on after its answer (see closeAfterDraining).
+constexpr auto kDrainTimeout = std::chrono::seconds(10);
 const char* const kSocketPath = "/socket";
 const char* const kFaultControlPath = "/demo/faults";
 
@@ -245,12 +250,67 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
     parser_->body_limit(kBodyLimit);
     stream_.expires_after(kIdleTimeout);
     http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
-      if (ec) return self->closeConnection();
+      if (ec) return self->refuse(ec);
       self->onRequest(self->parser_->release());
     });
   }
 
  private:
+  // A request the parser gave up on is answered with why, as soon as it is known (a body over the
+  // limit at its Content-Length), and the connection closed: nothing after it can be read. A
+  // connection that just ended (closed between requests or within one, idle too long, reset)
+  // gets no answer.
+  void refuse(beast::error_code ec) {
+    const auto answer = refusalOf(ec);
+    if (!answer) return closeConnection();
+    auto message = std::make_shared<http::response<http::string_body>>(answer->first, 11);
+    message->set(http::field::server, "demo-market");
+    message->set(http::field::content_type, "text/plain; charset=utf-8");
+    message->keep_alive(false);
+    message->body() = answer->second + "\n";
+    message->prepare_payload();
+    http::async_write(stream_, *message,
+                      [self = shared_from_this(), message](beast::error_code wrote, std::size_t) {
+                        if (wrote) return self->closeConnection();
+                        self->closeAfterDraining();
+                      });
+  }
+
+  static std::optional<std::pair<http::status, std::string>> refusalOf(const beast::error_code& ec) {
+    using E = http::error;
+    if (ec == E::body_limit) {
+      return std::pair(http::status::payload_too_large,
+                       "request body over " + std::to_string(kBodyLimit >> 20) + " MB");
+    }
+    if (ec == E::header_limit) {
+      return std::pair(http::status::request_header_fields_too_large, std::string("request head too large"));
+    }
+    for (const E bad : {E::bad_line_ending, E::bad_method, E::bad_target, E::bad_version, E::bad_field, E::bad_value,
+                        E::bad_content_length, E::bad_transfer_encoding, E::bad_chunk, E::bad_chunk_extension,
+                        E::bad_obs_fold}) {
+      if (ec == bad) return std::pair(http::status::bad_request, "bad request: " + ec.message());
+    }
+    return std::nullopt;
+  }
+
+  // Stops sending and reads on until the client closes: closing with what it sent still unread
+  // would reset the connection, and a reset can throw the answer away before the client reads it.
+  // A client that goes on sending is cut off after a while.
+  void closeAfterDraining() {
+    beast::error_code ignored;
+    stream_.socket().shutdown(tcp::socket::shutdown_send, ignored);
+    stream_.expires_after(kDrainTimeout);
+    drain_.resize(64 * 1024);
+    drainMore();
+  }
+
+  void drainMore() {
+    stream_.async_read_some(net::buffer(drain_), [self = shared_from_this()](beast::error_code ec, std::size_t) {
+      if (ec) return self->closeConnection();
+      self->drainMore();
+    });
+  }
+
   void onRequest(http::request<http::string_body> message) {
     Request request;
     request.method = std::string(message.method_string());
@@ -373,6 +433,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   beast::flat_buffer buffer_;
   std::optional<http::request_parser<http::string_body>> parser_;
   bool keepAlive_ = true;
+  std::vector<char> drain_;  // what a refused request still sends, read and thrown away
 };
 
 }  // namespace

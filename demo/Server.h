@@ -10,6 +10,10 @@
 // Handlers run on the server's thread. Each path can be given a fault (a 500, a body that is not
 // JSON, a missing or mistyped key, a slow reply, a dropped connection, a cut-short body, an
 // expired session) that the server applies to whatever the handler answers.
+//
+// A request it cannot read is answered with why and its connection closed: 413 for a body over
+// 64 MB (at its Content-Length or chunk size, before the body is read), 431 for a head over the
+// parser's limit, 400 for a bad request line, Content-Length or other header.
 #pragma once
 
 #include <functional>

@@ -187,6 +187,33 @@ std::vector<std::string> splitText(const std::string& text, char separator) {
   return out;
 }
 
+// The new prices of a series' own trims, given in their order (by model year, then grade): each
+// at least kTrimStep dearer than the one before it, dearer than every listed model of an older
+// year and cheaper than every one of a newer year, and else as the seed prices it. So across a
+// series no two trims are valued alike, a newer year or a better grade is valued higher, and a
+// listed model keeps the new price its reserve sets. Where the listed models leave no room (one of
+// an older year dearer than one of a newer year, with a year of trims between them), the newer
+// year's ceiling wins over the older year's floor.
+void priceOwnTrims(const std::vector<Trim*>& ordered, const std::vector<const Trim*>& listed) {
+  constexpr double kTrimStep = 1.02;
+  const std::size_t count = ordered.size();
+  std::vector<double> floor(count, 0), ceiling(count, std::numeric_limits<double>::infinity());
+  for (std::size_t i = 0; i < count; ++i) {
+    for (const Trim* model : listed) {
+      if (model->year < ordered[i]->year) floor[i] = std::max(floor[i], model->newPrice * kTrimStep);
+      if (model->year > ordered[i]->year) ceiling[i] = std::min(ceiling[i], model->newPrice / kTrimStep);
+    }
+  }
+  // Room under each ceiling for the trims after it, a step apart.
+  for (std::size_t i = count; i-- > 1;) ceiling[i - 1] = std::min(ceiling[i - 1], ceiling[i] / kTrimStep);
+  double previous = 0;
+  for (std::size_t i = 0; i < count; ++i) {
+    Trim& t = *ordered[i];
+    t.newPrice = std::min(std::max({t.newPrice, floor[i], previous * kTrimStep}), ceiling[i]);
+    previous = t.newPrice;
+  }
+}
+
 const Catalogue& catalogue() {
   static const Catalogue built = [] {
     Catalogue c;
@@ -248,21 +275,27 @@ const Catalogue& catalogue() {
       c.trimIdsByName[t.name] = t.id;
       c.trims[t.id] = t;
     }
-    // The listed models keep their tie to their reserves; the series' other trims are held between
-    // the listed models of the years around them, so across a series a newer year never costs less
-    // new than an older one, and a newer or less driven car is never valued below an older one.
+    // The listed models keep their tie to their reserves; the series' own trims are priced around
+    // them (priceOwnTrims).
     std::set<std::string> own;
     for (const auto& [name, id] : c.trimIdsByName) own.insert(id);
-    for (auto& [id, t] : c.trims) {
-      if (own.count(id)) continue;
-      double low = 0, high = std::numeric_limits<double>::infinity();
-      for (const auto& ownId : own) {
-        const Trim& listed = c.trims.at(ownId);
-        if (listed.seriesId != t.seriesId) continue;
-        if (listed.year < t.year) low = std::max(low, listed.newPrice);
-        if (listed.year > t.year) high = std::min(high, listed.newPrice);
+    for (const auto& s : c.series) {
+      std::vector<Trim*> ordered;
+      std::vector<const Trim*> listed;
+      for (auto& [id, t] : c.trims) {
+        if (t.seriesId != s.id) continue;
+        if (own.count(id)) {
+          listed.push_back(&t);
+        } else {
+          ordered.push_back(&t);
+        }
       }
-      t.newPrice = std::min(std::max(t.newPrice, low), high);
+      // By model year, then grade: within a year the trims are numbered up the grade list.
+      const auto number = [&](const Trim* t) { return std::stoi(t->id.substr(s.id.size())); };
+      std::sort(ordered.begin(), ordered.end(), [&](const Trim* a, const Trim* b) {
+        return std::pair(a->year, number(a)) < std::pair(b->year, number(b));
+      });
+      priceOwnTrims(ordered, listed);
     }
     return c;
   }();

@@ -8,10 +8,16 @@
 #include <boost/beast/http.hpp>
 #include <boost/beast/websocket.hpp>
 
+#include <algorithm>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <arpa/inet.h>
 #include <fcntl.h>
+#include <netinet/in.h>
 #include <poll.h>
 #include <spawn.h>
+#include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -133,6 +139,98 @@ TEST(DemoServer, ATakenPortIsReportedAndStoppingWithOpenConnectionsIsClean) {
   channel.read(buffer);
   EXPECT_EQ(beast::buffers_to_string(buffer.data()), "ping");
   first.reset();
+}
+
+// What a raw connection read until the server closed it, having sent `head` and then `filler`
+// bytes of "x" (all of them, or until an answer came or the server stopped reading).
+struct RawExchange {
+  std::string reply;
+  bool closed = false;  // by the server, cleanly
+  std::size_t sent = 0;
+};
+
+RawExchange exchangeRaw(unsigned short port, const std::string& head, std::size_t filler = 0) {
+  RawExchange result;
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  if (fd < 0) return result;
+  sockaddr_in address{};
+  address.sin_family = AF_INET;
+  address.sin_port = htons(port);
+  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+    ::close(fd);
+    return result;
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) | O_NONBLOCK);
+  const std::string block(1 << 20, 'x');
+  const std::size_t total = head.size() + filler;
+  bool sending = true;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+  while (std::chrono::steady_clock::now() < deadline) {
+    pollfd waiting{fd, static_cast<short>(POLLIN | (sending ? POLLOUT : 0)), 0};
+    if (::poll(&waiting, 1, 1000) <= 0) continue;
+    if (waiting.revents & (POLLIN | POLLHUP | POLLERR)) {
+      char chunk[4096];
+      const ssize_t n = ::recv(fd, chunk, sizeof chunk, 0);
+      if (n == 0) {
+        result.closed = true;
+        break;
+      }
+      if (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) break;
+      if (n > 0) {
+        result.reply.append(chunk, static_cast<std::size_t>(n));
+        sending = false;  // answered: the rest would not be read
+      }
+    } else if (sending && (waiting.revents & POLLOUT)) {
+      const bool inHead = result.sent < head.size();
+      const char* from = inHead ? head.data() + result.sent : block.data();
+      const std::size_t piece = inHead ? head.size() - result.sent : std::min(block.size(), total - result.sent);
+      const ssize_t n = ::send(fd, from, piece, MSG_NOSIGNAL);
+      if (n > 0) result.sent += static_cast<std::size_t>(n);
+      if ((n < 0 && errno != EAGAIN && errno != EWOULDBLOCK) || result.sent == total) sending = false;
+    }
+  }
+  ::close(fd);
+  return result;
+}
+
+// A request the server cannot read is answered with why, and the connection closed; the server
+// answers as soon as it knows, without reading a body it will not take.
+TEST(DemoServer, ARequestItCannotReadIsAnsweredAndTheConnectionClosed) {
+  Server server;
+  server.route("*", "/x", [](const Request&) { return Response::text("read"); });
+  const std::string post = "POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\n";
+  const std::size_t seventyMegabytes = 70u << 20;
+  struct Case {
+    std::string what, head;
+    std::size_t filler;  // bytes of body after the head
+    std::string status;
+  };
+  const Case cases[] = {
+      {"a Content-Length over the limit", post + "Content-Length: 70000000\r\n\r\n", 0, "413"},
+      {"a 70 MB body", post + "Content-Length: " + std::to_string(seventyMegabytes) + "\r\n\r\n",
+       seventyMegabytes, "413"},
+      {"a 70 MB chunk", post + "Transfer-Encoding: chunked\r\n\r\n4600000\r\n", seventyMegabytes, "413"},
+      {"a negative Content-Length", post + "Content-Length: -5\r\n\r\n", 0, "400"},
+      {"a Content-Length given twice", post + "Content-Length: 3\r\nContent-Length: 4\r\n\r\nabcd", 0, "400"},
+      {"a garbage request line", "\x01\x02 what\r\n\r\n", 0, "400"},
+      {"a request line without a version", "GET /x\r\nHost: 127.0.0.1\r\n\r\n", 0, "400"},
+      {"a 2 MB header", "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(2u << 20, 'a') + "\r\n\r\n",
+       0, "431"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const RawExchange exchange = exchangeRaw(server.port(), c.head, c.filler);
+    EXPECT_TRUE(exchange.reply.starts_with("HTTP/1.1 " + c.status + " ")) << exchange.reply.substr(0, 200);
+    EXPECT_NE(exchange.reply.find("\r\nConnection: close\r\n"), std::string::npos) << exchange.reply.substr(0, 200);
+    EXPECT_TRUE(exchange.closed);
+    if (c.filler > 0) EXPECT_LT(exchange.sent, c.head.size() + c.filler / 2) << "the server read the body";
+  }
+  // The server goes on serving; a request it can read is read whatever came before.
+  EXPECT_EQ(call(server.port(), http::verb::post, "/x", "k=v").body, "read");
+  const RawExchange fine = exchangeRaw(server.port(), post + "Content-Length: 3\r\nConnection: close\r\n\r\nk=v");
+  EXPECT_TRUE(fine.reply.starts_with("HTTP/1.1 200 ")) << fine.reply;
+  EXPECT_TRUE(fine.closed);
 }
 
 // Starts the program, reads its first line, and stops it with SIGTERM.
