@@ -117,7 +117,10 @@ TEST(LiveQueue, AChangedCarStepsWhenItsChangeSays) {
         sales.advance(step);
         readBack.advance(step);
         moved += step;
-        ASSERT_EQ(told(*sales.engine), told(*readBack.engine)) << "after " << moved << " s";
+        const std::string kept = told(*sales.engine), afresh = told(*readBack.engine);
+        if (kept == afresh) continue;
+        EXPECT_EQ(kept, afresh) << "after " << moved << " s";
+        break;
       }
       EXPECT_NE(told(*sales.engine), before) << "the cars moved on";
     }
