@@ -13,8 +13,9 @@
 //   BM_IdleWrites        what the process writes while nobody asks anything for five seconds
 //                        (bytes a second, and the state file's size and its free pages);
 //   BM_IdleCpu           the process's CPU over a minute in which nobody asks anything, the live
-//                        sales running on their clock (milliseconds a minute; the fresh marketplace
-//                        is closed before the one of day 60 is measured, so one marketplace runs);
+//                        sales running on their clock (milliseconds a minute, and the resident
+//                        memory; the fresh marketplace is closed before the one of day 60 is
+//                        measured, so one marketplace runs);
 //   BM_Restart/away:N    the day-60 file opened again after N seconds away (1 hour, 1 day, 7 days,
 //                        30 days): from opening the file to the first car list answered (wall
 //                        time, seconds);
@@ -356,6 +357,8 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
       cpuMs = processCpuMs() - before;
     }
     state.counters["cpuMsPerMinute"] = cpuMs;
+    // The ticker's waking costs more in a larger process on some machines: the size tells.
+    state.counters["rssKb"] = static_cast<double>(residentKb());
   })->Iterations(1)->Unit(benchmark::kSecond);
 }
 
