@@ -16,6 +16,9 @@
 //                        sales running on their clock (milliseconds a minute, and the resident
 //                        memory; the fresh marketplace is closed before the one of day 60 is
 //                        measured, so one marketplace runs);
+//   BM_TicksOfAMinute    the live sales' own work for a minute of ticks: a copy of the marketplace's
+//                        sales, its clock moved 0.05 s a tick, 1200 ticks, in the CPU of the thread
+//                        that ticks (milliseconds);
 //   BM_Restart/away:N    the day-60 file opened again after N seconds away (1 hour, 1 day, 7 days,
 //                        30 days): from opening the file to the first car list answered (wall
 //                        time, seconds);
@@ -34,7 +37,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -53,6 +58,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
@@ -225,6 +231,12 @@ class Market {
   std::string carPage(const Dealer& who) {
     return post("/ChannelData/GetAuctionDetail.ashx", {{"sessionId", who.session}, {"req", who.followed}});
   }
+  // The live sales as the store saves them.
+  json salesState() {
+    for (const auto& part : server_->stateParts())
+      if (part.name == "sales") return part.save();
+    throw std::runtime_error("no live sales");
+  }
   void moveClock(long long seconds) { post("/demo/live-auction", {{"action", "clock"}, {"seconds", std::to_string(seconds)}}); }
 
   // An hour of the two dealers' dealing; the number of bids and tenders taken.
@@ -287,6 +299,13 @@ struct Run {
   std::unique_ptr<Market> market;
   std::vector<Dealer> dealers;
 };
+
+// The CPU the calling thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
 
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
@@ -360,6 +379,27 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
     // The ticker's waking costs more in a larger process on some machines: the size tells.
     state.counters["rssKb"] = static_cast<double>(residentKb());
   })->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(("BM_TicksOfAMinute/" + age).c_str(), [&run, ready](benchmark::State& state) {
+    ready();
+    auto catalogue = std::make_shared<demo::CarCatalogue>("http://127.0.0.1:9");
+    demo::LiveAuctionEngine::Options quiet;
+    quiet.ticking = false;
+    auto engine = std::make_shared<demo::LiveAuctionEngine>(nullptr, std::vector<demo::LiveLotSeed>{}, quiet, catalogue);
+    engine->restore(run.market->salesState());
+    auto now = std::make_shared<std::atomic<double>>(catalogue->now());
+    catalogue->setClock([now] { return now->load(); });
+    engine->tick();  // what fell due since the copy was taken
+    for (auto _ : state) {
+      const double before = threadCpuSeconds();
+      for (int tick = 0; tick < 1200; ++tick) {
+        *now = *now + 0.05;
+        engine->tick();
+      }
+      state.SetIterationTime(threadCpuSeconds() - before);
+    }
+    state.counters["lots"] = static_cast<double>(engine->lots().size());
+    engine->stop();
+  })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 }
 
 }  // namespace
