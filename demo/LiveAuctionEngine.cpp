@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <limits>
 #include <map>
 #include <queue>
 #include <sstream>
@@ -172,6 +173,12 @@ struct LiveAuctionEngine::Lot {
   // The round's own seed and the draws taken from it: its rivals' limit, bids and pauses.
   std::uint64_t roundSeed = 0;
   std::uint64_t rivalDraws = 0;
+  // Not kept in the state: the lot's key, its next moment as last queued (see due_) and the
+  // queuing that made it, and whether the prune watches it as a listing ended for good.
+  std::uint64_t key = 0;
+  std::optional<double> queuedAt;
+  std::uint64_t queued = 0;
+  bool endedForGood = false;
 
   double draw() { return roundDraw(roundSeed, rivalDraws++); }
   int drawBetween(int low, int high) { return low + std::min(high - low, static_cast<int>(draw() * (high - low + 1))); }
@@ -277,10 +284,12 @@ std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
 }
 
 LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
-  for (auto& lot : lots_) {
+  for (auto& [key, lot] : lots_) {
     if (lot.seed.publishId != publishId) continue;
-    // Handed out to change: told to the store with the next save.
+    // Handed out to change: told to the store with the next save, and its next moment queued
+    // anew before the next step runs.
     lotsTold_.changed(publishId);
+    touched_.push_back(key);
     return &lot;
   }
   return nullptr;
@@ -289,7 +298,32 @@ LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publish
 void LiveAuctionEngine::addLotLocked(Lot lot) {
   lotsTold_.changed(lot.seed.publishId);
   lotsTold_.keysChanged();
-  lots_.push_back(std::move(lot));
+  const std::uint64_t key = nextLot_++;
+  lot.key = key;
+  touched_.push_back(key);
+  lots_.emplace(key, std::move(lot));
+}
+
+void LiveAuctionEngine::queueLocked(Lot& lot) {
+  // The earliest its next step can be: a round whose end has passed is settled at its end, later
+  // than its rivals' next move, which the tick tells when it comes to the lot.
+  const auto at = dueAt(lot, -std::numeric_limits<double>::infinity());
+  if (at != lot.queuedAt) {
+    lot.queuedAt = at;
+    ++lot.queued;
+    if (at) due_.push({*at, lot.key, lot.queued});
+  }
+  if (!lot.endedForGood && lot.phase == Lot::Phase::Ended && (lot.sold || lot.relisted)) {
+    lot.endedForGood = true;
+    endedForGood_.insert(lot.key);
+  }
+}
+
+void LiveAuctionEngine::queueTouchedLocked() {
+  std::vector<std::uint64_t> touched;
+  touched.swap(touched_);
+  for (const std::uint64_t key : touched)
+    if (const auto lot = lots_.find(key); lot != lots_.end()) queueLocked(lot->second);
 }
 
 // ---- the channel -------------------------------------------------------------------------------
@@ -618,7 +652,7 @@ void LiveAuctionEngine::setDepositListener(std::function<void(const DepositHold&
   depositListener_ = std::move(listener);
   // The holds that stand now were made before anybody listened.
   const double now = clock();
-  for (auto& lot : lots_) {
+  for (auto& [key, lot] : lots_) {
     lotsTold_.changed(lot.seed.publishId);
     lot.holder.clear();
     holdLocked(lot, now, true);
@@ -629,7 +663,7 @@ double LiveAuctionEngine::freeTurnLocked(const std::string& city, double earlies
   std::vector<double> starts;
   // The rounds still to bid or bidding, every city's: from when to when each bids.
   std::vector<std::pair<double, double>> rounds;
-  for (const auto& other : lots_) {
+  for (const auto& [key, other] : lots_) {
     if (&other == except || other.sold || other.phase == Lot::Phase::Ended) continue;
     rounds.emplace_back(other.startsAt, other.phase == Lot::Phase::Bidding ? other.endsAt : other.startsAt + other.seed.biddingSeconds);
     if (other.seed.cityName == city) starts.push_back(other.startsAt);
@@ -677,18 +711,25 @@ void LiveAuctionEngine::joinLocked(const Lot& from, const CatalogueCar& added, d
   lot.seed = liveLotOf(added);
   lot.seed.biddingSeconds = from.seed.biddingSeconds;
   scheduleLocked(lot, at);
-  addLotLocked(std::move(lot));  // `from` stays where it is: the lots are a deque
+  addLotLocked(std::move(lot));  // `from` stays where it is: a lot keeps its address
 }
 
 void LiveAuctionEngine::pruneLocked(double now) {
   if (!catalogue_) return;
   std::vector<std::string> gone;
-  std::erase_if(lots_, [&](const Lot& lot) {
-    if ((!lot.sold && !lot.relisted) || lot.phase != Lot::Phase::Ended || lot.endsAt >= now - kKeepDealtSeconds) return false;
-    if (catalogue_->isHeld(lot.seed.publishId)) return false;
-    gone.push_back(lot.seed.publishId);
-    return true;
-  });
+  for (auto watched = endedForGood_.begin(); watched != endedForGood_.end();) {
+    const auto lot = lots_.find(*watched);
+    if (lot != lots_.end() && lot->second.endsAt >= now - kKeepDealtSeconds) {
+      ++watched;
+      continue;
+    }
+    // Held now, held for good: the lot stays, and is no prune's business any more.
+    if (lot != lots_.end() && !catalogue_->isHeld(lot->second.seed.publishId)) {
+      gone.push_back(lot->second.seed.publishId);
+      lots_.erase(lot);
+    }
+    watched = endedForGood_.erase(watched);
+  }
   if (gone.empty()) return;
   ++changes_;
   lotsTold_.keysChanged();
@@ -783,46 +824,48 @@ bool LiveAuctionEngine::rivalStepLocked(Lot& lot, double at, bool told) {
 }
 
 void LiveAuctionEngine::tickLocked(double now) {
-  // Every step that is due, in the order of their moments, taken from a queue of the lots' next
+  // Every step that is due, in the order of their moments, taken from the queue of the lots' next
   // moments. A new round of a sale after a long time away goes on from the catch-up's window
   // rather than from its end days ago (scheduleLocked), so a catch-up runs as many steps however
   // long the time away; the cars dealt long before a step's moment go as the steps run.
   catchUpFrom_ = now - kCatchUpWindow;
-  using Due = std::pair<double, std::size_t>;
-  std::priority_queue<Due, std::vector<Due>, std::greater<>> queue;
-  const auto enqueue = [&](std::size_t index) {
-    if (const auto due = dueAt(lots_[index], now); due && *due <= now) queue.emplace(*due, index);
-  };
-  const auto refill = [&] {
-    queue = {};
-    for (std::size_t index = 0; index < lots_.size(); ++index) enqueue(index);
-  };
-  refill();
-  // The cars dealt while a long time away ran go in fewer, larger batches, since each prune asks
-  // the catalogue about every lot kept and makes it index its cars again. A short move of the
-  // clock prunes as the ticks do.
-  const bool longAway = !queue.empty() && now - queue.top().first > kLongAway;
-  while (!queue.empty()) {
-    const auto [at, index] = queue.top();
-    if (dueAt(lots_[index], now) != at) {
-      queue.pop();  // a moment the lot has passed since it was queued
+  queueTouchedLocked();
+  // The cars dealt while a long time away ran go in fewer, larger batches, since each prune makes
+  // the catalogue index its cars again. A short move of the clock prunes as the ticks do. Told by
+  // the first step due.
+  std::optional<bool> longAway;
+  while (!due_.empty()) {
+    const Due next = due_.top();
+    const auto found = lots_.find(next.lot);
+    if (found == lots_.end() || found->second.queued != next.queued) {
+      due_.pop();  // the lot went, or was queued anew since
       continue;
     }
-    const double pruneEvery = longAway && now - at > kPruneEvery ? kPruneEveryCatchingUp : kPruneEvery;
+    if (next.at > now) break;
+    Lot& lot = found->second;
+    const auto due = dueAt(lot, now);
+    if (due != next.at) {
+      // A round whose end has passed is settled at its end: its place in the queue is there.
+      due_.pop();
+      if (due) due_.push({*due, next.lot, next.queued});
+      continue;
+    }
+    const double at = *due;
+    if (!longAway) longAway = now - at > kLongAway;
+    const double pruneEvery = *longAway && now - at > kPruneEvery ? kPruneEveryCatchingUp : kPruneEvery;
     if (!prunedAt_ || at - *prunedAt_ >= pruneEvery) {
-      // Pruning moves the lots: the queue is made again from where they stand.
       prunedAt_ = at;
       pruneLocked(at);
-      refill();
       continue;
     }
-    queue.pop();
-    const std::size_t before = lots_.size();
-    stepLocked(lots_[index], at, now);
+    due_.pop();
+    lot.queuedAt.reset();  // its queued moment is taken
+    stepLocked(lot, at, now);
     ++steps_;
     ++changes_;
-    enqueue(index);
-    for (std::size_t added = before; added < lots_.size(); ++added) enqueue(added);
+    // The lot stepped, and the cars its step put on sale.
+    queueLocked(lot);
+    queueTouchedLocked();
   }
   if (!prunedAt_ || now - *prunedAt_ >= kPruneEvery || now < *prunedAt_) {
     prunedAt_ = now;
@@ -947,7 +990,7 @@ bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::stri
 
 std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publishId, const std::string& vendorId) const {
   std::lock_guard lock(mutex_);
-  for (const auto& lot : lots_) {
+  for (const auto& [key, lot] : lots_) {
     if (lot.seed.publishId != publishId) continue;
     // A car back in its sale tells the deal of its last round until its next round bids.
     const Lot* ended = lot.phase == Lot::Phase::Ended ? &lot : lot.phase != Lot::Phase::Bidding ? lot.lastRound.get() : nullptr;
@@ -1004,7 +1047,7 @@ std::size_t LiveAuctionEngine::pushForAnotherCar(const std::string& publishId) {
   Lot* lot = findLocked(publishId);
   if (!lot) return 0;
   const Lot* other = nullptr;
-  for (const auto& candidate : lots_)
+  for (const auto& [key, candidate] : lots_)
     if (candidate.seed.publishId != publishId) other = &candidate;
   if (!other) return 0;
   const std::string text = updateText(*other, "update", clock());
@@ -1074,7 +1117,7 @@ std::vector<LiveAuctionEngine::LotView> LiveAuctionEngine::lots() const {
   const double now = clock();
   std::vector<LotView> views;
   views.reserve(lots_.size());
-  for (const auto& lot : lots_) {
+  for (const auto& [key, lot] : lots_) {
     using Phase = Lot::Phase;
     const char* phase = lot.phase == Phase::Bidding  ? "bidding"
                         : lot.phase == Phase::Ended  ? "ended"
@@ -1274,16 +1317,16 @@ nlohmann::json LiveAuctionEngine::snapshot(const snapshot::Unchanged& unchanged)
     // The store holds every lot as last told: only those handed out to change since, and the
     // keys when a lot came or went.
     json changed = json::object();
-    for (const auto& lot : lots_)
+    for (const auto& [key, lot] : lots_)
       if (lotsTold_.changedSince(lot.seed.publishId)) changed[lot.seed.publishId] = written(lot);
     std::optional<std::vector<std::string>> keys;
     if (lotsTold_.keysChangedSince()) {
       keys.emplace();
-      for (const auto& lot : lots_) keys->push_back(lot.seed.publishId);
+      for (const auto& [key, lot] : lots_) keys->push_back(lot.seed.publishId);
     }
     lots = snapshot::listChanges(std::move(changed), std::move(keys));
   } else {
-    for (const auto& lot : lots_) {
+    for (const auto& [key, lot] : lots_) {
       if (unchanged && unchanged("/lots", lot.seed.publishId, lotDigest(lot))) {
         lots.push_back(snapshot::heldRecord(lot.seed.publishId));
         continue;
@@ -1337,7 +1380,7 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
       lot.lastRound = std::make_shared<const Lot>(std::move(ended));
     }
   });
-  std::deque<Lot> lots;
+  std::map<std::uint64_t, Lot> lots;
   std::unordered_set<std::string> drawn;  // the lots whose round drew its seed now
   for (std::size_t i = 0; i < read.size(); ++i) {
     // A state kept while every round drew from the one schedule: a round it left bidding draws
@@ -1346,13 +1389,20 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
       read[i].roundSeed = (*random)();
       drawn.insert(read[i].seed.publishId);
     }
-    lots.push_back(std::move(read[i]));
+    read[i].key = i;
+    lots.emplace_hint(lots.end(), i, std::move(read[i]));
   }
   auto vendors = state.at("vendorByUser").get<std::map<std::string, std::string>>();
   // The ticker waits on the lock while the cars and the lots change together.
   std::lock_guard lock(mutex_);
   if (catalogue_ && state.contains("catalogue")) catalogue_->restore(state.at("catalogue"));
   lots_ = std::move(lots);
+  nextLot_ = lots_.size();
+  // Every lot read back is queued at the next tick; what was queued before is gone with its lots.
+  due_ = {};
+  endedForGood_.clear();
+  touched_.clear();
+  for (const auto& [key, lot] : lots_) touched_.push_back(key);
   ++changes_;
   // As the store read them back, but for the seeds drawn now.
   lotsTold_.restored(std::move(drawn));

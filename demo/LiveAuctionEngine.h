@@ -60,9 +60,12 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <queue>
 #include <random>
+#include <set>
 #include <string>
 #include <thread>
+#include <tuple>
 #include <unordered_set>
 #include <vector>
 
@@ -302,7 +305,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   const std::chrono::steady_clock::time_point epoch_;
 
   mutable std::mutex mutex_;
-  std::deque<Lot> lots_;  // a lot keeps its place while others join
+  // By the order they came in (a restore's in the order read): a lot keeps its place, and its
+  // address, while others come and go.
+  std::map<std::uint64_t, Lot> lots_;
+  std::uint64_t nextLot_ = 0;
   std::map<SocketSession*, Connection> connections_;
   std::map<std::string, std::string> vendorByUser_;  // the marketplace dealers met, user id -> vendor id
   ChannelFaults faults_;
@@ -317,6 +323,27 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   mutable snapshot::ChangeLog lotsTold_;
   // A lot kept from now on (mutex_ held).
   void addLotLocked(Lot lot);
+
+  // The ticker's queue of the lots' next moments, kept between ticks: a lot's next moment changes
+  // only when the lot does, so a settled lot, whose result is only history, is never visited. Two
+  // steps due at one moment run in the order their lots came in. An entry is passed over when its
+  // lot has been queued anew since, or is gone.
+  struct Due {
+    double at = 0;
+    std::uint64_t lot = 0;     // the lot's key in lots_
+    std::uint64_t queued = 0;  // the lot's queuing it was made by
+    bool operator>(const Due& other) const { return std::tie(at, lot) > std::tie(other.at, other.lot); }
+  };
+  std::priority_queue<Due, std::vector<Due>, std::greater<>> due_;
+  // The lots handed out to change (findLocked, a new lot) since their next moments were queued.
+  std::vector<std::uint64_t> touched_;
+  // The listings ended for good (dealt, or come round again) that a prune has still to look at: one
+  // a dealer still holds an hour after its end stays for good (a car's stakes, order and sale are
+  // never taken back after its listing ended for good), so no prune looks at it again.
+  std::set<std::uint64_t> endedForGood_;
+  // Queues the lot's next moment anew when it moved; a listing ended for good joins endedForGood_.
+  void queueLocked(Lot& lot);
+  void queueTouchedLocked();
   std::function<void(const DepositHold&)> depositListener_;
 
   std::mutex stopMutex_;

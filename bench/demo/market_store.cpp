@@ -12,6 +12,13 @@
 //   BM_CarList           the whole car list of every city;
 //   BM_IdleWrites        what the process writes while nobody asks anything for five seconds
 //                        (bytes a second, and the state file's size and its free pages);
+//   BM_IdleCpu           the process's CPU over a minute in which nobody asks anything, the live
+//                        sales running on their clock (milliseconds a minute, and the resident
+//                        memory; the fresh marketplace is closed before the one of day 60 is
+//                        measured, so one marketplace runs);
+//   BM_TicksOfAMinute    the live sales' own work for a minute of ticks: a copy of the marketplace's
+//                        sales, its clock moved 0.05 s a tick, 1200 ticks, in the CPU of the thread
+//                        that ticks (milliseconds);
 //   BM_Restart/away:N    the day-60 file opened again after N seconds away (1 hour, 1 day, 7 days,
 //                        30 days): from opening the file to the first car list answered (wall
 //                        time, seconds);
@@ -26,10 +33,13 @@
 #include <benchmark/benchmark.h>
 
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
+#include <ctime>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -48,6 +58,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
@@ -95,6 +106,13 @@ long long procField(const char* file, const std::string& name) {
 }
 long long writtenBytes() { return procField("/proc/self/io", "wchar: "); }
 long long residentKb() { return procField("/proc/self/status", "VmRSS:"); }
+// The CPU the process has used, every thread's, in milliseconds.
+double processCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return static_cast<double>(t.tv_sec) * 1e3 + static_cast<double>(t.tv_usec) / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
 
 std::string textOf(const json& object, const char* key) {
   if (!object.is_object() || !object.contains(key)) return "";
@@ -213,6 +231,12 @@ class Market {
   std::string carPage(const Dealer& who) {
     return post("/ChannelData/GetAuctionDetail.ashx", {{"sessionId", who.session}, {"req", who.followed}});
   }
+  // The live sales as the store saves them.
+  json salesState() {
+    for (const auto& part : server_->stateParts())
+      if (part.name == "sales") return part.save();
+    throw std::runtime_error("no live sales");
+  }
   void moveClock(long long seconds) { post("/demo/live-auction", {{"action", "clock"}, {"seconds", std::to_string(seconds)}}); }
 
   // An hour of the two dealers' dealing; the number of bids and tenders taken.
@@ -276,6 +300,13 @@ struct Run {
   std::vector<Dealer> dealers;
 };
 
+// The CPU the calling thread has used, in seconds.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 double secondsSince(std::chrono::steady_clock::time_point start) {
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
@@ -305,8 +336,9 @@ void age(Run& run) {
   run.open();
 }
 
-// The benchmarks of one marketplace; `ready` runs first in each (the aging, once).
-void registerAll(Run& run, const std::string& age, const std::function<void()>& ready) {
+// The benchmarks of one marketplace; `ready` runs first in each (the aging, once), `alone` before
+// the idle CPU is measured (it closes any other marketplace of the process).
+void registerAll(Run& run, const std::string& age, const std::function<void()>& ready, const std::function<void()>& alone) {
   auto timed = [&](const char* name, std::function<std::string(Run&)> request) {
     benchmark::RegisterBenchmark((std::string(name) + "/" + age).c_str(), [&run, ready, request](benchmark::State& state) {
       ready();
@@ -334,6 +366,40 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
     state.counters["writtenBytesPerSecond"] = bytesPerSecond;
     state.counters["stateFileBytes"] = static_cast<double>(fs::file_size(run.file()));
   })->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(("BM_IdleCpu/" + age).c_str(), [ready, alone](benchmark::State& state) {
+    ready();
+    alone();
+    double cpuMs = 0;
+    for (auto _ : state) {
+      const double before = processCpuMs();
+      std::this_thread::sleep_for(std::chrono::minutes(1));
+      cpuMs = processCpuMs() - before;
+    }
+    state.counters["cpuMsPerMinute"] = cpuMs;
+    // The ticker's waking costs more in a larger process on some machines: the size tells.
+    state.counters["rssKb"] = static_cast<double>(residentKb());
+  })->Iterations(1)->Unit(benchmark::kSecond);
+  benchmark::RegisterBenchmark(("BM_TicksOfAMinute/" + age).c_str(), [&run, ready](benchmark::State& state) {
+    ready();
+    auto catalogue = std::make_shared<demo::CarCatalogue>("http://127.0.0.1:9");
+    demo::LiveAuctionEngine::Options quiet;
+    quiet.ticking = false;
+    auto engine = std::make_shared<demo::LiveAuctionEngine>(nullptr, std::vector<demo::LiveLotSeed>{}, quiet, catalogue);
+    engine->restore(run.market->salesState());
+    auto now = std::make_shared<std::atomic<double>>(catalogue->now());
+    catalogue->setClock([now] { return now->load(); });
+    engine->tick();  // what fell due since the copy was taken
+    for (auto _ : state) {
+      const double before = threadCpuSeconds();
+      for (int tick = 0; tick < 1200; ++tick) {
+        *now = *now + 0.05;
+        engine->tick();
+      }
+      state.SetIterationTime(threadCpuSeconds() - before);
+    }
+    state.counters["lots"] = static_cast<double>(engine->lots().size());
+    engine->stop();
+  })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 }
 
 }  // namespace
@@ -343,7 +409,7 @@ int main(int argc, char** argv) {
   Run fresh("fresh"), aged("aged");
   fresh.open();
   // The benchmarks run in the order they are registered: the fresh ones, then the 60 days.
-  registerAll(fresh, "fresh", [] {});
+  registerAll(fresh, "fresh", [] {}, [] {});
   auto isAged = std::make_shared<bool>(false);
   auto ready = [&aged, isAged] {
     if (*isAged) return;
@@ -352,7 +418,8 @@ int main(int argc, char** argv) {
     age(aged);
     std::fprintf(stderr, "60 days ready in %.1f s\n", secondsSince(start));
   };
-  registerAll(aged, "after60days", ready);
+  // The fresh marketplace's benchmarks have run by then: its sales stop ticking beside day 60's.
+  registerAll(aged, "after60days", ready, [&fresh] { fresh.market.reset(); });
   // The day-60 file opened after time away: the first car list answered from a copy of it.
   for (long long away : {3600LL, 86400LL, 7 * 86400LL, 30 * 86400LL}) {
     benchmark::RegisterBenchmark(("BM_Restart/away:" + std::to_string(away)).c_str(), [&aged, ready, away](benchmark::State& state) {
