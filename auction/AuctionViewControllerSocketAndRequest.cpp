@@ -227,9 +227,11 @@ void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<
   // Bidding has begun: the handler of the new state once it is in the model, and the car's
   // rows from a fresh detail.
   carDetailModel_->applyPriceUpdate(update);
-  livePriceState_.hold(*carDetailModel_);
   operationWithGlobalTimer();
   requestWithPublishId(carDetailModel_->publishID, 0);
+  // That detail may still tell the wait before the bidding: the page bids on whatever it shows.
+  // Only the phase is held, so a round begun again takes its price and bids from the detail.
+  livePriceState_.held = update;
 }
 
 void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
