@@ -38,6 +38,9 @@ constexpr char kUnreadBidText[] = "未能读取出价结果，正在刷新本车
 constexpr char kUnreadTenderText[] = "未能读取投标结果，正在刷新本车";
 // The marketplace's answer to a tender of a dealer who has tendered on the car already.
 constexpr int32_t kTenderAlreadyPlaced = -10;
+// Its answers to a tender after the car's tender period.
+constexpr int32_t kTenderPeriodOver = -3;
+constexpr int32_t kTenderClosed = -5;
 constexpr char kTenderEndedText[] = "投标已结束";
 
 std::string userText(std::optional<std::string> KDMUser::*field) {
@@ -210,6 +213,7 @@ void AuctionViewController::requestAuctionDealStatus(const std::string& publishI
         update.myPrice = deal->myHighPrice().value_or("");
         // Applied in this step, while the car is still the one shown.
         self.carDetailModel_->applyPriceUpdate(update);
+        self.livePriceState_.hold(*self.carDetailModel_);
         self.dealModel_ = deal;
         if (auto table = self.mainTableView(); table && table->numberOfSections() > 2)
           table->reloadSections({2}, platform::TableViewRowAnimation::None);
@@ -426,9 +430,10 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
         // A car bid on is always followed.
         d.isAttention = true;
         if (page.attentionButton_) page.attentionButton_->setSelected(true);
-        // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40.
+        // The server raised the price by one step of 500 yuan; exact, so 12.35 shows 12.40. A push
+        // of a later bid may have come first: the price shown never goes back.
         d.myPrice = (convertStringToDecimal(currentPrice) + *Decimal::parse("0.05")).fixedText(2);
-        d.highPrice = d.myPrice;
+        if (convertStringToDecimal(d.highPrice) < convertStringToDecimal(d.myPrice)) d.highPrice = d.myPrice;
         auto row = page.biddingCell_;
         if (row) {
           row->updateBiddingCellWithCurrentPrice(d.highPrice, d.buyerTotalFee, d.buyerTradeFee, d.buyerAgentFee,
@@ -436,6 +441,7 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
           row->showBidSuccessTip();
         }
         d.isHighest = d.judgeIsHightest();
+        page.livePriceState_.hold(d);
         if (row) row->updateBidButtonImageWithIsHigh(d.isHighest);
       },
       [](AuctionViewController& page, const std::optional<platform::HttpError>& error) {
@@ -466,7 +472,10 @@ void AuctionViewController::showTenderRefusal(const std::optional<std::string>& 
     return;
   }
   showError(differentDescriptionWithTenderResult(value));
-  if (value == kTenderAlreadyPlaced) reloadCarForStandingTender();
+  // Already placed, or the period has ended: the car's detail shows the tender that stands, or
+  // what follows the period, so the row no longer offers a tender the marketplace refuses.
+  if (value == kTenderAlreadyPlaced || value == kTenderPeriodOver || value == kTenderClosed)
+    reloadCarForStandingTender();
 }
 
 void AuctionViewController::reloadCarForStandingTender() {

@@ -57,6 +57,8 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
   if (askedOperation_ && carAsked_ == publishId) operationType = std::max(operationType, *askedOperation_);
   carAsked_ = publishId;
   askedOperation_ = operationType;
+  // What moves the round from now on is newer than this load's reply may be.
+  livePriceState_.held.reset();
   carDetailModel_->requestCarDetailWithAuctionId(
       publishId,
       platform::weakBind(this,
@@ -88,6 +90,11 @@ void AuctionViewController::didLoadDetail(int operationType) {
     if (!livePublishId_.empty()) putAwayWhatShowsOfTheLastCar();
   }
   livePublishId_ = detail.publishID;
+  // Within one round the page only moves forward: a detail that left the marketplace before a
+  // push or a bid reply moved the round since it was asked gives the rest of the car, and the
+  // round stays as the page holds it.
+  if (!turned && livePriceState_.held && showsLessOfTheRound(detail, *livePriceState_.held))
+    carDetailModel_->applyPriceUpdate(*livePriceState_.held);
   // What the detail says of the tender period: a car shown in it before and past it now has
   // ended it; one in it with time left has it open (again).
   if (detail.state != 0) {
@@ -222,6 +229,9 @@ void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<
   carDetailModel_->applyPriceUpdate(update);
   operationWithGlobalTimer();
   requestWithPublishId(carDetailModel_->publishID, 0);
+  // That detail may still tell the wait before the bidding: the page bids on whatever it shows.
+  // Only the phase is held, so a round begun again takes its price and bids from the detail.
+  livePriceState_.held = update;
 }
 
 void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
@@ -240,6 +250,7 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
   bidBufferSecond_ = 5;
   if (!carDetailModel_->applyPriceUpdate(step.update)) return;
   const auto& detail = *carDetailModel_;
+  livePriceState_.hold(detail);
   if (step.promotionChanged) {
     if (auto header = std::dynamic_pointer_cast<CarDetailInBiddingCell>(visibleCellAt({1, 0})))
       header->setPromotionFeeWithFee(detail.promotionFee, detail.isLottery);
@@ -262,6 +273,7 @@ void AuctionViewController::addSocketDealToQuequeWithModel(const std::shared_ptr
   update.state = 3u;
   update.myPrice = model->myHighPrice().value_or("");
   carDetailModel_->applyPriceUpdate(update);
+  livePriceState_.hold(*carDetailModel_);
   dealModel_ = std::make_shared<BidFinishDealModel>(*model);
   if (hoverButtonView_) hoverButtonView_->setNoPrice();
   if (auto table = mainTableView(); table && table->numberOfSections() > 2)

@@ -33,6 +33,33 @@ LivePriceState LivePriceState::of(const CarDetailModel& detail, std::string vend
   return state;
 }
 
+void LivePriceState::hold(const CarDetailModel& detail) {
+  CarDetailPriceUpdate round;
+  round.state = detail.state;
+  round.highPrice = detail.highPrice;
+  round.promotionFee = detail.promotionFee;
+  round.auctionCount = detail.auctionCount;
+  round.resPrice = detail.resPrice;
+  round.myPrice = detail.myPrice;
+  round.buyerAgentFee = detail.buyerAgentFee;
+  round.buyerTradeFee = detail.buyerTradeFee;
+  round.buyerTotalFee = detail.buyerTotalFee;
+  round.currentPriceInLastOperation = detail.currentPriceInLastOperation;
+  round.isOverHighTenderPrice = detail.isOverHighTenderPrice;
+  round.isOverResPrice = detail.isOverResPrice;
+  round.isHighest = detail.isHighest;
+  round.barConstant = detail.barConstant;
+  round.carConstant = detail.carConstant;
+  held = std::move(round);
+}
+
+bool showsLessOfTheRound(const CarDetailModel& detail, const CarDetailPriceUpdate& held) {
+  // The phases in their order: tender period, waiting, bidding, ended.
+  if (held.state && detail.state < *held.state) return true;
+  if (platform::integerValue(detail.auctionCount) < platform::integerValue(held.auctionCount.value_or(""))) return true;
+  return convertStringToDecimal(detail.highPrice) < decimalOf(held.highPrice);
+}
+
 PushVerdict checkSocketDataIsInvalidWithModel(const LivePriceState& state, const BidReturnModel& push) {
   if (!push.publishID() || *push.publishID() != state.publishID) return PushVerdict::OtherCar;
   const Decimal price = decimalOf(push.currPrice());

@@ -28,10 +28,21 @@ struct LivePriceState {
   bool isOverResPrice = false;
   bool isOut = false;
   int barConstant = 0;
+  // The round as the page holds it after a push or a bid reply moved it since the newest detail
+  // load was asked (its phase, price, bid count, leader and the figures that go with them), to put
+  // back over a detail that left the marketplace before that move; none when nothing moved since.
+  std::optional<CarDetailPriceUpdate> held;
 
   // The fields of the car detail this copy follows (read on the main queue).
   static LivePriceState of(const CarDetailModel& detail, std::string vendorId);
+  // Keeps what `detail` shows of the round now, after a move of it.
+  void hold(const CarDetailModel& detail);
 };
+
+// Whether `detail`, of the car `held` was taken from, shows less of the round than `held`: an
+// earlier phase (waiting while the page bids), fewer bids or a lower price. A round only moves
+// forward, so such a detail left the marketplace before the move that `held` keeps.
+bool showsLessOfTheRound(const CarDetailModel& detail, const CarDetailPriceUpdate& held);
 
 enum class PushVerdict {
   Apply,

@@ -107,10 +107,16 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     return feature(std::to_string(engine->bidOn(car->publishId, textOf(dealer->profile, "vendorId"), price)));
   });
 
-  server.route("POST", "/AuctionBid/CheckTender.ashx", [market, catalogue](const Request& request) {
+  server.route("POST", "/AuctionBid/CheckTender.ashx", [market, catalogue, engine](const Request& request) {
     auto ask = readTender(request, *market, *catalogue);
     if (auto* refusal = std::get_if<Response>(&ask)) return *refusal;
     const auto& asked = std::get<TenderAsk>(ask);
+    // The check answers as the tender would: with a live sale, only while the sale holds the car's
+    // tender period open.
+    if (engine) {
+      const auto lot = engine->lot(asked.car.publishId);
+      if (!lot || lot->phase != "tender") return feature("-3");
+    }
     return feature("0", feesOf(asked.car, asked.price));
   });
 

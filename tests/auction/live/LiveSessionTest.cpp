@@ -536,7 +536,6 @@ TEST_F(LiveSessionTest, ALostOrAlreadyPlacedTenderReloadsTheCarToShowTheTenderTh
       {"tender reply lost", kTenderPath, std::nullopt, "网络不给力呀", true},
       {"tender refused as already placed", kTenderPath, ok({{"result", "-10"}}), "投标失败!\n超过投标次数", true},
       {"check refused as already placed", kCheckPath, ok({{"result", "-10"}}), "投标失败!\n超过投标次数", true},
-      {"tender refused, ended", kTenderPath, ok({{"result", "-3"}}), "投标失败!\n投标已结束", false},
       {"check reply lost", kCheckPath, std::nullopt, "网络不给力呀", false},
       // A reply that cannot be read is no answer: the taken tender's price is never guessed.
       {"tender taken without its price", kTenderPath, ok({{"result", "0"}}), "未能读取投标结果，正在刷新本车", true},

@@ -10,6 +10,7 @@
 #include "auction/TenderAlertViewController.h"
 #include "auction/TenderCell.h"
 #include "core/Application.h"
+#include "demo/CarDetailEndpoints.h"
 #include "tests/auction/live/LiveCarPageFixture.h"
 
 namespace app::test {
@@ -111,6 +112,69 @@ TEST_F(TenderEndTest, TheSheetGoesAndNoTenderIsSentOnceThePeriodHasEnded) {
     if (confirmAt) driver().tapAt(*confirmAt);
     pass(1);
     EXPECT_EQ(requestsTo(kTenderPath), tenders) << "a tender was sent after the period";
+    leaveThePage();
+  }
+}
+
+// A tender the marketplace refuses because the period has ended (-3, -5) ends the tender on the
+// page: the car is loaded again and shows what follows the period, so no confirm is left to tap and
+// no sheet opens. One refused as already placed (-10) loads the car again as well, to show the
+// tender that stands.
+TEST_F(TenderEndTest, ARefusalAsEndedOrAlreadyPlacedLoadsTheCarAgain) {
+  struct Case {
+    const char* name;
+    const char* refused;  // the check or the tender
+    const char* code;
+    const char* after;    // the car's state at the marketplace from then on
+    const char* hud;
+    int shows;            // the bid area's state after the reload
+  };
+  const Case cases[] = {
+      {"tender refused, period over", kTenderPath, "-3", "1", "投标失败!\n投标已结束", 4},
+      {"tender refused, closed", kTenderPath, "-5", "1", "投标失败!\n投标已结束", 4},
+      {"tender refused, bidding begun", kTenderPath, "-3", "3", "投标失败!\n投标已结束", 5},
+      {"check refused, period over", kCheckPath, "-3", "1", "投标失败!\n投标已结束", 4},
+      {"check refused, closed", kCheckPath, "-5", "1", "投标失败!\n投标已结束", 4},
+      {"tender refused as already placed", kTenderPath, "-10", "0", "投标失败!\n超过投标次数", 3},
+      {"check refused as already placed", kCheckPath, "-10", "0", "投标失败!\n超过投标次数", 3},
+  };
+  car_.state = "0";
+  car_.tenderEndsAt = std::time(nullptr) + 600;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "0"},
+                                                                     {"tenderPrice", "10.01"},
+                                                                     {"buyerTotalFee", "10.18"},
+                                                                     {"buyerAgentFee", "0.05"},
+                                                                     {"buyerTradeFee", "0.12"}})));
+    auto page = open();
+    auto row = tenderRow(*page);
+    ASSERT_TRUE(row);
+    // What the marketplace holds from now on: the period over, or the dealer's own tender.
+    auto held = car_;
+    held.state = c.after;
+    if (std::string(c.after) == "0") {
+      held.stakes["10086"] = demo::DealerStake{"", "10.01", true, std::nullopt};
+      held.tenderHighPrice = "10.01";
+    }
+    serveDetail(held);
+    const Json refusal = {{"result", c.code}};
+    http().replyTo(c.refused, platform::ScriptedReply::withBody(ok(refusal)));
+    const std::size_t loads = requestsTo(kDetailPath);
+    ASSERT_TRUE(driver().tap(*row->confirmButton()));
+    pass(1);
+    if (std::string(c.refused) == kTenderPath) {
+      auto sheet = presentedSheet(*page);
+      ASSERT_TRUE(sheet);
+      ASSERT_TRUE(driver().tap(*sheet->confirmButton()));
+      pass(1);
+    }
+    EXPECT_EQ(hudText(), c.hud);
+    EXPECT_EQ(requestsTo(kDetailPath), loads + 1) << "the car is not loaded again";
+    EXPECT_EQ(page->judgeAuctionCurrentState(), c.shows);
+    EXPECT_FALSE(presentedSheet(*page));
+    EXPECT_FALSE(tenderRow(*page)) << "the row still offers a tender";
+    EXPECT_FALSE(driver().findByText("确认投标"));
     leaveThePage();
   }
 }
