@@ -1,7 +1,5 @@
 #include "auction/AuctionViewController.h"
 
-#include <algorithm>
-
 #include "auction/AuctionPageFooterView.h"
 #include "auction/BiddingCell.h"
 #include "auction/CarPageAreaCell.h"
@@ -81,6 +79,10 @@ void AuctionViewController::registerLayout() {
 void AuctionViewController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setIsBasicPageStaticsEnabled(false);
+  // Whatever runs for the page (the live round, a row's own timers) stops once the page has gone
+  // for good, however it went (back, home, a new root) and whether it was in front or covered
+  // then. A page covered for a moment, by one pushed or presented over it, keeps it all running.
+  whenGone(platform::weakBind(this, [](AuctionViewController& self) { self.releaseAnyThing(); }));
   auto table = outlet<platform::TableView>("mainTableView");
   mainTableView_ = table;
   if (table) {
@@ -141,9 +143,6 @@ void AuctionViewController::viewDidDisappear(bool animated) {
     return;
   }
   runModeStep(*this, &CarPageModeHandlers::viewDidDisappear);
-  // The other modes run nothing live of their own, but a row of theirs may run its own timers.
-  auto navigation = navigationController();
-  if (!navigation || navigation->viewControllers().size() == 1) releaseAnyThing();
 }
 
 // ---- the live mode's life ----
@@ -165,12 +164,9 @@ void AuctionViewController::viewWillDisappearInBiddingController() {
 }
 
 void AuctionViewController::viewDidDisappearInBiddingController() {
-  auto navigation = navigationController();
-  const auto stack = navigation ? navigation->viewControllers() : std::vector<std::shared_ptr<platform::ViewController>>{};
-  const bool inStack = std::any_of(stack.begin(), stack.end(), [this](const auto& page) { return page.get() == this; });
-  // Popped, or the root of a presented navigation that was dismissed; a page pushed over this
-  // one leaves the channel, the countdown and the pushes running.
-  if (!inStack || stack.size() == 1) releaseAnyThing();
+  // Nothing stops here: a page pushed or presented over this one (a push's list, an alert page,
+  // the image picker) leaves the channel, the countdown and the pushes running for the dealer to
+  // come back to. A page that has gone for good is released as it goes (see viewDidLoad).
 }
 
 void AuctionViewController::releaseAnyThing() {

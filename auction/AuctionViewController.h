@@ -155,8 +155,9 @@ class AuctionViewController : public BaseViewController,
   void viewWillAppearInBiddingController();
   // Hands the car shown last back to the page that will be on top, when that page keeps it.
   void viewWillDisappearInBiddingController();
-  // Gone from its navigation stack, or the dismissed root of a presented one: everything live is
-  // released and the screen may dim again. With a page pushed over it nothing stops.
+  // Covered by a page pushed or presented over it, the page goes on: nothing stops. Everything live
+  // is released (and the screen may dim again) only once the page has gone for good: popped from
+  // its stack, its own stack dismissed, its window given another root.
   void viewDidDisappearInBiddingController();
   // Stops everything live: pending detail and report requests, the countdown timer, the channel
   // (left, then closed, when open) and the bidding row's own timers. Once released the page stays

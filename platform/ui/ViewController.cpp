@@ -31,6 +31,12 @@ std::set<std::shared_ptr<TransitionContext>>& liveContexts() {
   return s;
 }
 
+// The pages with tasks for when they have gone.
+std::vector<std::weak_ptr<ViewController>>& goneWatchers() {
+  static std::vector<std::weak_ptr<ViewController>> pages;
+  return pages;
+}
+
 }  // namespace
 
 void LayoutRegistry::registerLayout(const std::string& name, LayoutBuilder builder) {
@@ -269,6 +275,7 @@ void ViewController::beginAppearanceTransition(bool appearing, bool animated) {
     appearance_ = AppearanceState::Appearing;
     appearanceAnimated_ = animated;
     left_ = false;
+    appeared_ = true;
     viewWillAppear(animated);
   } else {
     if (appearance_ == AppearanceState::Disappeared || appearance_ == AppearanceState::Disappearing) return;
@@ -304,6 +311,7 @@ void ViewController::endAppearanceTransition() {
     if (auto c = w.lock()) c->endAppearanceTransition();
   }
   Window::pagesChanged();
+  runGoneTasks();
 }
 
 // ---- what the page puts over its window ---------------------------------------------------------
@@ -343,6 +351,61 @@ void ViewController::runLeaveTasks() {
   auto tasks = std::move(leaveTasks_);
   leaveTasks_.clear();
   for (auto& task : tasks) task();
+}
+
+// ---- gone for good ------------------------------------------------------------------------------
+
+bool ViewController::isAmongWindowPages() const {
+  const ViewController* at = this;
+  while (at) {
+    // Up its containers: a stack holds a page it is popping as a child until the slide's end.
+    if (auto parent = at->parentViewController()) {
+      if (auto stack = dynamic_cast<const NavigationController*>(parent.get())) {
+        const auto& pages = stack->viewControllers();
+        if (std::none_of(pages.begin(), pages.end(), [at](const auto& p) { return p.get() == at; })) return false;
+      }
+      at = parent.get();
+      continue;
+    }
+    // Then down the presentations, to a shown window's root.
+    for (const auto& window : Window::windows()) {
+      if (window->rootViewController().get() == at) return true;
+    }
+    auto presenter = at->presenting_.lock();
+    if (!presenter || presenter->presented_.get() != at) return false;
+    at = presenter.get();
+  }
+  return false;
+}
+
+void ViewController::whenGone(std::function<void()> task) {
+  if (!task) return;
+  if (hasGone()) {
+    task();
+    return;
+  }
+  goneTasks_.push_back(std::move(task));
+  auto& watchers = goneWatchers();
+  auto self = weak_from_this().lock();
+  if (self && std::none_of(watchers.begin(), watchers.end(), [&](const auto& w) { return w.lock() == self; })) {
+    watchers.push_back(self);
+  }
+}
+
+void ViewController::runGoneTasks() {
+  auto& watchers = goneWatchers();
+  std::erase_if(watchers, [](const auto& w) { return w.expired(); });
+  std::vector<std::shared_ptr<ViewController>> gone;
+  for (const auto& w : watchers) {
+    auto page = w.lock();
+    if (page && page->hasGone()) gone.push_back(page);
+  }
+  if (gone.empty()) return;
+  std::erase_if(watchers, [&](const auto& w) { return std::find(gone.begin(), gone.end(), w.lock()) != gone.end(); });
+  // A task may change the pages (and so come back here): each page's tasks are taken first.
+  for (auto& page : gone) {
+    for (auto& task : std::exchange(page->goneTasks_, {})) task();
+  }
 }
 
 std::vector<std::shared_ptr<ViewController>> ViewController::childrenForAppearanceForwarding() {
@@ -394,6 +457,7 @@ void ViewController::removeFromParentViewController() {
   didMoveToParentViewController(nullptr);
   // Out of the window's pages: what it owned over the window goes.
   Window::pagesChanged();
+  runGoneTasks();
 }
 
 void ViewController::transitionFromViewController(const std::shared_ptr<ViewController>& from,
@@ -620,6 +684,8 @@ void ViewController::finishDismissal(const std::vector<std::shared_ptr<ViewContr
   presented_.reset();
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->endAppearanceTransition();
   if (fullScreen) endAppearanceTransition();
+  // The pages of the chain that were covered get no appearance call: they are gone all the same.
+  runGoneTasks();
   if (window) window->setNeedsStatusBarAppearanceUpdate();
   if (completion) completion();
   presented->runTransitionEndTasks();

@@ -259,6 +259,21 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   // Whether the page was on screen and has left since (a page never shown has not left).
   bool hasLeft() const { return left_; }
 
+  // ---- gone for good ----
+  // Whether the page stands among the pages of a shown window: in its stack (or other container),
+  // up to a page that is the window's root or is presented over one. A page covered by another,
+  // pushed over it or presented over it, still stands there.
+  bool isAmongWindowPages() const;
+  // Whether the page has appeared and stands among no window's pages any more: popped or removed
+  // from its container, its presentation (or one it sits in) dismissed, or its window given
+  // another root. From its viewDidDisappear on when it goes while on screen.
+  bool hasGone() const { return appeared_ && !isAmongWindowPages(); }
+  // Runs `task` once the page has gone as above, however it went and whether it was on screen
+  // then (after its viewDidDisappear) or covered by another page (when it is taken out); at once
+  // when it has gone already. Leaving the screen for a page pushed or presented over it is not
+  // going: what the page keeps running for the person to come back to, it keeps.
+  void whenGone(std::function<void()> task);
+
   // Whether the system shows this page over the app (the image picker), not the app: a page opened
   // from outside waits until it has gone, as the app cannot put a page over it.
   virtual bool isSystemPage() const { return false; }
@@ -366,6 +381,11 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   std::vector<std::pair<std::weak_ptr<View>, std::weak_ptr<Window>>> overWindow_;
   bool left_ = false;
   void runLeaveTasks();
+  bool appeared_ = false;
+  std::vector<std::function<void()>> goneTasks_;
+  // Runs the tasks of every page waiting for its going that has gone: at the end of each change
+  // of the pages (an appearance, a removal from a container, a dismissal).
+  static void runGoneTasks();
   void runTransitionEndTasks();
 };
 
