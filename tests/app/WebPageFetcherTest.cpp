@@ -2,9 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "demo/Server.h"
 #include "platform/ui/WebView.h"
@@ -45,6 +47,61 @@ TEST(WebPageFetcherTest, ReadsTheTitleAndTheWordsAPersonWouldRead) {
     EXPECT_EQ(page.text, c.text) << c.name;
     EXPECT_FALSE(page.failure) << c.name;
   }
+}
+
+// A page's links, each its words on a line of their own with its address as written: the one
+// rule however the page writes its tags.
+TEST(WebPageFetcherTest, KeepsEachLinkWithItsWordsOnALineOfTheirOwn) {
+  using Links = std::vector<platform::WebLink>;
+  struct Case {
+    const char* name;
+    const char* html;
+    const char* text;
+    Links links;
+  } cases[] = {
+      {"a link inside a sentence",
+       "<p>请先阅读<a href=\"/Rules.aspx\">活动规则</a>，再抽奖。</p><p><a href='?orderid=7&amp;draw=1'>抽奖</a></p>",
+       "请先阅读\n活动规则\n，再抽奖。\n抽奖", Links{{1, "/Rules.aspx"}, {3, "?orderid=7&draw=1"}}},
+      {"attributes in any order, quoted or not, names in any case",
+       "<A class=x TARGET=_blank HREF=one.html>一</A><a\n data-x = \"a>b\"\n href = 'two.html' >二</a ><a title='x' href=three.html/>三</a>",
+       "一\n二\n三", Links{{0, "one.html"}, {1, "two.html"}, {2, "three.html/"}}},
+      {"tags and entities inside the words",
+       "<a href=\"x\"><span>领取</span> <b>代金券</b>&nbsp;&amp;&#33;<img src=\"p.png\"></a>", "领取 代金券 &!",
+       Links{{0, "x"}}},
+      {"lines inside a link fold into one", "<a href=\"x\"><div>第一</div><p>第二</p></a>后面", "第一 第二\n后面",
+       Links{{0, "x"}}},
+      {"no href, a script or no words: no link",
+       "<a name=\"top\">顶部</a><a href=\" JavaScript:void(0)\">无效</a><a href=\"p\"><img src=\"p.png\"></a>"
+       "<a href=\"vbscript:x\">旧</a>尾",
+       "顶部无效\n旧尾", Links{}},
+      {"an empty href links to the page itself", "<a href>本页</a><a href=\"\">也是</a>", "本页\n也是", Links{{0, ""}, {1, ""}}},
+      {"a link opened inside another ends it", "<a href=\"1\">一<a href=\"2\">二</a>三</a>四", "一\n二\n三四",
+       Links{{0, "1"}, {1, "2"}}},
+      {"a link never closed runs to the end", "<p>前</p><a href=\"1\">一<p>二", "前\n一 二", Links{{1, "1"}}},
+      {"a link cut short ends the page", "<p>前</p><a href=\"1", "前", Links{}},
+      {"a multi-line run before a link counts its lines", "<p>一</p><p>二</p><p>三</p><a href=\"x\">四</a>",
+       "一\n二\n三\n四", Links{{3, "x"}}},
+      {"scripts and comments hold no links",
+       "<script>document.write('<a href=\"x\">脚本</a>')</script><!-- <a href=\"y\">注释</a> --><a href=\"z\">真</a>", "真",
+       Links{{0, "z"}}},
+  };
+  for (const auto& c : cases) {
+    const platform::ScriptedPage page = WebPageFetcher::readablePage(c.html);
+    EXPECT_EQ(page.text, c.text) << c.name;
+    EXPECT_EQ(page.links, c.links) << c.name;
+  }
+}
+
+// A page of many links keeps its first thousand as links (each a control of the page) and reads
+// the rest as text, losing no words.
+TEST(WebPageFetcherTest, AHugePageKeepsItsFirstThousandLinks) {
+  std::string html = "<title>很多</title>";
+  for (int i = 0; i < 3000; ++i) html += "<li><a href=\"/p" + std::to_string(i) + "\">第" + std::to_string(i) + "条</a></li>";
+  const platform::ScriptedPage page = WebPageFetcher::readablePage(html);
+  ASSERT_EQ(page.links.size(), 1000u);
+  EXPECT_EQ(page.links.back(), (platform::WebLink{999, "/p999"}));
+  EXPECT_EQ(std::count(page.text.begin(), page.text.end(), '\n'), 2999);
+  EXPECT_NE(page.text.find("第2999条"), std::string::npos);
 }
 
 class WebPageFetchTest : public LiveServerTestBase {
