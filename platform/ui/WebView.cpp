@@ -104,8 +104,10 @@ std::optional<std::string> WebView::resolveLinkURL(const std::string& base, cons
     return origin + std::string(basePath) + std::string(tail.starts_with("?") ? tail : std::string(baseQuery) + std::string(tail));
   }
   if (path.front() == '/') return origin + removeDotSegments(path) + std::string(tail);
-  const std::string_view folder = basePath.substr(0, basePath.rfind('/') == std::string_view::npos ? 0 : basePath.rfind('/') + 1);
-  return origin + removeDotSegments(std::string(folder.empty() ? "/" : folder) + std::string(path)) + std::string(tail);
+  // A relative path goes beside the page's: in its folder (the root when the page has no path).
+  const std::size_t slash = basePath.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? "/" : std::string(basePath.substr(0, slash + 1));
+  return origin + removeDotSegments(folder + std::string(path)) + std::string(tail);
 }
 
 WebView::~WebView() { *alive_ = false; }
