@@ -6,10 +6,14 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "demo/Server.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
 #include "platform/ui/WebView.h"
+#include "platform/ui/Window.h"
 #include "tests/support/LiveServerTestBase.h"
 
 namespace app::test {
@@ -113,6 +117,12 @@ class WebPageFetchTest : public LiveServerTestBase {
       page.contentType = "text/html; charset=utf-8";
       return page;
     });
+    server().route("GET", "/m/HtmlPage/links.html", [](const demo::Request&) {
+      demo::Response page = demo::Response::text(
+          "<title>目录</title><p>请看<a href=\"help.html\">帮助</a></p><p><a href='/m/picture.png'>图片</a></p>");
+      page.contentType = "text/html; charset=utf-8";
+      return page;
+    });
     server().route("GET", "/m/picture.png", [](const demo::Request&) {
       demo::Response picture = demo::Response::text("\x89PNG");
       picture.contentType = "image/png";
@@ -122,23 +132,27 @@ class WebPageFetchTest : public LiveServerTestBase {
   }
   void TearDown() override { platform::WebView::setPageFetcher(nullptr); }
 
+  struct Watcher : platform::WebViewDelegate {
+    std::optional<std::string> outcome;
+    void webViewDidFinishLoad(platform::WebView& w) override {
+      outcome = "finish " + w.stringByEvaluatingJavaScriptFromString("document.title");
+    }
+    void didFailLoadWithError(platform::WebView&, const platform::WebError&) override { outcome = "fail"; }
+  };
+
   // Loads `path` in a web view and waits for its end: the title shown, or the failure.
   std::string load(const std::string& path) {
-    struct Watcher : platform::WebViewDelegate {
-      std::optional<std::string> outcome;
-      void webViewDidFinishLoad(platform::WebView& w) override {
-        outcome = "finish " + w.stringByEvaluatingJavaScriptFromString("document.title");
-      }
-      void didFailLoadWithError(platform::WebView&, const platform::WebError&) override { outcome = "fail"; }
-    };
-    auto watcher = std::make_shared<Watcher>();
     web_ = platform::makeView<platform::WebView>(platform::Rect::make(0, 0, 320, 480));
-    web_->setDelegate(watcher);
+    web_->setDelegate(watcher_);
     web_->loadRequest({url(path)});
-    if (!runMainUntil([&] { return watcher->outcome.has_value(); })) return "no answer";
-    return *watcher->outcome;
+    return outcome();
+  }
+  std::string outcome() {
+    if (!runMainUntil([&] { return watcher_->outcome.has_value(); })) return "no answer";
+    return *std::exchange(watcher_->outcome, std::nullopt);
   }
 
+  std::shared_ptr<Watcher> watcher_ = std::make_shared<Watcher>();
   std::shared_ptr<platform::WebView> web_;
 };
 
@@ -146,6 +160,26 @@ TEST_F(WebPageFetchTest, APageOfTheMarketplaceLoadsAndAnythingElseFails) {
   EXPECT_EQ(load("/m/HtmlPage/help.html"), "finish 帮助");
   EXPECT_EQ(load("/m/HtmlPage/missing.html"), "fail");  // 404
   EXPECT_EQ(load("/m/picture.png"), "fail");            // not a page
+}
+
+// A fetched page's links are its controls, one each; a finger's tap on one fetches the address it
+// names beside the page's own.
+TEST_F(WebPageFetchTest, AFetchedPagesLinksAreControlsThatATapFollows) {
+  ASSERT_EQ(load("/m/HtmlPage/links.html"), "finish 目录");
+  auto window = platform::Window::make();
+  window->addSubview(web_);
+  std::vector<std::shared_ptr<platform::Label>> links;
+  for (const auto& v : web_->scrollView()->subviews())
+    if (auto label = std::dynamic_pointer_cast<platform::Label>(v); label && !label->gestureRecognizers().empty())
+      links.push_back(label);
+  ASSERT_EQ(links.size(), 2u);
+  EXPECT_EQ(links[0]->text(), "帮助");
+  EXPECT_EQ(links[1]->text(), "图片");
+  platform::TestDriver driver(window);
+  ASSERT_TRUE(driver.tap(*links[0]));
+  EXPECT_EQ(outcome(), "finish 帮助");
+  EXPECT_EQ(web_->request()->url, url("/m/HtmlPage/help.html"));
+  EXPECT_TRUE(web_->canGoBack());
 }
 
 }  // namespace
