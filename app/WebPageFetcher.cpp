@@ -7,6 +7,7 @@
 #include <optional>
 #include <string_view>
 #include <utility>
+#include <vector>
 
 #include "platform/net/HttpClient.h"
 
@@ -110,12 +111,94 @@ std::string foldLines(const std::string& text) {
   return out;
 }
 
+// A tag as read: its name in lower case, whether it closes an element, its attributes (names in
+// lower case, values as written) and where it ends (just past its '>').
+struct Tag {
+  std::string name;
+  bool closing = false;
+  std::vector<std::pair<std::string, std::string>> attributes;
+  std::size_t end = 0;
+
+  std::optional<std::string> attribute(std::string_view wanted) const {
+    for (const auto& [key, value] : attributes)
+      if (key == wanted) return value;
+    return std::nullopt;
+  }
+};
+
+bool tagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
+
+// Reads the tag whose '<' is at `at` as a browser does: a '>' inside a quoted value does not end
+// it. None when the page ends first (a tag cut short).
+std::optional<Tag> readTag(const std::string& html, std::size_t at) {
+  Tag tag;
+  std::size_t i = at + 1;
+  const std::size_t n = html.size();
+  if (i < n && html[i] == '/') {
+    tag.closing = true;
+    ++i;
+  }
+  const std::size_t nameStart = i;
+  while (i < n && !tagSpace(html[i]) && html[i] != '/' && html[i] != '>') ++i;
+  tag.name = lower(std::string_view(html).substr(nameStart, i - nameStart));
+  for (;;) {
+    while (i < n && (tagSpace(html[i]) || html[i] == '/')) ++i;
+    if (i >= n) return std::nullopt;
+    if (html[i] == '>') break;
+    const std::size_t keyStart = i++;  // a name may start with '='
+    while (i < n && !tagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=') ++i;
+    std::string key = lower(std::string_view(html).substr(keyStart, i - keyStart));
+    std::size_t j = i;
+    while (j < n && tagSpace(html[j])) ++j;
+    std::string value;
+    if (j < n && html[j] == '=') {
+      i = j + 1;
+      while (i < n && tagSpace(html[i])) ++i;
+      if (i >= n) return std::nullopt;
+      if (html[i] == '"' || html[i] == '\'') {
+        const std::size_t close = html.find(html[i], i + 1);
+        if (close == std::string::npos) return std::nullopt;
+        value = html.substr(i + 1, close - i - 1);
+        i = close + 1;
+      } else {
+        const std::size_t valueStart = i;
+        while (i < n && !tagSpace(html[i]) && html[i] != '>') ++i;
+        value = html.substr(valueStart, i - valueStart);
+      }
+    }
+    tag.attributes.emplace_back(std::move(key), std::move(value));
+  }
+  tag.end = i + 1;
+  return tag;
+}
+
+// Whether a link's address runs a script, which the page cannot follow.
+bool scriptLink(const std::string& href) {
+  std::string scheme;
+  for (char c : href) {
+    if (c == ':') break;
+    if (static_cast<unsigned char>(c) > ' ') scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return scheme == "javascript" || scheme == "vbscript";
+}
+
+// Past this many links a page's links read as text: each shown link is a control of its own.
+constexpr std::size_t kMaxLinks = 1000;
+
 }  // namespace
 
 platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
-  platform::ScriptedPage page;
+  // The page in pieces: runs of text between its links, and each link's text with its address.
+  struct Piece {
+    std::string raw;
+    std::optional<std::string> href;
+  };
+  std::vector<Piece> pieces(1);
+  std::size_t linksOpened = 0;
+  auto endLink = [&] {
+    if (pieces.back().href) pieces.emplace_back();
+  };
   const std::string folded = lower(html);
-  std::string text;
   std::string title;
   bool inTitle = false;
   std::size_t i = 0;
@@ -127,32 +210,51 @@ platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
     }
     if (html[i] != '<') {
       const char c = html[i++];
-      (inTitle ? title : text) += c == '\n' ? ' ' : c;
+      (inTitle ? title : pieces.back().raw) += c == '\n' ? ' ' : c;
       continue;
     }
-    const std::size_t close = html.find('>', i);
-    if (close == std::string::npos) break;  // a tag cut short ends the page
-    std::string_view tag(folded.data() + i + 1, close - i - 1);
-    const bool closing = !tag.empty() && tag.front() == '/';
-    if (closing) tag.remove_prefix(1);
-    const std::size_t nameEnd = tag.find_first_of(" \t\r\n/");
-    const std::string name(tag.substr(0, nameEnd));
-    i = close + 1;
-    if (!closing && (name == "script" || name == "style")) {
+    const auto tag = readTag(html, i);
+    if (!tag) break;  // a tag cut short ends the page
+    const std::string& name = tag->name;
+    i = tag->end;
+    if (!tag->closing && (name == "script" || name == "style")) {
       const std::size_t end = folded.find("</" + name, i);
       const std::size_t endClose = end == std::string::npos ? std::string::npos : folded.find('>', end);
       i = endClose == std::string::npos ? html.size() : endClose + 1;
       continue;
     }
     if (name == "title") {
-      inTitle = !closing;
+      inTitle = !tag->closing;
       continue;
     }
-    if (endsLine(name)) text += '\n';
+    if (name == "a") {
+      // A link ends at its close, or where another begins.
+      endLink();
+      if (tag->closing) continue;
+      const auto href = tag->attribute("href");
+      if (href && !scriptLink(*href) && linksOpened < kMaxLinks) {
+        ++linksOpened;
+        pieces.push_back({"", decodeEntities(*href)});
+      }
+      continue;
+    }
+    if (endsLine(name)) pieces.back().raw += '\n';
   }
+  platform::ScriptedPage page;
   page.title = foldLines(decodeEntities(title));
   std::replace(page.title.begin(), page.title.end(), '\n', ' ');
-  page.text = foldLines(decodeEntities(text));
+  // Each link on a line of its own, so that a finger finds it; one without words (a picture) shows
+  // nothing to tap.
+  std::size_t lines = 0;
+  for (auto& piece : pieces) {
+    std::string words = foldLines(decodeEntities(piece.raw));
+    if (words.empty()) continue;
+    if (piece.href) std::replace(words.begin(), words.end(), '\n', ' ');
+    if (!page.text.empty()) page.text += '\n';
+    page.text += words;
+    if (piece.href) page.links.push_back({lines, std::move(*piece.href)});
+    lines += static_cast<std::size_t>(std::count(words.begin(), words.end(), '\n')) + 1;
+  }
   return page;
 }
 

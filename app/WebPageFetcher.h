@@ -1,6 +1,6 @@
 // Where the running app's web pages come from: the web view asks for every page no test scripted,
-// and this fetches it over HTTP and reads it as text (its title and the words a person would read),
-// since the web view draws no HTML. A page that cannot be fetched fails the load like a network
+// and this fetches it over HTTP and reads it as text (its title, the words a person would read and
+// the links among them), since the web view draws no HTML. A page that cannot be fetched fails the load like a network
 // failure, so the pages show their own failure text.
 #pragma once
 
@@ -14,8 +14,11 @@ class WebPageFetcher {
  public:
   // Makes every web view fetch unscripted pages through the app's HTTP client.
   static void install();
-  // The title and readable text of an HTML document: scripts, styles and comments dropped, block
-  // elements and <br> end a line, the common entities decoded, runs of spaces folded.
+  // The title, readable text and links of an HTML document: scripts, styles and comments dropped,
+  // block elements and <br> end a line, the common entities decoded, runs of spaces folded. Each
+  // link (an <a> with an href that runs no script) is its words on a line of their own, with its
+  // address as written; a link without words is left out, and past the first thousand links of a
+  // page the rest read as text.
   static platform::ScriptedPage readablePage(const std::string& html);
 };
 

@@ -36,7 +36,7 @@ BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, cons
 bool drawLottery(CarCatalogue& catalogue, const std::string& publishId);
 
 // Registers:
-//   GET  kLotteryPagePath?orderid=   the lottery page (a "draw" field of 1 draws, as its button)
+//   GET  kLotteryPagePath?orderid=   the lottery page (a "draw" field of 1 draws: its 抽奖 link)
 //   GET  kDisputePagePath?orderid=   the dispute page
 //   POST kDrawLotteryPath            "publish_id": draws that car's lottery (the demo's switch)
 void installCarPageEndpoints(Server& server, std::shared_ptr<CarCatalogue> catalogue);

@@ -2,8 +2,10 @@
 
 #include <algorithm>
 #include <cctype>
+#include <string_view>
 
 #include "platform/foundation/Environment.h"
+#include "platform/ui/Gesture.h"
 #include "platform/ui/Label.h"
 
 namespace platform {
@@ -27,15 +29,85 @@ WebPageFetcher& pageFetcher() {
 }
 
 constexpr double kTextMargin = 12;
+constexpr double kPieceGap = 6;  // between a link and what is above or below it
+constexpr double kUnderline = 1;
+
+bool isSchemeChar(char c, bool first) {
+  const auto u = static_cast<unsigned char>(c);
+  return std::isalpha(u) || (!first && (std::isdigit(u) || c == '+' || c == '-' || c == '.'));
+}
+
+// Whether `url` starts with a scheme ("http:", "tel:", "objc:"): an address of its own.
+bool hasScheme(std::string_view url) {
+  for (std::size_t i = 0; i < url.size(); ++i) {
+    if (url[i] == ':') return i > 0;
+    if (!isSchemeChar(url[i], i == 0)) return false;
+  }
+  return false;
+}
+
+// A path with its "." and ".." segments applied; `path` starts with "/".
+std::string removeDotSegments(std::string_view path) {
+  std::vector<std::string_view> kept;
+  std::size_t at = 1;
+  for (;;) {
+    const std::size_t end = std::min(path.find('/', at), path.size());
+    const std::string_view segment = path.substr(at, end - at);
+    const bool last = end == path.size();
+    if (segment == "..") {
+      if (!kept.empty()) kept.pop_back();
+      if (last) kept.emplace_back();
+    } else if (segment == ".") {
+      if (last) kept.emplace_back();
+    } else {
+      kept.push_back(segment);
+    }
+    if (last) break;
+    at = end + 1;
+  }
+  std::string out;
+  for (const auto& segment : kept) (out += '/') += segment;
+  return out.empty() ? "/" : out;
+}
 
 }  // namespace
 
-WebView::WebView(Rect frame)
-    : View(frame), scrollView_(makeView<ScrollView>(Rect{{0, 0}, frame.size})), textLabel_(makeView<Label>()) {
+WebView::WebView(Rect frame) : View(frame), scrollView_(makeView<ScrollView>(Rect{{0, 0}, frame.size})) {
   scrollView_->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
-  textLabel_->setNumberOfLines(0);
-  textLabel_->setFont(Font::system(15));
-  textLabel_->setTextColor(Color::gray(0.2));
+}
+
+std::optional<std::string> WebView::resolveLinkURL(const std::string& base, const std::string& written) {
+  // As a browser reads an address: tabs and line breaks in it dropped, spaces at its ends trimmed.
+  std::string href;
+  for (char c : written)
+    if (c != '\t' && c != '\n' && c != '\r') href += c;
+  const std::size_t first = href.find_first_not_of(" \f");
+  href = first == std::string::npos ? "" : href.substr(first, href.find_last_not_of(" \f") + 1 - first);
+  if (hasScheme(href)) return href;
+
+  const std::size_t schemeEnd = base.find("://");
+  if (schemeEnd == std::string::npos || !hasScheme(std::string_view(base).substr(0, schemeEnd + 1))) return std::nullopt;
+  const std::string scheme = base.substr(0, schemeEnd);
+  if (href.starts_with("//")) return scheme + ":" + href;
+  const std::size_t authorityEnd = std::min(base.find_first_of("/?#", schemeEnd + 3), base.size());
+  const std::string origin = base.substr(0, authorityEnd);
+  const std::string_view rest = std::string_view(base).substr(authorityEnd);
+  const std::string_view basePath = rest.substr(0, std::min(rest.find_first_of("?#"), rest.size()));
+  const std::string_view baseQuery =
+      rest.substr(basePath.size(), std::min(rest.find('#'), rest.size()) - basePath.size());
+
+  const std::size_t pathEnd = std::min(href.find_first_of("?#"), href.size());
+  const std::string_view path = std::string_view(href).substr(0, pathEnd);
+  const std::string_view tail = std::string_view(href).substr(pathEnd);  // its query and fragment
+  if (path.empty()) {
+    // A query alone replaces the page's; a fragment alone (or nothing) keeps it.
+    return origin + std::string(basePath) + std::string(tail.starts_with("?") ? tail : std::string(baseQuery) + std::string(tail));
+  }
+  if (path.front() == '/') return origin + removeDotSegments(path) + std::string(tail);
+  // A relative path goes beside the page's: in its folder (the root when the page has no path).
+  const std::size_t slash = basePath.rfind('/');
+  const std::string folder = slash == std::string_view::npos ? "/" : std::string(basePath.substr(0, slash + 1));
+  return origin + removeDotSegments(folder + std::string(path)) + std::string(tail);
 }
 
 WebView::~WebView() { *alive_ = false; }
@@ -49,12 +121,83 @@ void WebView::setPageFetcher(WebPageFetcher fetcher) { pageFetcher() = std::move
 void WebView::layoutSubviews() {
   // The scroll view joins here: a constructor cannot add subviews that know their superview.
   if (scrollView_->superview().get() != this && !weak_from_this().expired()) insertSubviewAtIndex(scrollView_, 0);
-  if (textLabel_->superview() != scrollView_) scrollView_->addSubview(textLabel_);
   scrollView_->setFrame(Rect{{0, 0}, bounds().size});
   const double width = std::max(0.0, bounds().size.width - 2 * kTextMargin);
-  const Size text = textLabel_->text().empty() ? Size{0, 0} : textLabel_->sizeThatFits({width, 1e9});
-  textLabel_->setFrame({kTextMargin, kTextMargin, width, text.height});
-  scrollView_->setContentSize({bounds().size.width, text.height > 0 ? text.height + 2 * kTextMargin : 0});
+  double y = kTextMargin;
+  bool linkAbove = false;
+  for (const auto& piece : pieces_) {
+    if (piece->superview() != scrollView_) scrollView_->addSubview(piece);
+    const bool link = piece->isUserInteractionEnabled();
+    if (piece != pieces_.front() && (link || linkAbove)) y += kPieceGap;
+    linkAbove = link;
+    const Size size = piece->sizeThatFits({width, 1e9});
+    // A link takes touches on its words only; a run of text is as wide as the page.
+    piece->setFrame({kTextMargin, y, link ? std::min(size.width, width) : width, size.height});
+    if (link) {
+      // Underlined line by line, under each line's words.
+      const auto lines = piece->layoutInWidth(width).lines;
+      auto underlines = piece->subviews();
+      double bottom = 0;
+      for (std::size_t i = 0; i < underlines.size(); ++i) {
+        bottom += i < lines.size() ? lines[i].height : 0;
+        underlines[i]->setHidden(i >= lines.size());
+        if (i < lines.size()) underlines[i]->setFrame({0, bottom - 2 * kUnderline, lines[i].width, kUnderline});
+      }
+      for (std::size_t i = underlines.size(); i < lines.size(); ++i) {
+        bottom += lines[i].height;
+        auto underline = makeView<View>(Rect::make(0, bottom - 2 * kUnderline, lines[i].width, kUnderline));
+        underline->setBackgroundColor(piece->textColor());
+        underline->setUserInteractionEnabled(false);
+        piece->addSubview(underline);
+      }
+    }
+    y += size.height;
+  }
+  scrollView_->setContentSize({bounds().size.width, pieces_.empty() ? 0 : y + kTextMargin});
+}
+
+void WebView::showPage(const ScriptedPage& page, const std::string& url) {
+  for (const auto& piece : pieces_) piece->removeFromSuperview();
+  pieces_.clear();
+  auto makePiece = [this](std::string text, const Color& color) {
+    auto label = makeView<Label>();
+    label->setNumberOfLines(0);
+    label->setFont(Font::system(15));
+    label->setTextColor(color);
+    label->setText(std::move(text));
+    pieces_.push_back(label);
+    return label;
+  };
+  // The text in runs of lines between the links, each run one label; a link whose address cannot
+  // be followed reads as text.
+  std::optional<std::string> run;
+  auto endRun = [&] {
+    if (run) makePiece(std::move(*run), Color::gray(0.2));
+    run.reset();
+  };
+  auto link = page.links.begin();
+  std::size_t line = 0;
+  for (std::size_t at = 0; !page.text.empty() && at <= page.text.size(); ++line) {
+    const std::size_t end = std::min(page.text.find('\n', at), page.text.size());
+    std::string words = page.text.substr(at, end - at);
+    at = end + 1;
+    std::optional<std::string> target;
+    for (; link != page.links.end() && link->line <= line; ++link)
+      if (link->line == line && !target) target = resolveLinkURL(url, link->url);
+    if (!target || words.empty()) {
+      run = run ? *run + "\n" + words : words;
+      continue;
+    }
+    endRun();
+    auto label = makePiece(std::move(words), Color::rgb(0, 102, 204));
+    label->setUserInteractionEnabled(true);
+    auto tap = std::make_shared<TapGestureRecognizer>();
+    tap->addTarget(this, [this, alive = alive_, address = *target](GestureRecognizer&) {
+      if (*alive) tapLink(address);
+    });
+    label->addGestureRecognizer(tap);
+  }
+  endRun();
 }
 
 void WebView::loadRequest(const URLRequest& request) {
@@ -150,7 +293,7 @@ void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMo
     case HistoryMove::Stay: break;
   }
   shown_ = page;
-  textLabel_->setText(page->text);
+  showPage(*page, url);
   setNeedsLayout();
   layoutIfNeeded();
   scrollView_->setContentOffset({0, 0});

@@ -2,7 +2,9 @@
 // scripted by URL (title, text, failure, load time, answers to scripts); a URL that nothing
 // scripted goes to the page fetcher the app installs (the running app fetches it over HTTP), and
 // without one it fails to load, so no page ever seems to load that a test or the demo did not
-// provide ("about:blank" loads empty). The shown page's text is laid out in the scroll view.
+// provide ("about:blank" loads empty). The shown page's text is laid out in the scroll view, each
+// of its links on a line of its own in link style; a tap on a link follows it (tapLink), its address
+// resolved against the shown page's own.
 //
 // A load asks the delegate shouldStart (with the navigation type), then reports didStart on the
 // main queue and didFinish or didFail after the page's load time. The history (back and forward)
@@ -37,12 +39,21 @@ struct WebError {
 inline constexpr int kWebErrorCancelled = -999;
 inline constexpr int kWebErrorCannotFindHost = -1003;
 
+// A link of a page: the line of the page's text that shows it (counted from 0) and the address it
+// goes to as the page wrote it, relative or absolute.
+struct WebLink {
+  std::size_t line = 0;
+  std::string url;
+  friend bool operator==(const WebLink&, const WebLink&) = default;
+};
+
 struct ScriptedPage {
   std::string title;
   std::optional<WebError> failure;  // the load fails with this
   Seconds loadTime = 0;
   std::map<std::string, std::string> scriptAnswers;  // script text -> its result
   std::string text;  // the page's readable text, shown in lines
+  std::vector<WebLink> links;  // in the order of their lines
 };
 
 // Fetches a page nothing scripted and hands it (or its failure, in `failure`) to `done` on the main
@@ -95,6 +106,10 @@ class WebView : public View {
 
   // A person taps a link in the shown page to `url`. Returns whether the load started.
   bool tapLink(const std::string& url);
+  // `href` as the page at `base` means it: an absolute address as it is, a relative one (a path,
+  // a query, a fragment, "//host...") resolved against `base`. None when `base` is no address with
+  // a host that a relative one could resolve against.
+  static std::optional<std::string> resolveLinkURL(const std::string& base, const std::string& href);
 
   void layoutSubviews() override;
 
@@ -102,10 +117,13 @@ class WebView : public View {
   enum class HistoryMove { Push, Back, Forward, Stay };
   bool navigate(const std::string& url, WebViewNavigationType type, HistoryMove move);
   void finish(std::uint64_t generation, const std::string& url, HistoryMove move, std::optional<ScriptedPage> page);
+  // Lays the shown page out as labels: each run of text lines one, each link one that answers a tap.
+  void showPage(const ScriptedPage& page, const std::string& url);
 
   std::weak_ptr<WebViewDelegate> delegate_;
   std::shared_ptr<ScrollView> scrollView_;
-  std::shared_ptr<Label> textLabel_;
+  // The shown page's pieces, in order: runs of text and links (which take taps).
+  std::vector<std::shared_ptr<Label>> pieces_;
   std::vector<std::string> history_;
   int historyIndex_ = -1;
   std::optional<URLRequest> request_;

@@ -80,6 +80,27 @@ TEST_F(WebPageTest, ShareLinksAskForAShareInsteadOfLoading) {
   }
 }
 
+// A page's links are what a finger taps: a share link among them asks for the share and stays, a
+// relative one loads in the same page, whose title follows the new document.
+TEST_F(WebPageTest, APagesLinksAnswerAFingersTap) {
+  ScriptedPage help{"帮助中心", std::nullopt, 0.2, {}, "分享给朋友\n下一页"};
+  help.links = {{0, shareLink(R"("{\"title\":\"好车\"}")")}, {1, "next"}};
+  WebView::scriptPage(kHelp, help);
+  auto page = open(kHelp);
+  ASSERT_NE(page, nullptr);
+  ASSERT_TRUE(driver_->tapText("分享给朋友"));
+  advance(1);
+  ASSERT_EQ(shares.size(), 1u);
+  EXPECT_EQ(shares[0].second, (Json{{"title", "好车"}}));
+  EXPECT_EQ(page->webView()->request()->url, kHelp);
+  EXPECT_FALSE(page->webView()->canGoBack());
+  ASSERT_TRUE(driver_->tapText("下一页"));
+  advance(1);
+  EXPECT_EQ(page->webView()->request()->url, kNext);
+  EXPECT_EQ(page->title(), "下一页");
+  EXPECT_TRUE(page->webView()->canGoBack());
+}
+
 TEST_F(WebPageTest, ReportedShareReloadsThePageAddress) {
   auto page = open(kHelp);
   page->webView()->tapLink(kNext);

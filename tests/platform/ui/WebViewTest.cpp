@@ -8,6 +8,8 @@
 
 #include "platform/foundation/Environment.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/Window.h"
 #include "platform/ui/WebView.h"
 #include "tests/platform/ui/UiFixture.h"
 
@@ -199,6 +201,113 @@ TEST_F(WebViewTest, UnscriptedPagesComeFromTheFetcherAndShowTheirText) {
   web.reset();  // the page closed before its page came
   asked[3].second({"迟到", std::nullopt, 0, {}, "x"});
   WebView::setPageFetcher(nullptr);
+}
+
+// An address a page wrote, as a tap on it follows it from the page at kBase.
+TEST(WebViewLinkAddressTest, ResolvesAgainstThePagesOwnAddress) {
+  constexpr char kBase[] = "http://m.example.com:8100/LuckDraw/a/Lottery.aspx?orderid=7#top";
+  struct Case {
+    const char* href;
+    std::optional<std::string> resolved;
+  } cases[] = {
+      {"http://other.example.com/x", "http://other.example.com/x"},
+      {"HTTPS://other.example.com", "HTTPS://other.example.com"},
+      {"tel:400-810-0000", "tel:400-810-0000"},
+      {"objc://shareToWeiXin#%22%7B%7D%22", "objc://shareToWeiXin#%22%7B%7D%22"},
+      {"//cdn.example.com/p?q=1", "http://cdn.example.com/p?q=1"},
+      {"/Order/Dispute.aspx?orderid=7", "http://m.example.com:8100/Order/Dispute.aspx?orderid=7"},
+      {"/a/./b/../c", "http://m.example.com:8100/a/c"},
+      {"Rules.aspx", "http://m.example.com:8100/LuckDraw/a/Rules.aspx"},
+      {"../Rules.aspx#r", "http://m.example.com:8100/LuckDraw/Rules.aspx#r"},
+      {"../../../../x", "http://m.example.com:8100/x"},
+      {"./", "http://m.example.com:8100/LuckDraw/a/"},
+      {"..", "http://m.example.com:8100/LuckDraw/"},
+      {"?orderid=7&draw=1", "http://m.example.com:8100/LuckDraw/a/Lottery.aspx?orderid=7&draw=1"},
+      {"#rules", "http://m.example.com:8100/LuckDraw/a/Lottery.aspx?orderid=7#rules"},
+      {"", "http://m.example.com:8100/LuckDraw/a/Lottery.aspx?orderid=7"},
+      {"  \tRules\n.aspx ", "http://m.example.com:8100/LuckDraw/a/Rules.aspx"},
+      {"a:b/c", "a:b/c"},           // a scheme of its own
+      {"1a:b", "http://m.example.com:8100/LuckDraw/a/1a:b"},  // no scheme starts with a digit
+  };
+  for (const auto& c : cases) EXPECT_EQ(WebView::resolveLinkURL(kBase, c.href), c.resolved) << c.href;
+  // A page at an address without a host has nothing a relative link could mean.
+  EXPECT_EQ(WebView::resolveLinkURL("about:blank", "x.html"), std::nullopt);
+  EXPECT_EQ(WebView::resolveLinkURL("about:blank", "http://a.example.com/"), "http://a.example.com/");
+  EXPECT_EQ(WebView::resolveLinkURL("http://h.example.com", "x"), "http://h.example.com/x");
+  EXPECT_EQ(WebView::resolveLinkURL("http://h.example.com?q", "?r"), "http://h.example.com?r");
+}
+
+// A shown page lays out its text in runs and each link as a label of its own that answers a tap
+// (in link colour, underlined under its words); a finger's tap on one asks the delegate as a
+// clicked link, with the address resolved against the page's own, and loads it in the same view.
+TEST_F(WebViewTest, APagesLinksAreControlsThatATapFollows) {
+  auto window = Window::make();
+  window->addSubview(web);
+  constexpr char kPage[] = "http://m.example.com/LuckDraw/Lottery.aspx?orderid=7";
+  ScriptedPage lottery{"幸运大抽奖", std::nullopt, 0, {}, "订单7\n抽奖\n活动规则\n说明\n第二行\n回到顶部\n看不懂"};
+  lottery.links = {{1, "?orderid=7&draw=1"}, {2, "/Rules.aspx"}, {5, "#top"}, {6, "javascript-free:x"}};
+  WebView::scriptPage(kPage, lottery);
+  WebView::scriptPage("http://m.example.com/LuckDraw/Lottery.aspx?orderid=7&draw=1", {"幸运大抽奖", std::nullopt, 0, {}, "恭喜"});
+  web->loadRequest({kPage});
+  settle();
+
+  std::vector<std::string> pieces, links;
+  std::vector<std::shared_ptr<Label>> linkLabels;
+  for (const auto& v : web->scrollView()->subviews()) {
+    auto label = std::dynamic_pointer_cast<Label>(v);
+    if (!label) continue;
+    const bool tappable = label->isUserInteractionEnabled() && !label->gestureRecognizers().empty();
+    pieces.push_back((tappable ? "link " : "text ") + label->text());
+    if (!tappable) continue;
+    linkLabels.push_back(label);
+    EXPECT_NE(label->textColor(), Color::gray(0.2)) << label->text();
+    ASSERT_EQ(label->subviews().size(), 1u) << label->text() << ": one underline for its one line";
+    EXPECT_GT(label->subviews()[0]->frame().width(), 0);
+  }
+  EXPECT_EQ(pieces, (std::vector<std::string>{"text 订单7", "link 抽奖", "link 活动规则", "text 说明\n第二行",
+                                              "link 回到顶部", "link 看不懂"}));
+  // Below one another, without overlapping.
+  for (std::size_t i = 1; i < linkLabels.size(); ++i)
+    EXPECT_GE(linkLabels[i]->frame().minY(), linkLabels[i - 1]->frame().maxY());
+
+  TestDriver driver(window);
+  browser->blocked = "http://m.example.com/Rules.aspx";
+  browser->log.clear();
+  EXPECT_TRUE(driver.tap(*linkLabels[1]));
+  EXPECT_TRUE(driver.tap(*linkLabels[2]));
+  EXPECT_TRUE(driver.tap(*linkLabels[3]));  // a scheme of its own: loads as written, and fails
+  settle();
+  EXPECT_EQ(browser->log,
+            (std::vector<std::string>{"should link http://m.example.com/Rules.aspx",
+                                      "should link http://m.example.com/LuckDraw/Lottery.aspx?orderid=7#top",
+                                      "should link javascript-free:x", "start", "fail " + std::to_string(kWebErrorCannotFindHost)}));
+  browser->log.clear();
+  ASSERT_TRUE(driver.tap(*linkLabels[0]));
+  settle();
+  EXPECT_EQ(browser->log, (std::vector<std::string>{"should link http://m.example.com/LuckDraw/Lottery.aspx?orderid=7&draw=1",
+                                                    "start", "finish 幸运大抽奖"}));
+  EXPECT_TRUE(web->canGoBack());
+  // The new page's pieces replace the old ones.
+  std::vector<std::string> shown;
+  for (const auto& v : web->scrollView()->subviews())
+    if (auto label = std::dynamic_pointer_cast<Label>(v)) shown.push_back(label->text());
+  EXPECT_EQ(shown, std::vector<std::string>{"恭喜"});
+}
+
+// A link a page cannot follow (from a page without a host) and one on an empty or missing line
+// reads as text; two links on one line make one control.
+TEST_F(WebViewTest, LinksThatCannotBeFollowedReadAsText) {
+  ScriptedPage blank{"", std::nullopt, 0, {}, "相对\n\n两个\n绝对"};
+  blank.links = {{0, "x.html"}, {1, "y.html"}, {2, "http://a.example.com/1"}, {2, "http://a.example.com/2"},
+                 {3, "http://a.example.com/3"}, {9, "http://a.example.com/9"}};
+  WebView::scriptPage("data-page", blank);
+  web->loadRequest({"data-page"});
+  settle();
+  std::vector<std::string> pieces;
+  for (const auto& v : web->scrollView()->subviews())
+    if (auto label = std::dynamic_pointer_cast<Label>(v))
+      pieces.push_back((label->gestureRecognizers().empty() ? "text " : "link ") + label->text());
+  EXPECT_EQ(pieces, (std::vector<std::string>{"text 相对\n", "link 两个", "link 绝对"}));
 }
 
 }  // namespace
