@@ -224,7 +224,9 @@ TEST(DemoServer, ARequestItCannotReadIsAnsweredAndTheConnectionClosed) {
     EXPECT_TRUE(exchange.reply.starts_with("HTTP/1.1 " + c.status + " ")) << exchange.reply.substr(0, 200);
     EXPECT_NE(exchange.reply.find("\r\nConnection: close\r\n"), std::string::npos) << exchange.reply.substr(0, 200);
     EXPECT_TRUE(exchange.closed);
-    if (c.filler > 0) EXPECT_LT(exchange.sent, c.head.size() + c.filler / 2) << "the server read the body";
+    if (c.filler > 0) {
+      EXPECT_LT(exchange.sent, c.head.size() + c.filler / 2) << "the server read the body";
+    }
   }
   // The server goes on serving; a request it can read is read whatever came before.
   EXPECT_EQ(call(server.port(), http::verb::post, "/x", "k=v").body, "read");

@@ -74,7 +74,9 @@ class MarketRun {
   }
   // Stops as demo-market stops: what the sales did since the last request is written first.
   ~MarketRun() {
-    if (server_) EXPECT_EQ(store_->save(*server_), "");
+    if (server_) {
+      EXPECT_EQ(store_->save(*server_), "");
+    }
     server_.reset();
     store_.reset();
   }
