@@ -30,31 +30,15 @@
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoFigures.h"
+#include "tests/demo/TempFolder.h"
 
 namespace demo::market_store_test {
 namespace {
 
 using app::test::textOf;
+using app::test::TempFolder;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// A folder of its own for each test, removed after it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "market-store-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::permissions(path_, fs::perms::owner_all, ignored);
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 // One run of the marketplace on a file, as demo-market runs it: the file taken, the seed, the
 // stored state over it, every change written.

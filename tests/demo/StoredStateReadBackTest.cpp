@@ -29,6 +29,7 @@
 #include "demo/Server.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoDealerClient.h"
+#include "tests/demo/TempFolder.h"
 
 namespace demo::stored_state_read_back_test {
 namespace {
@@ -36,25 +37,9 @@ namespace {
 using app::test::DemoDealer;
 using app::test::DemoDealerClient;
 using app::test::textOf;
+using app::test::TempFolder;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// A folder of its own for each case, removed after it.
-class TempFolder {
- public:
-  TempFolder() {
-    std::string pattern = (fs::temp_directory_path() / "stored-state-XXXXXX").string();
-    path_ = mkdtemp(pattern.data()) ? fs::path(pattern) : fs::path();
-  }
-  ~TempFolder() {
-    std::error_code ignored;
-    fs::remove_all(path_, ignored);
-  }
-  fs::path operator/(const std::string& name) const { return path_ / name; }
-
- private:
-  fs::path path_;
-};
 
 // One run of the seeded marketplace on a file, as demo-market runs it: `error` holds why the file
 // was refused (the run then serves nothing).
