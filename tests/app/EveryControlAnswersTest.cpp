@@ -9,6 +9,7 @@
 // clock with the marketplace's own data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -226,11 +227,12 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
       advance(0.5);
       after = look();
     }
+    bool settled = false;
     for (int waited = 0; settling() && waited < 20; ++waited) {
       advance(0.5);
-      after = look();
+      settled = true;
     }
-    return after;
+    return settled ? look() : after;
   }
 
   // Opens a fresh page of `name` and taps the controls of `path` in turn (each by its place among
@@ -296,19 +298,55 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
   }
 };
 
-// The sweep of every page takes minutes: it goes in slices of the pages (each `kSlices`-th of
-// them, by name), which the test command's parts run side by side.
-constexpr int kSlices = 12;
+// The sweep of every page takes minutes: it goes in slices, which the test command's parts run
+// side by side; `kSlices` is a multiple of the parts (SHARDS in this folder's CMakeLists.txt), so
+// each part runs as many slices. A page is swept whole within one slice, and pages differ much in
+// cost: most take a second, a few a minute (many rows, or panels that bring more controls). So the
+// pages are dealt out by cost, not by count: the heaviest first, each to the slice that holds the
+// least so far (the first of equals). A page's cost is its seconds below (a sweep of it in the
+// test command on busy processors, rounded; only their ratios matter), or `kLightPage` for one
+// not listed. Each page is in exactly one slice, the same one on every run.
+constexpr int kSlices = 6;
+struct PageCost {
+  const char* page;
+  int seconds;
+};
+const PageCost kPageCosts[] = {
+    {"ChooseCarViewController", 54}, {"MyCarViewController", 12}, {"HomeViewController", 5},
+    {"CustomerManagerListViewController", 3}, {"CarValuationController", 3}, {"MyCenterViewController", 3},
+    {"IllegalHomeViewController", 2}, {"CouponViewController", 2},
+};
+constexpr int kLightPage = 1;
+
+std::vector<std::string> pagesOfSlice(const std::vector<std::string>& pages, int slice) {
+  std::vector<std::pair<int, std::string>> byCost;
+  for (const auto& page : pages) {
+    int cost = kLightPage;
+    for (const auto& known : kPageCosts) {
+      if (page == known.page) cost = known.seconds;
+    }
+    byCost.emplace_back(cost, page);
+  }
+  std::stable_sort(byCost.begin(), byCost.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::vector<int> load(kSlices, 0);
+  std::vector<std::string> mine;
+  for (const auto& [cost, page] : byCost) {
+    const auto lightest = std::min_element(load.begin(), load.end()) - load.begin();
+    load[static_cast<std::size_t>(lightest)] += cost;
+    if (lightest == slice) mine.push_back(page);
+  }
+  return mine;
+}
 
 class EveryControlAnswersSweep : public EveryControlAnswersTest, public ::testing::WithParamInterface<int> {};
 
 TEST_P(EveryControlAnswersSweep, EachButtonAndRowOfEveryPageDoesSomething) {
   std::vector<std::string> dead;
   const auto pages = registeredPageClasses();
-  ASSERT_GT(pages.size(), static_cast<std::size_t>(kSlices)) << "the pages the app registers by class name";
-  for (std::size_t p = static_cast<std::size_t>(GetParam()); p < pages.size(); p += kSlices) {
-    SCOPED_TRACE(pages[p]);
-    sweep(pages[p], dead);
+  ASSERT_GE(pages.size(), static_cast<std::size_t>(kSlices)) << "the pages the app registers by class name";
+  for (const auto& page : pagesOfSlice(pages, GetParam())) {
+    SCOPED_TRACE(page);
+    sweep(page, dead);
   }
   EXPECT_TRUE(dead.empty()) << [&] {
     std::string s;

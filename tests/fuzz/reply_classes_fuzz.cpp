@@ -1,8 +1,8 @@
 // Arbitrary bytes as a reply to a request of any class: the first byte picks the reply class
-// (every one the app's headers register, found by name as the request layer finds it), the rest
-// is the body, decoded and read into that class as a real reply is, DES payloads included; then
-// judged as the request layer judges it before a page sees it (does it claim success, and does it
-// lack the payload or the list its class must read).
+// (every one the app registers, in a header or a source file, found by name as the request layer
+// finds it), the rest is the body, decoded and read into that class as a real reply is, DES
+// payloads included; then judged as the request layer judges it before a page sees it (does it
+// claim success, and does it lack the payload or the list its class must read).
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
@@ -48,7 +48,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
       std::abort();
     }
   }
-  std::fprintf(stderr, "%zu reply classes\n", kClassCount);
+  // Which classes the first byte picks, in its order, so a run shows what it reaches.
+  std::fprintf(stderr, "%zu reply classes:", kClassCount);
+  for (const char* name : kdm_fuzz::kReplyClasses) std::fprintf(stderr, " %s", name);
+  std::fprintf(stderr, "\n");
   return 0;
 }
 
