@@ -236,14 +236,24 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
   }
   if (options_.ticking) {
     ticker_ = std::thread([this] {
+      // Asleep until the next step falls due or a change wakes it, but never ticking again within
+      // a tick period: each wake of an idle process costs more the more memory the process holds.
+      const auto after = [](std::chrono::steady_clock::time_point from, double seconds) {
+        return from + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(seconds));
+      };
+      auto earliest = std::chrono::steady_clock::now();
+      auto wakeAt = after(earliest, options_.tickSeconds);
       std::unique_lock lock(stopMutex_);
-      while (!stopSignal_.wait_for(lock, std::chrono::duration<double>(options_.tickSeconds),
-                                   [this] { return stopping_ || tickNow_; }) ||
-             !stopping_) {
+      while (true) {
+        stopSignal_.wait_until(lock, wakeAt, [this] { return stopping_ || tickNow_; });
+        if (stopping_ || stopSignal_.wait_until(lock, earliest, [this] { return stopping_; })) break;
         tickNow_ = false;
         lock.unlock();
-        tick();
+        const auto started = std::chrono::steady_clock::now();
+        const double wait = tickForTicker();
         lock.lock();
+        earliest = after(started, options_.tickSeconds);
+        wakeAt = after(started, wait);
       }
     });
   }
@@ -290,6 +300,7 @@ LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publish
     // anew before the next step runs.
     lotsTold_.changed(publishId);
     touched_.push_back(key);
+    wakeTickerLocked();
     return &lot;
   }
   return nullptr;
@@ -302,6 +313,16 @@ void LiveAuctionEngine::addLotLocked(Lot lot) {
   lot.key = key;
   touched_.push_back(key);
   lots_.emplace(key, std::move(lot));
+  wakeTickerLocked();
+}
+
+void LiveAuctionEngine::wakeTickerLocked() {
+  if (!options_.ticking) return;
+  {
+    std::lock_guard wake(stopMutex_);
+    tickNow_ = true;
+  }
+  stopSignal_.notify_all();
 }
 
 void LiveAuctionEngine::queueLocked(Lot& lot) {
@@ -352,6 +373,7 @@ void LiveAuctionEngine::onMessage(SocketSession& session, const std::string& tex
     connection.loggedIn = valid;
     connection.sessionId = valid ? rest : "";
     connection.toldSessionEnded = false;
+    if (valid) wakeTickerLocked();  // its session is watched from the next tick on
     session.send(json{{"result", valid ? "0" : "1"}, {"message", valid ? "登录成功" : "登录失败"}}.dump());
   } else if (startsWith(text, "AuctionDetail&", rest)) {
     // A connection follows one car at a time: the next car's subscription replaces the last.
@@ -828,6 +850,7 @@ void LiveAuctionEngine::tickLocked(double now) {
   // moments. A new round of a sale after a long time away goes on from the catch-up's window
   // rather than from its end days ago (scheduleLocked), so a catch-up runs as many steps however
   // long the time away; the cars dealt long before a step's moment go as the steps run.
+  ++ticks_;
   catchUpFrom_ = now - kCatchUpWindow;
   queueTouchedLocked();
   // The cars dealt while a long time away ran go in fewer, larger batches, since each prune makes
@@ -880,11 +903,31 @@ void LiveAuctionEngine::tick() {
   tickLocked(clock());
 }
 
+double LiveAuctionEngine::tickForTicker() {
+  std::lock_guard lock(mutex_);
+  const double now = clock();
+  tickLocked(now);
+  // A session ended elsewhere is told within a tick period, as long as one is to be watched.
+  if (market_) {
+    for (const auto& [session, connection] : connections_)
+      if (connection.loggedIn && !connection.toldSessionEnded) return options_.tickSeconds;
+  }
+  // The next step's moment (the queue's top is a live entry after a tick), and the next prune;
+  // both on the engine's clock, which runs as the machine's unless a test holds it (the longest
+  // sleep bounds how late a clock moved by other means is noticed).
+  double wait = options_.idleSeconds;
+  if (!due_.empty()) wait = std::min(wait, due_.top().at - now);
+  if (catalogue_ && prunedAt_) wait = std::min(wait, *prunedAt_ + kPruneEvery - now);
+  return std::max(wait, options_.tickSeconds);
+}
+
 bool LiveAuctionEngine::moveClock(double seconds) {
   if (!catalogue_ || seconds <= 0) return false;
   std::lock_guard lock(mutex_);
   catalogue_->moveClock(seconds);
   tickLocked(clock());
+  // The ticker's sleep was told on the clock before the move.
+  wakeTickerLocked();
   return true;
 }
 
@@ -1138,6 +1181,11 @@ std::optional<LiveAuctionEngine::LotView> LiveAuctionEngine::lot(const std::stri
 std::uint64_t LiveAuctionEngine::stepCount() const {
   std::lock_guard lock(mutex_);
   return steps_;
+}
+
+std::uint64_t LiveAuctionEngine::tickCount() const {
+  std::lock_guard lock(mutex_);
+  return ticks_;
 }
 
 std::size_t LiveAuctionEngine::connectionCount() const {
@@ -1410,12 +1458,8 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   vendorByUser_ = std::move(vendors);
   random_ = *random;
   // The time away is caught up on at once, beside whatever is read back after the sales, rather
-  // than at the ticker's next period.
-  {
-    std::lock_guard wake(stopMutex_);
-    tickNow_ = true;
-  }
-  stopSignal_.notify_all();
+  // than when the ticker's sleep ends.
+  wakeTickerLocked();
 }
 
 }  // namespace demo

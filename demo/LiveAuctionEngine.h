@@ -123,7 +123,12 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
  public:
   struct Options {
     bool ticking = true;        // false: nothing happens on its own (tests drive every step)
+    // The ticker runs what falls due, at most once every `tickSeconds`, and otherwise sleeps until
+    // the next step's moment, at most `idleSeconds`: a clock moved by other means than moveClock is
+    // noticed within that. While a dealer's connection is logged in it ticks every `tickSeconds`, so
+    // that a session ended elsewhere is told as soon.
     double tickSeconds = 0.05;
+    double idleSeconds = 1;
     unsigned seed = 2016;       // the rivals' schedule
   };
 
@@ -213,6 +218,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::size_t connectionCount() const;
   // The timed steps run so far: what a catch-up costs, counted.
   std::uint64_t stepCount() const;
+  // The ticks run so far (the ticker's, tick()'s and moveClock's).
+  std::uint64_t tickCount() const;
   std::size_t subscriberCount(const std::string& publishId) const;
 
   // The rivals' vendor ids.
@@ -236,6 +243,11 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   struct Connection;
 
   void tickLocked(double now);
+  // The ticker's tick: runs what is due, and tells the seconds until the ticker should tick next.
+  double tickForTicker();
+  // Wakes the ticker for a change to the lots, or a connection whose session is to be watched
+  // (mutex_ held; takes stopMutex_ briefly, the one order the two are ever taken in).
+  void wakeTickerLocked();
   // The moment of the lot's next timed step, as a tick up to `now` runs it; none when nothing of
   // its own is due.
   static std::optional<double> dueAt(const Lot& lot, double now);
@@ -316,6 +328,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // While a tick runs: the start of the window of a catch-up that runs in full (see tickLocked).
   std::optional<double> catchUpFrom_;
   std::uint64_t steps_ = 0;
+  std::uint64_t ticks_ = 0;
   std::uint64_t changes_ = 0;  // every change to the lots or the dealers met counts one
   std::optional<double> prunedAt_;  // the clock's moment of the last prune
   // What changed since the lots were last told to a store, by publish id: the lots handed out to
@@ -349,7 +362,7 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::mutex stopMutex_;
   std::condition_variable stopSignal_;
   bool stopping_ = false;
-  bool tickNow_ = false;  // a tick is due before the next period ends (a restore's catch-up)
+  bool tickNow_ = false;  // a tick is due before the ticker's sleep ends (a change, a restore's catch-up)
   std::thread ticker_;
   std::thread loader_;
   std::atomic<bool> loadRunning_{false};
