@@ -28,18 +28,6 @@ class ConsoleFingerTest : public DemoMarketShellTest {
     advance(seconds);
   }
 
-  // The screen's line that shows `text` with a handle, and that handle ("b3"); none when no line
-  // with a handle shows it.
-  static std::string handleShowing(const std::string& screen, const std::string& text) {
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);) {
-      const auto open = line.find('[');
-      if (open == std::string::npos || line.find(text) == std::string::npos) continue;
-      return line.substr(open + 1, line.find(']', open) - open - 1);
-    }
-    return {};
-  }
-
   // The handle of the line showing `text`, scrolling the page's first list down a screen at a
   // time until it shows.
   std::string scrollToHandle(const std::string& text) {

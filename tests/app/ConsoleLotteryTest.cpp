@@ -36,17 +36,6 @@ class ConsoleLotteryTest : public DemoMarketShellTest {
     return shell_->screen();
   }
 
-  // The handle of the screen's first line with a handle that shows `text` ("b3"); empty if none.
-  static std::string handleShowing(const std::string& screen, const std::string& text) {
-    std::istringstream lines(screen);
-    for (std::string line; std::getline(lines, line);) {
-      const auto open = line.find('[');
-      if (open == std::string::npos || line.find(text) == std::string::npos) continue;
-      return line.substr(open + 1, line.find(']', open) - open - 1);
-    }
-    return {};
-  }
-
   // The figure printed after `caption` in a row's texts ("抽奖奖金(元) | -138 | ..."); empty if none.
   static std::string figureAfter(const std::string& screen, const std::string& caption) {
     const auto at = screen.find(caption + " | ");

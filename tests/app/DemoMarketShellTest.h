@@ -107,6 +107,18 @@ class DemoMarketShellTest : public SignedInShellTest {
     platform::setHttpClient(previousHttp_);
   }
 
+  // The handle ("b3") of the console screen's first line with a handle that shows `text`; empty
+  // when no such line shows it.
+  static std::string handleShowing(const std::string& screen, const std::string& text) {
+    std::istringstream lines(screen);
+    for (std::string line; std::getline(lines, line);) {
+      const auto open = line.find('[');
+      if (open == std::string::npos || line.find(text) == std::string::npos) continue;
+      return line.substr(open + 1, line.find(']', open) - open - 1);
+    }
+    return {};
+  }
+
   unsigned short port() const {
     const std::string base = server_.baseUrl();
     return static_cast<unsigned short>(std::stoi(base.substr(base.rfind(':') + 1)));

@@ -33,6 +33,16 @@ class DemoDealerClient {
     return nlohmann::json::parse(call(port_, http::verb::get, target).body, nullptr, false);
   }
 
+  // The "data" of a catalogue call on the increment host, signed with the token of `value`, which
+  // goes under `key` (none when `key` is empty); a reply that does not succeed fails the case.
+  nlohmann::json increment(const std::string& path, const std::string& key, const std::string& value) const {
+    std::map<std::string, std::string> form{{"token", platform::md5Lower(std::string(demo::kTokenSalt) + value)}};
+    if (!key.empty()) form[key] = value;
+    const nlohmann::json reply = post(path, form);
+    EXPECT_EQ(textOf(reply, "code"), "1") << path << " " << value << " " << reply.dump();
+    return reply.value("data", nlohmann::json::array());
+  }
+
   DemoDealer signIn(const std::string& login, const std::string& password) const {
     const nlohmann::json reply = post("/AuctionBid/Login.ashx", loginForm(login, password));
     EXPECT_EQ(textOf(reply, "result"), "0") << login << " " << reply.dump();

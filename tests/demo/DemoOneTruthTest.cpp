@@ -39,11 +39,7 @@ class DemoOneTruth : public ::testing::Test {
     return reply.value("data", json::object());
   }
   json increment(const std::string& path, const std::string& key, const std::string& value) {
-    std::map<std::string, std::string> form{{"token", platform::md5Lower(std::string(kTokenSalt) + value)}};
-    if (!key.empty()) form[key] = value;
-    const json reply = client_.post(path, form);
-    EXPECT_EQ(textOf(reply, "code"), "1") << path << " " << value << " " << reply.dump();
-    return reply.value("data", json::array());
+    return client_.increment(path, key, value);
   }
 
   Server server_;

@@ -31,11 +31,7 @@ class TrimPrices : public ::testing::Test {
   void SetUp() override { ASSERT_TRUE(applySeed(server_, "default")); }
 
   json increment(const std::string& path, const std::string& key, const std::string& value) {
-    std::map<std::string, std::string> form{{"token", platform::md5Lower(std::string(kTokenSalt) + value)}};
-    if (!key.empty()) form[key] = value;
-    const json reply = client_.post(path, form);
-    EXPECT_EQ(textOf(reply, "code"), "1") << path << " " << value << " " << reply.dump();
-    return reply.value("data", json::array());
+    return client_.increment(path, key, value);
   }
 
   Server server_;

@@ -45,17 +45,11 @@ class CoveredCarPageTest : public LiveCarPageTest {
   void bringUpNewChannel() {
     runUntilIdle();
     auto latest = hub_.last();
-    if (!latest || latest == socket_) {
+    if (latest == socket_) {
       ADD_FAILURE() << "no new channel was opened";
       return;
     }
-    socket_ = latest;
-    socket_->simulateOpen();
-    runUntilIdle();
-    EXPECT_EQ(sentTexts().back(), "Login&s-1");
-    socket_->simulateMessage(R"({"result":"0","message":"登录成功"})");
-    runUntilIdle();
-    EXPECT_EQ(sentTexts().back(), "AuctionDetail&88001|2001");
+    bringUpChannel(latest);
   }
 
   // Everything of the last case gone: the test's root back in the window with nothing over it.

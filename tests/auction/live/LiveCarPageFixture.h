@@ -100,18 +100,24 @@ class LiveCarPageTest : public PageTestBase {
     navigation_->pushViewController(page, false);
     runUntilIdle();
     page->setBarRandomSource([] { return 4u; });
-    socket_ = hub_.last();
-    if (!socket_) {
+    bringUpChannel(hub_.last());
+    return page;
+  }
+
+  // Takes `latest` as the page's channel and brings it up to the subscription: opened, signed in,
+  // the car asked for.
+  void bringUpChannel(std::shared_ptr<platform::ScriptedWebSocketClient> latest) {
+    if (!latest) {
       ADD_FAILURE() << "no channel was opened";
-      return page;
+      return;
     }
+    socket_ = std::move(latest);
     socket_->simulateOpen();
     runUntilIdle();
     EXPECT_EQ(sentTexts().back(), "Login&s-1");
     socket_->simulateMessage(R"({"result":"0","message":"登录成功"})");
     runUntilIdle();
     EXPECT_EQ(sentTexts().back(), "AuctionDetail&88001|2001");
-    return page;
   }
 
   // Back to the list, with nothing of the page left: its overlay, and the requests still waiting
