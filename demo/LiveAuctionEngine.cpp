@@ -1,5 +1,7 @@
 #include "demo/LiveAuctionEngine.h"
 
+#include <pthread.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
@@ -236,6 +238,7 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
   }
   if (options_.ticking) {
     ticker_ = std::thread([this] {
+      pthread_setname_np(pthread_self(), "live-ticker");  // told apart in top, ps and the benchmark
       // Asleep until the next step falls due or a change wakes it, but never ticking again within
       // a tick period: each wake of an idle process costs more the more memory the process holds.
       const auto after = [](std::chrono::steady_clock::time_point from, double seconds) {
@@ -294,6 +297,7 @@ std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
 }
 
 LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
+  catchUpLocked();
   for (auto& [key, lot] : lots_) {
     if (lot.seed.publishId != publishId) continue;
     // Handed out to change: told to the store with the next save, and its next moment queued
@@ -304,6 +308,12 @@ LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publish
     return &lot;
   }
   return nullptr;
+}
+
+void LiveAuctionEngine::catchUpLocked() {
+  if (!options_.ticking) return;  // the test runs each step itself
+  queueTouchedLocked();
+  if (!due_.empty() && due_.top().at <= clock()) tickLocked(clock());
 }
 
 void LiveAuctionEngine::addLotLocked(Lot lot) {
@@ -334,6 +344,11 @@ void LiveAuctionEngine::queueLocked(Lot& lot) {
     ++lot.queued;
     if (at) due_.push({*at, lot.key, lot.queued});
   }
+  if (lot.sold || lot.phase == Lot::Phase::Ended) {
+    open_.erase(lot.key);
+  } else {
+    open_.insert(lot.key);
+  }
   if (!lot.endedForGood && lot.phase == Lot::Phase::Ended && (lot.sold || lot.relisted)) {
     lot.endedForGood = true;
     endedForGood_.insert(lot.key);
@@ -352,6 +367,7 @@ void LiveAuctionEngine::queueTouchedLocked() {
 void LiveAuctionEngine::onOpen(SocketSession& session) {
   std::lock_guard lock(mutex_);
   connections_[&session].session = &session;
+  wakeTickerLocked();  // from now on each step runs at its moment
 }
 
 void LiveAuctionEngine::onClose(SocketSession& session) {
@@ -685,7 +701,12 @@ double LiveAuctionEngine::freeTurnLocked(const std::string& city, double earlies
   std::vector<double> starts;
   // The rounds still to bid or bidding, every city's: from when to when each bids.
   std::vector<std::pair<double, double>> rounds;
-  for (const auto& [key, other] : lots_) {
+  std::set<std::uint64_t> mayBeOpen(open_);
+  mayBeOpen.insert(touched_.begin(), touched_.end());
+  for (const std::uint64_t key : mayBeOpen) {
+    const auto found = lots_.find(key);
+    if (found == lots_.end()) continue;
+    const Lot& other = found->second;
     if (&other == except || other.sold || other.phase == Lot::Phase::Ended) continue;
     rounds.emplace_back(other.startsAt, other.phase == Lot::Phase::Bidding ? other.endsAt : other.startsAt + other.seed.biddingSeconds);
     if (other.seed.cityName == city) starts.push_back(other.startsAt);
@@ -912,6 +933,8 @@ double LiveAuctionEngine::tickForTicker() {
     for (const auto& [session, connection] : connections_)
       if (connection.loggedIn && !connection.toldSessionEnded) return options_.tickSeconds;
   }
+  // Nobody on the channel: the steps due within the next while run together at its end.
+  if (connections_.empty()) return std::max(options_.idleSeconds, options_.tickSeconds);
   // The next step's moment (the queue's top is a live entry after a tick), and the next prune;
   // both on the engine's clock, which runs as the machine's unless a test holds it (the longest
   // sleep bounds how late a clock moved by other means is noticed).
@@ -1449,6 +1472,7 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   // Every lot read back is queued at the next tick; what was queued before is gone with its lots.
   due_ = {};
   endedForGood_.clear();
+  open_.clear();
   touched_.clear();
   for (const auto& [key, lot] : lots_) touched_.push_back(key);
   ++changes_;

@@ -123,10 +123,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
  public:
   struct Options {
     bool ticking = true;        // false: nothing happens on its own (tests drive every step)
-    // The ticker runs what falls due, at most once every `tickSeconds`, and otherwise sleeps until
-    // the next step's moment, at most `idleSeconds`: a clock moved by other means than moveClock is
-    // noticed within that. While a dealer's connection is logged in it ticks every `tickSeconds`, so
-    // that a session ended elsewhere is told as soon.
+    // The ticker runs what falls due, at most once every `tickSeconds`. While a connection is open
+    // on the channel it sleeps until the next step's moment, at most `idleSeconds`; while none is,
+    // it wakes every `idleSeconds` and runs the steps due meanwhile together (nobody watches them
+    // land, and a request meets every step due by its moment: see findLocked), so that an idle
+    // marketplace wakes as often whatever its sales. A clock moved by other means than moveClock
+    // is noticed within `idleSeconds`. While a dealer's connection is logged in it ticks every
+    // `tickSeconds`, so that a session ended elsewhere is told as soon.
     double tickSeconds = 0.05;
     double idleSeconds = 1;
     unsigned seed = 2016;       // the rivals' schedule
@@ -305,7 +308,12 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   };
   static Standing standingOf(const Lot& lot);
   static DealOutcome naturalOutcome(const Lot& lot);
+  // The lot with this publish id, handed out to change, after every step due by now has run: a
+  // request never meets a round whose end or tender period has passed as if it ran on (the ticker
+  // may run the steps due up to a second late).
   Lot* findLocked(const std::string& publishId);
+  // Runs the steps due by now, when the ticker runs them (mutex_ held).
+  void catchUpLocked();
   // The user id of the marketplace dealer with this vendor id; "" for a rival or an unknown one.
   std::string userOfVendorLocked(const std::string& vendorId);
   // Seconds on the catalogue's clock when there is a catalogue, else since the engine started.
@@ -354,6 +362,9 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // a dealer still holds an hour after its end stays for good (a car's stakes, order and sale are
   // never taken back after its listing ended for good), so no prune looks at it again.
   std::set<std::uint64_t> endedForGood_;
+  // The lots still to bid or bidding as last queued (with touched_, every lot that may be): the
+  // rounds a new round's turn is fitted among, without passing over every listing ever kept.
+  std::set<std::uint64_t> open_;
   // Queues the lot's next moment anew when it moved; a listing ended for good joins endedForGood_.
   void queueLocked(Lot& lot);
   void queueTouchedLocked();

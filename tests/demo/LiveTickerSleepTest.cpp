@@ -1,8 +1,11 @@
-// The live sales' ticker on the machine's clock sleeps until the next step falls due (a second at
-// most) rather than waking twenty times a second, and a change made by hand wakes it at once; a
-// storm of changes still ticks at most once every tick period.
+// The live sales' ticker sleeps rather than waking twenty times a second: with nobody on the
+// channel it wakes once a second and runs the steps due meanwhile together, with a connection open
+// it wakes at each step's moment; a change made by hand wakes it at once, and a storm of changes
+// still ticks at most once every tick period. A request meets every step due by its moment however
+// late the ticker runs them.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <functional>
 #include <memory>
@@ -12,6 +15,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/Server.h"
 
 namespace demo {
 namespace {
@@ -41,6 +45,29 @@ std::vector<LiveLotSeed> carsAnHourAway() {
   other.publishId = "880002";
   return {car, other};
 }
+
+// `count` cars bidding from the start, for 10 minutes, their rivals' bids falling due every few seconds.
+std::vector<LiveLotSeed> carsBidding(int count) {
+  std::vector<LiveLotSeed> cars;
+  for (int n = 0; n < count; ++n) {
+    LiveLotSeed car;
+    car.publishId = std::to_string(881001 + n);
+    car.startHundreds = 1000;
+    car.reserveHundreds = 100000;  // the rivals go on bidding
+    car.biddingSeconds = 600;
+    cars.push_back(car);
+  }
+  return cars;
+}
+
+// A channel connection that keeps nothing of what it is sent.
+class QuietSession : public SocketSession {
+ public:
+  std::uint64_t id() const override { return 1; }
+  void send(const std::string&) override {}
+  void close(int, const std::string&) override {}
+  void drop() override {}
+};
 
 struct Setup {
   const char* name;
@@ -103,6 +130,54 @@ TEST(LiveTickerSleep, AChangeWakesTheSleepingTickerAndAStormOfChangesTicksAtMost
     EXPECT_LE(static_cast<double>(ticks), window / options.tickSeconds + 2) << bids << " bids in " << window << " s";
     engine->stop();
   }
+}
+
+TEST(LiveTickerSleep, WithNobodyOnTheChannelTheStepsDueRunTogetherOnceASecondAndWithAConnectionAtTheirMoments) {
+  // Forty rounds whose rivals bid every two to eight seconds: a step falls due about every eighth of a second.
+  const auto engine = std::make_shared<LiveAuctionEngine>(nullptr, carsBidding(40), LiveAuctionEngine::Options{});
+  // The ticks a second and the steps run over a window of three seconds and at least eight steps.
+  const auto watch = [&] {
+    const auto ticks = engine->tickCount();
+    const auto steps = engine->stepCount();
+    const auto start = Clock::now();
+    EXPECT_TRUE(waitFor([&] { return secondsSince(start) >= 3 && engine->stepCount() >= steps + 8; }));
+    const double window = secondsSince(start);
+    return std::make_pair(static_cast<double>(engine->tickCount() - ticks) / window, engine->stepCount() - steps);
+  };
+  ASSERT_TRUE(waitFor([&] { return engine->stepCount() >= 1; }));  // the rivals bid
+
+  const auto [alone, stepsAlone] = watch();
+  EXPECT_LE(alone, 1.5) << stepsAlone << " steps";
+
+  QuietSession follower;
+  engine->onOpen(follower);
+  const auto [watched, stepsWatched] = watch();
+  EXPECT_GE(watched, 3.0) << stepsWatched << " steps";
+  engine->onClose(follower);
+  engine->stop();
+}
+
+TEST(LiveTickerSleep, ARequestMeetsEveryStepDueByItsMomentThoughTheTickerHasNotRunThem) {
+  // The catalogue's clock is the test's, moved by hand past the steps' moments, and the ticker
+  // sleeps for an hour: only a request can run what fell due.
+  auto now = std::make_shared<std::atomic<double>>(0);
+  auto catalogue = std::make_shared<CarCatalogue>("http://127.0.0.1:9", std::vector<CatalogueCar>{});
+  catalogue->setClock([now] { return now->load(); });
+  LiveAuctionEngine::Options options;
+  options.idleSeconds = 3600;
+  const auto engine = std::make_shared<LiveAuctionEngine>(nullptr, carsAnHourAway(), options, catalogue);
+  ASSERT_TRUE(engine->startBidding("880001"));
+  ASSERT_TRUE(engine->setSeconds("880001", 10));
+  ASSERT_TRUE(engine->openTender("880002"));
+  const int price = CarCatalogue::hundreds(engine->lot("880001")->price);
+  ASSERT_TRUE(waitFor([&] { return engine->tickCount() >= 1; }));
+
+  *now = 3300;  // the round ended long ago, and the tender period of the other car with it
+  EXPECT_EQ(engine->bidOn("880001", "9001", price), -3) << "a bid on a round that ended is refused";
+  EXPECT_EQ(engine->lot("880001")->phase, "ended");
+  EXPECT_FALSE(engine->takeTender("880002", "9001", 1500)) << "a tender after its period is refused";
+  EXPECT_EQ(engine->lot("880002")->phase, "waiting");
+  engine->stop();
 }
 
 }  // namespace
