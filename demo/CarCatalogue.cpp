@@ -854,8 +854,20 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   };
   std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
   told_.keysChanged();
-  positions_.clear();  // the cars after those that went moved
-  positionsWhole_ = false;
+  // The cars after those that went moved: their places are told again, in the index as it stands
+  // (made anew, were it not whole).
+  for (const auto& [id, links] : going) positions_.erase(id);
+  if (positionsWhole_) {
+    for (std::size_t i = 0; i < cars_.size(); ++i) {
+      const auto at = positions_.find(cars_[i].publishId);
+      if (at == positions_.end()) {
+        positionsWhole_ = false;
+        break;
+      }
+      at->second = i;
+    }
+  }
+  if (!positionsWhole_) positions_.clear();
   // Worked out again from every car only when one of the highest went: the dealt cars that go
   // are old ones, and a long catch-up prunes many times.
   if (highestGoes) {
@@ -865,6 +877,7 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   // The links of the cars beside them change too.
   for (const auto& [id, links] : going) changedLocked(id);
   for (auto& car : cars_) {
+    if (!going.count(car.priPublishID) && !going.count(car.nextPublishID)) continue;
     std::string pri = pastGoing(car.priPublishID, false), next = pastGoing(car.nextPublishID, true);
     if (pri == car.priPublishID && next == car.nextPublishID) continue;
     changedLocked(car.publishId);
