@@ -13,12 +13,14 @@
 //   BM_IdleWrites        what the process writes while nobody asks anything for five seconds
 //                        (bytes a second, and the state file's size and its free pages);
 //   BM_IdleCpu           the process's CPU over a minute in which nobody asks anything, the live
-//                        sales running on their clock (milliseconds a minute, and the resident
-//                        memory; the fresh marketplace is closed before the one of day 60 is
-//                        measured, so one marketplace runs);
+//                        sales running on their clock, ten seconds after the marketplace opened
+//                        (milliseconds a minute; the ticker's wakes and CPU; what a wake of a
+//                        thread that does nothing costs in this process, a probe's, not counted
+//                        in the minute; and the resident memory; the fresh marketplace is closed
+//                        before the one of day 60 is measured, so one marketplace runs);
 //   BM_TicksOfAMinute    the live sales' own work for a minute of ticks: a copy of the marketplace's
 //                        sales, its clock moved 0.05 s a tick, 1200 ticks, in the CPU of the thread
-//                        that ticks (milliseconds);
+//                        that ticks (milliseconds; the steps run a minute);
 //   BM_Restart/away:N    the day-60 file opened again after N seconds away (1 hour, 1 day, 7 days,
 //                        30 days): from opening the file to the first car list answered (wall
 //                        time, seconds);
@@ -300,6 +302,47 @@ struct Run {
   std::vector<Dealer> dealers;
 };
 
+// A thread's CPU and the times it was put on a CPU (its wakes, near enough for a thread that
+// sleeps between them), from the scheduler's own count.
+struct ThreadTime {
+  double cpuMs = 0;
+  long long wakes = 0;
+  ThreadTime operator-(const ThreadTime& other) const { return {cpuMs - other.cpuMs, wakes - other.wakes}; }
+};
+ThreadTime threadTime(long tid) {
+  std::ifstream in("/proc/self/task/" + std::to_string(tid) + "/schedstat");
+  double ns = 0, waited = 0;
+  long long slices = 0;
+  in >> ns >> waited >> slices;
+  return {ns / 1e6, slices};
+}
+// The id of this process's thread of that name; 0 when there is none.
+long threadNamed(const std::string& name) {
+  for (const auto& task : fs::directory_iterator("/proc/self/task")) {
+    std::ifstream in(task.path() / "comm");
+    std::string comm;
+    std::getline(in, comm);
+    if (comm == name) return std::stol(task.path().filename().string());
+  }
+  return 0;
+}
+// A thread of this process that wakes `times` times, once a second, `offset` seconds into each,
+// and does nothing else: what its wakes cost.
+ThreadTime wakeOnceASecond(int times, double offset) {
+  ThreadTime spent;
+  std::thread probe([&] {
+    const long self = static_cast<long>(gettid());
+    const auto start = std::chrono::steady_clock::now();
+    const ThreadTime before = threadTime(self);
+    for (int n = 0; n < times; ++n)
+      std::this_thread::sleep_until(start + std::chrono::duration_cast<std::chrono::steady_clock::duration>(std::chrono::duration<double>(n + offset)));
+    std::this_thread::sleep_until(start + std::chrono::seconds(times));
+    spent = threadTime(self) - before;
+  });
+  probe.join();
+  return spent;
+}
+
 // The CPU the calling thread has used, in seconds.
 double threadCpuSeconds() {
   timespec t{};
@@ -369,14 +412,25 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
   benchmark::RegisterBenchmark(("BM_IdleCpu/" + age).c_str(), [ready, alone](benchmark::State& state) {
     ready();
     alone();
+    // What a start leaves to do (the first tick's catch-up, the first prune) is done by then.
+    std::this_thread::sleep_for(std::chrono::seconds(10));
+    const long ticker = threadNamed("live-ticker");
     double cpuMs = 0;
+    ThreadTime tickerTime, probeTime;
     for (auto _ : state) {
+      const ThreadTime tickerBefore = threadTime(ticker);
       const double before = processCpuMs();
-      std::this_thread::sleep_for(std::chrono::minutes(1));
-      cpuMs = processCpuMs() - before;
+      probeTime = wakeOnceASecond(60, 0.5);  // the idle minute, the probe waking between the ticker's wakes
+      const double probeMs = probeTime.cpuMs;
+      cpuMs = processCpuMs() - before - probeMs;
+      tickerTime = threadTime(ticker) - tickerBefore;
     }
     state.counters["cpuMsPerMinute"] = cpuMs;
-    // The ticker's waking costs more in a larger process on some machines: the size tells.
+    state.counters["tickerWakes"] = static_cast<double>(tickerTime.wakes);
+    state.counters["tickerMs"] = tickerTime.cpuMs;
+    // A wake of a thread that does nothing else, in this process: on a machine whose wakes cost
+    // more the more memory a process holds, that part of the ticker's CPU is the machine's.
+    state.counters["bareWakeUs"] = probeTime.wakes ? probeTime.cpuMs * 1e3 / static_cast<double>(probeTime.wakes) : 0;
     state.counters["rssKb"] = static_cast<double>(residentKb());
   })->Iterations(1)->Unit(benchmark::kSecond);
   benchmark::RegisterBenchmark(("BM_TicksOfAMinute/" + age).c_str(), [&run, ready](benchmark::State& state) {
@@ -389,6 +443,7 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
     auto now = std::make_shared<std::atomic<double>>(catalogue->now());
     catalogue->setClock([now] { return now->load(); });
     engine->tick();  // what fell due since the copy was taken
+    const std::uint64_t stepsBefore = engine->stepCount();
     for (auto _ : state) {
       const double before = threadCpuSeconds();
       for (int tick = 0; tick < 1200; ++tick) {
@@ -398,6 +453,7 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
       state.SetIterationTime(threadCpuSeconds() - before);
     }
     state.counters["lots"] = static_cast<double>(engine->lots().size());
+    state.counters["stepsPerMinute"] = static_cast<double>(engine->stepCount() - stepsBefore) / static_cast<double>(state.iterations());
     engine->stop();
   })->Unit(benchmark::kMillisecond)->MinTime(2.0)->UseManualTime();
 }
