@@ -25,7 +25,9 @@ constexpr double kNextRoundAfter = 900;    // from a car's end to the next round
 constexpr double kLeastTender = 120;       // a shorter tender period is not opened
 constexpr double kMostAhead = 1e9;         // further ahead than any round is planned
 constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays this long
-constexpr double kPruneEvery = 60;         // of the clock's time, between two prunes
+// Of the clock's time, between two prunes: each passes over every car kept, so a dealt car nobody
+// holds goes between one hour and an hour and ten minutes after its end.
+constexpr double kPruneEvery = 600;
 constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away
 constexpr double kLongAway = 1800;             // a time away whose first due step is this far behind
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
