@@ -20,6 +20,7 @@
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoDealerClient.h"
+#include "tests/demo/ListedTrims.h"
 
 namespace demo::one_truth_test {
 namespace {
@@ -83,12 +84,7 @@ TEST_F(DemoOneTruth, ACityHasOneEmissionStandardOnBothPages) {
 // series. The listed cars' own models are priced from their reserves; each of the series' other
 // trims keeps the rule against every trim of the series, those models included.
 TEST_F(DemoOneTruth, ANewerOrLessDrivenCarIsNeverValuedBelowAnOlderOne) {
-  std::set<std::string> listedModels;
-  for (const auto& car : CarCatalogue::seededCars()) {
-    const auto trim = demoTrimOfCar(car);
-    const std::string model = car.auctionName.substr(car.auctionName.find(' ') + 1);
-    if (trim && trim->name.ends_with(" " + model)) listedModels.insert(trim->id);
-  }
+  const std::set<std::string> listedModels = test::listedTrimIds();
   ASSERT_GT(listedModels.size(), 20u);
   struct Trim {
     std::string id, name;

@@ -18,6 +18,7 @@
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoDealerClient.h"
+#include "tests/demo/ListedTrims.h"
 
 namespace demo::trim_prices_test {
 namespace {
@@ -60,12 +61,7 @@ void expectValuedAbove(const ServedTrim& higher, const ServedTrim& lower) {
 }
 
 TEST_F(TrimPrices, ANewerYearOrABetterGradeCostsMoreAndIsValuedHigher) {
-  std::set<std::string> listedModels;
-  for (const auto& car : CarCatalogue::seededCars()) {
-    const auto trim = demoTrimOfCar(car);
-    const std::string model = car.auctionName.substr(car.auctionName.find(' ') + 1);
-    if (trim && trim->name.ends_with(" " + model)) listedModels.insert(trim->id);
-  }
+  const std::set<std::string> listedModels = test::listedTrimIds();
   ASSERT_GT(listedModels.size(), 20u);
   const char* const grades[] = {"1.6L 手动舒适型", "1.6L 自动舒适型", "2.0T 自动豪华型"};
   // One registration and mileage for every trim: this year's January, up to 30,000 km, in 北京.
