@@ -28,8 +28,6 @@ constexpr double kKeepDealtSeconds = 3600; // a dealt car nobody holds stays thi
 // Of the clock's time, between two prunes: each passes over every car kept, so a dealt car nobody
 // holds goes between one hour and an hour and ten minutes after its end.
 constexpr double kPruneEvery = 600;
-constexpr double kPruneEveryCatchingUp = 600;  // the same while catching up on a long time away
-constexpr double kLongAway = 1800;             // a time away whose first due step is this far behind
 // How much of a long time away a catch-up runs in full: a car ended before it would be gone by
 // now, so a new round of a sale goes on from here rather than from a moment days ago.
 constexpr double kCatchUpWindow = 2 * kKeepDealtSeconds;
@@ -315,7 +313,7 @@ LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publish
 void LiveAuctionEngine::catchUpLocked() {
   if (!options_.ticking) return;  // the test runs each step itself
   queueTouchedLocked();
-  if (!due_.empty() && due_.top().at <= clock()) tickLocked(clock());
+  if (const double now = clock(); !due_.empty() && due_.top().at <= now) tickLocked(now);
 }
 
 void LiveAuctionEngine::addLotLocked(Lot lot) {
@@ -876,10 +874,6 @@ void LiveAuctionEngine::tickLocked(double now) {
   ++ticks_;
   catchUpFrom_ = now - kCatchUpWindow;
   queueTouchedLocked();
-  // The cars dealt while a long time away ran go in fewer, larger batches, since each prune makes
-  // the catalogue index its cars again. A short move of the clock prunes as the ticks do. Told by
-  // the first step due.
-  std::optional<bool> longAway;
   while (!due_.empty()) {
     const Due next = due_.top();
     const auto found = lots_.find(next.lot);
@@ -897,9 +891,7 @@ void LiveAuctionEngine::tickLocked(double now) {
       continue;
     }
     const double at = *due;
-    if (!longAway) longAway = now - at > kLongAway;
-    const double pruneEvery = *longAway && now - at > kPruneEvery ? kPruneEveryCatchingUp : kPruneEvery;
-    if (!prunedAt_ || at - *prunedAt_ >= pruneEvery) {
+    if (!prunedAt_ || at - *prunedAt_ >= kPruneEvery) {
       prunedAt_ = at;
       pruneLocked(at);
       continue;
