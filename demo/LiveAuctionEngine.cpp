@@ -1,5 +1,6 @@
 #include "demo/LiveAuctionEngine.h"
 
+#include <malloc.h>
 #include <pthread.h>
 
 #include <algorithm>
@@ -777,6 +778,7 @@ void LiveAuctionEngine::pruneLocked(double now) {
   ++changes_;
   lotsTold_.keysChanged();
   catalogue_->remove(gone);
+  freedSinceTrim_ = true;
 }
 
 void LiveAuctionEngine::checkSessionsLocked() {
@@ -876,12 +878,14 @@ void LiveAuctionEngine::tickLocked(double now) {
   queueTouchedLocked();
   while (!due_.empty()) {
     const Due next = due_.top();
+    // Nothing due yet: told from the queue alone, so that a tick with nothing to do touches no lot
+    // (a wasted entry waits at its moment, to be dropped then).
+    if (next.at > now) break;
     const auto found = lots_.find(next.lot);
     if (found == lots_.end() || found->second.queued != next.queued) {
       due_.pop();  // the lot went, or was queued anew since
       continue;
     }
-    if (next.at > now) break;
     Lot& lot = found->second;
     const auto due = dueAt(lot, now);
     if (due != next.at) {
@@ -911,6 +915,12 @@ void LiveAuctionEngine::tickLocked(double now) {
   }
   catchUpFrom_.reset();
   checkSessionsLocked();
+  if (freedSinceTrim_) {
+    // What the cars that went held is given back, once a tick however many prunes it ran, so that
+    // the marketplace's resident memory follows what it keeps rather than the most it ever held.
+    freedSinceTrim_ = false;
+    malloc_trim(0);
+  }
 }
 
 void LiveAuctionEngine::tick() {
@@ -929,7 +939,7 @@ double LiveAuctionEngine::tickForTicker() {
   }
   // Nobody on the channel: the steps due within the next while run together at its end.
   if (connections_.empty()) return std::max(options_.idleSeconds, options_.tickSeconds);
-  // The next step's moment (the queue's top is a live entry after a tick), and the next prune;
+  // The next step's moment (or a wasted entry's, which costs a wake that drops it), and the next prune;
   // both on the engine's clock, which runs as the machine's unless a test holds it (the longest
   // sleep bounds how late a clock moved by other means is noticed).
   double wait = options_.idleSeconds;

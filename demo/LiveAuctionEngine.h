@@ -365,6 +365,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // The lots still to bid or bidding as last queued (with touched_, every lot that may be): the
   // rounds a new round's turn is fitted among, without passing over every listing ever kept.
   std::set<std::uint64_t> open_;
+  // A prune removed cars since the freed memory was last given back (see tickLocked).
+  bool freedSinceTrim_ = false;
   // Queues the lot's next moment anew when it moved; a listing ended for good joins endedForGood_.
   void queueLocked(Lot& lot);
   void queueTouchedLocked();

@@ -3,6 +3,7 @@
 #include "demo/Snapshot.h"
 
 #include <fcntl.h>
+#include <malloc.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -586,6 +587,9 @@ void MarketStore::keep(Server& server, double periodSeconds) {
     store->lastError_ = error;
   };
   saveReporting();
+  // Reading the file and writing it whole the first time leave as much freed memory as the
+  // marketplace holds: given back, so that an idle marketplace is as small as what it keeps.
+  malloc_trim(0);
   server.setStateWriter(saveReporting, periodSeconds);
 }
 
