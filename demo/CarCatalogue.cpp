@@ -611,6 +611,7 @@ void CarCatalogue::put(CatalogueCar car) {
     cars_.push_back(std::move(car));
     told_.keysChanged();
   }
+  sessionsWhole_ = false;
   placeInSalesLocked();
 }
 
@@ -622,11 +623,25 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   CatalogueCar& car = cars_[*at];
   changedLocked(car.publishId);
   const bool wasOnSale = onSale(car);
+  const std::string session = car.chanelId;
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
   change(car);
   raiseHighestIdsLocked(car);
-  if (onSale(car) != wasOnSale) placeInSalesLocked();
+  if (car.chanelId != session) {
+    sessionsWhole_ = false;
+    if (onSale(car) != wasOnSale) placeInSalesLocked();
+  } else if (onSale(car) != wasOnSale) {
+    if (sessionsWhole_) {
+      auto& cars = sessionCars_[session].onSale;
+      if (wasOnSale) {
+        cars.erase(car.publishId);
+      } else {
+        cars.insert(car.publishId);
+      }
+    }
+    placeInSessionLocked(session);
+  }
   return true;
 }
 
@@ -643,16 +658,39 @@ void CarCatalogue::placeInSalesLocked() {
   std::map<std::string, std::vector<CatalogueCar*>> sessions;
   for (auto& car : cars_)
     if (onSale(car) && !car.chanelId.empty()) sessions[car.chanelId].push_back(&car);
-  for (auto& [id, session] : sessions) {
-    std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
-    for (std::size_t i = 0; i < session.size(); ++i) {
-      std::string index = std::to_string(i + 1), count = std::to_string(session.size());
-      if (session[i]->currentIndex == index && session[i]->channelCount == count) continue;
-      changedLocked(session[i]->publishId);
-      session[i]->currentIndex = std::move(index);
-      session[i]->channelCount = std::move(count);
-    }
+  for (auto& [id, session] : sessions) numberSessionLocked(session);
+}
+
+void CarCatalogue::placeInSessionLocked(const std::string& chanelId) {
+  if (chanelId.empty()) return;
+  std::vector<CatalogueCar*> session;
+  for (const std::string& publishId : sessionCarsLocked(chanelId).onSale)
+    if (const auto at = positionLocked(publishId); at && onSale(cars_[*at])) session.push_back(&cars_[*at]);
+  numberSessionLocked(session);
+}
+
+void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
+  std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
+  for (std::size_t i = 0; i < session.size(); ++i) {
+    std::string index = std::to_string(i + 1), count = std::to_string(session.size());
+    if (session[i]->currentIndex == index && session[i]->channelCount == count) continue;
+    changedLocked(session[i]->publishId);
+    session[i]->currentIndex = std::move(index);
+    session[i]->channelCount = std::move(count);
   }
+}
+
+const CarCatalogue::SessionCars& CarCatalogue::sessionCarsLocked(const std::string& chanelId) const {
+  if (!sessionsWhole_) {
+    sessionCars_.clear();
+    for (const auto& car : cars_) {
+      SessionCars& session = sessionCars_[car.chanelId];
+      session.all.insert(car.publishId);
+      if (onSale(car)) session.onSale.insert(car.publishId);
+    }
+    sessionsWhole_ = true;
+  }
+  return sessionCars_[chanelId];
 }
 
 std::size_t CarCatalogue::lastLinkedLocked(std::size_t at) const {
@@ -700,7 +738,12 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   cars_.push_back(std::move(car));
   told_.keysChanged();
   positions_[cars_.back().publishId] = cars_.size() - 1;
-  placeInSalesLocked();
+  if (sessionsWhole_) {
+    SessionCars& session = sessionCars_[cars_.back().chanelId];
+    session.all.insert(cars_.back().publishId);
+    if (onSale(cars_.back())) session.onSale.insert(cars_.back().publishId);
+  }
+  placeInSessionLocked(cars_.back().chanelId);
   return readNow(cars_.back());
 }
 
@@ -768,19 +811,22 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   std::lock_guard lock(mutex_);
   // The session's last car: the end of the links from its first (a copy of a car elsewhere may carry
   // its links, but they lead into the session), or its only car.
-  auto first = std::find_if(cars_.begin(), cars_.end(), [&](const auto& car) {
-    return car.chanelId == chanelId && car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car));
-  });
-  if (first == cars_.end()) return std::nullopt;
-  const std::size_t last = lastLinkedLocked(static_cast<std::size_t>(first - cars_.begin()));
+  std::optional<std::size_t> first;
+  for (const std::string& publishId : sessionCarsLocked(chanelId).all) {
+    const auto at = positionLocked(publishId);
+    if (!at || (first && *first < *at)) continue;
+    const CatalogueCar& car = cars_[*at];
+    if (car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car))) first = at;
+  }
+  if (!first) return std::nullopt;
+  const std::size_t last = lastLinkedLocked(*first);
   // The seeds of the session's city, taken in turn as the session grows.
   std::vector<const Row*> rows;
   for (const Row& row : kRows)
     if (cars_[last].cityId == kCities[row.city].id) rows.push_back(&row);
   if (rows.empty()) return std::nullopt;
   const long long highestSource = highestIdsLocked().second;
-  std::size_t inSession = 0;
-  for (const auto& car : cars_) inSession += car.chanelId == chanelId;
+  const std::size_t inSession = sessionCarsLocked(chanelId).all.size();
   const std::string publishId = newPublishIdLocked();
   const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];
@@ -841,6 +887,10 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   for (const auto& car : cars_) {
     if (!asked.count(car.publishId)) continue;
     going[car.publishId] = {car.priPublishID, car.nextPublishID};
+    if (sessionsWhole_) {
+      sessionCars_[car.chanelId].all.erase(car.publishId);
+      sessionCars_[car.chanelId].onSale.erase(car.publishId);
+    }
     highestGoes = highestGoes || !highestPublishId_ || !highestSourceId_ ||
                   std::atoll(car.publishId.c_str()) >= *highestPublishId_ ||
                   std::atoll(car.carSourceId.c_str()) >= *highestSourceId_;
@@ -1281,6 +1331,7 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   wallAnchor_ = wall + passed;
   positions_.clear();
   positionsWhole_ = false;
+  sessionsWhole_ = false;
   highestPublishId_.reset();
   highestSourceId_.reset();
   digests_.clear();

@@ -15,6 +15,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <string>
 #include <unordered_map>
 #include <unordered_set>
@@ -379,6 +380,15 @@ class CarCatalogue {
   // Numbers the cars still on sale of each session in publish-id order (the order of its links):
   // every page's n/count counts the cars the hall counts. A car that left keeps its last place.
   void placeInSalesLocked();
+  // The same for the one session a change touched, looking at its cars alone.
+  void placeInSessionLocked(const std::string& chanelId);
+  void numberSessionLocked(std::vector<CatalogueCar*>& session);
+  // The publish ids of a session's cars, and of those of them on sale.
+  struct SessionCars {
+    std::set<std::string> all, onSale;
+  };
+  // The session's cars, from `sessionCars_` (made again when not whole).
+  const SessionCars& sessionCarsLocked(const std::string& chanelId) const;
 
   const std::string baseUrl_;
   mutable std::mutex mutex_;
@@ -393,6 +403,11 @@ class CarCatalogue {
   mutable std::unordered_map<std::string, std::size_t> positions_;
   // Whether `positions_` holds every car (cars added since are added to it too).
   mutable bool positionsWhole_ = false;
+  // The publish ids of each session's cars, so that a change to a session, or a car added to it,
+  // looks at that session's cars rather than every car ever kept; made again from `cars_` after a
+  // change that may move a car between sessions (a put, a removal, a restore).
+  mutable std::map<std::string, SessionCars> sessionCars_;
+  mutable bool sessionsWhole_ = false;
   // The highest publish id and car source id of the cars kept, as numbers: worked out from the
   // cars when not known (at first, and after cars went), raised as cars come or change.
   mutable std::optional<long long> highestPublishId_, highestSourceId_;

@@ -1,0 +1,122 @@
+// The places of a session's cars ("n of count") as the catalogue changes: a change numbers the
+// session it touches by that session's own cars, so each kind of change that can move a car into
+// or out of a session must leave every session numbered as if all of them were counted afresh.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "demo/CarCatalogue.h"
+
+namespace demo {
+namespace {
+
+bool before(const std::string& a, const std::string& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
+
+// Every car on sale holds its place among its session's cars on sale, in publish-id order.
+void expectEverySessionNumbered(const CarCatalogue& catalogue) {
+  std::map<std::string, std::vector<CatalogueCar>> sessions;
+  for (const auto& car : catalogue.cars())
+    if (onSale(car) && !car.chanelId.empty()) sessions[car.chanelId].push_back(car);
+  for (auto& [id, cars] : sessions) {
+    std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return before(a.publishId, b.publishId); });
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      EXPECT_EQ(cars[i].currentIndex, std::to_string(i + 1)) << "session " << id << ", car " << cars[i].publishId;
+      EXPECT_EQ(cars[i].channelCount, std::to_string(cars.size())) << "session " << id << ", car " << cars[i].publishId;
+    }
+  }
+}
+
+// The publish ids on sale of a session; a session with cars on sale other than `other`.
+std::vector<std::string> onSaleIn(const CarCatalogue& catalogue, const std::string& session) {
+  std::vector<std::string> ids;
+  for (const auto& car : catalogue.cars())
+    if (car.chanelId == session && onSale(car)) ids.push_back(car.publishId);
+  return ids;
+}
+std::string sessionOtherThan(const CarCatalogue& catalogue, const std::string& other) {
+  for (const auto& car : catalogue.cars())
+    if (onSale(car) && !car.chanelId.empty() && car.chanelId != other) return car.chanelId;
+  return "";
+}
+
+TEST(CatalogueSessions, EveryChangeLeavesEverySessionNumberedAsIfCountedAfresh) {
+  CarCatalogue catalogue("http://127.0.0.1:9");
+  const std::string a = catalogue.cars().front().chanelId;
+  const std::string b = sessionOtherThan(catalogue, a);
+  ASSERT_FALSE(a.empty());
+  ASSERT_FALSE(b.empty());
+  ASSERT_TRUE(catalogue.addToSale(a));  // the sessions' cars looked up once: the index whole from here
+
+  struct Step {
+    const char* name;
+    std::function<void()> run;
+  };
+  const std::vector<Step> steps = {
+      {"a car added to a session", [&] { ASSERT_TRUE(catalogue.addToSale(b)); }},
+      {"a sale ends", [&] { ASSERT_TRUE(catalogue.update(onSaleIn(catalogue, a).front(), [](CatalogueCar& car) { car.state = "2"; })); }},
+      {"an ended car comes round again", [&] {
+         const auto ended = catalogue.carsWhere([&](const CatalogueCar& car) { return car.chanelId == a && car.state == "2"; });
+         ASSERT_FALSE(ended.empty());
+         ASSERT_TRUE(catalogue.relist(ended.front().publishId));
+       }},
+      {"an ended car back on sale by a change", [&] {
+         const auto ended = catalogue.carsWhere([&](const CatalogueCar& car) { return car.chanelId == a && car.state == "2"; });
+         ASSERT_FALSE(ended.empty());
+         ASSERT_TRUE(catalogue.update(ended.front().publishId, [](CatalogueCar& car) { car.state = "1"; }));
+       }},
+      {"a car moved to another session by a change", [&] {
+         ASSERT_TRUE(catalogue.update(onSaleIn(catalogue, a).back(), [&](CatalogueCar& car) {
+           car.chanelId = b;
+           car.state = "2";
+         }));
+         ASSERT_TRUE(catalogue.addToSale(b));
+       }},
+      {"a car put back into another session", [&] {
+         auto car = *catalogue.byPublishId(onSaleIn(catalogue, b).front());
+         car.chanelId = a;
+         catalogue.put(car);
+         ASSERT_TRUE(catalogue.addToSale(a));
+       }},
+      {"cars of a session removed", [&] {
+         const auto ids = onSaleIn(catalogue, a);
+         ASSERT_GE(ids.size(), 2u);
+         catalogue.remove({ids.front(), ids.back()});
+         ASSERT_TRUE(catalogue.addToSale(a));
+       }},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.run();
+    expectEverySessionNumbered(catalogue);
+  }
+}
+
+TEST(CatalogueSessions, ACarAddedToASessionFollowsItsLastCar) {
+  CarCatalogue catalogue("http://127.0.0.1:9");
+  const std::string session = catalogue.cars().front().chanelId;
+  for (int n = 0; n < 3; ++n) {
+    const auto ids = onSaleIn(catalogue, session);
+    ASSERT_FALSE(ids.empty());
+    // Its last car so far: the end of its links.
+    std::string last = ids.front();
+    for (std::size_t steps = 0; steps < 100; ++steps) {
+      const auto car = catalogue.byPublishId(last);
+      if (!car || car->nextPublishID == "0" || !catalogue.byPublishId(car->nextPublishID)) break;
+      last = car->nextPublishID;
+    }
+    const auto added = catalogue.addToSale(session);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->chanelId, session);
+    EXPECT_EQ(added->priPublishID, last);
+    EXPECT_EQ(catalogue.byPublishId(last)->nextPublishID, added->publishId);
+    // The first car of the session goes: the next one added still finds where the session ends.
+    if (n == 1) catalogue.remove({ids.front()});
+  }
+}
+
+}  // namespace
+}  // namespace demo
