@@ -459,6 +459,7 @@ void CarCatalogue::setClock(std::function<double()> clock) {
   clock_ = std::move(clock);
   clockShift_ = 0;
   clockAnchor_ = clock_();
+  sessionsWhole_ = false;  // the cars met of late are those of the new clock's time
 }
 
 void CarCatalogue::moveClock(double seconds) {
@@ -628,6 +629,7 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   moveOrderOn(car, wallNowLocked());
   change(car);
   raiseHighestIdsLocked(car);
+  if (sessionsWhole_) noteOffSaleLocked(car);
   if (car.chanelId != session) {
     sessionsWhole_ = false;
     if (onSale(car) != wasOnSale) placeInSalesLocked();
@@ -683,14 +685,40 @@ void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
 const CarCatalogue::SessionCars& CarCatalogue::sessionCarsLocked(const std::string& chanelId) const {
   if (!sessionsWhole_) {
     sessionCars_.clear();
+    offSaleOfLate_.clear();
     for (const auto& car : cars_) {
       SessionCars& session = sessionCars_[car.chanelId];
       session.all.insert(car.publishId);
       if (onSale(car)) session.onSale.insert(car.publishId);
+      noteOffSaleLocked(car);
     }
     sessionsWhole_ = true;
   }
   return sessionCars_[chanelId];
+}
+
+void CarCatalogue::noteOffSaleLocked(const CatalogueCar& car) const {
+  // A car noted goes from the notes once its day is over (metOfLateLocked); the wall time never goes
+  // back while the notes are whole (a clock set anew makes them again).
+  if (!onSale(car) && car.biddingStartsAt >= wallNowLocked() - kDay) offSaleOfLate_.insert(car.publishId);
+}
+
+std::vector<const CatalogueCar*> CarCatalogue::metOfLateLocked(std::time_t wallNow) const {
+  sessionCarsLocked("");  // whole
+  std::vector<const CatalogueCar*> met;
+  for (const auto& [id, session] : sessionCars_)
+    for (const std::string& publishId : session.onSale)
+      if (const auto at = positionLocked(publishId)) met.push_back(&cars_[*at]);
+  for (auto it = offSaleOfLate_.begin(); it != offSaleOfLate_.end();) {
+    const auto at = positionLocked(*it);
+    if (!at || (!onSale(cars_[*at]) && cars_[*at].biddingStartsAt < wallNow - kDay)) {
+      it = offSaleOfLate_.erase(it);
+      continue;
+    }
+    if (!onSale(cars_[*at])) met.push_back(&cars_[*at]);
+    ++it;
+  }
+  return met;
 }
 
 std::size_t CarCatalogue::lastLinkedLocked(std::size_t at) const {
@@ -742,6 +770,7 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
     SessionCars& session = sessionCars_[cars_.back().chanelId];
     session.all.insert(cars_.back().publishId);
     if (onSale(cars_.back())) session.onSale.insert(cars_.back().publishId);
+    noteOffSaleLocked(cars_.back());
   }
   placeInSessionLocked(cars_.back().chanelId);
   return readNow(cars_.back());
@@ -834,9 +863,10 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   CatalogueCar car = carFromRow(row, static_cast<int>(number - 31001), now);
   // Another car met in the marketplace of late, whose plate, VIN, or title, mileage and start
   // together, would be this car's too.
+  const std::vector<const CatalogueCar*> metOfLate = metOfLateLocked(now);
   const auto taken = [&](const CatalogueCar& mine) {
-    return std::any_of(cars_.begin(), cars_.end(), [&](const CatalogueCar& other) {
-      if (!onSale(other) && other.biddingStartsAt < now - kDay) return false;
+    return std::any_of(metOfLate.begin(), metOfLate.end(), [&](const CatalogueCar* met) {
+      const CatalogueCar& other = *met;
       return (!mine.licenseNumber.empty() && other.licenseNumber == mine.licenseNumber) || other.vin == mine.vin ||
              (other.auctionName == mine.auctionName && other.mile == mine.mile && other.startPrice == mine.startPrice);
     });
@@ -890,6 +920,7 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     if (sessionsWhole_) {
       sessionCars_[car.chanelId].all.erase(car.publishId);
       sessionCars_[car.chanelId].onSale.erase(car.publishId);
+      offSaleOfLate_.erase(car.publishId);
     }
     highestGoes = highestGoes || !highestPublishId_ || !highestSourceId_ ||
                   std::atoll(car.publishId.c_str()) >= *highestPublishId_ ||

@@ -407,7 +407,14 @@ class CarCatalogue {
   // looks at that session's cars rather than every car ever kept; made again from `cars_` after a
   // change that may move a car between sessions (a put, a removal, a restore).
   mutable std::map<std::string, SessionCars> sessionCars_;
+  // The cars off sale whose round started within the last day, when they were noted (with the cars
+  // on sale, those a new car must not repeat): kept whole with `sessionCars_`.
+  mutable std::set<std::string> offSaleOfLate_;
   mutable bool sessionsWhole_ = false;
+  // Notes the car among `offSaleOfLate_` when it is one of them.
+  void noteOffSaleLocked(const CatalogueCar& car) const;
+  // The cars met in the marketplace of late: on sale, or off sale with a round started within a day.
+  std::vector<const CatalogueCar*> metOfLateLocked(std::time_t wallNow) const;
   // The highest publish id and car source id of the cars kept, as numbers: worked out from the
   // cars when not known (at first, and after cars went), raised as cars come or change.
   mutable std::optional<long long> highestPublishId_, highestSourceId_;

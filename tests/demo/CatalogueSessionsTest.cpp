@@ -4,8 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <ctime>
 #include <functional>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,51 @@ TEST(CatalogueSessions, ACarAddedToASessionFollowsItsLastCar) {
     EXPECT_EQ(catalogue.byPublishId(last)->nextPublishID, added->publishId);
     // The first car of the session goes: the next one added still finds where the session ends.
     if (n == 1) catalogue.remove({ids.front()});
+  }
+}
+
+// A car that joins a session is drawn anew when its plate or VIN is that of a car met of late (on
+// sale, or off sale since a round that started within the day), however that car came to be so:
+// the draw of the same catalogue without that car is the plate and VIN it would otherwise take.
+TEST(CatalogueSessions, ANewCarRepeatsNoPlateOrVinOfACarMetOfLate) {
+  struct Case {
+    const char* name;
+    bool offSale;
+    std::time_t startedAgo;  // seconds since the other car's round started
+    bool repeats;           // whether the new car may still take the plate and VIN
+  };
+  const Case cases[] = {
+      {"a car on sale", false, 3600, false},
+      {"a car off sale since a round of an hour ago", true, 3600, false},
+      {"a car off sale since a round of two days ago", true, 2 * 24 * 3600, true},
+  };
+  // Two catalogues seeded alike take the same steps: a car added to one session (so that every
+  // index is made), then one added to another, whose plate and VIN are the draw's.
+  const auto seeded = [] { return std::make_unique<CarCatalogue>("http://127.0.0.1:9"); };
+  auto plain = seeded();
+  const std::string session = plain->cars().front().chanelId;
+  const std::string other = sessionOtherThan(*plain, session);
+  ASSERT_TRUE(plain->addToSale(other));
+  const auto drawn = plain->addToSale(session);
+  ASSERT_TRUE(drawn);
+  for (const Case& test : cases) {
+    SCOPED_TRACE(test.name);
+    auto catalogue = seeded();
+    ASSERT_TRUE(catalogue->addToSale(other));
+    // A car of the other session takes the drawn car's plate and VIN (and, off sale, ends).
+    const std::string holder = onSaleIn(*catalogue, other).front();
+    const std::time_t now = catalogue->wallNow();
+    ASSERT_TRUE(catalogue->update(holder, [&](CatalogueCar& car) {
+      car.licenseNumber = drawn->licenseNumber;
+      car.vin = drawn->vin;
+      car.biddingStartsAt = now - test.startedAgo;
+      if (test.offSale) car.state = "2";
+    }));
+    const auto added = catalogue->addToSale(session);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(added->publishId, drawn->publishId);
+    EXPECT_EQ(added->licenseNumber == drawn->licenseNumber, test.repeats) << added->licenseNumber;
+    EXPECT_EQ(added->vin == drawn->vin, test.repeats) << added->vin;
   }
 }
 
