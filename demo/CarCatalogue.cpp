@@ -629,19 +629,15 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   moveOrderOn(car, wallNowLocked());
   change(car);
   raiseHighestIdsLocked(car);
-  if (sessionsWhole_) noteOffSaleLocked(car);
   if (car.chanelId != session) {
     sessionsWhole_ = false;
-    if (onSale(car) != wasOnSale) placeInSalesLocked();
-  } else if (onSale(car) != wasOnSale) {
-    if (sessionsWhole_) {
-      auto& cars = sessionCars_[session].onSale;
-      if (wasOnSale) {
-        cars.erase(car.publishId);
-      } else {
-        cars.insert(car.publishId);
-      }
-    }
+  } else if (sessionsWhole_) {
+    indexCarLocked(car, wallNowLocked());
+  }
+  if (onSale(car) == wasOnSale) return true;
+  if (car.chanelId != session) {
+    placeInSalesLocked();
+  } else {
     placeInSessionLocked(session);
   }
   return true;
@@ -682,31 +678,38 @@ void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
   }
 }
 
-const CarCatalogue::SessionCars& CarCatalogue::sessionCarsLocked(const std::string& chanelId) const {
+const std::map<std::string, CarCatalogue::SessionCars>& CarCatalogue::sessionsLocked() const {
   if (!sessionsWhole_) {
     sessionCars_.clear();
     offSaleOfLate_.clear();
-    for (const auto& car : cars_) {
-      SessionCars& session = sessionCars_[car.chanelId];
-      session.all.insert(car.publishId);
-      if (onSale(car)) session.onSale.insert(car.publishId);
-      noteOffSaleLocked(car);
-    }
+    const std::time_t wallNow = wallNowLocked();
+    for (const auto& car : cars_) indexCarLocked(car, wallNow);
     sessionsWhole_ = true;
   }
+  return sessionCars_;
+}
+
+const CarCatalogue::SessionCars& CarCatalogue::sessionCarsLocked(const std::string& chanelId) const {
+  sessionsLocked();
   return sessionCars_[chanelId];
 }
 
-void CarCatalogue::noteOffSaleLocked(const CatalogueCar& car) const {
+void CarCatalogue::indexCarLocked(const CatalogueCar& car, std::time_t wallNow) const {
+  SessionCars& session = sessionCars_[car.chanelId];
+  session.all.insert(car.publishId);
+  if (onSale(car)) {
+    session.onSale.insert(car.publishId);
+    return;
+  }
+  session.onSale.erase(car.publishId);
   // A car noted goes from the notes once its day is over (metOfLateLocked); the wall time never goes
   // back while the notes are whole (a clock set anew makes them again).
-  if (!onSale(car) && car.biddingStartsAt >= wallNowLocked() - kDay) offSaleOfLate_.insert(car.publishId);
+  if (car.biddingStartsAt >= wallNow - kDay) offSaleOfLate_.insert(car.publishId);
 }
 
 std::vector<const CatalogueCar*> CarCatalogue::metOfLateLocked(std::time_t wallNow) const {
-  sessionCarsLocked("");  // whole
   std::vector<const CatalogueCar*> met;
-  for (const auto& [id, session] : sessionCars_)
+  for (const auto& [id, session] : sessionsLocked())
     for (const std::string& publishId : session.onSale)
       if (const auto at = positionLocked(publishId)) met.push_back(&cars_[*at]);
   for (auto it = offSaleOfLate_.begin(); it != offSaleOfLate_.end();) {
@@ -766,12 +769,7 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   cars_.push_back(std::move(car));
   told_.keysChanged();
   positions_[cars_.back().publishId] = cars_.size() - 1;
-  if (sessionsWhole_) {
-    SessionCars& session = sessionCars_[cars_.back().chanelId];
-    session.all.insert(cars_.back().publishId);
-    if (onSale(cars_.back())) session.onSale.insert(cars_.back().publishId);
-    noteOffSaleLocked(cars_.back());
-  }
+  if (sessionsWhole_) indexCarLocked(cars_.back(), wallNowLocked());
   placeInSessionLocked(cars_.back().chanelId);
   return readNow(cars_.back());
 }
@@ -840,8 +838,9 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   std::lock_guard lock(mutex_);
   // The session's last car: the end of the links from its first (a copy of a car elsewhere may carry
   // its links, but they lead into the session), or its only car.
+  const SessionCars& cars = sessionCarsLocked(chanelId);
   std::optional<std::size_t> first;
-  for (const std::string& publishId : sessionCarsLocked(chanelId).all) {
+  for (const std::string& publishId : cars.all) {
     const auto at = positionLocked(publishId);
     if (!at || (first && *first < *at)) continue;
     const CatalogueCar& car = cars_[*at];
@@ -855,7 +854,7 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
     if (cars_[last].cityId == kCities[row.city].id) rows.push_back(&row);
   if (rows.empty()) return std::nullopt;
   const long long highestSource = highestIdsLocked().second;
-  const std::size_t inSession = sessionCarsLocked(chanelId).all.size();
+  const std::size_t inSession = cars.all.size();
   const std::string publishId = newPublishIdLocked();
   const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];

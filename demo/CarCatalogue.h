@@ -387,8 +387,12 @@ class CarCatalogue {
   struct SessionCars {
     std::set<std::string> all, onSale;
   };
-  // The session's cars, from `sessionCars_` (made again when not whole).
+  // Every session's cars: `sessionCars_`, made again from `cars_` when not whole.
+  const std::map<std::string, SessionCars>& sessionsLocked() const;
   const SessionCars& sessionCarsLocked(const std::string& chanelId) const;
+  // Puts the car in its session's sets as it stands now, and notes it among `offSaleOfLate_` when
+  // it is one of them.
+  void indexCarLocked(const CatalogueCar& car, std::time_t wallNow) const;
 
   const std::string baseUrl_;
   mutable std::mutex mutex_;
@@ -411,8 +415,6 @@ class CarCatalogue {
   // on sale, those a new car must not repeat): kept whole with `sessionCars_`.
   mutable std::set<std::string> offSaleOfLate_;
   mutable bool sessionsWhole_ = false;
-  // Notes the car among `offSaleOfLate_` when it is one of them.
-  void noteOffSaleLocked(const CatalogueCar& car) const;
   // The cars met in the marketplace of late: on sale, or off sale with a round started within a day.
   std::vector<const CatalogueCar*> metOfLateLocked(std::time_t wallNow) const;
   // The highest publish id and car source id of the cars kept, as numbers: worked out from the
