@@ -10,7 +10,6 @@
 #include <ctime>
 #include <functional>
 #include <map>
-#include <unordered_set>
 
 namespace demo {
 
@@ -682,6 +681,7 @@ const std::map<std::string, CarCatalogue::SessionCars>& CarCatalogue::sessionsLo
   if (!sessionsWhole_) {
     sessionCars_.clear();
     offSaleOfLate_.clear();
+    linkedFrom_.clear();
     const std::time_t wallNow = wallNowLocked();
     for (const auto& car : cars_) indexCarLocked(car, wallNow);
     sessionsWhole_ = true;
@@ -694,7 +694,13 @@ const CarCatalogue::SessionCars& CarCatalogue::sessionCarsLocked(const std::stri
   return sessionCars_[chanelId];
 }
 
+void CarCatalogue::noteLinksLocked(const CatalogueCar& car) const {
+  for (const std::string* to : {&car.priPublishID, &car.nextPublishID})
+    if (!to->empty() && *to != "0") linkedFrom_[*to].insert(car.publishId);
+}
+
 void CarCatalogue::indexCarLocked(const CatalogueCar& car, std::time_t wallNow) const {
+  noteLinksLocked(car);
   SessionCars& session = sessionCars_[car.chanelId];
   session.all.insert(car.publishId);
   if (onSale(car)) {
@@ -769,7 +775,10 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   cars_.push_back(std::move(car));
   told_.keysChanged();
   positions_[cars_.back().publishId] = cars_.size() - 1;
-  if (sessionsWhole_) indexCarLocked(cars_.back(), wallNowLocked());
+  if (sessionsWhole_) {
+    noteLinksLocked(cars_[last]);
+    indexCarLocked(cars_.back(), wallNowLocked());
+  }
   placeInSessionLocked(cars_.back().chanelId);
   return readNow(cars_.back());
 }
@@ -909,36 +918,45 @@ std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
 
 void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
   std::lock_guard lock(mutex_);
-  // Each link to a car that goes leads past it, to the first car that stays.
-  const std::unordered_set<std::string> asked(publishIds.begin(), publishIds.end());
+  // The cars that go are found by the index and the cars that link to them by the links noted
+  // with the sessions, so that a prune looks at what it touches rather than at every car kept.
+  sessionsLocked();
   std::map<std::string, std::pair<std::string, std::string>> going;  // publish id -> its links
+  std::set<std::string> sessionsLeft;  // the sessions the cars that go leave
+  std::size_t firstGoing = cars_.size();
   bool highestGoes = false;  // a car that goes holds the highest publish or source id
-  for (const auto& car : cars_) {
-    if (!asked.count(car.publishId)) continue;
+  for (const std::string& publishId : publishIds) {
+    const auto at = positionLocked(publishId);
+    if (!at || going.count(publishId)) continue;
+    const CatalogueCar& car = cars_[*at];
     going[car.publishId] = {car.priPublishID, car.nextPublishID};
-    if (sessionsWhole_) {
-      sessionCars_[car.chanelId].all.erase(car.publishId);
-      sessionCars_[car.chanelId].onSale.erase(car.publishId);
-      offSaleOfLate_.erase(car.publishId);
-    }
+    sessionsLeft.insert(car.chanelId);
+    sessionCars_[car.chanelId].all.erase(car.publishId);
+    sessionCars_[car.chanelId].onSale.erase(car.publishId);
+    offSaleOfLate_.erase(car.publishId);
+    firstGoing = std::min(firstGoing, *at);
     highestGoes = highestGoes || !highestPublishId_ || !highestSourceId_ ||
                   std::atoll(car.publishId.c_str()) >= *highestPublishId_ ||
                   std::atoll(car.carSourceId.c_str()) >= *highestSourceId_;
   }
   if (going.empty()) return;
   ++changes_;
+  // Each link to a car that goes leads past it, to the first car that stays.
   auto pastGoing = [&](std::string id, bool forward) {
     for (std::size_t steps = 0; going.count(id) && steps <= going.size(); ++steps)
       id = forward ? going[id].second : going[id].first;
     return id;
   };
-  std::erase_if(cars_, [&](const auto& car) { return going.count(car.publishId) != 0; });
+  // The cars before the first that goes keep their places.
+  const auto firstMoved = cars_.begin() + static_cast<std::ptrdiff_t>(firstGoing);
+  cars_.erase(std::remove_if(firstMoved, cars_.end(), [&](const auto& car) { return going.count(car.publishId) != 0; }),
+              cars_.end());
   told_.keysChanged();
   // The cars after those that went moved: their places are told again, in the index as it stands
   // (made anew, were it not whole).
   for (const auto& [id, links] : going) positions_.erase(id);
   if (positionsWhole_) {
-    for (std::size_t i = 0; i < cars_.size(); ++i) {
+    for (std::size_t i = firstGoing; i < cars_.size(); ++i) {
       const auto at = positions_.find(cars_[i].publishId);
       if (at == positions_.end()) {
         positionsWhole_ = false;
@@ -955,16 +973,30 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     highestSourceId_.reset();
   }
   // The links of the cars beside them change too.
-  for (const auto& [id, links] : going) changedLocked(id);
-  for (auto& car : cars_) {
+  std::set<std::string> linking;
+  for (const auto& [id, links] : going) {
+    changedLocked(id);
+    if (const auto from = linkedFrom_.find(id); from != linkedFrom_.end()) {
+      linking.insert(from->second.begin(), from->second.end());
+      linkedFrom_.erase(from);
+    }
+    for (const std::string* to : {&links.first, &links.second})
+      if (const auto from = linkedFrom_.find(*to); from != linkedFrom_.end()) from->second.erase(id);
+  }
+  for (const std::string& id : linking) {
+    const auto at = positionLocked(id);
+    if (!at) continue;
+    CatalogueCar& car = cars_[*at];
     if (!going.count(car.priPublishID) && !going.count(car.nextPublishID)) continue;
     std::string pri = pastGoing(car.priPublishID, false), next = pastGoing(car.nextPublishID, true);
     if (pri == car.priPublishID && next == car.nextPublishID) continue;
     changedLocked(car.publishId);
     car.priPublishID = std::move(pri);
     car.nextPublishID = std::move(next);
+    noteLinksLocked(car);
   }
-  placeInSalesLocked();
+  // Only the sessions the cars left count differently.
+  for (const std::string& session : sessionsLeft) placeInSessionLocked(session);
 }
 
 std::string CarCatalogue::photoUrl(const CatalogueCar& car, int n) const {

@@ -414,6 +414,10 @@ class CarCatalogue {
   // The cars off sale whose round started within the last day, when they were noted (with the cars
   // on sale, those a new car must not repeat): kept whole with `sessionCars_`.
   mutable std::set<std::string> offSaleOfLate_;
+  // The cars whose links name a car, by that car's publish id, kept whole with `sessionCars_` (a
+  // link changed since leaves a name too many, which a reader checks against the car).
+  mutable std::unordered_map<std::string, std::set<std::string>> linkedFrom_;
+  void noteLinksLocked(const CatalogueCar& car) const;
   mutable bool sessionsWhole_ = false;
   // The cars met in the marketplace of late: on sale, or off sale with a round started within a day.
   std::vector<const CatalogueCar*> metOfLateLocked(std::time_t wallNow) const;

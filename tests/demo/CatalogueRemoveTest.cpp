@@ -16,8 +16,12 @@ TEST(CatalogueRemove, TheCarsThatStayAreFoundWhereTheyNowStandAndTheLinksLeadPas
   struct Case {
     const char* name;
     bool indexedBefore;  // every car looked up once before the removal (the lookup index whole)
+    // After the sessions' cars were noted, a car added to a session (which goes too) and a car that
+    // stays made to link to cars that go.
+    bool relinked;
   };
-  for (const Case& test : {Case{"index whole", true}, Case{"index never made", false}}) {
+  for (const Case& test : {Case{"index whole", true, false}, Case{"index never made", false, false},
+                           Case{"links changed since the sessions were noted", true, true}}) {
     SCOPED_TRACE(test.name);
     CarCatalogue catalogue("http://127.0.0.1:9");
     const std::vector<CatalogueCar> before = catalogue.cars();
@@ -27,12 +31,21 @@ TEST(CatalogueRemove, TheCarsThatStayAreFoundWhereTheyNowStandAndTheLinksLeadPas
     }
     // The first car, one in the middle with its successor, and the last.
     const std::size_t middle = before.size() / 2;
-    const std::set<std::string> gone = {before.front().publishId, before[middle].publishId, before[middle + 1].publishId,
+    std::set<std::string> gone = {before.front().publishId, before[middle].publishId, before[middle + 1].publishId,
                                         before.back().publishId};
+    if (test.relinked) {
+      const auto added = catalogue.addToSale(before.front().chanelId);
+      ASSERT_TRUE(added);
+      gone.insert(added->publishId);
+      ASSERT_TRUE(catalogue.update(before[2].publishId, [&](CatalogueCar& car) {
+        car.priPublishID = before[middle + 1].publishId;
+        car.nextPublishID = before.back().publishId;
+      }));
+    }
     catalogue.remove({gone.begin(), gone.end()});
 
     const std::vector<CatalogueCar> after = catalogue.cars();
-    EXPECT_EQ(after.size(), before.size() - gone.size());
+    EXPECT_EQ(after.size(), before.size() + (test.relinked ? 1 : 0) - gone.size());
     for (const auto& id : gone) EXPECT_FALSE(catalogue.byPublishId(id)) << id;
     for (const auto& car : after) {
       const auto found = catalogue.byPublishId(car.publishId);
