@@ -615,6 +615,13 @@ void CarCatalogue::put(CatalogueCar car) {
   placeInSalesLocked();
 }
 
+namespace {
+
+// The first car of a chain of a session: no car before it, and a car after it or on sale itself.
+bool headsLinks(const CatalogueCar& car) { return car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car)); }
+
+}  // namespace
+
 bool CarCatalogue::update(const std::string& publishId, const std::function<void(CatalogueCar&)>& change) {
   std::lock_guard lock(mutex_);
   const auto at = positionLocked(publishId);
@@ -624,10 +631,14 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   changedLocked(car.publishId);
   const bool wasOnSale = onSale(car);
   const std::string session = car.chanelId;
+  const std::string pri = car.priPublishID, next = car.nextPublishID;
+  const bool headed = headsLinks(car);
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
   change(car);
   raiseHighestIdsLocked(car);
+  // Where a session's links end is worked out again after links changed, or a first car came or went.
+  if (car.priPublishID != pri || car.nextPublishID != next || headsLinks(car) != headed) forgetSessionEndsLocked();
   if (car.chanelId != session) {
     sessionsWhole_ = false;
   } else if (sessionsWhole_) {
@@ -769,6 +780,8 @@ CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   car.priPublishID = cars_[last].publishId;
   car.nextPublishID = "0";
   cars_[last].nextPublishID = car.publishId;
+  for (auto& [id, session] : sessionCars_)
+    if (session.last == cars_[last].publishId) session.last = car.publishId;
   changedLocked(cars_[last].publishId);
   changedLocked(car.publishId);
   raiseHighestIdsLocked(car);
@@ -843,20 +856,37 @@ void drawOwnCar(CatalogueCar& car, const Row& row, unsigned seed) {
 
 }  // namespace
 
-std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId) {
-  std::lock_guard lock(mutex_);
+std::optional<std::size_t> CarCatalogue::sessionLastLocked(const std::string& chanelId) {
+  sessionsLocked();
+  SessionCars& cars = sessionCars_[chanelId];
+  // Known since: still the end of the links, unless a change the memo missed made it otherwise.
+  if (cars.last) {
+    if (const auto at = positionLocked(*cars.last); at && !positionLocked(cars_[*at].nextPublishID)) return at;
+  }
   // The session's last car: the end of the links from its first (a copy of a car elsewhere may carry
   // its links, but they lead into the session), or its only car.
-  const SessionCars& cars = sessionCarsLocked(chanelId);
   std::optional<std::size_t> first;
   for (const std::string& publishId : cars.all) {
     const auto at = positionLocked(publishId);
     if (!at || (first && *first < *at)) continue;
-    const CatalogueCar& car = cars_[*at];
-    if (car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car))) first = at;
+    if (headsLinks(cars_[*at])) first = at;
   }
   if (!first) return std::nullopt;
   const std::size_t last = lastLinkedLocked(*first);
+  cars.last = cars_[last].publishId;
+  return last;
+}
+
+void CarCatalogue::forgetSessionEndsLocked() {
+  for (auto& [id, cars] : sessionCars_) cars.last.reset();
+}
+
+std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId) {
+  std::lock_guard lock(mutex_);
+  const auto lastAt = sessionLastLocked(chanelId);
+  if (!lastAt) return std::nullopt;
+  const std::size_t last = *lastAt;
+  const SessionCars& cars = sessionCarsLocked(chanelId);
   // The seeds of the session's city, taken in turn as the session grows.
   std::vector<const Row*> rows;
   for (const Row& row : kRows)
@@ -983,6 +1013,9 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     for (const std::string* to : {&links.first, &links.second})
       if (const auto from = linkedFrom_.find(*to); from != linkedFrom_.end()) from->second.erase(id);
   }
+  // A session's links still end where they did, unless that car went or a car came to head links.
+  bool endsMoved = std::any_of(sessionCars_.begin(), sessionCars_.end(),
+                               [&](const auto& session) { return session.second.last && going.count(*session.second.last); });
   for (const std::string& id : linking) {
     const auto at = positionLocked(id);
     if (!at) continue;
@@ -990,11 +1023,13 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     if (!going.count(car.priPublishID) && !going.count(car.nextPublishID)) continue;
     std::string pri = pastGoing(car.priPublishID, false), next = pastGoing(car.nextPublishID, true);
     if (pri == car.priPublishID && next == car.nextPublishID) continue;
+    endsMoved = endsMoved || (pri == "0" && car.priPublishID != "0");
     changedLocked(car.publishId);
     car.priPublishID = std::move(pri);
     car.nextPublishID = std::move(next);
     noteLinksLocked(car);
   }
+  if (endsMoved) forgetSessionEndsLocked();
   // Only the sessions the cars left count differently.
   for (const std::string& session : sessionsLeft) placeInSessionLocked(session);
 }

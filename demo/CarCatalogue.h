@@ -386,7 +386,14 @@ class CarCatalogue {
   // The publish ids of a session's cars, and of those of them on sale.
   struct SessionCars {
     std::set<std::string> all, onSale;
+    // The end of the links from the session's first car, once worked out: moved on as a car is
+    // added after it, forgotten when links change otherwise.
+    std::optional<std::string> last;
   };
+  // The position of the end of the links from a session's first car (the one the first car with
+  // no car before it leads to), if the session has such a car.
+  std::optional<std::size_t> sessionLastLocked(const std::string& chanelId);
+  void forgetSessionEndsLocked();
   // Every session's cars: `sessionCars_`, made again from `cars_` when not whole.
   const std::map<std::string, SessionCars>& sessionsLocked() const;
   const SessionCars& sessionCarsLocked(const std::string& chanelId) const;

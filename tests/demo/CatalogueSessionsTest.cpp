@@ -97,26 +97,59 @@ TEST(CatalogueSessions, EveryChangeLeavesEverySessionNumberedAsIfCountedAfresh) 
   }
 }
 
+// Each change before a car is added, in turn on one catalogue: the car follows the end of the links
+// from the session's first car as they stand after that change, however the change came.
 TEST(CatalogueSessions, ACarAddedToASessionFollowsItsLastCar) {
   CarCatalogue catalogue("http://127.0.0.1:9");
   const std::string session = catalogue.cars().front().chanelId;
-  for (int n = 0; n < 3; ++n) {
-    const auto ids = onSaleIn(catalogue, session);
-    ASSERT_FALSE(ids.empty());
-    // Its last car so far: the end of its links.
-    std::string last = ids.front();
-    for (std::size_t steps = 0; steps < 100; ++steps) {
-      const auto car = catalogue.byPublishId(last);
+  // The session's first car (no car before it) and the end of its links.
+  const auto first = [&] {
+    for (const auto& car : catalogue.cars())
+      if (car.chanelId == session && car.priPublishID == "0" && (car.nextPublishID != "0" || onSale(car))) return car.publishId;
+    return std::string();
+  };
+  const auto lastFrom = [&](std::string id) {
+    for (std::size_t steps = 0; steps < 1000; ++steps) {
+      const auto car = catalogue.byPublishId(id);
       if (!car || car->nextPublishID == "0" || !catalogue.byPublishId(car->nextPublishID)) break;
-      last = car->nextPublishID;
+      id = car->nextPublishID;
     }
+    return id;
+  };
+  const auto before = [&](const std::string& id) { return catalogue.byPublishId(id)->priPublishID; };
+  struct Step {
+    const char* name;
+    std::function<void()> change;
+  };
+  const std::vector<Step> steps = {
+      {"nothing since the last car was added", [] {}},
+      {"the session's first car removed", [&] { catalogue.remove({first()}); }},
+      {"the session's last car removed", [&] { catalogue.remove({lastFrom(first())}); }},
+      {"the last two cars removed", [&] {
+         const std::string last = lastFrom(first());
+         catalogue.remove({last, before(last)});
+       }},
+      {"the links cut before the last car by a change", [&] {
+         ASSERT_TRUE(catalogue.update(before(lastFrom(first())), [](CatalogueCar& car) { car.nextPublishID = "0"; }));
+       }},
+      {"an ended car of the session come round again", [&] {
+         const std::string last = lastFrom(first());
+         ASSERT_TRUE(catalogue.update(last, [](CatalogueCar& car) { car.state = "2"; }));
+         ASSERT_TRUE(catalogue.relist(last));
+       }},
+      {"a car of the session put back as it was", [&] { catalogue.put(*catalogue.byPublishId(lastFrom(first()))); }},
+  };
+  ASSERT_TRUE(catalogue.addToSale(session));  // where the session ends is known from here
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.name);
+    step.change();
+    const std::string last = lastFrom(first());
+    ASSERT_FALSE(last.empty());
     const auto added = catalogue.addToSale(session);
     ASSERT_TRUE(added);
     EXPECT_EQ(added->chanelId, session);
     EXPECT_EQ(added->priPublishID, last);
     EXPECT_EQ(catalogue.byPublishId(last)->nextPublishID, added->publishId);
-    // The first car of the session goes: the next one added still finds where the session ends.
-    if (n == 1) catalogue.remove({ids.front()});
   }
 }
 
