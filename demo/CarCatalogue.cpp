@@ -632,16 +632,20 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   const bool wasOnSale = onSale(car);
   const std::string session = car.chanelId;
   const std::string pri = car.priPublishID, next = car.nextPublishID;
+  const std::time_t startsAt = car.biddingStartsAt;
   const bool headed = headsLinks(car);
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
   change(car);
   raiseHighestIdsLocked(car);
+  const bool linksChanged = car.priPublishID != pri || car.nextPublishID != next;
   // Where a session's links end is worked out again after links changed, or a first car came or went.
-  if (car.priPublishID != pri || car.nextPublishID != next || headsLinks(car) != headed) forgetSessionEndsLocked();
+  if (linksChanged || headsLinks(car) != headed) forgetSessionEndsLocked();
+  // A car stays in its session's sets as they hold it, unless it came on or went off sale, its links
+  // changed or its round moved (most changes are a bid's, which change none of them).
   if (car.chanelId != session) {
     sessionsWhole_ = false;
-  } else if (sessionsWhole_) {
+  } else if (sessionsWhole_ && (onSale(car) != wasOnSale || linksChanged || car.biddingStartsAt != startsAt)) {
     indexCarLocked(car, wallNowLocked());
   }
   if (onSale(car) == wasOnSale) return true;

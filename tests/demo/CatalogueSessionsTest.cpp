@@ -162,11 +162,13 @@ TEST(CatalogueSessions, ANewCarRepeatsNoPlateOrVinOfACarMetOfLate) {
     bool offSale;
     std::time_t startedAgo;  // seconds since the other car's round started
     bool repeats;           // whether the new car may still take the plate and VIN
+    bool endedBefore = false;  // the car went off sale, its round two days ago, before that change
   };
   const Case cases[] = {
       {"a car on sale", false, 3600, false},
       {"a car off sale since a round of an hour ago", true, 3600, false},
       {"a car off sale since a round of two days ago", true, 2 * 24 * 3600, true},
+      {"a car off sale for days, its round moved to an hour ago", true, 3600, false, true},
   };
   // Two catalogues seeded alike take the same steps: a car added to one session (so that every
   // index is made), then one added to another, whose plate and VIN are the draw's.
@@ -184,6 +186,12 @@ TEST(CatalogueSessions, ANewCarRepeatsNoPlateOrVinOfACarMetOfLate) {
     // A car of the other session takes the drawn car's plate and VIN (and, off sale, ends).
     const std::string holder = onSaleIn(*catalogue, other).front();
     const std::time_t now = catalogue->wallNow();
+    if (test.endedBefore) {
+      ASSERT_TRUE(catalogue->update(holder, [&](CatalogueCar& car) {
+        car.biddingStartsAt = now - 2 * 24 * 3600;
+        car.state = "2";
+      }));
+    }
     ASSERT_TRUE(catalogue->update(holder, [&](CatalogueCar& car) {
       car.licenseNumber = drawn->licenseNumber;
       car.vin = drawn->vin;
