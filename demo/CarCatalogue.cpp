@@ -1017,9 +1017,9 @@ void CarCatalogue::remove(const std::vector<std::string>& publishIds) {
     for (const std::string* to : {&links.first, &links.second})
       if (const auto from = linkedFrom_.find(*to); from != linkedFrom_.end()) from->second.erase(id);
   }
-  // A session's links still end where they did, unless that car went or a car came to head links.
-  bool endsMoved = std::any_of(sessionCars_.begin(), sessionCars_.end(),
-                               [&](const auto& session) { return session.second.last && going.count(*session.second.last); });
+  // A session's links still end where they did, unless a car came to head links (an end that went
+  // is found gone where it is used).
+  bool endsMoved = false;
   for (const std::string& id : linking) {
     const auto at = positionLocked(id);
     if (!at) continue;

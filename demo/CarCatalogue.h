@@ -416,7 +416,8 @@ class CarCatalogue {
   mutable bool positionsWhole_ = false;
   // The publish ids of each session's cars, so that a change to a session, or a car added to it,
   // looks at that session's cars rather than every car ever kept; made again from `cars_` after a
-  // change that may move a car between sessions (a put, a removal, a restore).
+  // change that may move a car between sessions (a put, a change of session, a restore) or a clock
+  // set anew, and kept as cars are added, changed or removed.
   mutable std::map<std::string, SessionCars> sessionCars_;
   // The cars off sale whose round started within the last day, when they were noted (with the cars
   // on sale, those a new car must not repeat): kept whole with `sessionCars_`.

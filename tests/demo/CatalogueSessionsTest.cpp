@@ -138,6 +138,24 @@ TEST(CatalogueSessions, ACarAddedToASessionFollowsItsLastCar) {
          ASSERT_TRUE(catalogue.relist(last));
        }},
       {"a car of the session put back as it was", [&] { catalogue.put(*catalogue.byPublishId(lastFrom(first()))); }},
+      {"the first of two chains in the session removed, the other's first coming before the new first", [&] {
+         // The links split into head -> x3 -> ... and x1 -> x2; with the head gone, x1 comes first.
+         std::vector<std::string> chain = {first()};
+         while (chain.size() < 4) chain.push_back(catalogue.byPublishId(chain.back())->nextPublishID);
+         const auto relink = [&](const std::string& id, const char* pri, const char* next) {
+           ASSERT_TRUE(catalogue.update(id, [&](CatalogueCar& car) {
+             if (pri) car.priPublishID = pri;
+             if (next) car.nextPublishID = next;
+           }));
+         };
+         relink(chain[0], nullptr, chain[3].c_str());
+         relink(chain[1], "0", nullptr);
+         relink(chain[2], nullptr, "0");
+         relink(chain[3], chain[0].c_str(), nullptr);
+         ASSERT_TRUE(catalogue.addToSale(session));  // where the session ends is known again
+         catalogue.remove({chain[0]});
+         ASSERT_EQ(first(), chain[1]);
+       }},
   };
   ASSERT_TRUE(catalogue.addToSale(session));  // where the session ends is known from here
   for (const Step& step : steps) {
