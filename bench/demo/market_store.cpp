@@ -17,7 +17,13 @@
 //                        (milliseconds a minute; the ticker's wakes and CPU; what a wake of a
 //                        thread that does nothing costs in this process, a probe's, not counted
 //                        in the minute; and the resident memory; the fresh marketplace is closed
-//                        before the one of day 60 is measured, so one marketplace runs);
+//                        before the one of day 60 is measured, so one marketplace runs). The
+//                        process's threads spend the minute on one CPU, the one on which a
+//                        probe's wake cost least just before ("cpu"): on a virtual machine a
+//                        wake on a CPU another process keeps busy costs more the more memory the
+//                        waking process holds (measured here: a day-60 wake 4x dearer on such a
+//                        CPU, a fresh one 2.6x), so that the two minutes compare the marketplace
+//                        and not where its threads happened to land;
 //   BM_TicksOfAMinute    the live sales' own work for a minute of ticks: a copy of the marketplace's
 //                        sales, its clock moved 0.05 s a tick, 1200 ticks, in the CPU of the thread
 //                        that ticks (milliseconds; the steps run a minute);
@@ -34,6 +40,7 @@
 // named after60days).
 #include <benchmark/benchmark.h>
 
+#include <sched.h>
 #include <sqlite3.h>
 #include <sys/resource.h>
 #include <unistd.h>
@@ -343,6 +350,53 @@ ThreadTime wakeOnceASecond(int times, double offset) {
   return spent;
 }
 
+// The CPU, of those this process may use, on which a wake of one of its threads costs least: a
+// probe on each wakes `times` times a second apart and does nothing else; the CPU of the cheapest
+// median wake. -1 when the process's CPUs cannot be read.
+int cheapestCpuToWake(int times) {
+  cpu_set_t allowed;
+  CPU_ZERO(&allowed);
+  if (sched_getaffinity(0, sizeof allowed, &allowed) != 0) return -1;
+  std::vector<int> cpus;
+  for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
+    if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
+  std::vector<double> medianUs(cpus.size(), 0);
+  std::vector<std::thread> probes;
+  for (std::size_t n = 0; n < cpus.size(); ++n) {
+    probes.emplace_back([&, n] {
+      cpu_set_t one;
+      CPU_ZERO(&one);
+      CPU_SET(cpus[n], &one);
+      sched_setaffinity(0, sizeof one, &one);
+      const long self = static_cast<long>(gettid());
+      std::vector<double> wakes;
+      ThreadTime last = threadTime(self);
+      for (int wake = 0; wake < times; ++wake) {
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+        const ThreadTime now = threadTime(self);
+        wakes.push_back((now - last).cpuMs * 1e3);
+        last = now;
+      }
+      std::sort(wakes.begin(), wakes.end());
+      medianUs[n] = wakes[wakes.size() / 2];
+    });
+  }
+  for (auto& probe : probes) probe.join();
+  const auto cheapest = std::min_element(medianUs.begin(), medianUs.end());
+  return cheapest == medianUs.end() ? -1 : cpus[static_cast<std::size_t>(cheapest - medianUs.begin())];
+}
+
+// Puts every thread of this process on `cpus` (new threads take the mask of the thread that
+// starts them); the mask they had before, to be put back.
+cpu_set_t pinProcess(const cpu_set_t& cpus) {
+  cpu_set_t was;
+  CPU_ZERO(&was);
+  sched_getaffinity(0, sizeof was, &was);
+  for (const auto& task : fs::directory_iterator("/proc/self/task"))
+    sched_setaffinity(static_cast<pid_t>(std::stol(task.path().filename().string())), sizeof cpus, &cpus);
+  return was;
+}
+
 // The CPU the calling thread has used, in seconds.
 double threadCpuSeconds() {
   timespec t{};
@@ -415,6 +469,11 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
     // What a start leaves to do (the first tick's catch-up, the first prune) is done by then.
     std::this_thread::sleep_for(std::chrono::seconds(10));
     const long ticker = threadNamed("live-ticker");
+    const int cpu = cheapestCpuToWake(7);
+    cpu_set_t one;
+    CPU_ZERO(&one);
+    if (cpu >= 0) CPU_SET(cpu, &one);
+    const cpu_set_t was = cpu >= 0 ? pinProcess(one) : cpu_set_t{};
     double cpuMs = 0;
     ThreadTime tickerTime, probeTime;
     for (auto _ : state) {
@@ -425,6 +484,8 @@ void registerAll(Run& run, const std::string& age, const std::function<void()>& 
       cpuMs = processCpuMs() - before - probeMs;
       tickerTime = threadTime(ticker) - tickerBefore;
     }
+    if (cpu >= 0) pinProcess(was);
+    state.counters["cpu"] = cpu;
     state.counters["cpuMsPerMinute"] = cpuMs;
     state.counters["tickerWakes"] = static_cast<double>(tickerTime.wakes);
     state.counters["tickerMs"] = tickerTime.cpuMs;
