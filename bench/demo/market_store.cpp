@@ -350,9 +350,9 @@ ThreadTime wakeOnceASecond(int times, double offset) {
   return spent;
 }
 
-// The CPU, of those this process may use, on which a wake of one of its threads costs least: a
-// probe on each wakes `times` times a second apart and does nothing else; the CPU of the cheapest
-// median wake. -1 when the process's CPUs cannot be read.
+// The CPU, of those this process may use, on which a wake of one of its threads costs least: on
+// each at once, a probe (wakeOnceASecond, started from a thread held on that CPU) wakes `times`
+// times. -1 when the process's CPUs cannot be read.
 int cheapestCpuToWake(int times) {
   cpu_set_t allowed;
   CPU_ZERO(&allowed);
@@ -360,30 +360,21 @@ int cheapestCpuToWake(int times) {
   std::vector<int> cpus;
   for (int cpu = 0; cpu < CPU_SETSIZE; ++cpu)
     if (CPU_ISSET(cpu, &allowed)) cpus.push_back(cpu);
-  std::vector<double> medianUs(cpus.size(), 0);
-  std::vector<std::thread> probes;
+  std::vector<double> wakeUs(cpus.size(), 0);
+  std::vector<std::thread> holders;
   for (std::size_t n = 0; n < cpus.size(); ++n) {
-    probes.emplace_back([&, n] {
+    holders.emplace_back([&, n] {
       cpu_set_t one;
       CPU_ZERO(&one);
       CPU_SET(cpus[n], &one);
-      sched_setaffinity(0, sizeof one, &one);
-      const long self = static_cast<long>(gettid());
-      std::vector<double> wakes;
-      ThreadTime last = threadTime(self);
-      for (int wake = 0; wake < times; ++wake) {
-        std::this_thread::sleep_for(std::chrono::seconds(1));
-        const ThreadTime now = threadTime(self);
-        wakes.push_back((now - last).cpuMs * 1e3);
-        last = now;
-      }
-      std::sort(wakes.begin(), wakes.end());
-      medianUs[n] = wakes[wakes.size() / 2];
+      sched_setaffinity(0, sizeof one, &one);  // the probe takes this thread's CPU
+      const ThreadTime spent = wakeOnceASecond(times, 0.5);
+      wakeUs[n] = spent.wakes ? spent.cpuMs * 1e3 / static_cast<double>(spent.wakes) : 0;
     });
   }
-  for (auto& probe : probes) probe.join();
-  const auto cheapest = std::min_element(medianUs.begin(), medianUs.end());
-  return cheapest == medianUs.end() ? -1 : cpus[static_cast<std::size_t>(cheapest - medianUs.begin())];
+  for (auto& holder : holders) holder.join();
+  const auto cheapest = std::min_element(wakeUs.begin(), wakeUs.end());
+  return cheapest == wakeUs.end() ? -1 : cpus[static_cast<std::size_t>(cheapest - wakeUs.begin())];
 }
 
 // Puts every thread of this process on `cpus` (new threads take the mask of the thread that
