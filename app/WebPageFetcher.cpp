@@ -172,7 +172,9 @@ std::optional<Tag> readTag(const std::string& html, std::size_t at) {
   return tag;
 }
 
-// Whether a link's address runs a script, which the page cannot follow.
+// Whether a link's address runs a script, which the page cannot follow. `href` is the address as
+// the page means it (its character references read): its scheme is judged as a browser reads it,
+// with the spaces, tabs and line breaks in it dropped.
 bool scriptLink(const std::string& href) {
   std::string scheme;
   for (char c : href) {
@@ -232,9 +234,13 @@ platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
       endLink();
       if (tag->closing) continue;
       const auto href = tag->attribute("href");
-      if (href && !scriptLink(*href) && linksOpened < kMaxLinks) {
-        ++linksOpened;
-        pieces.push_back({"", decodeEntities(*href)});
+      if (href && linksOpened < kMaxLinks) {
+        // Judged after its references are read: "&#106;avascript:" is a script all the same.
+        std::string address = decodeEntities(*href);
+        if (!scriptLink(address)) {
+          ++linksOpened;
+          pieces.push_back({"", std::move(address)});
+        }
       }
       continue;
     }

@@ -78,6 +78,12 @@ TEST(WebPageFetcherTest, KeepsEachLinkWithItsWordsOnALineOfTheirOwn) {
        "<a name=\"top\">顶部</a><a href=\" JavaScript:void(0)\">无效</a><a href=\"p\"><img src=\"p.png\"></a>"
        "<a href=\"vbscript:x\">旧</a>尾",
        "顶部无效\n旧尾", Links{}},
+      {"a script is read as the address means it: its references read, tabs and line breaks dropped",
+       "<a href=\"&#106;avascript:alert(4)\">一</a><a href=\"jav&#x61;script:alert(4)\">二</a>"
+       "<a href=\"vb&#115;cript:msgbox(4)\">三</a><a href=\"java&#x09;script:alert(4)\">四</a>"
+       "<a href=\"&#32;javascript:alert(4)\">五</a><a href=\"java&#10;scr&#13;ipt:alert(4)\">六</a>"
+       "<a href=\"&#106;ava.html\">真</a>",
+       "一二三四五六\n真", Links{{1, "java.html"}}},
       {"an empty href links to the page itself", "<a href>本页</a><a href=\"\">也是</a>", "本页\n也是", Links{{0, ""}, {1, ""}}},
       {"a link opened inside another ends it", "<a href=\"1\">一<a href=\"2\">二</a>三</a>四", "一\n二\n三四",
        Links{{0, "1"}, {1, "2"}}},
