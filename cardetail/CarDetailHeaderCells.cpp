@@ -52,6 +52,10 @@ CarDetailInBiddingCell::CarDetailInBiddingCell() {
   setBackgroundColor(platform::Color::white());
   makeHeaderLabels(*contentView(), carNameLabel_, yearMileColorLabel_);
   priceTitleLabel_ = carpage::makeLabel(13, carpage::plainText());
+  // Beside the badge on a narrow screen the start price and the dealer's tender take smaller type
+  // rather than lose the end of a figure.
+  priceTitleLabel_->setAdjustsFontSizeToFitWidth(true);
+  priceTitleLabel_->setMinimumScaleFactor(0.7);
   promotionBgView_ = platform::makeView<platform::ImageView>();
   promotionFeeLabel_ = carpage::makeLabel(11, platform::Color::white());
   promotionFeeLabel_->setTextAlignment(platform::TextAlignment::Center);
