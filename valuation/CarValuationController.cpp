@@ -321,32 +321,31 @@ void CarValuationController::fillResultController(CarValuationResultController& 
   const int band = getMilesTypeWithMiles(platform::floatValue(car.kilometers.value_or("0")));
   const std::string bandText = CarValuationSelectMilesController::mileageBands()[band];
   const std::optional<long> year = registrationYear(car.year.value_or(""), currentYear_);
+  // The record keeps the registration month, or that the car has none.
+  auto record = std::make_shared<CarValuationStoreModel>();
   std::string registration;
-  std::string date;
   if (!year) {
-    registration = "未上牌";
-    date = today("yyyy-MM-d");
+    registration = CarValuationStoreModel::kUnregistered;
+    record->loginTime = CarValuationStoreModel::kUnregistered;
   } else {
     const long fullYear = *year;
     const long month = platform::integerValue(car.licenseMonth.value_or(""));
     registration = platform::format("%zd年%zd月上牌", fullYear, month);
-    date = platform::format("%zd-%zd-1", fullYear, month);
+    record->loginTime = platform::format("%zd-%zd-1", fullYear, month);
   }
   result.carModelMessageSrtring = platform::format("%@", modelLine);
   result.carAddressAndLoginDateMessageString =
       platform::format("%@ %@ %@", registration, bandText, car.cityName.value_or(""));
   result.cartrimid = car.carTypeId;
-  result.buycardate = date;
+  result.buycardate = record->requestDate();
   result.mileage = std::to_string(band + 1);
   result.cityname = car.cityName;
   result.cityid = car.cityId;
-  auto record = std::make_shared<CarValuationStoreModel>();
   record->province = car.province;
   record->fld_trim = car.carTypeName;
   record->fld_trimid = car.carTypeId;
   record->cityid = car.cityId;
   record->cityname = car.cityName;
-  record->loginTime = date;
   record->checkDate = today("yyyy-M-d");
   record->mileage = bandText;
   record->mileageType = std::to_string(band);

@@ -271,7 +271,7 @@ void CarValuationHistoryController::tapRow(platform::TableView& t, platform::Ind
         if (auto nav = page.navigationController()) nav->popToRootViewControllerAnimated(true);
       });
   result->cartrimid = record.fld_trimid;
-  result->buycardate = record.loginTime;
+  result->buycardate = record.requestDate();
   result->mileage = std::to_string(platform::integerValue(record.mileageType.value_or("0")) + 1);
   result->cityname = record.cityname;
   result->cityid = record.cityid;

@@ -22,4 +22,10 @@ const ModelFields& CarValuationStoreModel::fields() const {
 
 std::string CarValuationStoreModel::storeId() const { return Function::getCurrentDataForTimeStamp(); }
 
+bool CarValuationStoreModel::isRegistered() const { return loginTime && loginTime->find('-') != std::string::npos; }
+
+std::string CarValuationStoreModel::requestDate() const {
+  return isRegistered() ? *loginTime : Function::getStringCurrentDateWithFormate("yyyy-MM-d");
+}
+
 }  // namespace app

@@ -7,6 +7,8 @@
 #include "lookups/CitySelectViewController.h"
 #include "tests/valuation/ValuationFixture.h"
 #include "valuation/CarValuationController.h"
+#include "valuation/CarValuationHistoryCell.h"
+#include "valuation/CarValuationHistoryController.h"
 #include "valuation/CarValuationResultController.h"
 #include "valuation/CarValuationSelectCityHandle.h"
 #include "valuation/CarValuationSelectMilesController.h"
@@ -47,6 +49,21 @@ class FormTest : public ValuationTest {
     ASSERT_TRUE(wheel.userSelectRow(month - 1, 1));
     form.surePickerView();
     advance(1);
+  }
+  // Opens 查询历史 from the form and then its one row: the row's line and the result page it opens.
+  std::pair<std::string, std::shared_ptr<CarValuationResultController>> openTheOnlyHistoryRow(CarValuationController& form) {
+    form.checkFromHistoryCars();
+    advance(1);
+    auto history = std::dynamic_pointer_cast<CarValuationHistoryController>(top());
+    if (!history || history->requestDataArray().size() != 1) {
+      ADD_FAILURE() << "no history of one row";
+      return {};
+    }
+    auto row = std::dynamic_pointer_cast<CarValuationHistoryCell>(history->mainTableView()->cellForRowAtIndexPath({0, 0}));
+    const std::string line = row ? row->carOtherMsgLable->text() : "<no row>";
+    EXPECT_TRUE(history->mainTableView()->tapRowAtIndexPath({0, 0}));
+    advance(1);
+    return {line, std::dynamic_pointer_cast<CarValuationResultController>(top())};
   }
   std::string errorShown() {
     for (const char* text : {"请选择车型", "请选择查询城市", "请选择上牌时间", "请选择表显历程"}) {
@@ -245,8 +262,78 @@ TEST_F(FormTest, AListedCarsRegistrationYearOfTwoOrFourDigits) {
     EXPECT_EQ(result.carAddressAndLoginDateMessageString, c.registration + " 1万公里以内 北京") << name;
     EXPECT_EQ(result.buycardate, c.date) << name;
     ASSERT_TRUE(result.carStoreModel) << name;
-    EXPECT_EQ(result.carStoreModel->loginTime, c.date) << name;
+    // The record keeps the registration month, or that the car has none: today is only what the
+    // request sends for it.
+    EXPECT_EQ(result.carStoreModel->loginTime, c.registration == "未上牌" ? "未上牌" : c.date) << name;
   }
+}
+
+// An unregistered car valued from the dealer's bought cars stays unregistered in 查询历史: its row
+// and the row opened again say 未上牌, and the price is asked again with today's date.
+TEST_F(FormTest, AnUnregisteredCarStaysUnregisteredInTheHistory) {
+  std::function<void(const ValuationListedCar&)> pick;
+  CarValuationController::setMyCarsPickerMaker([&](int, std::function<void(const ValuationListedCar&)> block) {
+    pick = std::move(block);
+    return std::make_shared<platform::ViewController>();
+  });
+  auto form = open();
+  form->checkFromBoughtCars();
+  advance(1);
+  ASSERT_TRUE(pick);
+  ValuationListedCar car;
+  car.auctionTitle = "[北京] 别克 英朗 2015款 15N 自动精英型";
+  car.year = "未上牌";
+  car.licenseMonth = "";
+  car.kilometers = "0.6";
+  car.cityName = "北京";
+  car.cityId = "110100";
+  car.carTypeId = "100101";
+  car.carTypeName = "别克 英朗 2015款 15N 自动精英型";
+  pick(car);
+  advance(1);
+  const std::string today = Function::getStringCurrentDateWithFormate("yyyy-MM-d");
+  auto fieldOf = [](const CarValuationResultController& page, const std::string& name) {
+    for (const auto& [key, value] : page.priceRequestFields())
+      if (key == name) return value;
+    return std::string("<none>");
+  };
+  auto result = std::dynamic_pointer_cast<CarValuationResultController>(top());
+  ASSERT_TRUE(result);
+  EXPECT_EQ(result->carAddressAndLoginDateMessageString, "未上牌 1万公里以内 北京");
+  EXPECT_EQ(fieldOf(*result, "buycardate"), today);
+  auto asked = http().pending();
+  ASSERT_FALSE(asked.empty());
+  asked.back()->postResponseHead({200, {}, ""});  // the head of the reply stores the record
+  advance(1);
+
+  nav_->popToRootViewControllerAnimated(false);
+  advance(1);
+  const auto [line, again] = openTheOnlyHistoryRow(*form);
+  EXPECT_EQ(line, "未上牌   1万公里以内   北京");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->carAddressAndLoginDateMessageString, "1万公里以内 未上牌 北京");
+  EXPECT_EQ(fieldOf(*again, "buycardate"), today);
+}
+
+// A record stored before unregistered cars were kept as such holds the day of its valuation: it
+// still loads and opens, dated as it was stored.
+TEST_F(FormTest, AnEarlierRecordOfAnUnregisteredCarStillLoadsAndOpens) {
+  CarValuationStoreModel old;
+  old.fld_trim = "别克 英朗";
+  old.fld_trimid = "100101";
+  old.cityname = "北京";
+  old.cityid = "110100";
+  old.loginTime = "2026-12-15";
+  old.mileage = "1万公里以内";
+  old.mileageType = "0";
+  old.checkDate = "2026-12-15";
+  ASSERT_TRUE(KDMKeyValueStoreManager::sharedInstance().putObject(old.dictionaryFromProperties(), "20261215120000",
+                                                                  kCheckCarValuationTable));
+  auto form = open();
+  const auto [line, again] = openTheOnlyHistoryRow(*form);
+  EXPECT_EQ(line, "2026年12月上牌   1万公里以内   北京");
+  ASSERT_TRUE(again);
+  EXPECT_EQ(again->buycardate, "2026-12-15");
 }
 
 TEST_F(FormTest, ThePickingButtonsOpenTheListAndAPickedCarIsValued) {
