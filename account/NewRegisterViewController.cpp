@@ -1,5 +1,7 @@
 #include "account/NewRegisterViewController.h"
 
+#include <algorithm>
+
 #include "KdmConfig.h"
 #include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
@@ -135,6 +137,45 @@ bool NewRegisterViewController::shouldChangeCharactersInRange(platform::TextFiel
   if (&field == passwordTextField().get()) limit = kPasswordLimit;
   if (&field == citynameTextField().get()) return false;
   return limit == 0 || platform::utf16Length(field.text()) < limit;
+}
+
+// ---- the keyboard ----
+
+void NewRegisterViewController::textFieldDidBeginEditing(platform::TextField& field) {
+  auto table = mainTable();
+  auto window = table ? table->window() : nullptr;
+  if (!window || !table->superview()) return;
+  // The keyboard comes up (or is up) over the bottom of the window; the form may scroll that far
+  // past its end.
+  const platform::Rect frame = table->superview()->convertRectToView(table->frame(), nullptr);
+  const double keyboardTop = window->bounds().maxY() - window->keyboardHeight();
+  auto inset = table->contentInset();
+  inset.bottom = std::max(0.0, frame.maxY() - keyboardTop);
+  table->setContentInset(inset);
+  // The field whole between the top of the form and the keyboard, with a little room around it.
+  constexpr double kRoom = 8;
+  const platform::Rect at = field.convertRectToView(field.bounds(), nullptr);
+  const double top = frame.minY() + inset.top, bottom = std::min(frame.maxY(), keyboardTop);
+  double by = 0;
+  if (at.maxY() + kRoom > bottom) by = at.maxY() + kRoom - bottom;
+  if (at.minY() - by - kRoom < top) by = at.minY() - kRoom - top;
+  if (by == 0) return;
+  const platform::Point lo = table->minimumContentOffset(), hi = table->maximumContentOffset();
+  const platform::Point offset = table->contentOffset();
+  table->setContentOffset({offset.x, std::clamp(offset.y + by, lo.y, hi.y)}, true);
+}
+
+void NewRegisterViewController::textFieldDidEndEditing(platform::TextField&) {
+  // Another field taking over lifts the form again as its editing begins.
+  auto table = mainTable();
+  if (!table) return;
+  auto inset = table->contentInset();
+  if (inset.bottom == 0) return;
+  inset.bottom = 0;
+  table->setContentInset(inset);
+  const platform::Point offset = table->contentOffset();
+  const double highest = table->maximumContentOffset().y;
+  if (offset.y > highest) table->setContentOffset({offset.x, highest}, true);
 }
 
 // ---- the verification code ----

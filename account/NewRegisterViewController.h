@@ -54,6 +54,11 @@ class NewRegisterViewController : public AccountFormPage, public RegistrationLog
   void didUnhighlightRowAtIndexPath(platform::TableView& table, platform::IndexPath path) override;
   bool shouldChangeCharactersInRange(platform::TextField& field, platform::TextRange range,
                                      const std::string& replacement) override;
+  // The field being typed is scrolled above the keyboard, as the other forms move theirs as their
+  // editing begins; the form can then scroll until 注册 comes above it too. When the editing ends
+  // the form lies within its content again.
+  void textFieldDidBeginEditing(platform::TextField& field) override;
+  void textFieldDidEndEditing(platform::TextField& field) override;
 
   std::shared_ptr<platform::TextField> nameTextField() const { return name_.lock(); }
   std::shared_ptr<platform::TextField> phoneTextField() const { return phone_.lock(); }
