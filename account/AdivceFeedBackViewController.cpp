@@ -1,5 +1,7 @@
 #include "account/AdivceFeedBackViewController.h"
 
+#include <utility>
+
 #include "core/BackButtonHandling.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
@@ -8,6 +10,7 @@
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
 #include "core/util/Palette.h"
 
@@ -119,6 +122,20 @@ void AdivceFeedBackViewController::viewDidLoad() {
     table->setDataSource(std::dynamic_pointer_cast<platform::TableViewDataSource>(shared_from_this()));
     table->setDelegate(std::dynamic_pointer_cast<platform::TableViewDelegate>(shared_from_this()));
     table->reloadData();
+  }
+}
+
+void AdivceFeedBackViewController::viewDidAppear(bool animated) {
+  BaseViewController::viewDidAppear(animated);
+  if (std::exchange(leavesWhenInFront_, false)) backButtonPressed();
+}
+
+void AdivceFeedBackViewController::leaveOnceInFront() {
+  auto window = isViewLoaded() ? view()->window() : nullptr;
+  if (window && window->isPageInFront(*this)) {
+    backButtonPressed();
+  } else {
+    leavesWhenInFront_ = true;
   }
 }
 
@@ -244,7 +261,7 @@ void AdivceFeedBackViewController::clickCommitButton() {
   auto user = UserManager::sharedInstance().currentUser();
   api_ = std::make_shared<KDMPostUserFeedBackAPI>(user ? user->sessionId : std::nullopt, content());
   // A reply after the page has gone still shows its overlay; only going back needs the page.
-  auto goBack = platform::weakBind(this, [](AdivceFeedBackViewController& page) { page.backButtonPressed(); });
+  auto goBack = platform::weakBind(this, [](AdivceFeedBackViewController& page) { page.leaveOnceInFront(); });
   api_->setSuccessBlock([goBack](const std::shared_ptr<KDMNetworkResponseBase>& r) {
     if (r && r->result() == 0) {
       TaviProgressHUD::showSuccessWithStatus("提交成功，感谢您的反馈。", TaviProgressHUD::MaskType::None);

@@ -29,6 +29,7 @@ class AdivceFeedBackViewController : public BaseViewController,
   std::string className() const override { return "AdivceFeedBackViewController"; }
   void loadView() override;
   void viewDidLoad() override;
+  void viewDidAppear(bool animated) override;
   void viewWillDisappear(bool animated) override;
 
   void selectIssueButtonClick(platform::Button& button);
@@ -58,10 +59,14 @@ class AdivceFeedBackViewController : public BaseViewController,
   const std::shared_ptr<KDMPostUserFeedBackAPI>& api() const { return api_; }
 
  private:
+  // The feedback was taken: back now while the page is in front, else once it is in front again,
+  // so a page opened over it meanwhile is not taken away with it.
+  void leaveOnceInFront();
   bool showsPlaceholder() const;
   void setInputHeight(double height);
 
   std::shared_ptr<KDMPostUserFeedBackAPI> api_;
+  bool leavesWhenInFront_ = false;
   std::shared_ptr<platform::TableViewCell> selectCell_, inputBoxCell_;
   std::weak_ptr<platform::TableView> table_;
   std::array<std::weak_ptr<platform::Button>, 6> topics_;

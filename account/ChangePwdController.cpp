@@ -39,7 +39,8 @@ void ChangePwdController::viewDidLoad() {
 void ChangePwdController::viewWillDisappear(bool animated) {
   AccountFormPage::viewWillDisappear(animated);
   resiginAllTextField();
-  if (changePwdApi_) changePwdApi_->cancel();
+  // A change on its way is not called off: the password may be changed at the server already, and
+  // its outcome is told wherever the dealer is when it comes.
 }
 
 void ChangePwdController::textFieldDidChange() {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "platform/foundation/Text.h"
 #include "platform/ui/TextMetrics.h"
@@ -106,20 +107,17 @@ void TaviProgressHUD::show() { showWithStatus("", look().defaultMaskType); }
 void TaviProgressHUD::showWithStatus(const std::string& status) { showWithStatus(status, look().defaultMaskType); }
 
 void TaviProgressHUD::showWithStatus(const std::string& status, MaskType maskType) {
-  customViewStyleTaviProgressHUDStyle(kTaviProgressHUDStyleLight);
-  sharedView()->showProgressInternal(-1, status, maskType);
+  sharedView()->showLoading(-1, status, maskType, kTaviProgressHUDStyleLight);
 }
 
 void TaviProgressHUD::showWithMaskType(MaskType maskType) {
-  customViewStyleTaviProgressHUDStyle(kTaviProgressHUDStyleDark);
-  sharedView()->showProgressInternal(-1, "", maskType);
+  sharedView()->showLoading(-1, "", maskType, kTaviProgressHUDStyleDark);
 }
 
 void TaviProgressHUD::showProgress(float progress) { showProgress(progress, look().defaultMaskType); }
 
 void TaviProgressHUD::showProgress(float progress, MaskType maskType) {
-  customViewStyleTaviProgressHUDStyle(kTaviProgressHUDStyleDark);
-  sharedView()->showProgressInternal(progress, "", maskType);
+  sharedView()->showLoading(progress, "", maskType, kTaviProgressHUDStyleDark);
 }
 
 void TaviProgressHUD::showProgress(float progress, const std::string& status) {
@@ -127,7 +125,7 @@ void TaviProgressHUD::showProgress(float progress, const std::string& status) {
 }
 
 void TaviProgressHUD::showProgress(float progress, const std::string& status, MaskType maskType) {
-  sharedView()->showProgressInternal(progress, status, maskType);
+  sharedView()->showLoading(progress, status, maskType, std::nullopt);
 }
 
 void TaviProgressHUD::showInfoWithStatus(const std::string& status) {
@@ -165,19 +163,76 @@ void TaviProgressHUD::setStatus(const std::string& status) {
 }
 
 void TaviProgressHUD::dismiss() {
-  if (isVisible()) sharedView()->hide();
+  auto hud = sharedView();
+  // A message is told its whole time: only the loading waiting behind it ends.
+  if (hud->tellsMessage()) {
+    hud->waitingLoading_.reset();
+    return;
+  }
+  if (isVisible()) hud->hide();
 }
 
 void TaviProgressHUD::popActivity() {
   auto hud = sharedView();
+  if (hud->tellsMessage()) {
+    auto& waiting = hud->waitingLoading_;
+    if (waiting && waiting->activities > 0) --waiting->activities;
+    if (waiting && waiting->activities == 0) waiting.reset();
+    return;
+  }
   if (hud->activityCount_ > 0) --hud->activityCount_;
   if (hud->activityCount_ == 0) hud->hide();
 }
 
 bool TaviProgressHUD::isVisible() { return sharedView()->alpha() == 1; }
 
+bool TaviProgressHUD::tellsMessage() const { return tellingMessage_ && alpha() == 1; }
+
+void TaviProgressHUD::showLoading(float progress, const std::string& status, MaskType maskType,
+                                  std::optional<unsigned> style) {
+  if (tellsMessage()) {
+    // The message stays until its time is up; the loading shows then, if it still runs.
+    const bool counts = progress <= 0;
+    if (!waitingLoading_) waitingLoading_ = WaitingLoading{};
+    auto& waiting = *waitingLoading_;
+    waiting.progress = progress;
+    waiting.status = status;
+    waiting.maskType = maskType;
+    if (style) waiting.style = style;
+    if (counts) ++waiting.activities;
+    waiting.owned = false;
+    waiting.owner.reset();
+    return;
+  }
+  if (style) customViewStyleTaviProgressHUDStyle(*style);
+  showProgressInternal(progress, status, maskType);
+}
+
+void TaviProgressHUD::messageTimeUp() {
+  tellingMessage_ = false;
+  auto waiting = std::exchange(waitingLoading_, std::nullopt);
+  auto owner = waiting && waiting->owned ? waiting->owner.lock() : nullptr;
+  if (!waiting || (waiting->owned && !owner)) {
+    hide();
+    return;
+  }
+  if (waiting->style) customViewStyleTaviProgressHUDStyle(*waiting->style);
+  showProgressInternal(waiting->progress, waiting->status, waiting->maskType);
+  activityCount_ = waiting->activities;
+  if (owner) belongTo(*owner);
+}
+
 void TaviProgressHUD::belongTo(platform::ViewController& page) {
   auto hud = sharedView();
+  if (hud->tellsMessage()) {
+    // The message is the app's, told over whatever page is in front; the loading waiting behind
+    // it is the page's.
+    if (hud->waitingLoading_) {
+      hud->waitingLoading_->owned = true;
+      hud->waitingLoading_->owner = page.weak_from_this();
+    }
+    return;
+  }
   std::weak_ptr<TaviProgressHUD> weak = hud;
   auto gone = [weak, serial = hud->showSerial_] {
     auto shown = weak.lock();
@@ -360,6 +415,8 @@ void TaviProgressHUD::setTouchesForMask() { overlayView()->setUserInteractionEna
 void TaviProgressHUD::showProgressInternal(float progress, const std::string& status, MaskType maskType) {
   auto self = std::static_pointer_cast<TaviProgressHUD>(shared_from_this());
   ++showSerial_;
+  tellingMessage_ = false;
+  waitingLoading_.reset();
   attachOverlay();
   releaseFromPage();
   if (superview() != overlayView_) overlayView_->addSubview(self);
@@ -429,8 +486,15 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
   cancelRingLayer();
   ++showSerial_;
   // A message that arrives while the overlay is hiding shows it again; otherwise the end of the
-  // hide would take the message away with the overlay.
-  if (!isVisible() || hudView()->alpha() != 1) showWithMaskType(maskType);
+  // hide would take the message away with the overlay. A loading waiting behind an earlier
+  // message still waits, now behind this one.
+  auto waiting = std::exchange(waitingLoading_, std::nullopt);
+  if (!isVisible() || hudView()->alpha() != 1) {
+    customViewStyleTaviProgressHUDStyle(kTaviProgressHUDStyleDark);
+    showProgressInternal(-1, "", maskType);
+  }
+  waitingLoading_ = std::move(waiting);
+  tellingMessage_ = true;
   releaseFromPage();
   // The message takes the place of every loading counted so far and ends with its own timer: a
   // loading shown after it (the page beneath, once the page with the message has gone) is ended
@@ -448,7 +512,7 @@ void TaviProgressHUD::showImageInternal(std::optional<Image> image, const std::s
 
   setTouchesForMask();
   setFadeOutTimer(platform::Timer::scheduled(
-      duration, false, platform::weakBind(this, [](TaviProgressHUD& hud, platform::Timer&) { hud.hide(); }),
+      duration, false, platform::weakBind(this, [](TaviProgressHUD& hud, platform::Timer&) { hud.messageTimeUp(); }),
       platform::TimerModes::Common));
 }
 
@@ -583,6 +647,8 @@ void TaviProgressHUD::cancelRingLayer() {
 // ---- hiding ----
 
 void TaviProgressHUD::hide() {
+  tellingMessage_ = false;
+  waitingLoading_.reset();
   const auto info = notificationUserInfo();
   notifications().post(TaviProgressHUDWillDisappearNotification, nullptr, info);
   activityCount_ = 0;

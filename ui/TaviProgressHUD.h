@@ -90,6 +90,11 @@ class TaviProgressHUD : public platform::View {
   static void setStatus(const std::string& status);
 
   // ---- hiding ----
+  // A message (info, success, error, an image) tells an outcome: it is told its whole time over
+  // whatever page is in front, so neither a page that goes or is covered (dismiss, popActivity)
+  // nor a page that starts loading takes it away. A loading shown meanwhile waits behind it and
+  // shows when its time is up, if it still runs (dismiss and popActivity end it as they would
+  // have ended it on the screen); a later message takes its place at once.
   static void dismiss();      // only when visible
   static void popActivity();  // one activity less; hides at 0
   static bool isVisible();    // the shared view's alpha is exactly 1
@@ -97,6 +102,7 @@ class TaviProgressHUD : public platform::View {
   // page stands over it, shown again when the page is back in front) and goes when the page has
   // gone (back, a session expiry), so a page that loads leaves no wheel over another page.
   // Whatever is shown later (a message, another page's wheel) is not the page's.
+  // While a message is told, the loading waiting behind it is the one that belongs to `page`.
   static void belongTo(platform::ViewController& page);
 
   // ---- shared look ----
@@ -127,6 +133,10 @@ class TaviProgressHUD : public platform::View {
 
   std::string className() const override { return "TaviProgressHUD"; }
   MaskType maskType() const { return maskType_; }
+  // A message shows and its time is not up.
+  bool tellsMessage() const;
+  // Whether a loading waits behind the message.
+  bool hasWaitingLoading() const { return waitingLoading_.has_value(); }
   bool isClear() const { return maskType_ == MaskType::None || maskType_ == MaskType::Clear; }
   unsigned activityCount() const { return activityCount_; }
   double progress() const { return progress_; }
@@ -163,7 +173,12 @@ class TaviProgressHUD : public platform::View {
   TaviProgressHUD();
 
  private:
+  // A wheel or a progress ring (`style` applied first when given), or, while a message is told,
+  // the loading that waits behind it.
+  void showLoading(float progress, const std::string& status, MaskType maskType, std::optional<unsigned> style);
   void showProgressInternal(float progress, const std::string& status, MaskType maskType);
+  // The message's time is up: the loading that waited shows, or the overlay hides.
+  void messageTimeUp();
   void showImageInternal(std::optional<platform::Image> image, const std::string& status, MaskType maskType,
                          double duration);
   void attachOverlay();
@@ -182,6 +197,17 @@ class TaviProgressHUD : public platform::View {
   double progress_ = -1;
   unsigned activityCount_ = 0;
   std::uint64_t showSerial_ = 0;  // one more at every show
+  bool tellingMessage_ = false;
+  struct WaitingLoading {
+    float progress = -1;
+    std::string status;
+    MaskType maskType = MaskType::None;
+    std::optional<unsigned> style;
+    unsigned activities = 0;
+    bool owned = false;  // claimed by a page (belongTo), which may have gone since
+    std::weak_ptr<platform::ViewController> owner;
+  };
+  std::optional<WaitingLoading> waitingLoading_;
   std::shared_ptr<platform::Timer> fadeOutTimer_;
   std::shared_ptr<TaviProgressHUDOverlay> overlayView_;
   std::shared_ptr<platform::View> hudView_;

@@ -617,7 +617,15 @@ void Window::whenTakingTouches(std::function<void()> task) {
 
 std::shared_ptr<View> Window::hitTest(Point p) {
   if (!isTakingTouches()) return nullptr;
-  return View::hitTest(p);
+  auto hit = View::hitTest(p);
+  // A page whose dismissal has begun answers no more touches while it goes, as on a phone: the
+  // second tap of a double tap on its button acts neither on it nor on what shows through it.
+  for (auto vc = root_ ? root_->presentedViewController() : nullptr; vc && hit; vc = vc->presentedViewController()) {
+    if (!vc->isBeingDismissed()) continue;
+    auto view = vc->viewIfLoaded();
+    if (view && hit->isDescendantOfView(*view)) return nullptr;
+  }
+  return hit;
 }
 
 bool Window::mayBegin(GestureRecognizer& g) const {

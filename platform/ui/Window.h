@@ -177,7 +177,8 @@ class Window : public View {
   // Runs `task` at once while the window takes touches, else on the main queue once the last hold
   // is let go. Dropped with the window.
   void whenTakingTouches(std::function<void()> task);
-  // Nothing while a page comes (holdTouchesForTransition); else the view under `p`.
+  // Nothing while a page comes (holdTouchesForTransition), nor on a presented page whose
+  // dismissal has begun (it takes no more touches while it goes); else the view under `p`.
   std::shared_ptr<View> hitTest(Point p) override;
 
   // ---- touches (one finger) ----

@@ -103,6 +103,8 @@ TEST_F(CouponEndToEndTest, ADealerWhoLoggedInOnEnoughDaysTakesTheLogInCouponAndF
   runMainFor(0.6);
   ASSERT_TRUE(runMainUntil([&] { return centre->couponLable()->text().rfind("1张", 0) == 0; }))
       << "the centre counts the coupon just taken: " << centre->couponLable()->text();
+  // The take's message has had its time.
+  ASSERT_TRUE(runMainUntil([this] { return driver_->overlays().empty(); }));
   ASSERT_TRUE(driver_->tap(*centre->couponButton()));
   auto page = waitForTop<CouponViewController>();
   ASSERT_TRUE(page);

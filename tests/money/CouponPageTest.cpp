@@ -268,7 +268,7 @@ TEST_F(CouponPageTest, EachOutcomeOfATakeFromTheBox) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TaviProgressHUD::dismiss();
+    scheduler_->advance(6);  // what the last case told has had its time
     reply(kPageVoucherPath, pageProgress("3", "3"));
     open();
     advance(0.5);  // the list's loading overlay has faded

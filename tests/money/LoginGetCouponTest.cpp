@@ -218,7 +218,7 @@ TEST_F(LoginGetCouponTest, EachOutcomeOfATake) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    TaviProgressHUD::dismiss();
+    scheduler_->advance(6);  // what the last case told has had its time
     check().setAid("0");
     const int finished = finishedPosts_;
     takeWith(c.take);

@@ -214,8 +214,8 @@ TEST_F(PayMarginTest, ATapWhileTheResultIsConfirmedSaysSo) {
   ASSERT_TRUE(driver_->tap(*page->confirmButton()));
   run();
   ASSERT_EQ(hudText(), PayMarginViewController::kUnconfirmedText);
-  TaviProgressHUD::dismiss();
-  scheduler_->advance(1);
+  // Its time is up; the host has been asked again meanwhile, and is asked once more later.
+  scheduler_->advance(KDMPay::kRecheckDelays[0] + 0.2);
   ASSERT_EQ(hudText(), "");
   ASSERT_TRUE(driver_->tap(*page->confirmButton()));
   EXPECT_EQ(hudText(), PayMarginViewController::kUnconfirmedText);
@@ -223,7 +223,7 @@ TEST_F(PayMarginTest, ATapWhileTheResultIsConfirmedSaysSo) {
 
   client_->clearRules();
   replyText("MobileFrontQuery.ashx", R"({"result":"9"})");
-  scheduler_->advance(KDMPay::kRecheckDelays[0]);
+  scheduler_->advance(KDMPay::kRecheckDelays[1]);
   EXPECT_EQ(hudText(), "充值成功");
 }
 

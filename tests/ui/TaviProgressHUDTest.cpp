@@ -2,6 +2,7 @@
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <functional>
 
 #include "platform/ui/Control.h"
 #include "tests/ui/UiComponentsFixture.h"
@@ -112,10 +113,85 @@ TEST_F(TaviProgressHUDTest, AMessageEndsTheLoadingsCountedBeforeIt) {
     HUD::showWithStatus("努力加载中...", Mask::None);
     advance(0.2);
     HUD::popActivity();
-    advance(0.15);
+    EXPECT_FALSE(hud()->hasWaitingLoading());
+    advance(1.5);  // the message's time is up
     EXPECT_FALSE(onScreen()) << "the overlay stays with count " << hud()->activityCount();
     EXPECT_EQ(hud()->activityCount(), 0u);
     advance(3);
+  }
+}
+
+// A message tells the outcome of what the dealer did, wherever he is when it comes: a page that is
+// covered or goes (its dismiss, its last popActivity) and a page in front that starts loading
+// leave it its whole time. A loading started meanwhile shows when the time is up if it still
+// runs and still has its page; a newer message takes the place at once.
+TEST_F(TaviProgressHUDTest, AMessageIsToldItsWholeTimeWhateverComesAfterIt) {
+  struct Case {
+    const char* name;
+    std::function<void(std::shared_ptr<platform::ViewController>& page)> after;
+    const char* shownAtOnce;    // the text on the overlay just after
+    const char* shownAfterTime;  // and once the message's time is up (null: the overlay has gone)
+  };
+  const std::vector<Case> cases = {
+      {"its page is covered or goes and dismisses", [](auto&) { HUD::dismiss(); }, "充值成功", nullptr},
+      {"its page ends a loading", [](auto&) { HUD::popActivity(); }, "充值成功", nullptr},
+      {"the page in front starts loading",
+       [](auto&) {
+         HUD::dismiss();
+         HUD::showWithStatus("努力加载中...", Mask::None);
+       },
+       "充值成功", "努力加载中..."},
+      {"the page in front loads and ends",
+       [](auto&) {
+         HUD::showWithStatus("努力加载中...");
+         HUD::popActivity();
+       },
+       "充值成功", nullptr},
+      {"the page in front loads twice and ends once",
+       [](auto&) {
+         HUD::show();
+         HUD::show();
+         HUD::popActivity();
+       },
+       "充值成功", ""},
+      {"the page in front loads, owning its wheel, and goes",
+       [](auto& page) {
+         HUD::showWithStatus("加载中");
+         HUD::belongTo(*page);
+         page.reset();
+       },
+       "充值成功", nullptr},
+      {"the page in front loads, owning its wheel, and stays",
+       [](auto& page) {
+         HUD::showWithStatus("加载中");
+         HUD::belongTo(*page);
+       },
+       "充值成功", "加载中"},
+      {"a newer message", [](auto&) { HUD::showErrorWithStatus("网络不给力呀"); }, "网络不给力呀", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ScopedAppContext fresh;
+    HUD::applyLaunchStyle();
+    auto page = std::make_shared<platform::ViewController>();
+    HUD::showInfoWithStatus("充值成功");
+    advance(0.3);
+    c.after(page);
+    for (double t = 0; t < 1.6; t += 0.1) {
+      ASSERT_TRUE(onScreen()) << t;
+      ASSERT_EQ(hud()->stringLabel()->text(), c.shownAtOnce) << t;
+      advance(0.1);
+    }
+    advance(3.5);
+    if (c.shownAfterTime) {
+      EXPECT_TRUE(onScreen());
+      EXPECT_EQ(hud()->stringLabel()->text(), c.shownAfterTime);
+      EXPECT_EQ(hud()->activityCount(), 1u);
+      HUD::popActivity();
+      advance(0.2);
+    }
+    EXPECT_FALSE(onScreen());
+    EXPECT_EQ(hud()->currentOverlayView(), nullptr);
   }
 }
 
@@ -283,11 +359,16 @@ TEST_F(TaviProgressHUDTest, StylesAndNotificationsAcrossAWheelAndAMessage) {
   auto timer = hud()->fadeOutTimer();
   ASSERT_TRUE(timer);
 
-  // A wheel after the message cancels its timer and stays until dismissed.
+  // A wheel after the message waits for the message's time, then turns light and stays until
+  // dismissed.
   HUD::showWithStatus("努力加载中...");
-  EXPECT_FALSE(timer->isValid());
+  EXPECT_TRUE(timer->isValid());
+  EXPECT_EQ(hud()->stringLabel()->text(), "网络不给力呀");
+  EXPECT_EQ(hud()->currentHudView()->backgroundColor(), Color::black(0.8));
   advance(10);
   EXPECT_TRUE(onScreen());
+  EXPECT_EQ(hud()->stringLabel()->text(), "努力加载中...");
+  EXPECT_EQ(hud()->currentHudView()->backgroundColor(), Color::rgb(223, 223, 223, 0.7));
   HUD::dismiss();
   advance(0.15);
   EXPECT_THAT(events.entries, ::testing::ElementsAre(std::string(TaviProgressHUDWillAppearNotification) + ":努力加载中...",

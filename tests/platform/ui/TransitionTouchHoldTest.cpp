@@ -187,6 +187,51 @@ TEST_F(TransitionTouchHoldTest, GoingBackHoldsNoTouches) {
   EXPECT_TRUE(window_->isTakingTouches());
 }
 
+// A presented page whose dismissal has begun answers no tap while it goes: the second tap of a
+// double tap on a button that sends and closes the page (40 ms apart, the page fading for longer)
+// sends nothing and reaches nothing through the page; a plain dismissal from code is the same.
+// Once it has gone, the page beneath answers.
+TEST_F(TransitionTouchHoldTest, APageWhoseDismissalHasBegunAnswersNoTap) {
+  struct Case {
+    const char* name;
+    bool custom;            // presented through a custom animator
+    bool buttonDismisses;   // its button closes it, as a sheet's confirm does; else code does
+  } cases[] = {
+      {"a double tap on a button that closes its page", false, true},
+      {"the same, the page slid in by an animator", true, true},
+      {"a tap while code dismisses the page", false, false},
+  };
+  for (const auto& c : cases) {
+    build();
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(driver_->tap(*start_->buttons[c.custom ? "滑入" : "弹出"]));
+    advance(1);
+    auto page = shown();
+    ASSERT_TRUE(page);
+    auto closes = [weak = std::weak_ptr<OpenedPage>(page)] {
+      if (auto shown = weak.lock()) shown->dismissViewControllerAnimated(true);
+    };
+    if (c.buttonDismisses) page->button->addTarget(page.get(), ControlEventTouchUpInside, [closes](Control&) { closes(); });
+    const auto at = driver_->reachablePoint(*page->button);
+    ASSERT_TRUE(at);
+    log_.clear();
+    if (c.buttonDismisses) {
+      ASSERT_TRUE(driver_->tapAt(*at));
+    } else {
+      closes();
+    }
+    EXPECT_TRUE(page->isBeingDismissed());
+    advance(0.04);
+    EXPECT_FALSE(driver_->tapAt(*at)) << "the going page took the tap";
+    EXPECT_EQ(log_, c.buttonDismisses ? std::vector<std::string>{std::string("tap on ") + page->name}
+                                      : std::vector<std::string>{});
+    advance(1);
+    EXPECT_FALSE(page->presentingViewController());
+    ASSERT_TRUE(driver_->tap(*start_->buttons["推入"])) << "the page beneath answers once it shows";
+    EXPECT_EQ(log_.back(), "open 推入的页");
+  }
+}
+
 // Every way a transition starts and ends otherwise than planned gives the touches back: the count
 // of holds comes back to 0 and a tap works.
 TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
