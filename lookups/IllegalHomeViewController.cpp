@@ -276,8 +276,12 @@ void IllegalHomeViewController::emptyPlateEntries() {
 }
 
 void IllegalHomeViewController::configInputCell() {
+  // A field being typed shows what the dealer types: the model takes it as its editing ends.
+  auto show = [](platform::TextField& f, const std::optional<std::string>& text) {
+    if (!f.isEditing()) f.setText(text.value_or(""));
+  };
   areaButton_->setTitle(model_->carPlateArea.value_or(""), ControlState::Normal);
-  plateNumberTextField_->setText(model_->carPlateNumber.value_or(""));
+  show(*plateNumberTextField_, model_->carPlateNumber);
   if (model_->city) {
     if (model_->isCitySupported) {
       cityButton_->setTitle(*model_->city, ControlState::Normal);
@@ -290,10 +294,11 @@ void IllegalHomeViewController::configInputCell() {
     cityButton_->setTitle("请选择查询城市", ControlState::Normal);
     cityButton_->setTitleColor(kPlaceholderGrey, ControlState::Normal);
   }
-  recognizeNumberTextField_->setText(model_->carRecognizeNumber.value_or(""));
-  engineNumberTextField_->setText(model_->engineNumber.value_or(""));
-  const bool needRecognize = model_->isNeedRecognizeNumber();
-  const bool needEngine = model_->isNeedEngineNumber();
+  show(*recognizeNumberTextField_, model_->carRecognizeNumber);
+  show(*engineNumberTextField_, model_->engineNumber);
+  // A number's row stays while its field is typed, whatever the city needs: the finger is on it.
+  const bool needRecognize = model_->isNeedRecognizeNumber() || recognizeNumberTextField_->isEditing();
+  const bool needEngine = model_->isNeedEngineNumber() || engineNumberTextField_->isEditing();
   if (needRecognize || needEngine) {
     recognizeNumberView_->setHidden(!needRecognize);
     engineNumberView_->setHidden(!needEngine);
@@ -501,15 +506,18 @@ bool IllegalHomeViewController::shouldChangeCharactersInRange(platform::TextFiel
 void IllegalHomeViewController::textFieldDidEndEditing(platform::TextField& f) {
   const std::string text = platform::asciiUpper(f.text());
   if (&f == plateNumberTextField_.get()) {
-    if (model_->carPlateNumber.value_or("") != text) {
+    // Only another plate is looked up (and empties what belonged to the one before): the same
+    // plate ended again keeps the numbers and the city the dealer typed or picked for it.
+    const bool changed = model_->carPlateNumber.value_or("") != text;
+    if (changed) {
       model_->carPlateNumber = text;
       emptyPlateEntries();
     }
     tableView_->reloadData();
-    if (checkPlateNumberIsValid(model_->carPlateNumber)) {
-      requestCarEngineAndRecognizeNumber();
-    } else {
+    if (!checkPlateNumberIsValid(model_->carPlateNumber)) {
       tellAboutEntry(kPlateTips);
+    } else if (changed) {
+      requestCarEngineAndRecognizeNumber();
     }
   } else if (&f == recognizeNumberTextField_.get()) {
     model_->carRecognizeNumber = text;

@@ -81,16 +81,23 @@ void SearchIllegalModel::searchCarRecognizeAndEngineNumberWithCompletion(std::fu
         // The city and numbers belong to the plate asked: once the plate has changed they would
         // be another car's, and the answer is not taken.
         if (!reply || self.carPlateArea != area || self.carPlateNumber != number) return call(completion);
-        self.carRecognizeNumber = reply->carRecognizeNumber;
-        self.engineNumber = reply->engineNumber;
+        // What the dealer typed or picked meanwhile is his: the answer fills only what he left
+        // empty, and an answer without a number or a city leaves what is there.
+        auto fill = [](Text& entry, const Text& found) {
+          if (entry.value_or("").empty() && !found.value_or("").empty()) entry = found;
+        };
+        fill(self.carRecognizeNumber, reply->carRecognizeNumber);
+        fill(self.engineNumber, reply->engineNumber);
         self.retCarRecognizeNumber = reply->carRecognizeNumber;
         self.retEngineNumber = reply->engineNumber;
-        self.city = reply->cityName;
         self.retCity = reply->cityName;
-        self.cityCode = reply->cityCode;
-        self.isCitySupported = reply->isSupportSearchIllegal;
         self.retIsCityNeedRecognizeNumber = reply->isNeedCarRecognizeNumber;
         self.retIsCityNeedEngineNumber = reply->isNeedEngineNumber;
+        if (self.city.value_or("").empty() && !reply->cityName.value_or("").empty()) {
+          self.city = reply->cityName;
+          self.cityCode = reply->cityCode;
+          self.isCitySupported = reply->isSupportSearchIllegal;
+        }
         call(completion);
       }));
   engineVinApi_->setFailBlock(platform::weakBind(this, [completion](SearchIllegalModel& self, const auto&) {

@@ -39,7 +39,8 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   // The city list; the block runs after the picker lists are set, or at once on failure.
   void requestCityListWithCompletion(std::function<void()> completion);
   // The plate lookup; the block runs after the model took the answer, or at once on failure. An
-  // answer that comes when the plate is no longer the one asked is not taken.
+  // answer that comes when the plate is no longer the one asked is not taken; one that comes for
+  // it fills the numbers and the city only where the form holds none.
   void searchCarRecognizeAndEngineNumberWithCompletion(std::function<void()> completion);
   // The violation query; the block gets none on success, else the failure text.
   void requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion);

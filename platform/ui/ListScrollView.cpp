@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "platform/foundation/Log.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 
 namespace platform {
 
@@ -170,6 +172,7 @@ void ListScrollView::tile() {
         continue;
       }
       auto cell = cellFromDataSource(f.path);
+      if (cell && cell == held_) held_.reset();  // still in the view: put in place below, never re-added
       const bool shownElsewhere =
           cell && std::any_of(visible_.begin(), visible_.end(), [&](const auto& v) { return v.second == cell; });
       if (!cell || shownElsewhere) {
@@ -197,16 +200,54 @@ void ListScrollView::reloadAllItems() {
   needsReload_ = false;
   std::vector<IndexPath> shown;
   for (const auto& entry : visible_) shown.push_back(entry.first);
-  for (const auto& path : shown) giveBack(path, true);
-  computeLayout();
-  tile();
+  refill(shown);
 }
 
 void ListScrollView::reloadItems(const std::vector<IndexPath>& paths) {
   ensureLoaded();
-  for (const auto& path : paths) giveBack(path, true);
+  refill(paths);
+}
+
+std::optional<IndexPath> ListScrollView::editingItem() {
+  auto w = window();
+  auto editing = w ? w->firstResponder() : nullptr;
+  if (!editing) return std::nullopt;
+  for (const auto& [path, cell] : visible_) {
+    if (editing->isDescendantOfView(*cell)) return path;
+  }
+  return std::nullopt;
+}
+
+void ListScrollView::refill(const std::vector<IndexPath>& paths) {
+  const auto editingPath = editingItem();
+  std::shared_ptr<View> editing = editingPath ? window()->firstResponder() : nullptr;
+  auto* field = dynamic_cast<TextField*>(editing.get());
+  auto* textView = dynamic_cast<TextView*>(editing.get());
+  const std::string typed = field ? field->text() : textView ? textView->text() : std::string();
+  std::shared_ptr<ReusableView> held;
+  for (const auto& path : paths) {
+    if (path == editingPath && !held_) {
+      auto it = visible_.find(path);
+      held = held_ = std::move(it->second);
+      visible_.erase(it);
+      didEndDisplayingCell(*held, path);
+      continue;
+    }
+    giveBack(path, true);
+  }
   computeLayout();
   tile();
+  if (!held) return;
+  if (held_ == held) {
+    // Handed out no more: the field goes with its cell, and its editing ends as it leaves.
+    held_.reset();
+    held->removeFromSuperview();
+    pool_.recycle(held);
+    return;
+  }
+  if (!editing->isFirstResponder()) return;
+  if (field && field->text() != typed) field->setText(typed);
+  if (textView && textView->text() != typed) textView->setText(typed);
 }
 
 void ListScrollView::removeItems(const std::vector<IndexPath>& paths) {

@@ -154,7 +154,8 @@ class ListScrollView : public ScrollView {
   // Runs at the end of each tiling pass, for headers and footers.
   virtual void tileSupplementaryViews(Rect visible) { (void)visible; }
 
-  // Drops every cell on screen (each gets didEndDisplaying), lays out again and tiles.
+  // Drops every cell on screen (each gets didEndDisplaying), lays out again and tiles (see refill
+  // for the cell of a field being typed).
   void reloadAllItems();
   // Gives back the cells of `paths` and fetches them again (after a new layout).
   void reloadItems(const std::vector<IndexPath>& paths);
@@ -195,9 +196,18 @@ class ListScrollView : public ScrollView {
 
  private:
   void giveBack(IndexPath path, bool tellDelegate);
+  // Gives back the cells of `paths`, lays out again and tiles. The cell holding the field being
+  // typed stays in the view meanwhile: when the data source hands it out again it is put in
+  // place without leaving the window, so the field keeps the focus, the keyboard and the text
+  // typed (a data source that fills the field from its model while it is typed does not wipe
+  // what the person typed). A cell the data source no longer hands out goes as any other.
+  void refill(const std::vector<IndexPath>& paths);
+  // The item whose cell on screen holds the window's first responder.
+  std::optional<IndexPath> editingItem();
 
   ReusePool pool_;
   std::map<IndexPath, std::shared_ptr<ReusableView>> visible_;
+  std::shared_ptr<ReusableView> held_;  // the editing cell during a refill, until handed out again
   bool needsReload_ = true;
   bool tiling_ = false;
   bool retile_ = false;

@@ -76,6 +76,12 @@ void ScrollView::setFrame(Rect f) {
 void ScrollView::setContentSize(Size size) {
   contentSize_ = size;
   sizeObservers_.set(size);
+  // Content that shrank under the place shown brings the view back within it (a list reloaded
+  // with its first page after the person scrolled far down shows its last rows, not an empty
+  // screen); a finger still pulling keeps the content where it pulls until it lets go.
+  if (dragging_) return;
+  const Point at = contentOffset(), hi = maximumContentOffset();
+  if (at.x > hi.x || at.y > hi.y) applyOffset({std::min(at.x, hi.x), std::min(at.y, hi.y)});
 }
 
 void ScrollView::setContentInset(EdgeInsets inset) {

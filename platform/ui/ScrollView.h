@@ -65,6 +65,8 @@ class ScrollView : public View {
   // kScrollAnimationDuration (only for the latest animated change).
   void setContentOffset(Point offset, bool animated);
   Size contentSize() const { return contentSize_; }
+  // A content that shrinks under the offset (past its new end) brings the offset back to the
+  // end, unless a finger is dragging it.
   void setContentSize(Size size);
   EdgeInsets contentInset() const { return contentInset_; }
   void setContentInset(EdgeInsets inset);

@@ -3,7 +3,9 @@
 // Rows are laid out top to bottom: the table header view, then per section its header, rows and
 // footer, then the table footer view. Only rows on screen have cells (cellForRowAtIndexPath gives
 // null for the others); cells leaving the screen go back to the reuse pool and are handed out
-// again by dequeue. reloadData asks the data source again and never scrolls.
+// again by dequeue. reloadData asks the data source again and scrolls only when the rows end above
+// the place shown (it comes back to their end); the row holding the field being typed keeps its
+// cell, focus and text when the data source hands that cell out again.
 //
 // A data source that answers a row count and then no cell (or the same cell twice) gets a blank
 // cell in that place and a warning; a delete whose counts do not add up reloads everything

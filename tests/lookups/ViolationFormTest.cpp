@@ -225,7 +225,8 @@ TEST_F(ViolationFormTest, TheProvinceButtonOpensThePanelAndTheHelpSheetComesAndG
 
 // What the plate lookup filled belongs to its plate: another number or province empties the city,
 // its code and support flag and both numbers, and a valid number is looked up again, also after a
-// province change; a late answer for a plate the form no longer holds is not taken.
+// province change; the same plate ended again is neither looked up nor emptied; a late answer for
+// a plate the form no longer holds is not taken.
 TEST_F(ViolationFormTest, AChangedPlateEmptiesWhatItsLookupFilledAndALateAnswerIsNotTaken) {
   struct Case {
     const char* name;
@@ -235,7 +236,7 @@ TEST_F(ViolationFormTest, AChangedPlateEmptiesWhatItsLookupFilledAndALateAnswerI
   } cases[] = {{"another number", 0, "B67890", "京B67890"},
                {"another province", 1, nullptr, "沪A12345"},
                {"an invalid number", 0, "A1234", nullptr},
-               {"the same plate again", 0, "A12345", "京A12345"}};
+               {"the same plate again: not looked up, nothing emptied", 0, "A12345", nullptr}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     auto form = open();
@@ -479,6 +480,79 @@ TEST_F(FollowedCarsButtonTest, TheWholeCountedTitleLiesOnTheButton) {
     EXPECT_LE(title->frame().maxX(), button->bounds().width()) << "the title ends right of the button";
     EXPECT_EQ(title->font().size == (c.violation ? 16 : 15), c.keepsItsSize) << title->font().size;
     EXPECT_GE(title->font().size, 11) << "too small to read";
+  }
+}
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+// The form as a finger fills it, in whatever order: the plate typed and a number's field tapped at
+// once (no return key), that number typed while the plate's lookup is still out or after its
+// answer, the plate tapped again, then 查询. The row and its fields stay on the screen, the field
+// tapped has the focus, what the dealer typed stays in its field and is what 查询 sends; the
+// lookup fills only the city and the number he left empty, and runs once for the plate.
+TEST_F(FingerOnFormTest, TheFormKeepsWhatIsTypedWhateverOrderTheFingerTakes) {
+  struct Case {
+    const char* name;
+    bool vin;            // the 车架号 field is tapped after the plate, else the engine number's
+    double lookupDelay;  // seconds the plate's lookup takes
+  } cases[] = {{"车架号 typed, the answer landing while it is typed", true, 2},
+               {"车架号 typed, the answer already in", true, 0},
+               {"engine number typed, the answer landing while it is typed", false, 2},
+               {"engine number typed, the answer already in", false, 0}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto form = open();
+    http().clearRules();
+    reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}}));
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+    http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::withBody(ok(kBeijingCar)).after(c.lookupDelay));
+    const auto lookupsBefore = sent("GetEngineVin.ashx");
+    auto rowShown = [&] {
+      auto cell = form->tableView()->cellForRowAtIndexPath({0, 0});
+      return cell && cell->superview() == form->tableView() && platform::TestDriver::isVisible(*form->plateNumberTextField());
+    };
+    auto& plate = *form->plateNumberTextField();
+    auto& number = c.vin ? *form->recognizeNumberTextField() : *form->engineNumberTextField();
+    const std::string typed = c.vin ? "MYVIN0001" : "ENG999";
+
+    ASSERT_TRUE(driver().tap(plate));
+    ASSERT_TRUE(driver().type(plate, "A12345"));
+    ASSERT_TRUE(driver().tap(number)) << "the number's field, tapped as the plate's editing ends";
+    EXPECT_TRUE(rowShown()) << "the row went as the plate's editing ended";
+    EXPECT_TRUE(number.isFirstResponder());
+    if (c.lookupDelay == 0) runUntilIdle();
+    driver().clear(number);  // what the answer filled in, replaced as the console's type does
+    ASSERT_TRUE(driver().type(number, typed));
+    advance(c.lookupDelay + 1);
+    EXPECT_TRUE(rowShown()) << "the row went as the lookup's answer landed";
+    EXPECT_TRUE(platform::TestDriver::isVisible(number)) << "the field being typed went";
+    EXPECT_TRUE(number.isFirstResponder());
+    EXPECT_EQ(number.text(), typed);
+    EXPECT_EQ(plate.text(), "A12345");
+    EXPECT_EQ(cityTitle(*form), "北京") << "the city the dealer left empty";
+
+    ASSERT_TRUE(driver().tap(plate)) << "the plate again";
+    EXPECT_TRUE(rowShown());
+    EXPECT_TRUE(plate.isFirstResponder());
+    EXPECT_EQ(number.text(), typed);
+    pressReturnKey();  // the keyboard lies over 查询 on this screen
+    ASSERT_TRUE(driver().tap(*form->searchButton()));
+    advance(3);
+    EXPECT_EQ(sent("GetEngineVin.ashx") - lookupsBefore, 1u) << "one lookup for one plate";
+    ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalResultViewController>(top()));
+    const auto query = req("trafficviolation.ashx");
+    EXPECT_EQ(query["hphm"], "京A12345");
+    EXPECT_EQ(query["city"], "110100");
+    EXPECT_EQ(query["engineno"], c.vin ? "EA2110897" : "ENG999") << "the engine number the form shows";
+    if (c.vin) {
+      EXPECT_EQ(query["classno"], "MYVIN0001");
+    }
+    TaviProgressHUD::dismiss();
+    advance(3);
   }
 }
 

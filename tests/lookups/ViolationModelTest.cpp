@@ -73,48 +73,69 @@ TEST_F(ViolationModelTest, ThePlateGoesAsOneTextToTheLookupAndTheQuery) {
             (json{{"city", "110100"}, {"hphm", "京A12345"}, {"hpzl", "02"}, {"engineno", ""}, {"classno", ""}}));
 }
 
-TEST_F(ViolationModelTest, APlateLookupTakesTheServersAnswerAndOneWithoutDataEmptiesTheCityAndNumbers) {
+// The plate lookup's answer fills the city and the numbers where the form holds none; what the
+// dealer typed or picked for the plate meanwhile stays, and an answer without data leaves the form
+// as it is. What the lookup said is kept apart (the city's needs, its numbers) either way.
+TEST_F(ViolationModelTest, APlateLookupFillsOnlyWhatTheFormHoldsNone) {
+  const json beijing = {{"Engine", "EA2110897"}, {"CarIdentityNumber", "LSVAU2180N2183456"},
+                        {"CityName", "北京"},     {"CityCode", "110100"},
+                        {"IsSupport", true},      {"IsNeedVin", false},
+                        {"IsNeedEngine", true}};
+  struct Case {
+    const char* name;
+    json answer;
+    std::optional<std::string> typedEngine, typedVin, pickedCity;
+    std::optional<std::string> engine, vin, city, cityCode;
+  } cases[] = {
+      {"an empty form", beijing, std::nullopt, std::nullopt, std::nullopt, "EA2110897", "LSVAU2180N2183456", "北京", "110100"},
+      {"an engine number typed", beijing, "ENG999", std::nullopt, std::nullopt, "ENG999", "LSVAU2180N2183456", "北京", "110100"},
+      {"both numbers typed and a city picked", beijing, "ENG999", "MYVIN0001", "深圳", "ENG999", "MYVIN0001", "深圳", "440300"},
+      {"an answer without data, on an empty form", json::object(), std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+       std::nullopt, std::nullopt, std::nullopt},
+      {"an answer without data, numbers typed", json::object(), "ENG999", "MYVIN0001", "深圳", "ENG999", "MYVIN0001", "深圳",
+       "440300"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto model = std::make_shared<SearchIllegalModel>();
+    model->carPlateArea = "京";
+    model->carPlateNumber = "A12345";
+    model->engineNumber = c.typedEngine;
+    model->carRecognizeNumber = c.typedVin;
+    if (c.pickedCity) {
+      model->city = c.pickedCity;
+      model->cityCode = "440300";
+      model->isCitySupported = true;
+    }
+    http().clearRules();
+    reply("GetEngineVin.ashx", ok(c.answer));
+    int completions = 0;
+    model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
+    runUntilIdle();
+    EXPECT_EQ(completions, 1);
+    EXPECT_EQ(model->engineNumber, c.engine);
+    EXPECT_EQ(model->carRecognizeNumber, c.vin);
+    EXPECT_EQ(model->city, c.city);
+    EXPECT_EQ(model->cityCode, c.cityCode);
+    EXPECT_EQ(model->isCitySupported, c.city.has_value());
+    if (!c.answer.empty()) {
+      EXPECT_EQ(model->retCity, "北京");
+      EXPECT_EQ(model->retEngineNumber, "EA2110897");
+      EXPECT_EQ(model->retCarRecognizeNumber, "LSVAU2180N2183456");
+    }
+  }
+
+  // A transport failure changes nothing and still completes.
   auto model = std::make_shared<SearchIllegalModel>();
   model->carPlateArea = "京";
   model->carPlateNumber = "A12345";
-  reply("GetEngineVin.ashx", ok({{"Engine", "EA2110897"},
-                                 {"CarIdentityNumber", "LSVAU2180N2183456"},
-                                 {"CityName", "北京"},
-                                 {"CityCode", "110100"},
-                                 {"IsSupport", true},
-                                 {"IsNeedVin", false},
-                                 {"IsNeedEngine", true}}));
+  model->city = "北京";
+  http().clearRules();
+  http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
   int completions = 0;
   model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
   runUntilIdle();
   EXPECT_EQ(completions, 1);
-  EXPECT_EQ(model->city, "北京");
-  EXPECT_EQ(model->retCity, "北京");
-  EXPECT_EQ(model->cityCode, "110100");
-  EXPECT_EQ(model->engineNumber, "EA2110897");
-  EXPECT_EQ(model->retCarRecognizeNumber, "LSVAU2180N2183456");
-  EXPECT_TRUE(model->isCitySupported);
-  EXPECT_FALSE(model->isNeedRecognizeNumber());
-  EXPECT_TRUE(model->isNeedEngineNumber());
-
-  http().clearRules();
-  reply("GetEngineVin.ashx", ok(json::object()));
-  model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
-  runUntilIdle();
-  EXPECT_EQ(completions, 2);
-  EXPECT_FALSE(model->city);
-  EXPECT_FALSE(model->cityCode);
-  EXPECT_FALSE(model->engineNumber);
-  EXPECT_FALSE(model->carRecognizeNumber);
-  EXPECT_FALSE(model->isCitySupported);
-
-  // A transport failure changes nothing and still completes.
-  model->city = "北京";
-  http().clearRules();
-  http().replyTo("GetEngineVin.ashx", platform::ScriptedReply::failure(platform::HttpError::Kind::CannotConnect));
-  model->searchCarRecognizeAndEngineNumberWithCompletion([&] { ++completions; });
-  runUntilIdle();
-  EXPECT_EQ(completions, 3);
   EXPECT_EQ(model->city, "北京");
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -9,6 +10,8 @@
 #include "platform/ui/ListDriver.h"
 #include "platform/ui/TableView.h"
 #include "platform/ui/TestDriver.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
 #include "tests/platform/ui/UiFixture.h"
 
 namespace app::test {
@@ -127,12 +130,160 @@ TEST_F(TableViewTest, ACellScrolledOffIsHandedOutAgainAndKeepsWhatThePageSet) {
 TEST_F(TableViewTest, ReloadDataAsksAgainWithoutAScrollEvent) {
   table->setContentOffset({0, 100});
   rows->log.clear();
-  rows->texts.resize(3);
+  rows->texts.resize(8);
   table->reloadData();
   EXPECT_EQ(table->contentOffset().y, 100);
   EXPECT_EQ(std::count(rows->log.begin(), rows->log.end(), "didScroll"), 0);
-  EXPECT_EQ(table->contentSize().height, 3 * 44);
-  EXPECT_EQ(visibleRows(), (std::vector<int>{2}));
+  EXPECT_EQ(table->contentSize().height, 8 * 44);
+  EXPECT_EQ(visibleRows(), (std::vector<int>{2, 3, 4, 5, 6, 7}));
+}
+
+// A list reloaded shorter while it shows a place past its new end (its first page again after
+// the dealer scrolled through three) comes back within its rows, its last rows on the screen, as
+// a phone's does; a list still long enough for its place stays where it is, and a finger still
+// pulling the list keeps it where it pulls until it lets go.
+TEST_F(TableViewTest, AListReloadedShorterThanItsPlaceComesBackWithinItsRows) {
+  struct Case {
+    const char* name;
+    double offset;
+    int rowsLeft;
+    double offsetAfter;
+    std::vector<int> shown;
+  } cases[] = {{"the first page again, from far down", 44 * 15, 8, 8 * 44 - 220, {3, 4, 5, 6, 7}},
+               {"fewer rows than the screen holds", 44 * 15, 3, 0, {0, 1, 2}},
+               {"no rows at all", 44 * 15, 0, 0, {}},
+               {"still long enough for the place", 44 * 2, 10, 44 * 2, {2, 3, 4, 5, 6}}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    rows->texts.clear();
+    for (int i = 0; i < 20; ++i) rows->texts.push_back("row " + std::to_string(i));
+    table->reloadData();
+    table->setContentOffset({0, c.offset});
+    rows->texts.resize(static_cast<std::size_t>(c.rowsLeft));
+    table->reloadData();
+    EXPECT_EQ(table->contentOffset().y, c.offsetAfter);
+    EXPECT_EQ(visibleRows(), c.shown);
+    for (int row : c.shown) {
+      auto cell = table->cellForRowAtIndexPath({0, row});
+      ASSERT_TRUE(cell);
+      EXPECT_EQ(cell->textLabel()->text(), "row " + std::to_string(row));
+    }
+  }
+
+  rows->texts.clear();
+  for (int i = 0; i < 20; ++i) rows->texts.push_back("row " + std::to_string(i));
+  table->reloadData();
+  table->setContentOffset({0, 44 * 15});
+  ASSERT_TRUE(table->beginDragging());
+  ASSERT_TRUE(table->dragBy(0, -10));
+  rows->texts.resize(8);
+  table->reloadData();
+  EXPECT_EQ(table->contentOffset().y, 44 * 15 + 10) << "moved under the finger";
+  table->endDragging();
+  ListDriver::runClock(2);
+  EXPECT_EQ(table->contentOffset().y, 8 * 44 - 220) << "back within the rows once let go";
+}
+
+// A form in a table, as the pages build one: one cell of its own per row, its text fields filled
+// from the page's model each time the table asks for the cell, and the table reloaded as a
+// field's editing ends and as a reply lands. The field being typed keeps its row on the screen,
+// the focus and what was typed, whatever reloads the table meanwhile; one that another cell
+// replaces goes, its editing ending as it leaves.
+struct FormRows : TableViewDataSource, TextFieldDelegate {
+  std::vector<std::shared_ptr<TableViewCell>> cells;
+  std::vector<std::shared_ptr<TextField>> fields;
+  std::vector<std::string> model;
+  std::weak_ptr<TableView> table;
+  bool replaceFirst = false;  // the first row gets a cell of another kind
+
+  FormRows() {
+    for (int i = 0; i < 3; ++i) {
+      auto cell = std::make_shared<TableViewCell>();
+      auto field = makeView<TextField>(Rect::make(10, 5, 300, 34));
+      cell->contentView()->addSubview(field);
+      cells.push_back(cell);
+      fields.push_back(field);
+      model.emplace_back();
+    }
+  }
+  int numberOfRowsInSection(TableView&, int) override { return 3; }
+  std::shared_ptr<TableViewCell> cellForRowAtIndexPath(TableView&, IndexPath p) override {
+    if (p.row == 0 && replaceFirst) return std::make_shared<TableViewCell>();
+    const auto row = static_cast<std::size_t>(p.row);
+    fields[row]->setText(model[row]);  // the page shows its model, as a reload asks
+    return cells[row];
+  }
+  void textFieldDidEndEditing(TextField& f) override {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (fields[i].get() == &f) model[i] = f.text();
+    }
+    if (auto t = table.lock()) t->reloadData();
+  }
+};
+
+TEST_F(UiTest, AFieldBeingTypedKeepsItsRowFocusAndTextThroughReloads) {
+  struct Case {
+    const char* name;
+    std::function<void(TableView&, FormRows&)> whileTyping;
+  } cases[] = {
+      {"a reply reloads the table", [](TableView& t, FormRows&) { t.reloadData(); }},
+      {"a reply reloads the row", [](TableView& t, FormRows&) { t.reloadRowsAtIndexPaths({{0, 1}}, TableViewRowAnimation::None); }},
+      {"a reply fills the model of the field being typed",
+       [](TableView& t, FormRows& rows) {
+         rows.model[1] = "from the reply";
+         t.reloadData();
+       }},
+      {"another field tapped as this one's editing reloads", [](TableView&, FormRows& rows) { rows.fields[2]->becomeFirstResponder(); }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto window = Window::make();
+    window->makeKeyAndVisible();
+    auto table = makeView<TableView>(window->bounds());
+    window->addSubview(table);
+    auto rows = std::make_shared<FormRows>();
+    rows->table = table;
+    for (auto& f : rows->fields) f->setDelegate(rows);
+    table->setDataSource(rows);
+    table->reloadData();
+    auto& typed = *rows->fields[1];
+    ASSERT_TRUE(typed.becomeFirstResponder());
+    ASSERT_TRUE(typed.insertText("A12345"));
+    c.whileTyping(*table, *rows);
+    settle();
+    for (std::size_t i = 0; i < rows->cells.size(); ++i) {
+      EXPECT_EQ(table->cellForRowAtIndexPath({0, static_cast<int>(i)}), rows->cells[i]) << "row " << i;
+      EXPECT_EQ(rows->cells[i]->superview(), table) << "row " << i;
+      EXPECT_TRUE(TestDriver::isVisible(*rows->fields[i])) << "row " << i;
+    }
+    EXPECT_EQ(typed.text(), "A12345");
+    auto editing = window->firstResponder();
+    EXPECT_TRUE(editing == rows->fields[1] || editing == rows->fields[2]);
+    EXPECT_GT(window->keyboardFrame().height(), 0);
+    if (editing) editing->resignFirstResponder();
+    EXPECT_EQ(rows->model[1], "A12345") << "what was typed, taken as its editing ended";
+  }
+
+  // A reload that hands the row another cell takes the field away: its editing ends as it goes.
+  auto window = Window::make();
+  window->makeKeyAndVisible();
+  auto table = makeView<TableView>(window->bounds());
+  window->addSubview(table);
+  auto rows = std::make_shared<FormRows>();
+  rows->table = table;
+  for (auto& f : rows->fields) f->setDelegate(rows);
+  table->setDataSource(rows);
+  table->reloadData();
+  ASSERT_TRUE(rows->fields[0]->becomeFirstResponder());
+  ASSERT_TRUE(rows->fields[0]->insertText("B67890"));
+  rows->replaceFirst = true;
+  table->reloadData();
+  EXPECT_FALSE(rows->fields[0]->isFirstResponder());
+  EXPECT_FALSE(rows->cells[0]->superview());
+  EXPECT_EQ(rows->model[0], "B67890");
+  EXPECT_NE(table->cellForRowAtIndexPath({0, 0}), nullptr);
+  EXPECT_EQ(table->cellForRowAtIndexPath({0, 1}), rows->cells[1]);
+  EXPECT_EQ(rows->cells[1]->superview(), table);
 }
 
 TEST_F(TableViewTest, NullCellsForRowsTheCountPromisedAreReplacedByBlankCells) {
