@@ -27,6 +27,38 @@ std::string textOrEmpty(const json& object, const char* key) {
 
 bool isMobile(const std::string& text) { return isDigits(text, 11) && text[0] == '1'; }
 
+// A profile's id ("userId", "vendorId") as text, whether it is kept as a text or a number.
+std::string idOf(const json& profile, const char* key) {
+  const auto found = profile.find(key);
+  if (found == profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
+
+// Each dealer's user id ("userId") and vendor id ("vendorId"), with its login.
+void eachDealerId(const CoreMarket& core, const std::function<void(const char* key, const std::string& id, const std::string& login)>& each) {
+  const json state = core.snapshot();
+  for (const auto& dealer : state.at("dealers")) {
+    const std::string login = dealer.value("login", std::string());
+    const json profile = dealer.value("profile", json::object());
+    for (const char* key : {"userId", "vendorId"}) each(key, idOf(profile, key), login);
+  }
+}
+
+// The first free pair of ids of a new dealer: `ids(n)` for n from `from`, counting on under `limit`
+// (and round from 0), so that a new dealer never takes an id some dealer has.
+std::pair<std::string, std::string> freeIds(const CoreMarket& core, long long from, long long limit,
+                                            const std::function<std::pair<std::string, std::string>(long long)>& ids) {
+  std::set<std::string> users, vendors;
+  eachDealerId(core, [&](const char* key, const std::string& id, const std::string&) {
+    (std::string(key) == "userId" ? users : vendors).insert(id);
+  });
+  for (long long step = 0; step < limit; ++step) {
+    auto pair = ids((from + step) % limit);
+    if (!users.count(pair.first) && !vendors.count(pair.second)) return pair;
+  }
+  return ids(from);  // every id taken: no marketplace of the demo comes near
+}
+
 std::string phoneOf(const Dealer& dealer) {
   auto found = dealer.profile.find("userPhone");
   if (found == dealer.profile.end()) return {};
@@ -86,9 +118,14 @@ Response registService(AccountMarket& market, const Request& request) {
     for (auto& [id, cname] : kRegistrationCities)
       if (cityId == id) cityName = cname;
     if (!cityName) return registMsg("城市不存在");
-    const std::string userId = std::to_string(20000 + std::hash<std::string>{}(mobile) % 70000);
+    // Ids of their own: from the mobile number's, on to the first pair no dealer has.
+    const auto [userId, vendorId] =
+        freeIds(market.core(), static_cast<long long>(std::hash<std::string>{}(mobile) % 70000), 70000, [](long long n) {
+          const std::string user = std::to_string(20000 + n);
+          return std::pair{user, "3" + user.substr(1)};
+        });
     market.core().addDealer({mobile, pwd,
-                             {{"userId", userId}, {"userName", name}, {"vendorId", "3" + userId.substr(1)},
+                             {{"userId", userId}, {"userName", name}, {"vendorId", vendorId},
                               {"userKey", platform::md5Lower(mobile).substr(0, 8)}, {"fund", "0"},
                               {"levelName", "新注册车商"}, {"currUCoins", "0"}, {"companyType", "1"},
                               {"cityId", cityId}, {"vendorName", name + "车行"}, {"cityName", cityName},
@@ -183,8 +220,13 @@ Response crmRegistration(AccountMarket& market, const Request& request) {
       request.field("verification_code_m") != platform::md5Lower(*code + mobile)) {
     return Response::json({{"code", "0"}, {"msgtype", "2"}, {"msg", "验证码错误"}});
   }
+  const auto [userId, vendorId] = freeIds(market.core(), std::stoll(mobile.substr(5)), 1'000'000, [](long long n) {
+    std::string digits = std::to_string(n);
+    digits.insert(0, 6 - digits.size(), '0');
+    return std::pair{"4" + digits, "5" + digits};
+  });
   market.core().addDealer({mobile, request.field("kdm_password"),
-                           {{"userId", "4" + mobile.substr(5)}, {"userName", request.field("name")}, {"vendorId", "5" + mobile.substr(5)},
+                           {{"userId", userId}, {"userName", request.field("name")}, {"vendorId", vendorId},
                             {"userKey", platform::md5Lower(mobile).substr(0, 8)}, {"fund", "0"}, {"userPhone", mobile}}});
   return Response::json({{"code", "1"}, {"msgtype", "1"}, {"msg", "注册成功"}});
 }
@@ -324,6 +366,17 @@ void AccountMarket::restore(const json& state) {
   feedback_ = std::move(feedback);
   pictures_ = std::move(pictures);
   applications_ = std::move(applications);
+}
+
+std::string sharedDealerId(const CoreMarket& core) {
+  std::map<std::pair<std::string, std::string>, std::string> holders;  // by key and id
+  std::string shared;
+  eachDealerId(core, [&](const char* key, const std::string& id, const std::string& login) {
+    if (id.empty() || !shared.empty()) return;
+    const auto [held, added] = holders.emplace(std::pair{std::string(key), id}, login);
+    if (!added) shared = (std::string(key) == "userId" ? "user id " : "vendor id ") + id + " of " + held->second + " and " + login;
+  });
+  return shared;
 }
 
 std::shared_ptr<AccountMarket> installAccountEndpoints(Server& server, std::shared_ptr<CoreMarket> core) {

@@ -29,6 +29,10 @@ inline constexpr char kUploadKey[] = "m8qe5tz0hw1rk7ua";
 inline constexpr char kDealerWithoutPhone[] = "nophone";
 inline constexpr char kDealerSmsDown[] = "smsdown";
 
+// Every dealer has a user id and a vendor id of its own: the first id two dealers share, named with
+// both logins ("user id 10091 of coupon_ready and smsdown"), or "" when none is shared.
+std::string sharedDealerId(const CoreMarket& core);
+
 class AccountMarket {
  public:
   explicit AccountMarket(std::shared_ptr<CoreMarket> core);

@@ -1,7 +1,6 @@
 #include "demo/CouponEndpoints.h"
 
 #include <algorithm>
-#include <chrono>
 #include <cstdint>
 #include <ctime>
 #include <optional>
@@ -31,17 +30,6 @@ std::optional<int64_t> positive(const std::string& text) {
 bool signedFields(const Request& request, const std::vector<std::string>& names, std::map<std::string, std::string>& out) {
   for (const auto& name : names) out[name] = request.field(name);
   return !request.field("sn").empty() && request.field("sn") == phpSn(out);
-}
-
-// A day counted from today ("YYYY-MM-DD"), so that the coupons' dates stay believable whenever the
-// demo runs: unused ones run out ahead, used and expired ones lie behind.
-std::string dayText(int daysFromToday) {
-  using namespace std::chrono;
-  const year_month_day date{floor<days>(system_clock::now()) + days(daysFromToday)};
-  char text[16];
-  std::snprintf(text, sizeof text, "%04d-%02u-%02u", static_cast<int>(date.year()), static_cast<unsigned>(date.month()),
-                static_cast<unsigned>(date.day()));
-  return text;
 }
 
 json coupon(std::uint64_t number, int faceValue, const std::string& date, const std::string& method,
@@ -218,7 +206,7 @@ std::vector<Dealer> loginActivityDealers() {
                    {"companyType", "1"}, {"cityId", "110100"}, {"vendorName", company}, {"cityName", "北京"},
                    {"userPhone", "13700137000"}}};
   };
-  return {dealer(kCouponReadyDealer, 10091, "2011", "赵一鸣", "一鸣汽车"),
+  return {dealer(kCouponReadyDealer, 10094, "2011", "赵一鸣", "一鸣汽车"),
           dealer(kCouponWaitingDealer, 10092, "2012", "钱多多", "多多车行"),
           dealer(kCouponTakenDealer, 10093, "2013", "孙立", "立信二手车")};
 }
@@ -234,7 +222,13 @@ std::string phpSn(const std::map<std::string, std::string>& fields) {
   return platform::md5Lower(text + kPhpSnKey);
 }
 
-CouponMarket::CouponMarket() {
+std::string CouponMarket::dayText(int days) const {
+  return localTimeTextAt(now_() + static_cast<std::time_t>(days) * 24 * 3600, "%Y-%m-%d");
+}
+
+CouponMarket::CouponMarket(std::function<std::time_t()> now) : now_(now ? std::move(now) : demoNow) {
+  // Dated from the marketplace's day, so that the coupons' dates stay believable whenever the demo
+  // runs: unused ones run out ahead, expired ones lie behind.
   // "demo" (2001): pages of unused and expired ones. The used ones are the dealers' orders'.
   std::vector<json> unused, expired;
   for (int i = 0; i < 45; ++i) {
@@ -292,13 +286,39 @@ std::vector<json> CouponMarket::orderCoupons(const std::string& dealerId, Kind k
 }
 
 std::vector<json> CouponMarket::coupons(const std::string& dealerId, Kind kind) const {
+  const std::string today = dayText(0);
   std::lock_guard lock(mutex_);
-  std::vector<json> all = orderCoupons(dealerId, kind);
   // With the orders known the used coupons are theirs alone.
-  if (kind == Kind::Used && catalogue_) return all;
-  auto found = coupons_.find({dealerId, static_cast<int>(kind)});
-  if (found != coupons_.end()) all.insert(all.end(), found->second.begin(), found->second.end());
-  return all;
+  if (kind == Kind::Used) {
+    std::vector<json> all = orderCoupons(dealerId, kind);
+    if (catalogue_) return all;
+    auto found = coupons_.find({dealerId, static_cast<int>(kind)});
+    if (found != coupons_.end()) all.insert(all.end(), found->second.begin(), found->second.end());
+    return all;
+  }
+  // The unused coupons, the order vouchers' first, split by their last valid day: an unused coupon
+  // stays usable through that day and is expired from the next one. A "datePoint" that is no day
+  // (not written by this marketplace) keeps the coupon where it was put.
+  std::vector<json> unused = orderCoupons(dealerId, Kind::Unused);
+  if (auto found = coupons_.find({dealerId, static_cast<int>(Kind::Unused)}); found != coupons_.end())
+    unused.insert(unused.end(), found->second.begin(), found->second.end());
+  const auto ended = [&today](const json& c) {
+    const auto day = c.is_object() ? c.find("datePoint") : c.end();
+    return day != c.end() && day->is_string() && day->get<std::string>().size() == today.size() && day->get<std::string>() < today;
+  };
+  std::vector<json> kept;
+  std::vector<json> expired;
+  for (auto& c : unused) (ended(c) ? expired : kept).push_back(std::move(c));
+  if (kind == Kind::Unused) return kept;
+  if (auto found = coupons_.find({dealerId, static_cast<int>(Kind::Expired)}); found != coupons_.end())
+    expired.insert(expired.end(), found->second.begin(), found->second.end());
+  // The one that ended last first.
+  const auto endDay = [](const json& c) {
+    const auto day = c.is_object() ? c.find("datePoint") : c.end();
+    return day != c.end() && day->is_string() ? day->get<std::string>() : std::string();
+  };
+  std::stable_sort(expired.begin(), expired.end(), [&](const json& a, const json& b) { return endDay(a) > endDay(b); });
+  return expired;
 }
 
 void CouponMarket::setCoupons(const std::string& dealerId, Kind kind, std::vector<json> coupons) {
@@ -307,8 +327,9 @@ void CouponMarket::setCoupons(const std::string& dealerId, Kind kind, std::vecto
 }
 
 std::string CouponMarket::addUnused(const std::string& dealerId, int faceValue, const std::string& getMethod) {
+  const std::string validTo = dayText(90);
   std::lock_guard lock(mutex_);
-  json c = coupon(++couponCounter_, faceValue, dayText(90), getMethod);
+  json c = coupon(++couponCounter_, faceValue, validTo, getMethod);
   auto& list = coupons_[{dealerId, static_cast<int>(Kind::Unused)}];
   list.insert(list.begin(), c);
   return c["couponId"].get<std::string>();
@@ -439,7 +460,8 @@ void CouponMarket::restore(const json& state) {
 
 std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                                                     std::shared_ptr<CarCatalogue> catalogue) {
-  auto market = std::make_shared<CouponMarket>();
+  auto market = catalogue ? std::make_shared<CouponMarket>([catalogue] { return catalogue->wallNow(); })
+                          : std::make_shared<CouponMarket>();
   for (auto& dealer : loginActivityDealers()) core->addDealer(std::move(dealer));
   // Every dealer's orders' vouchers are coupons of theirs.
   if (catalogue) market->readOrders(catalogue, core);

@@ -8,6 +8,8 @@
 // refused with code "-1" and the message "签名错误".
 #pragma once
 
+#include <ctime>
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,11 +54,15 @@ class CouponMarket {
   // Kinds as the list requests name them.
   enum class Kind { Unused = 1, Used = 2, Expired = 3 };
 
-  CouponMarket();
+  // Every coupon's validity is a day of the marketplace's calendar, read from `now` (its wall
+  // time): the seeded ones are dated from the day it is made, a coupon given runs 90 days from
+  // its giving.
+  explicit CouponMarket(std::function<std::time_t()> now = demoNow);
 
   // The dealer's coupons of a kind (by vendor id), newest first. With the orders known (readOrders),
   // an order's voucher is a coupon of its own (on its car, at the voucher's value): unused while the
-  // order waits for payment, used once it is paid; the used coupons are those alone.
+  // order waits for payment, used once it is paid; the used coupons are those alone. An unused
+  // coupon whose last valid day ("datePoint") has passed on the marketplace's clock is expired.
   std::vector<nlohmann::json> coupons(const std::string& dealerId, Kind kind) const;
   void setCoupons(const std::string& dealerId, Kind kind, std::vector<nlohmann::json> coupons);
   // A new unused coupon of `faceValue` yuan obtained by `getMethod`; its number.
@@ -89,6 +95,10 @@ class CouponMarket {
   // The coupons of the dealer's orders' vouchers of a kind (Unused or Used), newest first.
   std::vector<nlohmann::json> orderCoupons(const std::string& dealerId, Kind kind) const;
 
+  // The marketplace's day now, as a coupon's "datePoint" writes it, and one `days` from it.
+  std::string dayText(int days) const;
+
+  std::function<std::time_t()> now_;
   std::shared_ptr<const CarCatalogue> catalogue_;
   std::shared_ptr<CoreMarket> core_;
   mutable std::mutex mutex_;

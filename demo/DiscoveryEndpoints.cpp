@@ -8,6 +8,7 @@
 #include <optional>
 #include <set>
 
+#include "demo/HallEndpoints.h"
 #include "demo/Replies.h"
 #include "platform/foundation/Text.h"
 
@@ -221,8 +222,9 @@ bool priceMatches(const CatalogueCar& car, const std::string& code) {
   return band != bands.end() && price >= band->second.first && price < band->second.second;
 }
 
-bool ageMatches(const CatalogueCar& car, const std::string& code) {
-  const int age = car.registDate.size() >= 4 ? currentYear() - static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
+// Its age counted from `year`, the marketplace's year now.
+bool ageMatches(const CatalogueCar& car, const std::string& code, int year) {
+  const int age = car.registDate.size() >= 4 ? year - static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
   static const std::map<std::string, std::pair<int, int>> bands = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
   auto band = bands.find(code);
   return band != bands.end() && age >= band->second.first && age < band->second.second;
@@ -376,8 +378,9 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     // index -> brand -> series -> count, over the cars on sale that match.
     std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
     const SeriesIds seriesIds(*catalogue);
+    const std::time_t now = catalogue->wallNow();
     const auto onSaleHere = catalogue->carsWhere([&](const CatalogueCar& car) {
-      return onSale(car) && inCities(car, cities) && (channel == "0" || car.chanelId == channel);
+      return onSale(car) && inCities(car, cities) && inHallSale(car, channel, now);
     });
     for (const auto& car : onSaleHere) {
       const DemoBrand* brand = brandOf(car.brandName);
@@ -431,18 +434,20 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const json& series = (*req)["serialSearch"];
     const std::optional<SeriesIds> seriesIds =
         series.empty() || series.front() == "0" ? std::nullopt : std::optional<SeriesIds>(std::in_place, *catalogue);
+    const std::time_t now = catalogue->wallNow();
+    const int year = std::atoi(localTimeTextAt(now, "%Y").c_str());
     auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
-      if (channel != "0" && c.chanelId != channel) return false;
+      if (!inHallSale(c, channel, now)) return false;
       if (partnerOnly && !c.isPartner) return false;
       if (!matchesOne((*req)["brandSearch"], brandIdOf(c))) return false;
       if (seriesIds && !matchesOne(series, seriesIds->of(c))) return false;
       if (!matchesAnyCode((*req)["moneySearch"], [&](const std::string& code) { return priceMatches(c, code); })) return false;
-      if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code); })) return false;
+      if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code, year); })) return false;
       if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) return false;
       return matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); });
     });
-    sortCars(matching, (*req)["orderNum"], catalogue->wallNow());
+    sortCars(matching, (*req)["orderNum"], now);
     return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
   });
 
@@ -457,9 +462,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const std::string channel = (*req)["channelID"];
     // A dealer without preferences likes nothing yet.
     std::vector<CatalogueCar> matching;
+    const std::time_t now = catalogue->wallNow();
     if (preferences != all.end()) matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
-      if (channel != "0" && c.chanelId != channel) return false;
+      if (!inHallSale(c, channel, now)) return false;
       return std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
         auto anyOf = [](const std::vector<std::string>& codes, const std::function<bool(const std::string&)>& matches) {
           return codes.empty() || std::any_of(codes.begin(), codes.end(), matches);
@@ -470,7 +476,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       });
     });
     const auto& order = (*req)["orderNum"];
-    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId, catalogue->wallNow());
+    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId, now);
     bool pastTheEnd = false;
     json page = carListPage(*catalogue, matching, *req, userId, &pastTheEnd);
     // Asked for the page after the last one: "3", nothing more.

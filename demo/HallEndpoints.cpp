@@ -72,7 +72,7 @@ int smallType(const std::string& channelType) {
 json saleRow(const Sale& sale, const std::string& title, bool tomorrow) {
   const CatalogueCar& car = sale.first;
   const auto [hour, minutes] = hallTime(*sale.starts, tomorrow);
-  return {{"id", car.chanelId},
+  return {{"id", hallSaleId(car.chanelId, tomorrow)},
           {"channelTitle", title},
           {"cityName", car.cityName},
           {"marketName", car.marketName},
@@ -93,7 +93,23 @@ json circleRow(const Sale& sale, bool tomorrow) {
   return circle;
 }
 
+// What follows a session's channel id in the id of its sale of tomorrow.
+constexpr char kTomorrowMark[] = "-1";
+
 }  // namespace
+
+bool inTomorrowsSale(const CatalogueCar& car, std::time_t now) {
+  return car.state != "3" && localTimeTextAt(biddingStartOf(car, now), "%Y-%m-%d") > localTimeTextAt(now, "%Y-%m-%d");
+}
+
+std::string hallSaleId(const std::string& channelId, bool tomorrow) { return tomorrow ? channelId + kTomorrowMark : channelId; }
+
+bool inHallSale(const CatalogueCar& car, const std::string& saleId, std::time_t now) {
+  if (saleId == "0") return true;
+  const bool tomorrow = saleId.ends_with(kTomorrowMark) && saleId.size() > std::string(kTomorrowMark).size();
+  const std::string channel = tomorrow ? saleId.substr(0, saleId.size() - std::string(kTomorrowMark).size()) : saleId;
+  return car.chanelId == channel && inTomorrowsSale(car, now) == tomorrow;
+}
 
 void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   server.route("POST", "/ChannelData/GetChannelData.ashx", [market, catalogue](const Request& request) {
@@ -106,7 +122,6 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     std::map<std::string, Session> sessions;
     std::vector<std::string> order;
     const std::time_t now = catalogue->wallNow();
-    const std::string today = localTimeTextAt(now, "%Y-%m-%d");
     // Only the cars on sale in the cities asked for are copied: the catalogue keeps every car a dealer holds.
     for (const auto& car : catalogue->carsWhere([&](const CatalogueCar& c) { return onSale(c) && (allCities || ids->count(c.cityId)); })) {
       auto [at, added] = sessions.try_emplace(car.chanelId);
@@ -115,7 +130,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       // A car bidding now, or whose bidding starts today, is in today's sale; one that starts
       // after today is in tomorrow's.
       const std::time_t starts = biddingStartOf(car, now);
-      const bool tomorrow = car.state != "3" && localTimeTextAt(starts, "%Y-%m-%d") > today;
+      const bool tomorrow = inTomorrowsSale(car, now);
       auto stake = car.stakes.find(userId);
       const bool follows = stake != car.stakes.end() && stake->second.attention;
       (tomorrow ? session.tomorrow : session.today).add(car, follows, starts);

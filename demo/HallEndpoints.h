@@ -12,7 +12,9 @@
 // kind in "channelSmallType") of their own.
 #pragma once
 
+#include <ctime>
 #include <memory>
+#include <string>
 
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
@@ -22,6 +24,16 @@ namespace demo {
 
 // The refusal of a hall "req" that is not city ids joined by ",".
 inline constexpr char kHallBadRequestText[] = "请求参数错误";
+
+// Whether the car, bidding now or not, is in its session's sale of tomorrow (its bidding starts
+// after today, `now` on the marketplace's clock) rather than today's.
+bool inTomorrowsSale(const CatalogueCar& car, std::time_t now);
+// The id of a hall row, which the car lists get back as their "channelID": today's sale of a
+// session is the session's channel id ("71"), tomorrow's the channel id and a day on ("71-1").
+std::string hallSaleId(const std::string& channelId, bool tomorrow);
+// Whether the car is in the sale a "channelID" names as of `now`: every car for "0", else the cars
+// of that session and day.
+bool inHallSale(const CatalogueCar& car, const std::string& saleId, std::time_t now);
 
 // Registers:
 //   POST "/ChannelData/GetChannelData.ashx"  the sales of "req" (city ids by ",", "0" for all)

@@ -224,7 +224,12 @@ Response frontQuery(MoneyMarket& market, const Request& request) {
 
 }  // namespace
 
-MoneyMarket::MoneyMarket(std::shared_ptr<CoreMarket> core) : core_(std::move(core)) {}
+MoneyMarket::MoneyMarket(std::shared_ptr<CoreMarket> core, std::shared_ptr<const CarCatalogue> catalogue)
+    : core_(std::move(core)), catalogue_(std::move(catalogue)) {}
+
+std::time_t MoneyMarket::now() const { return catalogue_ ? catalogue_->wallNow() : demoNow(); }
+
+std::string MoneyMarket::nowText() const { return localTimeTextAt(now()); }
 
 MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
   Ledger& entry = ledgers_[login];
@@ -236,7 +241,7 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
     const int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
     if (opening > 0) {
       addRecord(entry, kTopUpKind, opening, "银联在线充值",
-                localTimeTextAt(demoNow() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
+                localTimeTextAt(now() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
     }
   }
   return entry;
@@ -339,7 +344,7 @@ bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std:
     std::lock_guard lock(mutex_);
     Ledger& entry = ledger(login);
     if (amountFen <= 0 || entry.availableFen < amountFen) return false;
-    addRecord(entry, kTipKind, -amountFen, detail, localTimeText(), 0);
+    addRecord(entry, kTipKind, -amountFen, detail, nowText(), 0);
     available = entry.availableFen;
   }
   carryFund(*dealer, available);
@@ -392,7 +397,7 @@ bool MoneyMarket::payOrder(const std::string& tn) {
     order.paid = true;
     ordersTold_.changed(tn);
     Ledger& entry = ledger(order.login);
-    addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, localTimeText(), 0);
+    addRecord(entry, kTopUpKind, order.amountFen, "银联在线充值，流水号" + tn, nowText(), 0);
     dealer = core_->dealerForLogin(order.login);
     available = entry.availableFen;
   }
@@ -599,7 +604,7 @@ void MoneyMarket::restore(const json& state) {
 
 std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                                                    std::shared_ptr<CarCatalogue> catalogue) {
-  auto market = std::make_shared<MoneyMarket>(std::move(core));
+  auto market = std::make_shared<MoneyMarket>(std::move(core), catalogue);
   server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); });
   server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); });
   server.route("POST", "/ChannelData/GetCostRule.ashx",

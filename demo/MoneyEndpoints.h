@@ -42,7 +42,8 @@ inline const std::vector<int> kDemoChargeAmounts = {500, 1000, 2000, 5000};
 
 class MoneyMarket {
  public:
-  explicit MoneyMarket(std::shared_ptr<CoreMarket> core);
+  // Records are dated by the marketplace's clock: `catalogue`'s wall time (the machine's without one).
+  explicit MoneyMarket(std::shared_ptr<CoreMarket> core, std::shared_ptr<const CarCatalogue> catalogue = nullptr);
 
   // The dealer's available deposit in fen (none for an unknown dealer).
   std::optional<int64_t> availableFen(const std::string& login);
@@ -126,7 +127,12 @@ class MoneyMarket {
   // The figures moved by `record`, the record after those they add up to, and its balance set.
   static void takeIn(Ledger& entry, nlohmann::json& record);
 
+  // The marketplace's wall time now, and as a record's "createTime".
+  std::time_t now() const;
+  std::string nowText() const;
+
   std::shared_ptr<CoreMarket> core_;
+  std::shared_ptr<const CarCatalogue> catalogue_;
   mutable std::mutex mutex_;
   std::map<std::string, Ledger> ledgers_;
   std::map<std::string, Order> orders_;

@@ -1,3 +1,5 @@
+#include <stdexcept>
+
 #include "demo/AccountEndpoints.h"
 #include "demo/AuctionBidEndpoints.h"
 #include "demo/AuctionEndpoints.h"
@@ -54,6 +56,10 @@ bool applySeed(Server& server, const std::string& name, std::function<double()> 
   installCentreEndpoints(server, market, coupons, cars, money);
   installLookupEndpoints(server, market, cars);
   installScanShareEndpoints(server, market, cars);
+  // A dealer's follows, bids, wins and avatar go by its ids: a seeded dealer whose id another has
+  // would share them all, so such a seed does not start.
+  if (const std::string shared = sharedDealerId(*market); !shared.empty())
+    throw std::logic_error("two seeded dealers share one " + shared);
   return true;
 }
 

@@ -547,8 +547,8 @@ TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
     const bool circle = textOf(sale, "channelType") == "1";
     SCOPED_TRACE(textOf(sale, "channelTitle") + " " + textOf(sale, "beginTime") + ":" + textOf(sale, "beginMinTime"));
     // The earliest start of the sale's cars, as each car's page tells it. Late in the day a
-    // session's cars are two sales of one id: today's, and tomorrow's of the cars that start after
-    // midnight.
+    // session's cars are two sales, each row with its own id: today's, and tomorrow's of the cars
+    // that start after midnight; each row's list holds only its own day's cars.
     const json list = post("/ChannelData/GetAuctionList.ashx",
                            {{"sessionId", who.session}, {"req", carListReq("0", id, circle ? 1 : 0).dump()}});
     std::time_t earliest = 0;
@@ -556,7 +556,7 @@ TEST_F(DemoAgreement, TheHallTellsTheTimesOfItsCars) {
     for (const auto& row : list["data"].value("auctionListEntity", json::array())) {
       const json page = detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(row, "id"))["data"];
       const bool startsTomorrow = textOf(page, "state") != "3" && textOf(page, "priceStartTime").substr(0, 10) > today;
-      if (startsTomorrow != (hour >= 100)) continue;
+      EXPECT_EQ(startsTomorrow, hour >= 100) << textOf(row, "id") << " starts " << textOf(page, "priceStartTime");
       const std::time_t starts = secondsOfLocal(textOf(page, "priceStartTime"));
       if (earliestText.empty() || starts < earliest) earliest = starts, earliestText = textOf(page, "priceStartTime");
     }

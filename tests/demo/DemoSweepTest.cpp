@@ -399,7 +399,7 @@ class DemoSweep : public ::testing::Test {
       const std::string what = "the hall's " + textOf(row, "channelTitle") + (tomorrow ? " (tomorrow)" : "");
       Expected expected[2];  // today's, tomorrow's
       if (walked.insert({id, circle}).second) {
-        // The sale's cars: its day's rows together list them all.
+        // The sale's cars: every row has an id of its own, and the one row of this id counts them all.
         int listed = 0;
         for (const auto& other : client_.hall(who))
           if (textOf(other, "id") == id && (textOf(other, "channelType") == "1") == circle) listed += std::atoi(textOf(other, "auctionSum").c_str());

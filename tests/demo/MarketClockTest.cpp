@@ -1,0 +1,199 @@
+// Every date the demo marketplace serves is on its own clock, whatever the machine's says: a deposit
+// record made after the clock moved is the newest by its date too, a coupon whose last day has
+// passed is expired (and no longer counted as usable), and a hall row opens the cars of its own day
+// across midnight. Every seeded dealer has ids of its own.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <ctime>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo/AccountEndpoints.h"
+#include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/CouponEndpoints.h"
+#include "demo/LiveAuctionEngine.h"
+#include "demo/MoneyEndpoints.h"
+#include "demo/Server.h"
+#include "tests/demo/DemoDealerClient.h"
+
+namespace demo::market_clock_test {
+namespace {
+
+using app::test::DemoDealer;
+using app::test::DemoDealerClient;
+using app::test::textOf;
+using nlohmann::json;
+
+constexpr long long kHour = 3600, kDay = 24 * kHour;
+
+std::string dayOf(std::time_t at) { return localTimeTextAt(at, "%Y-%m-%d"); }
+
+// The deposit's records after the marketplace's clock moved far from the machine's: a top-up and a
+// tip are dated at the marketplace's moment, so each is the newest record by its date as by its place.
+TEST(MarketClock, ARecordMadeAfterTheClockMovedIsTheNewest) {
+  enum class Move { TopUp, Tip };
+  for (const Move move : {Move::TopUp, Move::Tip}) {
+    SCOPED_TRACE(move == Move::TopUp ? "a top-up" : "a tip");
+    Server server;
+    auto core = installCoreEndpoints(server);
+    auto cars = std::make_shared<CarCatalogue>("http://127.0.0.1:9");
+    auto clock = std::make_shared<std::atomic<double>>(0);
+    cars->setClock([clock] { return clock->load(); });
+    auto money = installMoneyEndpoints(server, core, cars);
+    // The marketplace two weeks on, a bid's hold and its release an hour apart.
+    cars->moveClock(14 * kDay);
+    const auto hold = [&](DepositHold::Kind kind) {
+      ASSERT_TRUE(money->moveHold({kind, kDemoDealerVendorId, "31001", "测试车", localTimeTextAt(cars->wallNow()), false}));
+    };
+    hold(DepositHold::Kind::Freeze);
+    cars->moveClock(kHour);
+    hold(DepositHold::Kind::Release);
+    cars->moveClock(kHour);
+    if (move == Move::TopUp) {
+      ASSERT_TRUE(money->payOrder(money->openOrder(kDemoDealerLogin, 50000)));
+    } else {
+      ASSERT_TRUE(money->payTip(kDemoDealerLogin, 10000, "打赏客户经理"));
+    }
+    const auto records = money->records(kDemoDealerLogin);
+    ASSERT_GE(records.size(), 4u);
+    EXPECT_EQ(records.front().value("createTime", ""), localTimeTextAt(cars->wallNow()));
+    for (std::size_t i = 0; i + 1 < records.size(); ++i) {
+      EXPECT_GE(records[i].value("createTime", ""), records[i + 1].value("createTime", "")) << records[i].dump();
+    }
+    // The balance the dealer came with was topped up before the marketplace opened.
+    EXPECT_LT(records.back().value("createTime", ""), records[records.size() - 2].value("createTime", ""));
+  }
+}
+
+// The default marketplace on a clock of the test's own, moved only through the demo's control.
+class MarketClockDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    opened_ = std::time(nullptr);
+    ASSERT_TRUE(applySeed(server_, "default", [clock = clock_] { return clock->load(); }));
+  }
+  void moveClock(long long seconds) {
+    if (seconds <= 0) return;
+    ASSERT_EQ(textOf(client_.control({{"action", "clock"}, {"seconds", std::to_string(seconds)}}), "result"), "0") << seconds;
+    moved_ += seconds;
+  }
+  // The marketplace's moment now, within the second or so the seed took to make.
+  std::time_t marketNow() const { return opened_ + static_cast<std::time_t>(moved_); }
+
+  std::shared_ptr<std::atomic<double>> clock_ = std::make_shared<std::atomic<double>>(0);
+  std::time_t opened_ = 0;
+  long long moved_ = 0;
+  Server server_;
+  DemoDealerClient client_{server_.port()};
+};
+
+std::set<std::string> idsOf(const json& coupons) {
+  std::set<std::string> ids;
+  for (const auto& c : coupons) ids.insert(textOf(c, "couponId"));
+  return ids;
+}
+
+// As the clock passes the coupons' last days, each unused coupon whose day has passed moves to the
+// expired ones, and the centre counts only those still usable; none is lost or made.
+TEST_F(MarketClockDemo, ACouponPastItsLastDayIsExpired) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  const json unusedAtOpening = client_.coupons(who, 1);
+  const std::set<std::string> expiredAtOpening = idsOf(client_.coupons(who, 3));
+  ASSERT_GT(unusedAtOpening.size(), 20u);
+  for (const long long days : {1LL, 12LL, 40LL, 100LL}) {
+    moveClock(days * kDay - moved_);
+    const std::string today = dayOf(marketNow());
+    SCOPED_TRACE("on " + today);
+    std::set<std::string> stillUsable, ended = expiredAtOpening;
+    for (const auto& c : unusedAtOpening) (textOf(c, "datePoint") >= today ? stillUsable : ended).insert(textOf(c, "couponId"));
+    const json unused = client_.coupons(who, 1);
+    const json expired = client_.coupons(who, 3);
+    EXPECT_EQ(idsOf(unused), stillUsable);
+    EXPECT_EQ(idsOf(expired), ended);
+    for (const auto& c : unused) EXPECT_GE(textOf(c, "datePoint"), today) << c.dump();
+    for (std::size_t i = 0; i + 1 < expired.size(); ++i) {
+      EXPECT_LT(textOf(expired[i], "datePoint"), today);
+      EXPECT_GE(textOf(expired[i], "datePoint"), textOf(expired[i + 1], "datePoint")) << "the one ended last first";
+    }
+    EXPECT_EQ(textOf(client_.centre(who), "couponNum"), std::to_string(stillUsable.size()));
+  }
+}
+
+// Near midnight each hall row opens exactly the cars it counts: today's the cars bidding now or
+// starting today, tomorrow's those starting after today; the small circles their partner cars.
+TEST_F(MarketClockDemo, EachHallRowOpensItsOwnCarsAcrossMidnight) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  std::tm local{};
+  const std::time_t start = marketNow();
+  localtime_r(&start, &local);
+  const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
+  int tomorrowRows = 0;
+  // 23:35 and 23:55 of the marketplace's day, then 0:10 of the next.
+  const long long toEvening = ((23 * kHour + 35 * 60 - sinceMidnight) % kDay + kDay) % kDay;
+  for (const long long at : {toEvening, toEvening + 20 * 60, toEvening + 35 * 60}) {
+    moveClock(at - moved_);
+    const std::string today = dayOf(marketNow());
+    SCOPED_TRACE(localTimeTextAt(marketNow()));
+    const json rows = client_.hall(who);
+    ASSERT_FALSE(rows.empty());
+    std::set<std::string> ids;
+    for (const auto& row : rows) {
+      const std::string id = textOf(row, "id");
+      const bool circle = row.value("channelType", 0) == 1 && row.contains("channelSmallType");
+      const bool tomorrow = std::atoi(textOf(row, "beginTime").c_str()) >= 100;
+      SCOPED_TRACE(textOf(row, "channelTitle") + " " + id + (tomorrow ? " tomorrow" : " today"));
+      EXPECT_TRUE(ids.insert(id + (circle ? " circle" : "")).second) << "two rows open one list";
+      tomorrowRows += tomorrow;
+      const json cars = client_.carList(who, "0", id, circle ? 1 : 0).value("auctionListEntity", json::array());
+      EXPECT_EQ(std::to_string(cars.size()), textOf(row, "auctionSum"));
+      for (const auto& car : cars) {
+        const std::string publishId = textOf(car, "id");
+        const bool bidding = textOf(car, "auctionStatus") == "2";
+        const json page = client_.detail(who, "/ChannelData/GetAuctionDetail.ashx", publishId).value("data", json::object());
+        const std::string startDay = textOf(page, "priceStartTime").substr(0, 10);
+        if (tomorrow) {
+          EXPECT_FALSE(bidding) << publishId;
+          EXPECT_GT(startDay, today) << publishId;
+        } else {
+          EXPECT_TRUE(bidding || startDay <= today) << publishId << " starts " << startDay;
+        }
+      }
+    }
+  }
+  EXPECT_GT(tomorrowRows, 0) << "no sale of tomorrow near midnight: the case is not met";
+}
+
+// Each seeded dealer signs in with a user id and a vendor id no other dealer has; a dealer whose id
+// another has is named with both logins.
+TEST_F(MarketClockDemo, EverySeededDealerHasIdsOfItsOwn) {
+  struct Seeded {
+    const char* login;
+    const char* password;
+  };
+  const Seeded seeded[] = {{kDemoDealerLogin, kDemoDealerPassword}, {"lowfund", "lowfund2016"},
+                           {kDealerWithoutPhone, "nophone1"},        {kDealerSmsDown, "smsdown1"},
+                           {kCouponReadyDealer, kCouponDealerPassword}, {kCouponWaitingDealer, kCouponDealerPassword},
+                           {kCouponTakenDealer, kCouponDealerPassword}};
+  std::map<std::string, std::string> users, vendors;
+  for (const Seeded& dealer : seeded) {
+    const DemoDealer who = client_.signIn(dealer.login, dealer.password);
+    ASSERT_FALSE(who.userId.empty()) << dealer.login;
+    ASSERT_FALSE(who.vendorId.empty()) << dealer.login;
+    EXPECT_TRUE(users.emplace(who.userId, dealer.login).second) << dealer.login << " has the user id of " << users[who.userId];
+    EXPECT_TRUE(vendors.emplace(who.vendorId, dealer.login).second) << dealer.login << " has the vendor id of " << vendors[who.vendorId];
+  }
+  CoreMarket core("http://127.0.0.1:9");
+  core.addDealer({"first", "x", {{"userId", "10100"}, {"vendorId", "2100"}}});
+  core.addDealer({"second", "x", {{"userId", 10101}, {"vendorId", 2101}}});
+  EXPECT_EQ(sharedDealerId(core), "");
+  core.addDealer({"third", "x", {{"userId", 10100}, {"vendorId", "2102"}}});
+  EXPECT_EQ(sharedDealerId(core), "user id 10100 of first and third");
+}
+
+}  // namespace
+}  // namespace demo::market_clock_test
