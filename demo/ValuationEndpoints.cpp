@@ -6,7 +6,6 @@
 #include <ctime>
 #include <limits>
 #include <map>
-#include <set>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
@@ -187,31 +186,37 @@ std::vector<std::string> splitText(const std::string& text, char separator) {
   return out;
 }
 
-// The new prices of a series' own trims, given in their order (by model year, then grade): each
-// at least kTrimStep dearer than the one before it, dearer than every listed model of an older
-// year and cheaper than every one of a newer year, and else as the seed prices it. So across a
-// series no two trims are valued alike, a newer year or a better grade is valued higher, and a
-// listed model keeps the new price its reserve sets. Where the listed models leave no room (one of
-// an older year dearer than one of a newer year, with a year of trims between them), the newer
-// year's ceiling wins over the older year's floor.
-void priceOwnTrims(const std::vector<Trim*>& ordered, const std::vector<const Trim*>& listed) {
-  constexpr double kTrimStep = 1.02;
-  const std::size_t count = ordered.size();
-  std::vector<double> floor(count, 0), ceiling(count, std::numeric_limits<double>::infinity());
-  for (std::size_t i = 0; i < count; ++i) {
-    for (const Trim* model : listed) {
-      if (model->year < ordered[i]->year) floor[i] = std::max(floor[i], model->newPrice * kTrimStep);
-      if (model->year > ordered[i]->year) ceiling[i] = std::min(ceiling[i], model->newPrice / kTrimStep);
-    }
+// A series' own trims: each model year from kNewestYear back to kOldestYear in each grade, the
+// grades in the order they rise. A series' level is the new price of its newest year's first grade;
+// each grade costs kGradeStep more than the first, each older year kYearStep less. A year's step is
+// more than the whole span of the grades, so a trim of a newer year never costs less new than one
+// of an older year.
+constexpr int kNewestYear = 2016, kOldestYear = 2010;
+constexpr const char* kGrades[] = {"1.6L 手动舒适型", "1.6L 自动舒适型", "2.0T 自动豪华型"};
+constexpr double kGradeStep = 0.04, kYearStep = 0.9;
+// A listed model's new price stands within this of each own trim of its year, either way: two trims
+// of one car of one year are valued alike.
+constexpr double kYearBand = 1.5;
+
+double ownTrimPrice(double level, int year, int grade) {
+  return level * (1.0 + kGradeStep * grade) * std::pow(kYearStep, kNewestYear - year);
+}
+
+// The level of a series whose cars are listed: the one that puts each listed model (priced new from
+// its reserve) within kYearBand of each own trim of its year, midway (on a ratio scale) between the
+// lowest and the highest such level. So a lone listed model costs about what the middle grade of
+// its year does. None when the series has no listed model.
+std::optional<double> levelOfListed(const std::vector<const Trim*>& listed) {
+  if (listed.empty()) return std::nullopt;
+  constexpr int kTopGrade = static_cast<int>(std::size(kGrades)) - 1;
+  double lowest = 0, highest = std::numeric_limits<double>::infinity();
+  for (const Trim* model : listed) {
+    const int year = std::atoi(model->year.c_str());
+    lowest = std::max(lowest, model->newPrice / (kYearBand * ownTrimPrice(1.0, year, 0)));
+    highest = std::min(highest, model->newPrice * kYearBand / ownTrimPrice(1.0, year, kTopGrade));
   }
-  // Room under each ceiling for the trims after it, a step apart.
-  for (std::size_t i = count; i-- > 1;) ceiling[i - 1] = std::min(ceiling[i - 1], ceiling[i] / kTrimStep);
-  double previous = 0;
-  for (std::size_t i = 0; i < count; ++i) {
-    Trim& t = *ordered[i];
-    t.newPrice = std::min(std::max({t.newPrice, floor[i], previous * kTrimStep}), ceiling[i]);
-    previous = t.newPrice;
-  }
+  // Listed models too far apart for one level to fit: the midway level misses both ends alike.
+  return std::sqrt(lowest * highest);
 }
 
 const Catalogue& catalogue() {
@@ -235,26 +240,11 @@ const Catalogue& catalogue() {
           const auto equals = entry.find('=');
           Series s{std::to_string(++seriesNumber), entry.substr(0, equals), maker, brandId, seed.name,
                    std::atof(entry.substr(equals + 1).c_str())};
-          const char* grades[] = {"1.6L 手动舒适型", "1.6L 自动舒适型", "2.0T 自动豪华型"};
-          int trimNumber = 0;
-          for (int year = 2016; year >= 2010; --year) {
-            for (int g = 0; g < 3; ++g) {
-              Trim t;
-              t.id = s.id + std::to_string(++trimNumber);
-              t.name = s.name + " " + std::to_string(year) + "款 " + grades[g];
-              t.year = std::to_string(year) + "款";
-              t.seriesId = s.id;
-              // A year's step is more than the whole span of the grades, so a trim of a newer
-              // year never costs less new than one of an older year.
-              t.newPrice = s.newPrice * (1.0 + 0.04 * g) * std::pow(0.9, 2016 - year);
-              c.trims[t.id] = t;
-            }
-          }
           c.series.push_back(std::move(s));
         }
       }
     }
-    // The listed cars' own models, after the series' own trims. A model is priced new so that a
+    // The listed cars' own models, numbered after the series' own trims. A model is priced new so that a
     // car of it, as listed (registered, driven and standing where it is), is valued at its reserve
     // price when the marketplace opens: the valuation tells a dealer what the seller asks.
     const std::time_t opened = demoNow();
@@ -275,27 +265,24 @@ const Catalogue& catalogue() {
       c.trimIdsByName[t.name] = t.id;
       c.trims[t.id] = t;
     }
-    // The listed models keep their tie to their reserves; the series' own trims are priced around
-    // them (priceOwnTrims).
-    std::set<std::string> own;
-    for (const auto& [name, id] : c.trimIdsByName) own.insert(id);
+    // The listed models keep their tie to their reserves; the series' own trims are priced from its
+    // level, set by those models where it has any, else by the seed.
+    std::map<std::string, std::vector<const Trim*>> listed;  // by series id
+    for (const auto& [id, t] : c.trims) listed[t.seriesId].push_back(&t);
     for (const auto& s : c.series) {
-      std::vector<Trim*> ordered;
-      std::vector<const Trim*> listed;
-      for (auto& [id, t] : c.trims) {
-        if (t.seriesId != s.id) continue;
-        if (own.count(id)) {
-          listed.push_back(&t);
-        } else {
-          ordered.push_back(&t);
+      const double level = levelOfListed(listed[s.id]).value_or(s.newPrice);
+      int trimNumber = 0;
+      for (int year = kNewestYear; year >= kOldestYear; --year) {
+        for (int g = 0; g < static_cast<int>(std::size(kGrades)); ++g) {
+          Trim t;
+          t.id = s.id + std::to_string(++trimNumber);
+          t.name = s.name + " " + std::to_string(year) + "款 " + kGrades[g];
+          t.year = std::to_string(year) + "款";
+          t.seriesId = s.id;
+          t.newPrice = ownTrimPrice(level, year, g);
+          c.trims[t.id] = t;
         }
       }
-      // By model year, then grade: within a year the trims are numbered up the grade list.
-      const auto number = [&](const Trim* t) { return std::stoi(t->id.substr(s.id.size())); };
-      std::sort(ordered.begin(), ordered.end(), [&](const Trim* a, const Trim* b) {
-        return std::pair(a->year, number(a)) < std::pair(b->year, number(b));
-      });
-      priceOwnTrims(ordered, listed);
     }
     return c;
   }();

@@ -79,10 +79,11 @@ TEST_F(DemoOneTruth, ACityHasOneEmissionStandardOnBothPages) {
   EXPECT_LT(accepting[4].size(), accepting[5].size());
 }
 
-// Across a series, a trim of a newer model year never costs less new than one of an older year,
-// so a newer car registered later and driven less is never valued below an older one of the same
-// series. The listed cars' own models are priced from their reserves; each of the series' other
-// trims keeps the rule against every trim of the series, those models included.
+// Across a series, an own trim of a newer model year never costs less new than one of an older
+// year, so a newer car registered later and driven less is never valued below an older one of the
+// same series. The listed cars' own models are priced from their reserves and stand by the own
+// trims of their own year, so they keep the rule only as every trim does: a car of any trim is
+// valued lower the older it is and the more it has been driven.
 TEST_F(DemoOneTruth, ANewerOrLessDrivenCarIsNeverValuedBelowAnOlderOne) {
   const std::set<std::string> listedModels = test::listedTrimIds();
   ASSERT_GT(listedModels.size(), 20u);
@@ -109,9 +110,14 @@ TEST_F(DemoOneTruth, ANewerOrLessDrivenCarIsNeverValuedBelowAnOlderOne) {
             }
           }
           ++series;
+          for (const auto& trim : trims) {
+            SCOPED_TRACE(trim.name + " (" + trim.id + ")");
+            EXPECT_GT(value(trim, trim.year + 1, 3), value(trim, trim.year, 3));
+            EXPECT_GT(value(trim, trim.year + 1, 3), value(trim, trim.year + 1, 4));
+          }
           for (const auto& newer : trims) {
             for (const auto& older : trims) {
-              if (newer.year <= older.year || (listedModels.count(newer.id) && listedModels.count(older.id))) continue;
+              if (newer.year <= older.year || listedModels.count(newer.id) || listedModels.count(older.id)) continue;
               SCOPED_TRACE(newer.name + " (" + newer.id + ") against " + older.name + " (" + older.id + ")");
               EXPECT_GE(newer.newPrice, older.newPrice);
               // Registered in its model year against the older one in its own, driven less.
