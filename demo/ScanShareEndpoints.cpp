@@ -222,10 +222,9 @@ const std::vector<SeededScanCode>& seededScanCodes() {
 }
 
 std::string scanCodesText() {
-  std::string text =
-      "scan codes (type 'scan CODE' on the scanner page; each names your first car in its state,\n"
-      "and one no car of yours is in answers that the code is no longer valid):\n";
+  std::string text = "scan codes (type 'scan CODE' on the scanner page; each names your first car in its state):\n";
   for (const auto& code : seededScanCodes()) text += "  " + code.code + "  " + code.what + "\n";
+  text += "  (a code whose state no car of yours is in: the code is no longer valid)\n";
   text += "  {\"type\":\"1\",\"aid\":\"" + std::string(kCodeActivity) + "\"}  coupons of an activity (once per dealer)\n";
   text += "  {\"type\":\"dorvantel\",\"orderId\":\"" + std::string(kShareableOrder) + "\"}  share a lottery win\n";
   text += "  http://127.0.0.1:8100/m/HtmlPage/About.html  a link\n";
