@@ -63,14 +63,23 @@ std::string_view plateText(const CatalogueCar& car) {
   return car.carPlaceCity == "未上" ? std::string_view("0") : std::string_view(car.carPlaceCity);
 }
 
-// The voucher a car offers the dealer ("promotions"; "0" none). A car the dealer bought offers its
-// order's voucher while the order waits for payment, the coupon still to use on it; none once the
-// order is paid (the coupon is used), when its trade failed before payment or when it took none.
-// A car without the dealer's order offers its promotion.
+// The badges of a car the dealer bid on or bought follow his own stake in it. The voucher it offers
+// ("promotions"; "0" none): a car he bought offers its order's voucher while the order waits for
+// payment, the coupon still to use on it; none once the order is paid (the coupon is used), when
+// its trade failed before payment or when it took none. A car still on sale offers its listing's
+// promotion; one lost to another dealer or unsold offers him nothing.
 std::string_view offeredVoucher(const CatalogueCar& car, const CarOrder* own) {
-  if (!own) return car.promotionFee;
+  if (!own) return onSale(car) ? std::string_view(car.promotionFee) : std::string_view("0");
   const bool waiting = own->publishStatus == "1" && own->tstBuyerResult != "3";
   return waiting && std::atoi(own->voucherFee.c_str()) > 0 ? std::string_view(own->voucherFee) : std::string_view("0");
+}
+
+// The lottery badge ("isLottery"): a car he bought shows its order's lottery while it may be drawn
+// (its listing carries one and the order is paid), as its page offers it; a car still on sale its
+// listing's; one lost or unsold none.
+int offeredLottery(const CatalogueCar& car, const CarOrder* own) {
+  if (own) return own->canLottery == "1" ? 1 : 0;
+  return onSale(car) && car.isLottery ? 1 : 0;
 }
 
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
@@ -212,9 +221,7 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   row["draftTime"] = order.dealTime;
   row["isCenterCity"] = car.centre ? 1 : 0;
   row["orderSerial"] = order.orderSerial;
-  // The lottery badge is the order's lottery: offered while it may be drawn (its listing carries
-  // one and the order is paid), as its page offers it.
-  row["isLottery"] = order.canLottery == "1" ? 1 : 0;
+  row["isLottery"] = offeredLottery(car, &order);
   // The trim of the car's own model, so a bought car is valued from its row as the car it is.
   const auto trim = demoTrimOfCar(car);
   row["carTypeId"] = trim ? trim->id : "";
@@ -594,7 +601,7 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("channelName", car.channelName);
   row.text("conditionGradeSmall", car.conditionGradeSmall);
   row.text("finalTvaId", car.order ? std::string_view(car.order->buyerUserId) : std::string_view());
-  row.number("isLottery", car.isLottery ? 1 : 0);
+  row.number("isLottery", offeredLottery(car, own));
   row.text("isOldData", "0");
   row.text("isPartner", car.isPartner ? "1" : "0");
   row.text("kilometers", car.mile);

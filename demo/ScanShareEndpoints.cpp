@@ -1,9 +1,15 @@
 #include "demo/ScanShareEndpoints.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
+#include <map>
 #include <mutex>
+#include <optional>
 #include <set>
 
+#include "demo/CarDetailEndpoints.h"
+#include "demo/CarPageSeeds.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/PictureEndpoints.h"
 
@@ -15,73 +21,134 @@ namespace {
 
 constexpr double kSlowIconSeconds = 8;
 
-// Which seeded car a code describes: one the demo dealer bought (its order's delivery progress),
-// one the demo dealer bid on, one on sale now, or any.
-enum class ScanCarPick { Bought, BidOn, OnSale, Any };
+// A lost or unsold car's my-bid page opens from its code only this long after its round ended.
+constexpr std::time_t kRecentRoundSeconds = 48 * 3600;
 
-ScanCarPick pickFor(const SeededScanCode& code) {
-  if (code.status == "4" && code.hasBidRecord == "1") return ScanCarPick::Bought;
-  if (code.hasBidRecord == "1" && (code.status == "5" || code.status == "6" || code.status == "7" || code.status == "8")) {
-    return ScanCarPick::BidOn;
-  }
-  if (code.status == "3") return ScanCarPick::OnSale;
-  return ScanCarPick::Any;
-}
+// What a car is to the dealer who scans its code, in the reply's three texts.
+struct ScanState {
+  std::string status;
+  std::string hasBidRecord;
+  std::string isGt48Hour;
+};
 
-std::optional<CatalogueCar> scanCarFor(const CarCatalogue& cars, const SeededScanCode& code, std::size_t index) {
-  const auto all = cars.cars();
-  std::vector<const CatalogueCar*> fitting;
-  for (const auto& car : all) {
-    const auto stake = car.stakes.find(kDemoDealerUserId);
-    const bool bidOn = stake != car.stakes.end() && !stake->second.myPrice.empty();
-    switch (pickFor(code)) {
-      case ScanCarPick::Bought:
-        if (car.order && car.order->buyerUserId == kDemoDealerUserId) fitting.push_back(&car);
-        break;
-      case ScanCarPick::BidOn:
-        if (bidOn) fitting.push_back(&car);
-        break;
-      case ScanCarPick::OnSale:
-        if (car.state != "2") fitting.push_back(&car);
-        break;
-      case ScanCarPick::Any: fitting.push_back(&car); break;
+bool hasBid(const DealerStake& stake) { return !stake.myPrice.empty() || !stake.myTenderPrice.empty(); }
+
+// When the car's last round ended: its deal for a car with an order, else the start of its last
+// bidding (a round lasts minutes).
+std::time_t roundEndOf(const CatalogueCar& car) {
+  if (car.order) {
+    std::tm dealt{};
+    if (strptime(car.order->dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) {
+      dealt.tm_isdst = -1;
+      return std::mktime(&dealt);
     }
   }
-  if (fitting.empty()) return std::nullopt;
-  return *fitting[index % fitting.size()];
+  return car.biddingStartsAt;
 }
 
-json scanDescription(const CarCatalogue& cars, const SeededScanCode& code, std::size_t index) {
-  json data = json::object();
-  if (!code.status.empty()) data["status"] = code.status;
-  data["hasBidRecord"] = code.hasBidRecord;
-  data["isGt48Hour"] = code.isGt48Hour;
-  const auto car = scanCarFor(cars, code, index);
-  if (!car) return data;
-  data["auctionId"] = car->publishId;
-  // A bought car's code names its order, so the order's delivery progress opens.
-  data["orderSerial"] = pickFor(code) == ScanCarPick::Bought ? car->order->orderSerial : "DD2026" + code.code.substr(6);
-  data["auctionTitle"] = car->auctionName;
-  data["carOwner"] = std::to_string(index % 2);
-  data["carUseType"] = std::to_string(index % 5);
-  data["imgs"] = cars.photoUrls(*car);
-  data["parkingNumber"] = "B-" + code.code.substr(8);
-  if (code.partial) return data;
-  data["licenseNumber"] = (car->carPlaceCity == "未上" ? std::string("京A") : car->carPlaceCity) + code.code.substr(7);
-  // The catalogue keeps ten thousands of kilometres; the short report shows kilometres.
-  data["mileage"] = std::to_string(static_cast<long>(std::strtod(car->mile.c_str(), nullptr) * 10000));
-  data["registDate"] = car->registDate.empty() ? "2016-01-01" : car->registDate;
-  data["annualDetectionDate"] = "2027-06";
+// How an ended round without an order stands for a dealer who did not bid, in the wire's kinds of
+// the my-bid page: "1" waiting for its seller when a bidder's price waits, "4" a deal when a
+// bidder's was one or the price reached the reserve, else "2" unsold.
+std::string outcomeForOthers(const CatalogueCar& car, const std::string& userId) {
+  bool dealt = false;
+  for (const auto& [other, stake] : car.stakes) {
+    if (other == userId || !hasBid(stake)) continue;
+    const std::string kind = bidOutcomeFor(car, stake, other).returnType;
+    if (kind == "1") return kind;
+    dealt = dealt || kind == "3" || kind == "4";
+  }
+  return dealt ? "4" : bidOutcomeFor(car, DealerStake{}, userId).returnType;
+}
+
+// The car's state for the dealer `userId`, as his own lists and pages tell it: bought by him (its
+// delivery), on sale with his bid (his bid's page), on sale (waiting for its bidding: the short
+// report; tendering or bidding: its live page), dealt to another, waiting for its seller, unsold,
+// or another's trade done or closed. None for his deal whose order is not made.
+std::optional<ScanState> scanStateOf(const CatalogueCar& car, const std::string& userId, std::time_t wallNow) {
+  const auto stake = car.stakes.find(userId);
+  const bool bid = stake != car.stakes.end() && hasBid(stake->second);
+  const std::string had = bid ? "1" : "0";
+  const std::string old = wallNow - roundEndOf(car) > kRecentRoundSeconds ? "1" : "0";
+  if (car.order && car.order->buyerUserId == userId) return ScanState{"4", "1", "0"};
+  if (onSale(car)) {
+    if (bid) return ScanState{"6", "1", "0"};
+    return ScanState{car.state == "1" ? "2" : "3", "0", "0"};
+  }
+  if (car.order) {
+    if (bid) return ScanState{"5", "1", old};
+    if (car.order->tstBuyerResult == "3") return ScanState{"10", "0", "0"};
+    if (car.order->publishStatus == "3") return ScanState{"9", "0", "0"};
+    return ScanState{"5", "0", old};
+  }
+  const std::string kind = bid ? bidOutcomeFor(car, stake->second, userId).returnType : outcomeForOthers(car, userId);
+  if (kind == "1") return ScanState{"7", had, "0"};
+  if (kind == "2") return ScanState{"8", had, old};
+  if (kind == "4") return ScanState{"5", had, old};
+  return std::nullopt;
+}
+
+// Whether a code stands for a car in this state: its three texts, the hours only where they decide
+// what opens (a lost or unsold car the dealer bid on), and for a short report whether the car has
+// plates (a partial code's car has none).
+bool codeFits(const SeededScanCode& code, const ScanState& state, const CatalogueCar& car) {
+  if (code.status != state.status || code.hasBidRecord != state.hasBidRecord) return false;
+  const bool hoursDecide = (state.status == "5" || state.status == "8") && state.hasBidRecord == "1";
+  if (hoursDecide && code.isGt48Hour != state.isGt48Hour) return false;
+  if (state.status == "2") return code.partial == car.licenseNumber.empty();
+  return true;
+}
+
+// The short report's codes of the car's report ("carOwner" 0 private; "carUseType" 0 to 3 the
+// kinds the client names, 4 any other).
+std::string ownerCode(const std::string& owner) { return owner == "个人" ? "0" : "1"; }
+std::string useTypeCode(const std::string& use) {
+  static const std::map<std::string, std::string> codes{{"非营运", "0"}, {"营运", "1"}, {"营转非", "2"}, {"租赁", "3"}};
+  const auto found = codes.find(use);
+  return found == codes.end() ? "4" : found->second;
+}
+
+std::string reportText(const json& report, const char* key) {
+  const auto found = report.find(key);
+  return found != report.end() && found->is_string() ? found->get<std::string>() : "";
+}
+
+// The reply's data for `car` in `state`: the car's own title, photos, parking place, plate,
+// mileage and registration as its report tells them (a car without plates or registration leaves
+// them out), and the order's serial when the car is the dealer's purchase.
+json scanDescription(const CarCatalogue& cars, const CatalogueCar& car, const ScanState& state) {
+  json data{{"status", state.status}, {"hasBidRecord", state.hasBidRecord}, {"isGt48Hour", state.isGt48Hour}};
+  data["auctionId"] = car.publishId;
+  if (state.status == "4") data["orderSerial"] = car.order->orderSerial;
+  data["auctionTitle"] = car.auctionName;
+  data["imgs"] = cars.photoUrls(car);
+  data["parkingNumber"] = car.parkingNumber;
+  const json report = carReportV2Json(cars, car).value("detail", json::object());
+  data["carOwner"] = ownerCode(reportText(report, "carOwner"));
+  data["carUseType"] = useTypeCode(car.carUseType);
+  data["annualDetectionDate"] = reportText(report, "annualDetectionDate");
+  data["mileage"] = reportText(report, "mileage");  // in kilometres
+  if (!car.licenseNumber.empty()) data["licenseNumber"] = car.licenseNumber;
+  if (!car.registDate.empty()) data["registDate"] = car.registDate;
   return data;
 }
 
 Response scanning(const CoreMarket& core, const CarCatalogue& cars, const Request& request) {
-  if (!core.sessionDealer(request)) return CoreMarket::sessionInvalidReply();
+  const auto dealer = core.sessionDealer(request);
+  if (!dealer) return CoreMarket::sessionInvalidReply();
   const std::string unique = request.field("uniqueId");
+  const std::string userId = userIdOf(*dealer);
   const auto& codes = seededScanCodes();
-  for (std::size_t i = 0; i < codes.size(); ++i) {
-    if (codes[i].code == unique) return Response::json({{"result", "0"}, {"data", scanDescription(cars, codes[i], i)}});
+  const auto code = std::find_if(codes.begin(), codes.end(), [&](const SeededScanCode& c) { return c.code == unique; });
+  if (code != codes.end() && !userId.empty()) {
+    // The first car of the catalogue, as it reads now, whose state for this dealer the code stands for.
+    const std::time_t wallNow = cars.wallNow();
+    for (const auto& car : cars.cars()) {
+      const auto state = scanStateOf(car, userId, wallNow);
+      if (state && codeFits(*code, *state, car))
+        return Response::json({{"result", "0"}, {"data", scanDescription(cars, car, *state)}});
+    }
   }
+  // A code of no car, or of a state no car is in for this dealer.
   return Response::json({{"result", "0"}, {"data", {{"status", "0"}, {"hasBidRecord", "0"}, {"isGt48Hour", "0"}}}});
 }
 
@@ -126,28 +193,28 @@ Response iconPicture() {
 
 const std::vector<SeededScanCode>& seededScanCodes() {
   static const std::vector<SeededScanCode> codes{
-      {"880000000101", "1", "0", "0", "not inspected yet"},
-      {"880000000201", "2", "0", "0", "the short report"},
-      {"880000000202", "2", "0", "0", "the short report, plate, mileage and dates missing", true},
-      {"880000000301", "3", "0", "0", "the car page, live"},
-      {"880000000401", "4", "1", "0", "the delivery progress"},
-      {"880000000501", "5", "1", "1", "sold to another dealer (48 hours passed)"},
-      {"880000000502", "5", "1", "0", "the car page, my bid"},
+      {"880000000101", "1", "0", "0", "a car not inspected yet (every car is: the code is no longer valid)"},
+      {"880000000201", "2", "0", "0", "a car waiting for its bidding: the short report"},
+      {"880000000202", "2", "0", "0", "a car without plates waiting for its bidding: the short report, no plate or registration", true},
+      {"880000000301", "3", "0", "0", "a car tendering or bidding: the car page, live"},
+      {"880000000401", "4", "1", "0", "a car you bought: the delivery progress"},
+      {"880000000501", "5", "1", "1", "dealt to another after your bid, over 48 hours ago: sold to another dealer"},
+      {"880000000502", "5", "1", "0", "dealt to another after your bid, within 48 hours: the car page, my bid"},
       {"880000000503", "5", "1", "2", "the code is no longer valid"},
-      {"880000000504", "5", "0", "0", "sold to another dealer"},
+      {"880000000504", "5", "0", "0", "dealt to another, no bid of yours: sold to another dealer"},
       {"880000000505", "5", "2", "0", "the code is no longer valid"},
-      {"880000000601", "6", "1", "0", "the car page, my bid"},
+      {"880000000601", "6", "1", "0", "on sale with your bid: the car page, my bid"},
       {"880000000602", "6", "0", "0", "the code is no longer valid"},
-      {"880000000701", "7", "1", "0", "the car page, my bid"},
-      {"880000000702", "7", "0", "0", "waiting for the seller, another dealer's"},
+      {"880000000701", "7", "1", "0", "waiting for its seller with your bid: the car page, my bid"},
+      {"880000000702", "7", "0", "0", "waiting for its seller with another dealer's bid"},
       {"880000000703", "7", "2", "0", "the code is no longer valid"},
-      {"880000000801", "8", "1", "0", "the car page, my bid"},
-      {"880000000802", "8", "1", "1", "unsold"},
-      {"880000000803", "8", "0", "0", "unsold"},
+      {"880000000801", "8", "1", "0", "unsold after your bid, within 48 hours: the car page, my bid"},
+      {"880000000802", "8", "1", "1", "unsold after your bid, over 48 hours ago: unsold"},
+      {"880000000803", "8", "0", "0", "unsold, no bid of yours: unsold"},
       {"880000000804", "8", "2", "0", "the code is no longer valid"},
-      {"880000000901", "9", "0", "0", "traded"},
-      {"880000001001", "10", "0", "0", "trade closed"},
-      {"880000001101", "11", "0", "0", "withdrawn"},
+      {"880000000901", "9", "0", "0", "bought by another dealer, the trade done: traded"},
+      {"880000001001", "10", "0", "0", "bought by another dealer, the trade failed: trade closed"},
+      {"880000001101", "11", "0", "0", "a car withdrawn (none is: the code is no longer valid)"},
       {"880000001201", "12", "0", "0", "the code is no longer valid"},
       {"880000001301", "", "0", "0", "the code is no longer valid (no status)"},
   };
@@ -155,8 +222,9 @@ const std::vector<SeededScanCode>& seededScanCodes() {
 }
 
 std::string scanCodesText() {
-  std::string text = "scan codes (type 'scan CODE' on the scanner page):\n";
+  std::string text = "scan codes (type 'scan CODE' on the scanner page; each names your first car in its state):\n";
   for (const auto& code : seededScanCodes()) text += "  " + code.code + "  " + code.what + "\n";
+  text += "  (a code whose state no car of yours is in: the code is no longer valid)\n";
   text += "  {\"type\":\"1\",\"aid\":\"" + std::string(kCodeActivity) + "\"}  coupons of an activity (once per dealer)\n";
   text += "  {\"type\":\"dorvantel\",\"orderId\":\"" + std::string(kShareableOrder) + "\"}  share a lottery win\n";
   text += "  http://127.0.0.1:8100/m/HtmlPage/About.html  a link\n";

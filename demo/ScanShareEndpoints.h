@@ -9,8 +9,11 @@
 //   GET  "/Images/share_icon_slow.png"          the same picture, 8 seconds late
 //   GET  "/Images/share_icon_bad.png"           a file that is no picture
 //
-// Each seeded car code stands for one row of the client's table of car states; an unknown code
-// answers status 0.
+// Each seeded car code stands for one state a car is in for the dealer who scans it (his purchase,
+// his bid on a car on sale, a car dealt to another after his bid or without it, waiting for its
+// seller, unsold, on sale, another's trade done or closed) and names the first car of the catalogue
+// in that state for him, described from the car's own record. A code no car of his fits, like an
+// unknown code, answers status 0.
 #pragma once
 
 #include <memory>
@@ -25,14 +28,15 @@ namespace demo {
 
 struct SeededScanCode {
   std::string code;         // twelve digits
-  std::string status;       // "" leaves the key out
+  std::string status;       // "" for none
   std::string hasBidRecord;
   std::string isGt48Hour;
   std::string what;         // what the client shows, for people reading the demo's list
-  bool partial = false;     // the description lacks plate, mileage and dates
+  bool partial = false;     // a short report of a car without plates
 };
 
-// Every seeded car code, one or more per row of the state table.
+// Every seeded car code, one or more per row of the client's state table (a few with texts no car
+// has, which the client takes for a code no longer valid).
 const std::vector<SeededScanCode>& seededScanCodes();
 // The seeded codes worth scanning, one line each, as the demo binary prints them.
 std::string scanCodesText();

@@ -129,8 +129,8 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
   ASSERT_NO_FATAL_FAILURE(openMoreTab());
 
-  // A car the dealer bid on: its car page in my-bid mode.
-  ASSERT_NO_FATAL_FAILURE(scan("880000000502"));
+  // A car waiting for its seller with the dealer's bid: its car page in my-bid mode.
+  ASSERT_NO_FATAL_FAILURE(scan("880000000701"));
   std::shared_ptr<AuctionViewController> car;
   ASSERT_TRUE(runMainUntil([&] { return (car = presentedPage<AuctionViewController>()) != nullptr; })) << describe();
   EXPECT_EQ(car->controllerType(), 1u);
@@ -139,8 +139,8 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   EXPECT_TRUE(picture("scan-my-bid-car"));
   ASSERT_NO_FATAL_FAILURE(closePresented());
 
-  // A car sold to someone else: only a message.
-  ASSERT_NO_FATAL_FAILURE(scan("880000000504"));
+  // A car sold to someone else after the dealer's bid, days ago: only a message.
+  ASSERT_NO_FATAL_FAILURE(scan("880000000501"));
   auto sold = alertSaying("此拍品已成交，被他人竞得\n请您选择其他拍品");
   ASSERT_TRUE(sold);
   EXPECT_TRUE(picture("scan-sold-car"));
@@ -192,19 +192,37 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   ASSERT_TRUE(runMainUntil([this] { return driver_->presentedPages().empty(); }));
 }
 
-// A code for another dealer's bid: the marketplace knows no bid of this dealer's on the car, so its
-// car page says so and closes, leaving the message over the more tab; nothing stays behind it.
-TEST_F(ScanEndToEndTest, AnotherDealersBidClosesItsCarPageWithTheMessage) {
-  ASSERT_NO_FATAL_FAILURE(launchAndSignIn("lowfund", "lowfund2016"));
+// A code read while the dealer's bid stood, whose record is gone by the time its car page asks
+// (the marketplace's my-bid page answers so): the page says so and closes, leaving the message over
+// the more tab; nothing stays behind it.
+TEST_F(ScanEndToEndTest, ABidGoneSinceTheScanClosesItsCarPageWithTheMessage) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
   ASSERT_NO_FATAL_FAILURE(openMoreTab());
+  server().route("POST", "/ChannelData/GetMyBidCarDetail.ashx", [](const demo::Request&) {
+    return demo::Response::json({{"result", "3"}, {"message", "未找到您的出价记录"}});
+  });
 
-  ASSERT_NO_FATAL_FAILURE(scan("880000000502"));
+  ASSERT_NO_FATAL_FAILURE(scan("880000000701"));
   ASSERT_TRUE(runMainUntil([&] { return hudText() == "未找到您的出价记录"; })) << describe();
   ASSERT_TRUE(runMainUntil([this] { return driver_->presentedPages().empty(); }, 5)) << describe();
   EXPECT_EQ(hudText(), "未找到您的出价记录") << "the message outlives its page";
-  EXPECT_TRUE(picture("scan-another-dealers-bid"));
+  EXPECT_TRUE(picture("scan-bid-gone"));
   ASSERT_TRUE(hudGone());
   // The more tab takes a finger again: the next scan opens.
+  ASSERT_NO_FATAL_FAILURE(scan("880000000501"));
+  EXPECT_TRUE(alertSaying("此拍品已成交，被他人竞得\n请您选择其他拍品"));
+}
+
+// Another dealer reading the code of the demo dealer's bid finds no car of his: the code is no
+// longer valid for him; a car dealt to someone else is told as such.
+TEST_F(ScanEndToEndTest, AnotherDealersCodeNamesNoCarOfHis) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn("lowfund", "lowfund2016"));
+  ASSERT_NO_FATAL_FAILURE(openMoreTab());
+
+  ASSERT_NO_FATAL_FAILURE(scan("880000000701"));
+  ASSERT_TRUE(runMainUntil([&] { return hudText() == kScanCarCodeInvalidText; })) << describe();
+  EXPECT_TRUE(driver_->presentedPages().empty()) << describe();
+  ASSERT_TRUE(hudGone());
   ASSERT_NO_FATAL_FAILURE(scan("880000000504"));
   EXPECT_TRUE(alertSaying("此拍品已成交，被他人竞得\n请您选择其他拍品"));
 }

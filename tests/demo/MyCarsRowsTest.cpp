@@ -14,6 +14,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/CarPageSeeds.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
@@ -200,6 +201,68 @@ TEST_F(MyCarsRows, ACarOffersItsVoucherOnlyWhileItsOrderMayUseIt) {
       if (coupon.is_object()) {
         EXPECT_EQ(textOf(coupon, "faceValue"), c.promotion);
       }
+    }
+  }
+}
+
+// The badges of a car among the cars bid on follow the dealer's own stake: a car he won wears its
+// row's among the cars bought (its order's voucher while unpaid, its lottery once paid and until
+// drawn), a car still on sale its listing's offer, a car lost to another dealer or unsold none.
+TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
+  struct Case {
+    const char* name;
+    std::function<void(CatalogueCar&)> stake;  // besides the dealer's bid
+    std::function<void(const std::string&)> then;
+    bool won;
+    const char* promotions;
+    const char* lottery;
+  };
+  const auto nothing = [](const std::string&) {};
+  const auto won = [this](CatalogueCar& car) { wonByTheDealer(car); };
+  const auto pay = [this](const std::string& car) { ASSERT_TRUE(cars_->payOrderNow("DDROW" + car)); };
+  const auto ended = [](CatalogueCar& car) {
+    car.state = "2";
+    car.bidEndsAt.reset();
+  };
+  const Case cases[] = {
+      {"on sale", [](CatalogueCar&) {}, nothing, false, "500", "1"},
+      {"won, waiting for payment", won, nothing, true, "500", "0"},
+      {"won and paid", won, pay, true, "0", "1"},
+      {"won, paid and drawn", won,
+       [this, pay](const std::string& car) {
+         ASSERT_NO_FATAL_FAILURE(pay(car));
+         ASSERT_TRUE(drawLottery(*cars_, car));
+       },
+       true, "0", "0"},
+      {"lost to another dealer",
+       [this, ended](CatalogueCar& car) {
+         ended(car);
+         car.stakes["10087"].myPrice = car.resPrice;
+         car.order = CarCatalogue::newOrder(car, "10087", "DDLOST" + car.publishId, dealt_,
+                                            CarCatalogue::hundreds(car.resPrice));
+       },
+       nothing, false, "0", "0"},
+      {"unsold", ended, nothing, false, "0", "0"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string car = freshCar();
+    change(car, [&c](CatalogueCar& held) {
+      held.promotionFee = "500";
+      held.isLottery = true;
+      held.stakes[kDemoDealerUserId].myPrice = held.startPrice;
+      c.stake(held);
+    });
+    ASSERT_NO_FATAL_FAILURE(c.then(car));
+    const json bid = rowOf("/MyBookmarked/MyCarBid.ashx", car);
+    ASSERT_TRUE(bid.is_object());
+    EXPECT_EQ(textOf(bid, "promotions"), c.promotions) << "出价的车";
+    EXPECT_EQ(textOf(bid, "isLottery"), c.lottery) << "出价的车";
+    const json bought = rowOf("/MyBookmarked/MyCarBuy.ashx", car);
+    ASSERT_EQ(bought.is_object(), c.won);
+    if (bought.is_object()) {
+      EXPECT_EQ(textOf(bought, "promotions"), textOf(bid, "promotions")) << "拍到的车";
+      EXPECT_EQ(textOf(bought, "isLottery"), textOf(bid, "isLottery")) << "拍到的车";
     }
   }
 }
