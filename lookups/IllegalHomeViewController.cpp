@@ -296,9 +296,16 @@ void IllegalHomeViewController::configInputCell() {
   }
   show(*recognizeNumberTextField_, model_->carRecognizeNumber);
   show(*engineNumberTextField_, model_->engineNumber);
-  // A number's row stays while its field is typed, whatever the city needs: the finger is on it.
-  const bool needRecognize = model_->isNeedRecognizeNumber() || recognizeNumberTextField_->isEditing();
-  const bool needEngine = model_->isNeedEngineNumber() || engineNumberTextField_->isEditing();
+  // A number's row stays while its field is typed, or once the dealer typed a number of his own
+  // in it, whatever the city needs: what he typed stays in sight, and is what 查询 sends.
+  auto typedHere = [](const platform::TextField& f, const std::optional<std::string>& number,
+                      const std::optional<std::string>& found) {
+    return f.isEditing() || (!number.value_or("").empty() && number != found);
+  };
+  const bool needRecognize = model_->isNeedRecognizeNumber() ||
+                             typedHere(*recognizeNumberTextField_, model_->carRecognizeNumber, model_->retCarRecognizeNumber);
+  const bool needEngine =
+      model_->isNeedEngineNumber() || typedHere(*engineNumberTextField_, model_->engineNumber, model_->retEngineNumber);
   if (needRecognize || needEngine) {
     recognizeNumberView_->setHidden(!needRecognize);
     engineNumberView_->setHidden(!needEngine);

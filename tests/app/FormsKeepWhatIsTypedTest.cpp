@@ -1,0 +1,188 @@
+// Every form of the app that a table or a reply can rebuild keeps what the dealer typed, whatever
+// order his finger takes: each value typed (with the replies of what was typed before landing in
+// the middle of it), then the field after it tapped, then the one before it, then the form's
+// submit. After every move each field typed stays on the screen with its text, the field tapped
+// has the focus, and the submit sends what the fields show.
+//
+// The pages run on the signed-in app with the demo marketplace's data (DemoMarketShellTest) and
+// are touched through the window's hit test, as a finger does; a person puts the keyboard away
+// before tapping what it covers.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "platform/foundation/Text.h"
+#include "platform/ui/TestDriver.h"
+#include "platform/ui/TextInput.h"
+#include "platform/ui/Window.h"
+#include "tests/app/DemoMarketShellTest.h"
+
+namespace app::test {
+namespace {
+
+using platform::TestDriver;
+using platform::TextField;
+using platform::TextView;
+using platform::View;
+
+struct Form {
+  const char* page;                 // opened by the console
+  std::vector<std::string> values;  // typed into its text inputs from the top; "" leaves one as it is
+  const char* submit;               // the title of what sends the form
+  std::vector<std::string> sent;    // what its request carries as typed; none: the page checks
+                                    // more than the typing (a picture, a city, the agreement)
+};
+
+void PrintTo(const Form& form, std::ostream* out) { *out << form.page; }
+
+const Form kForms[] = {
+    {"NewRegisterViewController", {"张三", "13800138000", "1234", "123456", "K0001"}, "注册", {}},
+    {"RegisterViewController", {"张三", "110101199001011234", "13800138000", "123456", "1234"}, "注册", {}},
+    {"ForgetPwdController", {"demo", "1234", "654321", "654321"}, "确定", {}},
+    {"ChangePwdController", {"kdm2016", "654321", "654321"}, "确定", {}},
+    {"AdivceFeedBackViewController", {"列表刷新太慢"}, "提交", {"列表刷新太慢"}},
+    {"ApplyAuctionAuthorityViewController", {"110101199001011234"}, "提交申请", {}},
+    {"IllegalHomeViewController", {"A12345", "MYVIN0001", "ENG999"}, "查询", {"京A12345", "ENG999"}},
+    {"EmissionHomeViewController", {"大众汽车牌SVW7183LJi"}, "查询", {"大众汽车牌SVW7183LJi"}},
+};
+
+class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::WithParamInterface<Form> {
+ protected:
+  void SetUp() override {
+    DemoMarketShellTest::SetUp();
+    server_.keepRequests();
+  }
+
+  // The text inputs a finger reaches on the page in front, from the top.
+  std::vector<std::shared_ptr<View>> inputs() const {
+    std::vector<std::shared_ptr<View>> out;
+    for (auto& f : driver_->findAll<TextField>()) out.push_back(f);
+    for (auto& t : driver_->findAll<TextView>()) out.push_back(t);
+    std::erase_if(out, [&](const auto& v) { return !driver_->reachablePoint(*v); });
+    auto top = [](const std::shared_ptr<View>& v) { return v->convertRectToView(v->bounds(), nullptr).origin; };
+    std::stable_sort(out.begin(), out.end(), [&](const auto& a, const auto& b) {
+      return top(a).y < top(b).y || (top(a).y == top(b).y && top(a).x < top(b).x);
+    });
+    return out;
+  }
+
+  static std::string textOf(const View& v) {
+    if (auto* f = dynamic_cast<const TextField*>(&v)) return f->text();
+    if (auto* t = dynamic_cast<const TextView*>(&v)) return t->text();
+    return {};
+  }
+
+  // A finger on `v`: the keyboard put away first when it covers `v`, as a person does.
+  void touch(const View& v) {
+    const platform::Rect r = v.convertRectToView(v.bounds(), nullptr);
+    if (window_->keyboardFrame().contains({r.midX(), r.midY()})) {
+      if (auto editing = window_->firstResponder()) editing->resignFirstResponder();
+    }
+    EXPECT_TRUE(driver_->tap(v)) << "the tap landed on something in front";
+    advance(1);
+  }
+
+  // Replaces the input's text as a person does: what it holds deleted, then the value typed key by
+  // key, the replies of what was typed before landing half way.
+  void typeInto(View& v, const std::string& value) {
+    auto half = value.size() / 2;
+    while (half < value.size() && (static_cast<unsigned char>(value[half]) & 0xC0) == 0x80) ++half;  // whole characters
+    const std::string first = value.substr(0, half), rest = value.substr(half);
+    if (auto* f = dynamic_cast<TextField*>(&v)) {
+      driver_->clear(*f);
+      EXPECT_TRUE(driver_->type(*f, first));
+      advance(2);
+      EXPECT_TRUE(driver_->type(*f, rest));
+    } else if (auto* t = dynamic_cast<TextView*>(&v)) {
+      while (!t->text().empty() && t->deleteBackward()) {
+      }
+      EXPECT_TRUE(driver_->type(*t, first));
+      advance(2);
+      EXPECT_TRUE(driver_->type(*t, rest));
+    }
+  }
+
+  // Every input typed so far shows what was typed, on the screen.
+  void expectKept(const std::vector<std::shared_ptr<View>>& fields, const std::vector<std::string>& typed,
+                  const std::string& move) {
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+      if (typed[i].empty()) continue;
+      EXPECT_TRUE(fields[i]->window() == window_ && TestDriver::isVisible(*fields[i]))
+          << "field " << i + 1 << " went after " << move << "\n" << shell_->screen();
+      EXPECT_EQ(platform::asciiUpper(textOf(*fields[i])), platform::asciiUpper(typed[i]))
+          << "field " << i + 1 << " after " << move;
+    }
+  }
+
+  // The fields of the requests received since `from`, one text per request.
+  std::vector<std::string> requestsSince(std::size_t from) const {
+    std::vector<std::string> out;
+    const auto all = server_.requests();
+    for (std::size_t i = from; i < all.size(); ++i) {
+      std::string text = all[i].path;
+      for (const auto& [k, v] : all[i].queryFields) text += "\n" + k + "=" + v;
+      for (const auto& [k, v] : all[i].formFields) text += "\n" + k + "=" + v;
+      out.push_back(text);
+    }
+    return out;
+  }
+};
+
+TEST_P(FormsKeepWhatIsTypedTest, EachFieldKeepsWhatIsTypedAndTheSubmitSendsIt) {
+  const Form& form = GetParam();
+  shell_->perform(std::string("open ") + form.page);
+  advance(3);
+  const auto fields = inputs();
+  ASSERT_EQ(fields.size(), form.values.size()) << shell_->screen();
+  std::vector<std::size_t> order;
+  for (std::size_t i = 0; i < form.values.size(); ++i) {
+    if (!form.values[i].empty()) order.push_back(i);
+  }
+  std::vector<std::string> typed(fields.size());
+  for (std::size_t k = 0; k < order.size(); ++k) {
+    const std::size_t i = order[k];
+    SCOPED_TRACE("field " + std::to_string(i + 1));
+    touch(*fields[i]);
+    ASSERT_TRUE(fields[i]->isFirstResponder()) << shell_->screen();
+    typeInto(*fields[i], form.values[i]);
+    typed[i] = form.values[i];
+    advance(1);
+    expectKept(fields, typed, "typing");
+    for (const std::size_t other : {k + 1, k - 1}) {
+      if (other >= order.size()) continue;
+      const std::string move = other > k ? "the next field tapped" : "the field before tapped";
+      touch(*fields[order[other]]);
+      EXPECT_TRUE(fields[order[other]]->isFirstResponder()) << move;
+      expectKept(fields, typed, move);
+    }
+  }
+  touch(*fields[order.back()]);
+  const std::size_t before = server_.requests().size();
+  auto submit = driver_->findByText(form.submit);
+  ASSERT_TRUE(submit) << shell_->screen();
+  const auto page = driver_->visiblePage();
+  touch(*submit);
+  advance(3);
+  if (driver_->visiblePage() == page) expectKept(fields, typed, "the submit tapped");  // else it was done
+  if (form.sent.empty()) return;
+  const auto sent = requestsSince(before);
+  const bool carried = std::any_of(sent.begin(), sent.end(), [&](const std::string& request) {
+    return std::all_of(form.sent.begin(), form.sent.end(), [&](const std::string& v) { return request.find(v) != std::string::npos; });
+  });
+  EXPECT_TRUE(carried) << "no request carried what was typed; sent:\n"
+                       << [&] {
+                            std::string all;
+                            for (const auto& r : sent) all += r + "\n--\n";
+                            return all;
+                          }();
+}
+
+INSTANTIATE_TEST_SUITE_P(Forms, FormsKeepWhatIsTypedTest, ::testing::ValuesIn(kForms),
+                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.page); });
+
+}  // namespace
+}  // namespace app::test
