@@ -56,11 +56,12 @@ TEST_F(FailedLoadAlertTest, TheAlertGoesExactlyWhenTheCarShowsAndStaysWhileTheLo
   struct Way {
     const char* name;
     bool needsChannel;  // only a car whose channel is up hears a price push
+    bool answersTheAlert;
     std::function<void(AuctionViewController&)> run;
   };
   const Way ways[] = {
-      {"刷新重试", false, [this](AuctionViewController&) { ASSERT_TRUE(driver().tapText("刷新重试")); }},
-      {"a push's page over it and back", false,
+      {"刷新重试", false, true, [this](AuctionViewController&) { ASSERT_TRUE(driver().tapText("刷新重试")); }},
+      {"a push's page over it and back", false, false,
        [this](AuctionViewController& page) {
          Application::sharedApplication().enterBackground();
          Application::sharedApplication().enterForeground();
@@ -69,8 +70,8 @@ TEST_F(FailedLoadAlertTest, TheAlertGoesExactlyWhenTheCarShowsAndStaysWhileTheLo
          advance(1);
          dismissAsPushAndPopAnimation(*list);
        }},
-      {"a price push", true, [this](AuctionViewController&) { push({{"uType", "add"}, {"restTime", "40"}}); }},
-      {"a channel reconnect", false,
+      {"a price push", true, false, [this](AuctionViewController&) { push({{"uType", "add"}, {"restTime", "40"}}); }},
+      {"a channel reconnect", false, false,
        [](AuctionViewController&) {
          Application::sharedApplication().enterBackground();
          Application::sharedApplication().enterForeground();
@@ -106,7 +107,9 @@ TEST_F(FailedLoadAlertTest, TheAlertGoesExactlyWhenTheCarShowsAndStaysWhileTheLo
       advance(1);
       runUntilIdle();
       EXPECT_FALSE(carShows(*page));
-      if (std::string(way.name) != "刷新重试") EXPECT_EQ(alerts(), 1u) << "before the car shows";
+      if (!way.answersTheAlert) {
+        EXPECT_EQ(alerts(), 1u) << "before the car shows";
+      }
       advance(2);
       runUntilIdle();
       EXPECT_TRUE(carShows(*page));
