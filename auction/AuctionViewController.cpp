@@ -401,6 +401,7 @@ void AuctionViewController::showLoadedCar() {
   if (!table) return;
   table->reloadData();
   table->setHidden(false);
+  carShowsLoaded();
 }
 
 // Modes 1 to 3 belong to the my-cars subsystem (CarPageModeHandlers).

@@ -214,8 +214,8 @@ class AuctionViewController : public BaseViewController,
   // and applies the answer; a refusal or failure leaves what the row shows.
   void requestFeesForInputPrice();
   // The fees of `price` onto the car detail, in whole yuan (the total as served, a promotion only
-  // when above 0), then the header and bidding rows again. Ignored once the row holds another
-  // price: answers may come back out of order.
+  // when above 0), then the tender row's fee lines (never its field) and the header row again.
+  // Ignored once the row holds another price: answers may come back out of order.
   void applyCalculatedPrice(const std::string& price, const CalculatedPriceModel& fees);
   // Tells the marketplace the price a bought car was sold on at; accepted, the page goes back.
   void markPriceWithPrice(const std::string& price);
@@ -246,7 +246,8 @@ class AuctionViewController : public BaseViewController,
   // ---- the tender price input (the tender row's callbacks) ----
   // Brings the tender row to the top of the table, above the keyboard.
   void tenderPriceDidBeginEdit();
-  // A typed price becomes the price entered and its fees are asked; a cleared field changes nothing.
+  // The field's text becomes the price entered and its fees are asked; an emptied field leaves the
+  // price empty (a confirm then asks for a price) and the fee lines as they were.
   void tenderPriceDidChange(const std::string& text);
   // One step of 0.01 up or down (never below the lowest tender price, which is refused with a
   // message); the row shows "..." for the fees, which are asked when the button is `released`.
@@ -438,6 +439,12 @@ class AuctionViewController : public BaseViewController,
   // "当前您的网络状况不稳定\n请刷新重试": back to the list, or a full reload. One at a time; a
   // released page shows none.
   void showNetworkExceptionAlert();
+  // The channel broke (an error or a close): the alert, which then stays until a new channel is
+  // made.
+  void channelFailed();
+  // The car shows as loaded: an alert raised for a failed load of that same car goes, unanswered
+  // (one the channel raised stays while that channel is the page's).
+  void carShowsLoaded();
   // Modes 1 to 3: asks for the mode's car again (the alert's "刷新重试" outside the live mode).
   void reloadModeCar();
   // Run each time the live page comes on screen, with the dealer's stored figure of that moment:
@@ -450,8 +457,9 @@ class AuctionViewController : public BaseViewController,
   // A live bid at the row's current price.
   void bidWithAuctionId(const std::string& publishId, const std::string& currentPrice);
   // Checks a tender price; passed, the confirmation sheet. Ignored while a check or a tender
-  // runs or the sheet is up. A check answered once the page has learned that the car's tender
-  // period is over brings no sheet: the page says the tender has ended.
+  // runs or the sheet is up; an empty price asks for one and sends nothing. A check answered once
+  // the page has learned that the car's tender period is over brings no sheet: the page says the
+  // tender has ended.
   void checkTenderPriceWithPrice(const std::string& price);
   void tenderWithPrice(const std::string& price);
   static std::string differentDescriptionWithBidResult(int32_t code);
@@ -530,6 +538,10 @@ class AuctionViewController : public BaseViewController,
   // What the page put over the window about the car shown: browsers and alerts.
   std::vector<std::weak_ptr<platform::ViewController>> carPages_;
   std::vector<std::weak_ptr<KDMAlertView>> carAlerts_;
+  // The page's channel reported an error or a close since it was made.
+  bool channelLost_ = false;
+  // The car whose load the reconnect alert showing was raised for.
+  std::string alertCar_;
   // The stored deposit figure the dealer was last told is too low; none while it is enough.
   std::optional<std::string> judgedLowFund_;
   // ---- end of the live session ----

@@ -66,11 +66,12 @@ void AuctionViewController::applyCalculatedPrice(const std::string& price, const
   detail.buyerTradeFee = wholeYuan(fees.buyerTradeFee);
   detail.buyerTotalFee = fees.buyerTotalFee.value_or("");
   if (convertStringToDecimal(fees.mobilePromotionFee) > Decimal()) detail.promotionFee = wholeYuan(fees.mobilePromotionFee);
-  platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) {
+  platform::mainQueue().async(platform::weakBind(this, [price](AuctionViewController& self) {
     const auto& d = *self.carDetailModel_;
-    // The row is set in place (rebuilding it would end the typing); the header row shows the promotion.
-    if (auto cell = self.tenderCellOnScreen())
-      cell->setTenderPrice(d.myInputPrice, d.buyerTradeFee, d.buyerAgentFee, d.buyerTotalFee, d.promotionFee);
+    // The fees are set in place (rebuilding the row would end the typing), never the field: the
+    // dealer may have typed on since. The header row shows the promotion.
+    if (auto cell = self.tenderCellOnScreen(); cell && d.myInputPrice == price)
+      cell->setFeesOfPrice(price, d.buyerTradeFee, d.buyerAgentFee, d.buyerTotalFee, d.promotionFee);
     auto table = self.mainTableView();
     if (table && table->numberOfSections() > 1 && table->numberOfRowsInSection(1) > 0)
       table->reloadRowsAtIndexPaths({{1, 0}}, platform::TableViewRowAnimation::None);

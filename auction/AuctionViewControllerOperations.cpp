@@ -42,6 +42,7 @@ constexpr int32_t kTenderAlreadyPlaced = -10;
 constexpr int32_t kTenderPeriodOver = -3;
 constexpr int32_t kTenderClosed = -5;
 constexpr char kTenderEndedText[] = "投标已结束";
+constexpr char kTenderPriceNeededText[] = "请输入投标价格";
 
 std::string userText(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
@@ -261,8 +262,11 @@ void AuctionViewController::showNetworkExceptionAlert() {
   TaviProgressHUD::dismiss();
   auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
   networkExceptionAlertView_ = alert;
+  alertCar_ = carAsked_.empty() ? carDetailModel_->publishID : carAsked_;
   alert->belongTo(*this);
-  alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView&, int index) {
+  alert->showWithCompletion(platform::weakBind(this, [](AuctionViewController& self, ThemedAlertView& answered, int index) {
+    // Taken away because the car loaded meanwhile: nothing to answer.
+    if (self.networkExceptionAlertView_.get() != &answered) return;
     self.networkExceptionAlertView_.reset();
     if (index == 0) {
       // Leaves as the back button does: popped, or its own stack closed when it is the first page
@@ -277,6 +281,16 @@ void AuctionViewController::showNetworkExceptionAlert() {
     const std::string& publishId = self.carDetailModel_->publishID;
     self.requestWithPublishId(publishId.empty() ? self.auctionId_ : publishId, 2);
   }));
+}
+
+void AuctionViewController::channelFailed() {
+  channelLost_ = true;
+  showNetworkExceptionAlert();
+}
+
+void AuctionViewController::carShowsLoaded() {
+  if (!networkExceptionAlertView_ || channelLost_ || alertCar_ != carDetailModel_->publishID) return;
+  std::exchange(networkExceptionAlertView_, nullptr)->dismissWithClickedButtonIndex(0);
 }
 
 void AuctionViewController::judgeDepositEnough() {
@@ -487,6 +501,10 @@ void AuctionViewController::reloadCarForStandingTender() {
 void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) {
   // A second confirm while a check or a tender runs, or while the sheet is up, would stack sheets.
   if (isTenderBusy()) return;
+  if (price.empty()) {
+    showError(kTenderPriceNeededText);
+    return;
+  }
   auto api = std::make_shared<KDMCheckTenderAPI>(carDetailModel_->publishID, userText(&KDMUser::sessionId),
                                                  userText(&KDMUser::userId), price, userText(&KDMUser::vendorId));
   tenderApi_ = api;

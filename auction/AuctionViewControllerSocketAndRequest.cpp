@@ -111,8 +111,14 @@ void AuctionViewController::didLoadDetail(int operationType) {
     // The follow button says what the fresh detail says (a tender taken meanwhile follows the
     // car), unless the dealer's own toggle is on its way.
     if (attentionButton_ && !isTogglingAttention()) attentionButton_->setSelected(detail.isAttention);
-    if (auto table = mainTableView(); table && table->numberOfSections() > 5)
-      table->reloadSections({1, 2, 5}, platform::TableViewRowAnimation::None);
+    auto table = mainTableView();
+    if (table && table->isHidden() && networkExceptionAlertView_) {
+      // The car has never shown, its report having failed: it shows once its report comes.
+      requestReportWithAuctionId(detail.publishID, detail.carSourceID);
+      return;
+    }
+    if (table && table->numberOfSections() > 5) table->reloadSections({1, 2, 5}, platform::TableViewRowAnimation::None);
+    carShowsLoaded();
     return;
   }
   if (operationType == 1 || operationType == 2) socketAndRequestReportWithAuctionId(detail.publishID, operationType);
@@ -155,6 +161,7 @@ void AuctionViewController::createNewSocketAndDidLogin(std::function<void()> did
   }
   auto connection = KDMSocketConnection::initWithHost(GetSockedPortManager::sharedInstance().socketUrl());
   socketConnection_ = connection;
+  channelLost_ = false;
   const std::string login = "Login&" + currentUserText(&KDMUser::sessionId);
   std::weak_ptr<KDMSocketConnection> weakConnection = connection;
   connection->open([weakConnection, login, didLogin = std::move(didLogin)] {
@@ -171,7 +178,7 @@ void AuctionViewController::createNewSocketAndDidLogin(std::function<void()> did
                           });
                         });
   });
-  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); });
+  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.channelFailed(); });
   connection->setDidSocketError([alert](const std::string&) { alert(); });
   connection->setDidSocketClose(alert);
 }
@@ -188,7 +195,7 @@ void AuctionViewController::sendSocketRequestWithMessage(const std::string& mess
                                                              const std::shared_ptr<const KDMSocketResponseBase>& record) {
                                    self.routePush(record);
                                  }));
-  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.showNetworkExceptionAlert(); });
+  auto alert = platform::weakBind(this, [](AuctionViewController& self) { self.channelFailed(); });
   socketConnection_->setDidSocketError([alert](const std::string&) { alert(); });
   socketConnection_->setDidSocketClose(alert);
 }

@@ -300,17 +300,19 @@ void AuctionViewController::tenderPriceDidBeginEdit() {
 }
 
 void AuctionViewController::tenderPriceDidChange(const std::string& text) {
-  // A cleared field keeps the price and the fees it had.
-  if (text.empty()) return;
+  // The price is what the field shows, an emptied field too: nothing fills it back in, and no
+  // price is tendered that is not on screen. An empty price has no fees to ask.
   carDetailModel_->myInputPrice = text;
   requestFeesForInputPrice();
 }
 
 void AuctionViewController::stepTenderPrice(bool up, bool released) {
   auto& detail = *carDetailModel_;
-  const Decimal price = convertStringToDecimal(detail.myInputPrice);
+  const Decimal floor = convertStringToDecimal(detail.myOriginalInputPrice);
   const Decimal step = *Decimal::parse("0.01");
-  if (!up && price <= convertStringToDecimal(detail.myOriginalInputPrice)) {
+  // An emptied field counts as one step below the lowest price: + gives the lowest, − is refused.
+  const Decimal price = detail.myInputPrice.empty() ? floor - step : convertStringToDecimal(detail.myInputPrice);
+  if (!up && price <= floor) {
     TaviProgressHUD::showErrorWithStatus(kBelowStartPriceText, TaviProgressHUD::MaskType::None);
     return;
   }

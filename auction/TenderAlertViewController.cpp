@@ -1,5 +1,7 @@
 #include "auction/TenderAlertViewController.h"
 
+#include <utility>
+
 #include "cardetail/CarPageLook.h"
 #include "core/ViewExtensions.h"
 #include "core/util/Decimal.h"
@@ -119,12 +121,16 @@ void TenderAlertViewController::setTradeFeeWithFee(const std::string& tradeFee, 
   if (auto label = feeLabel()) label->setText("包含交易佣金" + tradeFee + "元，交付服务费" + serviceFee + "元。");
 }
 
-void TenderAlertViewController::confirmClick(platform::Control&) {
-  if (confirmButtonClicked_) confirmButtonClicked_();
-}
+void TenderAlertViewController::confirmClick(platform::Control&) { answer(std::exchange(confirmButtonClicked_, nullptr)); }
 
-void TenderAlertViewController::cancelClick(platform::Control&) {
-  if (cancelButtonClicked_) cancelButtonClicked_();
+void TenderAlertViewController::cancelClick(platform::Control&) { answer(std::exchange(cancelButtonClicked_, nullptr)); }
+
+void TenderAlertViewController::answer(std::function<void()> action) {
+  // The sheet answers once: a second tap, while it fades or before, neither tenders again nor
+  // takes back what the first chose.
+  confirmButtonClicked_ = nullptr;
+  cancelButtonClicked_ = nullptr;
+  if (action) action();
 }
 
 platform::Image TenderAlertViewController::buttonImageFromColor(Color color, Rect frame) {

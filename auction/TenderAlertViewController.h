@@ -1,6 +1,7 @@
 // The tender confirmation sheet: the price the check passed, what the dealer would pay in all and
 // the two fees in it, with cancel and confirm. Presented over the car page (which stays visible
-// beneath); the sheet itself only reports the taps, the page dismisses it.
+// beneath); the sheet itself only reports the taps, the page dismisses it. It reports one tap
+// only: the first on either button disarms both.
 #pragma once
 
 #include <functional>
@@ -51,6 +52,9 @@ class TenderAlertViewController : public BaseViewController {
   static platform::Image buttonImageFromColor(platform::Color color, platform::Rect frame);
 
  private:
+  // Runs the tapped button's action with both buttons disarmed first.
+  void answer(std::function<void()> action);
+
   std::string myTenderPrice_;
   std::string totalFee_;
   std::string tradeFee_;

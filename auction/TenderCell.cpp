@@ -112,6 +112,12 @@ void TenderCell::setTenderPrice(const std::string& tenderPrice, const std::strin
                                 const std::string& serviceFee, const std::string& heshouPrice,
                                 const std::string& promotionFee) {
   priceField_->setText(tenderPrice);
+  setFeesOfPrice(tenderPrice, tradeFee, serviceFee, heshouPrice, promotionFee);
+}
+
+void TenderCell::setFeesOfPrice(const std::string& tenderPrice, const std::string& tradeFee,
+                                const std::string& serviceFee, const std::string& heshouPrice,
+                                const std::string& promotionFee) {
   tenderPriceLabel()->setText(tenderPrice);
   if (tradeFee == "...") return fees_->showAskingForFees();
   // The tender row leaves a discount larger than the total negative, as the waiting row does.

@@ -34,6 +34,9 @@ class TenderCell : public AuctionStateCell, public FeeLabelOutlets {
   // "..." in every fee line (the page is asking for the fees of a new price).
   void setTenderPrice(const std::string& tenderPrice, const std::string& tradeFee, const std::string& serviceFee,
                       const std::string& heshouPrice, const std::string& promotionFee);
+  // The fee lines of `tenderPrice` (its price line included), the field left as the dealer has it.
+  void setFeesOfPrice(const std::string& tenderPrice, const std::string& tradeFee, const std::string& serviceFee,
+                      const std::string& heshouPrice, const std::string& promotionFee);
   // Whole seconds until tenders close, shown as hours and minutes.
   void updateLeftTimeWithSecond(const std::string& seconds);
   // Stops the − / + repeat; the page calls it whenever its table scrolls.

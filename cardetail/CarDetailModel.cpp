@@ -120,6 +120,7 @@ void CarDetailModel::requestCarDetailWithAuctionId(const std::optional<std::stri
         CarDetailModel fresh;
         if (response->originalDetailModel()) fresh.processServerOriginalModelForShowWith(*response->originalDetailModel());
         if (fresh.publishID != asked) return failed();
+        fresh.keepTenderPriceSetOn(*self);
         *self = std::move(fresh);
         if (success) success(0);
       });
@@ -168,6 +169,15 @@ void CarDetailModel::requestMySoldCarDetailWithAuctionId(const std::optional<std
 }
 
 // ---- filling -------------------------------------------------------------------------------------
+
+void CarDetailModel::keepTenderPriceSetOn(const CarDetailModel& shown) {
+  if (shown.publishID != publishID || shown.state != 0 || state != 0) return;
+  if (shown.myInputPrice == shown.myOriginalInputPrice) return;
+  myInputPrice = shown.myInputPrice;
+  buyerTradeFee = shown.buyerTradeFee;
+  buyerAgentFee = shown.buyerAgentFee;
+  buyerTotalFee = shown.buyerTotalFee;
+}
 
 void CarDetailModel::processServerOriginalModelForShowWith(const CarDetailOriginalResponseModel& m) {
   // 1. Version, copies and flags, each derived text after what it is made from.

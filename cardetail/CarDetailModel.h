@@ -32,7 +32,8 @@ class CarDetailModel : public std::enable_shared_from_this<CarDetailModel> {
   // is over); no usable reply runs `failure`. The newest load wins: the reply of a load started
   // before another one reaches neither the model nor a callback. The reply is read whole into a
   // fresh model first, and one about another car than asked is no usable reply (the model keeps
-  // what it held).
+  // what it held). A reload of the car shown while it is still in its tender period keeps the
+  // tender price the dealer set, and the fees shown for it.
   void requestCarDetailWithAuctionId(const std::optional<std::string>& auctionId, std::function<void(int)> success,
                                      Failure failure);
   // My-bid mode: result 0 fills the model and hands over the reply (returnType, originalDict); a
@@ -51,6 +52,9 @@ class CarDetailModel : public std::enable_shared_from_this<CarDetailModel> {
 
   // ---- filling ----
   void processServerOriginalModelForShowWith(const CarDetailOriginalResponseModel& model);
+  // Takes the tender price the dealer set on `shown` (and its fees) when both are the same car in
+  // its tender period; a price the dealer never changed follows this model's detail.
+  void keepTenderPriceSetOn(const CarDetailModel& shown);
 
   bool judgeIsOverHighTenderPrice() const;
   bool judgeIsOverResPrice() const;

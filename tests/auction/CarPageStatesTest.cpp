@@ -54,6 +54,13 @@ std::string calcReply(const std::string& agent, const std::string& trade, const 
       .dump();
 }
 
+// The "req" dictionary a request sent.
+nlohmann::json reqOf(const platform::HttpFields& fields) {
+  for (const auto& [name, value] : fields)
+    if (name == "req") return nlohmann::json::parse(value);
+  return nlohmann::json::object();
+}
+
 class CarPageStatesTest : public PageTestBase {
  protected:
   CarPageStatesTest() : PageTestBase(onScreen()) {}
@@ -294,6 +301,8 @@ TEST_F(CarPageStatesTest, StepsGoByOneHundredthAndNeverBelowTheLowestTender) {
       {"up from a typed price", "12.3", true, "12.31", false},
       {"a hundredth in binary would drift", "0.29", true, "0.30", false},
       {"junk reads as 0 and is refused downward", "abc", false, "abc", true},
+      {"up from an emptied field: the lowest", "", true, "10.01", false},
+      {"down from an emptied field", "", false, "", true},
   };
   auto page = show();
   for (const auto& c : cases) {
@@ -381,7 +390,7 @@ TEST_F(CarPageStatesTest, ATypedPriceIsKeptAndItsFeesShown) {
   auto field = row->priceField();
   page->tenderPriceDidChange("");
   runUntilIdle();
-  EXPECT_EQ(page->carDetailModel()->myInputPrice, "10.01") << "a cleared field keeps the price";
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "") << "a cleared field has no price";
   EXPECT_EQ(feeRequests(), 0u);
   field->setText("");
   ASSERT_TRUE(driver().type(*field, "12.3"));
@@ -422,6 +431,85 @@ TEST_F(CarPageStatesTest, AFeeReplyForAnEarlierPriceIsNotShown) {
   EXPECT_EQ(page->carDetailModel()->buyerTotalFee, "10.1003");
   EXPECT_EQ(row->heshouPriceLabel()->text(), "10.1003");
   EXPECT_EQ(row->serviceFeeLabel()->text(), "＋0.05");
+}
+
+// The dealer types a price, deletes it key by key and types another, each key's fee reply landing
+// only after the next key: no reply writes into the field, an emptied field stays empty, and a
+// confirm on it asks for a price and sends nothing.
+TEST_F(CarPageStatesTest, FeeRepliesLandingBetweenTheKeysNeverWriteIntoTheField) {
+  auto page = show();
+  auto row = tenderRow(*page);
+  ASSERT_TRUE(row);
+  auto field = row->priceField();
+  ASSERT_TRUE(field->becomeFirstResponder());
+  advance(1);  // the row comes up above the keyboard
+  field->setText("");
+  page->tenderPriceDidChange("");
+  // Answers every fee request still waiting except those of the last key; each total names its price.
+  std::size_t keptBack = 0;
+  const auto answerEarlierKeys = [&] {
+    auto waiting = http().pending();
+    for (std::size_t i = 0; i + keptBack < waiting.size(); ++i) {
+      const std::string price = reqOf(waiting[i]->request().fields).value("myPrice", "");
+      http().answer(waiting[i], platform::ScriptedReply::withBody(calcReply("500", "350", "total of " + price)));
+    }
+    runUntilIdle();
+  };
+  const auto key = [&](const std::string& text) {
+    const std::size_t asked = feeRequests();
+    ASSERT_TRUE(text.empty() ? field->deleteBackward() : field->insertText(text));
+    runUntilIdle();
+    keptBack = feeRequests() - asked;
+    answerEarlierKeys();
+  };
+  for (const char* typed : {"1", "2", ".", "3", "4"}) key(typed);
+  EXPECT_EQ(field->text(), "12.34");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "10.0951") << "no reply of a price typed over";
+  keptBack = 0;
+  answerEarlierKeys();
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "total of 12.34");
+  EXPECT_EQ(row->tenderPriceLabel()->text(), "12.34");
+  for (int i = 0; i < 5; ++i) key("");
+  keptBack = 0;
+  answerEarlierKeys();  // the reply for "1" lands once the field is empty
+  EXPECT_EQ(field->text(), "") << "an emptied field stays empty";
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "");
+  EXPECT_TRUE(field->isFirstResponder());
+
+  // 确认投标 on the empty field.
+  const auto checks = [&] {
+    std::size_t n = 0;
+    for (const auto& r : http().requests()) n += r.absoluteUrl.find("CheckTender.ashx") != std::string::npos;
+    return n;
+  };
+  // The keyboard goes and the row is scrolled down from under the bar, then 确认投标.
+  const auto confirm = [&] {
+    field->resignFirstResponder();
+    page->mainTableView()->setContentOffset({0, 0});
+    window().layoutIfNeeded();
+    advance(1);
+    ASSERT_EQ(page->mainTableView()->cellForRowAtIndexPath({2, 0}), row);
+    ASSERT_TRUE(driver().tap(*row->confirmButton()));
+  };
+  ASSERT_NO_FATAL_FAILURE(confirm());
+  runUntilIdle();
+  EXPECT_EQ(overlayText(), "请输入投标价格");
+  EXPECT_EQ(checks(), 0u) << "no tender of a price not on screen";
+
+  ASSERT_TRUE(field->becomeFirstResponder());
+  advance(1);
+  key("9");
+  keptBack = 0;
+  answerEarlierKeys();
+  EXPECT_EQ(field->text(), "9");
+  EXPECT_EQ(page->carDetailModel()->myInputPrice, "9");
+  EXPECT_EQ(row->tenderPriceLabel()->text(), "9");
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "total of 9");
+  ASSERT_NO_FATAL_FAILURE(confirm());
+  runUntilIdle();
+  ASSERT_EQ(checks(), 1u);
+  const auto check = http().lastRequest("CheckTender.ashx");
+  EXPECT_EQ(reqOf(check->request.fields).value("tenderPrice", ""), "9");
 }
 
 TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyLeavesTheRowAsItIs) {

@@ -9,6 +9,7 @@
 
 #include "auction/AuctionViewController.h"
 #include "auction/BiddingCell.h"
+#include "auction/TenderCell.h"
 #include "core/Application.h"
 #include "core/PushLikePresentation.h"
 #include "core/net/NetworkResponseBase.h"
@@ -198,6 +199,59 @@ TEST_F(CoveredCarPageTest, APageThatLeavesForGoodIsReleasedHoweverItLeaves) {
     way.leave(*page);
     pass(1);
     expectReleased(*page, timer);
+    resetStage();
+  }
+}
+
+// The tender price the dealer set stays across a page over the car and back, which reloads the
+// car (a push's page, as a push opens it): the row shows that price and its fees, as the sheet
+// that confirms it would. A price he never changed follows the detail.
+TEST_F(CoveredCarPageTest, TheTenderPriceTheDealerSetStaysAcrossAPushsPageAndBack) {
+  struct Case {
+    const char* name;
+    int steps;  // taps on +
+    std::string price, total, field;
+  };
+  const Case cases[] = {
+      {"stepped up twice", 2, "10.03", "10.08", "10.03"},
+      {"never changed", 0, "10.01", "", "10.01"},
+  };
+  car_.state = "0";
+  car_.tenderSeconds = 3600;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = open(Opened::Alone);
+    auto& d = *page->carDetailModel();
+    const std::string detailTotal = d.buyerTotalFee;
+    http().replyTo("AuctionBidCalcPrice.ashx",
+                   platform::ScriptedReply::withBody(ok(
+                       {{"buyerAgentFee", "0.03"}, {"buyerTradeFee", "0.02"}, {"buyerTotalFee", "10.08"}, {"mobilePromotionFee", "0"}})));
+    const auto row = [&] { return std::dynamic_pointer_cast<TenderCell>(page->mainTableView()->cellForRowAtIndexPath({2, 0})); };
+    ASSERT_TRUE(row());
+    for (int i = 0; i < c.steps; ++i) {
+      row()->addButtonTouchDown();
+      row()->addButtonTouchUpInSide();
+      runUntilIdle();
+    }
+    ASSERT_EQ(d.myInputPrice, c.price);
+
+    Application::sharedApplication().enterBackground();
+    Application::sharedApplication().enterForeground();
+    auto list = std::make_shared<platform::ViewController>();
+    presentAsPushAndPopAnimation(*page, platform::NavigationController::make(list));
+    pass(1);
+    bringUpNewChannel();
+    dismissAsPushAndPopAnimation(*list);
+    pass(1);
+    ASSERT_GE(requestsTo(kDetailPath), 2u) << "the car was loaded again";
+
+    const std::string total = c.total.empty() ? detailTotal : c.total;
+    EXPECT_EQ(d.myInputPrice, c.price);
+    EXPECT_EQ(d.buyerTotalFee, total);
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->priceField()->text(), c.field);
+    EXPECT_EQ(row()->tenderPriceLabel()->text(), c.price);
+    EXPECT_EQ(row()->heshouPriceLabel()->text(), total);
     resetStage();
   }
 }

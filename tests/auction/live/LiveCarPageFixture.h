@@ -86,9 +86,9 @@ class LiveCarPageTest : public PageTestBase {
     http().replyTo(kDetailPath, platform::ScriptedReply::withBody(ok(demo::carDetailJson(car, "10086"))));
   }
 
-  // Opens the car as a list does and brings its channel up to the subscription.
-  std::shared_ptr<AuctionViewController> open() {
-    serveDetail(car_);
+  // The car page pushed on the list's stack as a list pushes it, with whatever the detail's
+  // script answers.
+  std::shared_ptr<AuctionViewController> pushCarPage() {
     if (!navigation_) {
       list_ = std::make_shared<platform::ViewController>();
       navigation_ = platform::NavigationController::make(list_);
@@ -99,6 +99,13 @@ class LiveCarPageTest : public PageTestBase {
     page->setControllerType(0);
     navigation_->pushViewController(page, false);
     runUntilIdle();
+    return page;
+  }
+
+  // Opens the car as a list does and brings its channel up to the subscription.
+  std::shared_ptr<AuctionViewController> open() {
+    serveDetail(car_);
+    auto page = pushCarPage();
     page->setBarRandomSource([] { return 4u; });
     bringUpChannel(hub_.last());
     return page;

@@ -492,6 +492,39 @@ TEST_F(LiveSessionTest, ATenderCheckedConfirmedAndTaken) {
   EXPECT_EQ(page->judgeAuctionCurrentState(), 3);
 }
 
+// A double click on the sheet's confirm, the second 40 ms after the first, while the sheet fades
+// and after the marketplace has answered the first: one tender, one outcome.
+TEST_F(LiveSessionTest, TwoTapsOnTheSheetsConfirmTenderOnce) {
+  car_.state = "0";
+  auto page = open();
+  http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "0"},
+                                                                   {"tenderPrice", "13.51"},
+                                                                   {"buyerTotalFee", "13.68"},
+                                                                   {"buyerAgentFee", "0.05"},
+                                                                   {"buyerTradeFee", "0.12"}})));
+  page->checkTenderPriceWithPrice("13.51");
+  pass(1);
+  auto sheet = presentedSheet(*page);
+  ASSERT_TRUE(sheet);
+  // The marketplace takes the first and refuses any other as one too many.
+  http().replyTo(kTenderPath, platform::ScriptedReply::withBody(ok(
+                                  {{"result", "0"}, {"tenderPrice", "13.51"}, {"isHighestPrice", "1"}, {"promotionFee", "0"}}))
+                                  .after(0.001));
+  ASSERT_TRUE(driver().tap(*sheet->confirmButton()));
+  advance(0.002);
+  ASSERT_EQ(requestsTo(kTenderPath), 1u);
+  http().replyTo(kTenderPath, platform::ScriptedReply::withBody(ok({{"result", "-10"}})).after(0.001));
+  advance(0.038);
+  driver().tap(*sheet->confirmButton());
+  pass(1);
+  EXPECT_EQ(requestsTo(kTenderPath), 1u) << "one tap, one tender";
+  auto& d = *page->carDetailModel();
+  EXPECT_TRUE(d.isPart);
+  EXPECT_EQ(d.myTenderPrice, "13.51");
+  EXPECT_EQ(page->judgeAuctionCurrentState(), 3);
+  EXPECT_FALSE(TaviProgressHUD::isVisible() && hudText().find("投标失败") != std::string::npos) << hudText();
+}
+
 TEST_F(LiveSessionTest, TenderRefusals) {
   car_.state = "0";
   auto page = open();

@@ -56,10 +56,12 @@ TEST_F(TenderSheetTest, ShowsThePriceTotalAndFeesAndReportsTheTaps) {
   EXPECT_TRUE(sheet->confirmButton()->backgroundImageForState(platform::ControlState::Highlighted).has_value());
   render("tender-sheet");
 
+  // The first tap answers; the sheet takes no second answer, on either button.
   ASSERT_TRUE(driver().tap(*sheet->cancelButton()));
   ASSERT_TRUE(driver().tap(*sheet->confirmButton()));
+  ASSERT_TRUE(driver().tap(*sheet->cancelButton()));
   EXPECT_EQ(cancels, 1);
-  EXPECT_EQ(confirms, 1);
+  EXPECT_EQ(confirms, 0);
   EXPECT_TRUE(sheet->view()->window()) << "the sheet does not dismiss itself";
 }
 
