@@ -86,7 +86,7 @@ TEST_F(ApplicationTest, ChecksRunInTheKindsOrderAndTheAgreementComesLast) {
     model.isAgreedDorvantelLicense = true;
     model.authorityType = c.type;
     c.change(model);
-    TaviProgressHUD::dismiss();
+    TaviProgressHUD::sharedView()->hide();  // the last case's message goes before its time
     advance(1);
     EXPECT_EQ(model.validateInput(), std::string(c.text).empty());
     EXPECT_EQ(hudText(), c.text);

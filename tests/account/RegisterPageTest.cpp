@@ -92,7 +92,7 @@ TEST_F(RegisterPageTest, ACodeStartsTheSharedCountdownAndTheRegistrationSendsIts
   for (const Case& c : {Case{"0", "手机号已经存在!", 0}, Case{"2", "注册失败，请重试!", 0}, Case{"1", "", 1}}) {
     SCOPED_TRACE(c.msgtype);
     client_->clearRules();
-    TaviProgressHUD::dismiss();
+    TaviProgressHUD::sharedView()->hide();  // the last case's message goes before its time
     advance(1);
     reply("registration", {{"code", "1"}, {"msgtype", c.msgtype}, {"msg", "m"}});
     page_->clickConfirmButton();

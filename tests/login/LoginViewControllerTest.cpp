@@ -81,7 +81,7 @@ TEST_F(LoginViewControllerTest, LoginButtonChecksTheFieldsBeforeAnyRequest) {
   show();
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string("name '") + c.name + "' password '" + c.password + "'");
-    TaviProgressHUD::dismiss();  // the last case's message goes
+    TaviProgressHUD::sharedView()->hide();  // the last case's message goes before its time
     advance(1);
     const auto before = loginRequests();
     fill(c.name, c.password);

@@ -81,7 +81,7 @@ TEST_F(TenderCellTest, TypedPricesPassOnlyAsThreeDigitsAndTwoDecimals) {
       EXPECT_TRUE(heard.empty());
       EXPECT_EQ(hudText(), TenderCell::kBadPriceMessage);
     }
-    TaviProgressHUD::dismiss();
+    TaviProgressHUD::sharedView()->hide();  // the last case's message goes before its time
     advance(1);
     cell->removeFromSuperview();
   }
