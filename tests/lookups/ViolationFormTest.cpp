@@ -1,7 +1,8 @@
 // The violation query form: what a fresh form shows, the plate field's limit and end of editing,
 // the rows by need flags, the checks in order, a picked city, and the followed-car road with the
 // form cleared on return; a finger's road to 查询历史 while an entry is typed, past the keyboard and
-// the entries' messages; the counted followed-car button of this form and the emission form.
+// the entries' messages; the form filled in any order while the plate's lookup answers; the
+// counted followed-car button of this form and the emission form.
 #include <gtest/gtest.h>
 
 #include <algorithm>
