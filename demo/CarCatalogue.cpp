@@ -1402,7 +1402,8 @@ void CarCatalogue::restore(const nlohmann::json& state) {
   // A car read back holds only what a car can: counts from nothing up, moments within reach.
   for (const auto& car : cars) {
     snapshot::within(car.reportVersion, 2, 3, "car's report version");
-    for (int count : {car.photoCount, car.auctionCount}) snapshot::within(count, 0, 1000, "car's count");
+    snapshot::within(car.photoCount, 0, snapshot::kMostPhotos, "car's photo count");
+    snapshot::within(car.auctionCount, 0, snapshot::kMostBids, "car's bid count");
     for (int seconds : {car.tenderSeconds, car.bidSeconds}) snapshot::moment(seconds, "car's seconds");
     snapshot::moment(car.bidEndsAt, "car's round end");
     for (std::time_t at : {car.biddingStartsAt, car.tenderEndsAt}) snapshot::moment(at, "car's time");

@@ -423,9 +423,15 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
                [core, reads, cars](const Request& r) { return noticeList(*core, *reads, cars.get(), r); });
   server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",
                [core, reads, cars](const Request& r) { return noticeRead(*core, *reads, cars.get(), r); });
+  // A notice's page tells what the notice says; an address no notice has is not found.
   server.route("GET", "/m/Notice/*", [](const Request& request) {
-    Response page = Response::text("<html><head><meta charset=\"utf-8\"><title>通知</title></head><body><h3>通知详情</h3><p>" +
-                                   request.path + "</p></body></html>");
+    const auto& notices = seededNotices();
+    const auto notice = std::find_if(notices.begin(), notices.end(),
+                                     [&](const Notice& n) { return n.path && request.path == n.path; });
+    Response page = notice == notices.end()
+                        ? Response::text("<html><head><meta charset=\"utf-8\"><title>通知</title></head><body><p>通知不存在</p></body></html>", 404)
+                        : Response::text(std::string("<html><head><meta charset=\"utf-8\"><title>通知</title></head><body><h3>") +
+                                         notice->title + "</h3><p>" + notice->time + "</p></body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
   });

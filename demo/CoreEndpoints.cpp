@@ -203,7 +203,12 @@ void CoreMarket::restore(const json& state) {
   auto dealers = snapshot::readAll<Dealer>(state.at("dealers"), kDealerMembers);
   auto sessions = state.at("sessions").get<std::map<std::string, std::string>>();
   const auto counter = snapshot::counter(state.at("sessionCounter"), "session counter");
-  const int form = state.value("updateForm", 0);
+  // Read through the checks: a kind past the three is damaged, not taken as none.
+  int form = 0;
+  if (const auto stored = state.find("updateForm"); stored != state.end()) {
+    form = snapshot::whole<int>(*stored, "update form");
+    snapshot::within(form, 0, static_cast<int>(UpdateForm::Forced), "update form");
+  }
   std::lock_guard lock(mutex_);
   for (auto& dealer : dealers) dealers_[dealer.login] = std::move(dealer);
   sessions_ = std::move(sessions);

@@ -187,6 +187,12 @@ struct LiveAuctionEngine::Lot {
   int drawBetween(int low, int high) { return low + std::min(high - low, static_cast<int>(draw() * (high - low + 1))); }
   double drawBetween(double low, double high) { return low + draw() * (high - low); }
 
+  // Whether one more bid keeps the price and the count within what a store holds: a round at
+  // its most price takes no more bids, whoever makes them.
+  bool takesAnotherBid() const {
+    return priceHundreds <= snapshot::kMostHundreds - kStepHundreds && bidCount < snapshot::kMostBids;
+  }
+
   int secondsLeft(double now) const {
     if (phase != Phase::Bidding) return 0;
     return std::max(0, snapshot::toInt(std::ceil(endsAt - now - 1e-9)));
@@ -851,7 +857,7 @@ void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
 bool LiveAuctionEngine::rivalStepLocked(Lot& lot, double at, bool told) {
   const auto& rivals = rivalVendorIds();
   bool bid = false;
-  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds) {
+  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds && lot.takesAnotherBid()) {
     std::size_t pick = static_cast<std::size_t>(lot.drawBetween(0, static_cast<int>(rivals.size()) - 1));
     if (rivals[pick] == lot.finalVendorId) pick = (pick + 1) % rivals.size();
     if (told) {
@@ -951,6 +957,8 @@ double LiveAuctionEngine::tickForTicker() {
 bool LiveAuctionEngine::moveClock(double seconds) {
   if (!catalogue_ || seconds <= 0) return false;
   std::lock_guard lock(mutex_);
+  // The clock's moments are stored: a move past what a stored moment holds is refused.
+  if (static_cast<double>(catalogue_->wallAt(clock() + seconds)) > snapshot::kMostSeconds) return false;
   catalogue_->moveClock(seconds);
   tickLocked(clock());
   // The ticker's sleep was told on the clock before the move.
@@ -988,9 +996,14 @@ namespace {
 
 // Whether the dealer's available deposit covers a leading bid's hold: the profile's "fund", which
 // the deposit ledger carries there after each move and the bid endpoint checks, in whole yuan.
-bool coversHold(const Dealer& dealer) {
+// The available deposit as the dealer's profile carries it ("1500"); "" when it carries none.
+std::string availableDeposit(const Dealer& dealer) {
   const auto fund = dealer.profile.find("fund");
-  const std::string text = fund == dealer.profile.end() ? "" : fund->is_string() ? fund->get<std::string>() : fund->is_number() ? fund->dump() : "";
+  return fund == dealer.profile.end() ? "" : fund->is_string() ? fund->get<std::string>() : fund->is_number() ? fund->dump() : "";
+}
+
+bool coversHold(const Dealer& dealer) {
+  const std::string text = availableDeposit(dealer);
   if (text.empty() || text[0] < '0' || text[0] > '9') return false;
   return std::strtoll(text.c_str(), nullptr, 10) >= kBidHoldFen / 100;
 }
@@ -1014,7 +1027,16 @@ bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string
   // available deposit cannot cover is not placed (the bid endpoint refuses it likewise).
   const auto dealer = market_ && bidder != lot->holder && !userOfVendorLocked(bidder).empty() ? market_->dealerForVendorId(bidder) : std::nullopt;
   if (dealer && !coversHold(*dealer)) {
-    if (refusal) *refusal = "deposit too low: the available deposit of " + bidder + " cannot cover the 2000 yuan a leading bid holds";
+    const std::string available = availableDeposit(*dealer);
+    if (refusal) {
+      *refusal = "deposit too low: the available deposit of dealer " + bidder + " (" +
+                 (available.empty() ? std::string("none") : available + " yuan") + ") cannot cover the 2000 yuan a leading bid holds";
+    }
+    return false;
+  }
+  if (!lot->takesAnotherBid()) {
+    if (refusal) *refusal = "the price is at its most (" + priceText(lot->priceHundreds) + " ten-thousand yuan, " +
+                            std::to_string(lot->bidCount) + " bids): the round takes no more bids";
     return false;
   }
   bidLocked(*lot, bidder, clock());
@@ -1029,6 +1051,8 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
   if (lot->phase == Lot::Phase::Tender || lot->phase == Lot::Phase::Waiting) return -12;
   if (lot->phase == Lot::Phase::Ended) return -3;
   if (priceHundreds != lot->priceHundreds) return -6;
+  // A round at its most price takes no more bids, as an ended one takes none.
+  if (!lot->takesAnotherBid()) return -3;
   bidLocked(*lot, vendorId, clock());
   return 0;
 }
@@ -1052,7 +1076,7 @@ bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::stri
   std::lock_guard lock(mutex_);
   ++changes_;
   Lot* lot = findLocked(publishId);
-  if (!lot || lot->phase != Lot::Phase::Tender || vendorId.empty() || priceHundreds <= 0) return false;
+  if (!lot || lot->phase != Lot::Phase::Tender || vendorId.empty() || priceHundreds <= 0 || priceHundreds > snapshot::kMostHundreds) return false;
   lot->tenders[vendorId] = priceHundreds;
   holdLocked(*lot, clock());
   return true;
@@ -1157,7 +1181,8 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
       std::lock_guard lock(mutex_);
       ++changes_;
       Lot* lot = findLocked(publishId);
-      if (!lot) break;
+      // A load stops where the round takes no more bids.
+      if (!lot || !lot->takesAnotherBid()) break;
       lot->priceHundreds += kStepHundreds;
       ++lot->bidCount;
       lot->finalVendorId = rivalVendorIds()[static_cast<std::size_t>(i) % rivalVendorIds().size()];
@@ -1283,7 +1308,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       if (fault == "other-car") return done(engine->pushForAnotherCar(publishId) > 0, "no follower of that car");
       return done(false, "fault must be drop, no-echo, echo, not-json or other-car");
     }
-    if (action == "clock") return done(engine->moveClock(number("seconds", 0)), "no seconds, or no catalogue");
+    if (action == "clock") return done(engine->moveClock(number("seconds", 0)), "no seconds, no catalogue, or a move past the furthest moment the marketplace keeps");
     if (action == "pay") return done(engine->payOrder(r.field("orderId")), "no such order waiting for payment");
     if (action == "load") {
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
@@ -1345,7 +1370,7 @@ void checkLot(const Lot& lot) {
   for (double at : {lot.tenderEndsAt, lot.startsAt, lot.endsAt, lot.nextRivalAt, lot.answerAt}) snapshot::moment(at, "round's time");
   snapshot::price(lot.priceHundreds, "round's price");
   snapshot::price(lot.rivalLimitHundreds, "rivals' limit");
-  snapshot::within(lot.bidCount, 0, snapshot::kMostHundreds, "round's bid count");
+  snapshot::within(lot.bidCount, 0, snapshot::kMostBids, "round's bid count");
   for (const auto& [vendor, hundreds] : lot.bestByVendor) snapshot::price(hundreds, "bid");
   for (const auto& [vendor, hundreds] : lot.tenders) snapshot::price(hundreds, "tender");
 }

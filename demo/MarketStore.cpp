@@ -8,6 +8,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 #include <iostream>
 #include <optional>
 #include <set>
@@ -240,6 +242,20 @@ std::shared_ptr<MarketStore> MarketStore::open(const std::string& path, std::str
   if (sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) != SQLITE_OK) return refuse(errorOf(db));
   if (!others.empty()) return refuse("it holds tables that are not the demo marketplace's: " + others);
   if (!own) return refuse("its tables are not the demo marketplace's (their columns are another program's)");
+  // Each save makes the file's journal beside it: a folder that lets none be made, or a disk with
+  // no room for it, would take requests whose changes it then cannot keep. A journal that is there
+  // already (one a run left) is the file's own, and left alone.
+  const std::string journal = path + "-journal";
+  if (const int probe = ::open(journal.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600); probe >= 0) {
+    const bool wrote = ::write(probe, "j", 1) == 1;
+    const int failure = errno;
+    ::close(probe);
+    ::unlink(journal.c_str());
+    if (!wrote) return refuse("its journal cannot be written beside it (" + std::string(std::strerror(failure)) + ")");
+  } else if (errno != EEXIST) {
+    return refuse("its journal cannot be made beside it (" + std::string(std::strerror(errno)) +
+                  "): the demo needs to write in the file's folder");
+  }
   // Writes survive the process being killed once their transaction commits; a power cut may lose
   // the last few (the demo's state is not worth a sync on every request).
   sqlite3_exec(db, "PRAGMA synchronous=NORMAL", nullptr, nullptr, nullptr);
@@ -577,14 +593,26 @@ void MarketStore::compactIfMostlyFree() {
   if (pages > kFewPages && 2 * free > pages) sqlite3_exec(db_, "VACUUM", nullptr, nullptr, nullptr);
 }
 
-void MarketStore::keep(Server& server, double periodSeconds) {
-  auto saveReporting = [self = weak_from_this(), server = &server] {
+void MarketStore::keep(Server& server, double periodSeconds, std::function<void(const std::string& why)> lost) {
+  auto saveReporting = [self = weak_from_this(), server = &server, lost = std::move(lost)]() -> std::string {
     auto store = self.lock();
-    if (!store) return;
+    if (!store) return "";
+    {
+      std::lock_guard lock(store->mutex_);
+      if (!store->lost_.empty()) return store->lost_;
+    }
     const std::string error = store->save(*server);
-    std::lock_guard lock(store->mutex_);
-    if (!error.empty() && error != store->lastError_) std::cerr << "demo-market: " << error << std::endl;
-    store->lastError_ = error;
+    if (error.empty()) return "";
+    {
+      std::lock_guard lock(store->mutex_);
+      store->lost_ = error;
+    }
+    if (lost) {
+      lost(error);
+    } else {
+      std::cerr << "demo-market: " << error << std::endl;
+    }
+    return error;
   };
   saveReporting();
   // Reading the file and writing it whole the first time leave as much freed memory as the

@@ -61,9 +61,12 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   // save tries again.
   std::string save(Server& server);
   // Saves now and then after each request, on the server's thread (and every `periodSeconds`
-  // between requests when above 0); a failing save is reported on stderr (once until it succeeds
-  // again). Not from a handler.
-  void keep(Server& server, double periodSeconds = 0);
+  // between requests when above 0). A save that fails there loses a change a request made: that
+  // request gets no success (see Server::setStateWriter), `lost` is told why, once, and from then on
+  // nothing more is written (the file stays at its last good save, never taking the lost change
+  // later) and every request is answered with why. Without `lost`, why is written on stderr. Not
+  // from a handler.
+  void keep(Server& server, double periodSeconds = 0, std::function<void(const std::string& why)> lost = {});
 
  private:
   explicit MarketStore(std::string path);
@@ -115,7 +118,7 @@ class MarketStore : public std::enable_shared_from_this<MarketStore> {
   std::map<std::string, Written> written_;         // each part as the file holds it
   std::map<std::string, std::uint64_t> versions_;  // the version of each part written with one
   std::uint64_t saves_ = 0;                        // the saves begun
-  std::string lastError_;
+  std::string lost_;  // why a change could not be kept; "" while every save under keep() succeeded
 };
 
 }  // namespace demo

@@ -461,9 +461,9 @@ void checkLedger(const Ledger& ledger, const std::string& login) {
   if (ledger.records.size() > kMostRecords) throw std::out_of_range("a stored deposit of " + login + " has too many records");
   for (const auto& record : ledger.records) {
     // Read as the figures are worked out from it (MoneyMarket::rebalance): its amount a text, its
-    // kind a whole number.
+    // kind a whole number; and as the record list pages it: its id a text.
     if (!record.is_object() || !record.value("billAmount", json("")).is_string() ||
-        !record.value("guaFundBillType", json(0)).is_number_integer()) {
+        !record.value("guaFundBillType", json(0)).is_number_integer() || !record.value("id", json("")).is_string()) {
       throw std::invalid_argument("a stored deposit record of " + login + " is damaged");
     }
     const std::string amount = record.value("billAmount", std::string());

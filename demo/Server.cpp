@@ -70,7 +70,7 @@ struct Server::Impl {
   std::shared_ptr<SocketHandler> socketHandler;
   std::vector<StatePart> stateParts;
   // Server thread only (set there by setStateWriter).
-  std::function<void()> stateWriter;
+  std::function<std::string()> stateWriter;
   std::unique_ptr<net::steady_timer> stateTimer;
   std::map<std::uint64_t, std::weak_ptr<SocketSession>> sockets;  // server thread only
   std::atomic<std::size_t> socketCount{0};
@@ -125,14 +125,22 @@ struct Server::Impl {
       if (f != faults.end() && request.path != kFaultControlPath) fault = f->second;
     }
     if (!handler) return {Response::text("no endpoint " + request.path, 404), fault};
+    // A fault that stands for a refusal answers in the handler's place: the request acts on
+    // nothing, as a server that refuses it before acting would.
+    if (fault && fault->refusesBeforeActing()) return {applyFault(*fault, Response()), fault};
     Response response;
     try {
       response = handler(request);
     } catch (const std::exception& e) {
       response = Response::text(std::string("handler failed: ") + e.what(), 500);
     }
-    // A picture changes nothing (and a car list asks for dozens at once).
-    if (stateWriter && !response.contentType.starts_with("image/")) stateWriter();
+    // A picture changes nothing (and a car list asks for dozens at once). A change that could not
+    // be kept is no success, whatever the handler answered.
+    if (stateWriter && !response.contentType.starts_with("image/")) {
+      if (const std::string lost = stateWriter(); !lost.empty()) {
+        response = Response::text("the marketplace could not keep this change: " + lost + "\n", 500);
+      }
+    }
     return {std::move(response), fault};
   }
 
@@ -793,7 +801,7 @@ std::vector<StatePart> Server::stateParts() const {
   return impl_->stateParts;
 }
 
-void Server::setStateWriter(std::function<void()> writer, double periodSeconds) {
+void Server::setStateWriter(std::function<std::string()> writer, double periodSeconds) {
   if (!impl_->thread.joinable()) return;
   std::promise<void> done;
   net::post(impl_->io, [impl = impl_.get(), &done, writer = std::move(writer), periodSeconds]() mutable {

@@ -9,7 +9,9 @@
 //
 // Handlers run on the server's thread. Each path can be given a fault (a 500, a body that is not
 // JSON, a missing or mistyped key, a slow reply, a dropped connection, a cut-short body, an
-// expired session) that the server applies to whatever the handler answers.
+// expired session) that the server applies to whatever the handler answers; a fault that stands
+// for a refusal (an expired session, a page that is not JSON) answers in the handler's place, so
+// the request acts on nothing (Fault::refusesBeforeActing).
 //
 // A request it cannot read is answered with why and its connection closed: 413 for a body over
 // 64 MB (at its Content-Length or chunk size, before the body is read), 431 for a head over the
@@ -93,6 +95,12 @@ struct Fault {
   std::optional<nlohmann::json> replacement;
   double delay = 0;  // seconds before the reply; any kind
   std::string message = "session expired";
+
+  // Whether the fault stands for a refusal given before the endpoint acts (an expired session, a
+  // gateway's page in place of the service): the request's handler is not run at all. The others
+  // stand for a reply lost or spoilt after the endpoint acted (a 500, a drop, a cut-short or slow
+  // reply, a misshapen body), as a real server's may be: the handler runs, its change stands.
+  bool refusesBeforeActing() const { return kind == Kind::SessionExpired || kind == Kind::NotJson; }
 
   static Fault of(Kind kind) { return Fault{kind}; }
   static Fault missing(std::string key);
@@ -215,8 +223,9 @@ class Server {
   std::vector<StatePart> stateParts() const;
   // `writer` runs on the server's thread after each request's handler, before the reply goes out
   // (so what a reply tells is written first; not after a picture), and, when `periodSeconds` is
-  // above 0, that often between requests. Null stops it.
-  void setStateWriter(std::function<void()> writer, double periodSeconds);
+  // above 0, that often between requests. It answers "" or why what the request changed could not
+  // be kept: then the request gets no success but a 500 saying why. Null stops it.
+  void setStateWriter(std::function<std::string()> writer, double periodSeconds);
 
   // For tests: from now on the last `count` HTTP requests received are kept for requests() and
   // lastRequest(). None is kept otherwise: a marketplace that runs for weeks keeps no copies.

@@ -125,6 +125,11 @@ template <typename T>
 void take(const nlohmann::json& in, T& value) {
   if constexpr (std::is_integral_v<T> && !std::is_same_v<T, bool>) {
     value = whole<T>(in);
+  } else if constexpr (std::is_enum_v<T>) {
+    // Read through its number's checks: a kind far past any (1e300, 2^32) is refused rather than
+    // converted to whatever the cast makes of it. Whether the number names one of the kinds is
+    // the record's own check.
+    value = static_cast<T>(whole<std::underlying_type_t<T>>(in, "kind"));
   } else if constexpr (std::is_floating_point_v<T>) {
     if (!in.is_number()) throw nlohmann::json::type_error::create(302, "a stored number is not a number", &in);
     value = in.get<T>();
@@ -144,7 +149,14 @@ template <typename T, typename Members>
 void read(const nlohmann::json& in, T& value, const Members& members) {
   if (!in.is_object()) throw nlohmann::json::type_error::create(302, "a stored record is not an object", &in);
   members(value, [&in](const char* name, auto& member) {
-    if (auto found = in.find(name); found != in.end()) take(*found, member);
+    const auto found = in.find(name);
+    if (found == in.end()) return;
+    // A number outside what its member holds is refused by the member's name.
+    try {
+      take(*found, member);
+    } catch (const std::out_of_range&) {
+      throw std::out_of_range(std::string("a stored ") + name + " is out of range");
+    }
   });
 }
 
@@ -210,10 +222,23 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
   return values;
 }
 
-// What is read back is range-checked: a stored value the marketplace could not have written (a
-// price below nothing, a moment thousands of years away) is damaged, and refused as a record of
-// the wrong type is, with std::out_of_range naming it.
+// What the marketplace stores, each value's range written once, here. Both sides use it: what
+// makes a value (a request, the control, the live sales) keeps within it, refusing what would
+// carry a value past it, and what reads the file back refuses a value outside it as damaged, with
+// std::out_of_range naming it, as a record of the wrong type is refused. So a file the marketplace
+// wrote always opens again, and one it could not have written never does.
+//
+//   value                       range                    made by
+//   a price, bid or tender      0 .. kMostHundreds       the seed, bids (control, endpoint, rivals, load), tenders
+//   a bid count (round, car)    0 .. kMostBids           one a bid: a bid raises the price by at least a hundred
+//   a car's photo count         0 .. kMostPhotos         the seed
+//   a moment or span (seconds)  ±kMostSeconds            the clocks
+//   a count that only grows     0 .. kMostCount          the numbers given to sessions, orders, records
+//   a kind (phase, outcome,     its own kinds            the code that names them
+//     update form)
 inline constexpr int kMostHundreds = 1'000'000;  // a price of a hundred million yuan, in hundreds
+inline constexpr int kMostBids = kMostHundreds;
+inline constexpr int kMostPhotos = 1000;
 inline constexpr double kMostSeconds = 1e11;     // a moment or span, some three thousand years
 template <typename T>
 void within(const T& value, const T& low, const T& high, const std::string& name) {

@@ -9,9 +9,12 @@
 // ahead of the machine's clock (the clock set back since) is told so in that line instead.
 //
 // A stop is obeyed within a second at any moment. While the marketplace is still starting (reading
-// its file, catching up) it ends at once and writes nothing: the file stays as the last run left it
-// and the next start catches up again. Once it serves, what the live sales did since the last
-// request is saved first, if that can be done within the second.
+// its file, catching up) it ends at once: the file stays as the last run left it and the next start
+// catches up again, or, once the start's first save is written, holds the marketplace as read and
+// caught up. Once it serves, what the live sales did since the last request is saved first, if that
+// can be done within the second. A file it cannot write is refused at the start; a change it cannot
+// keep (the file no longer writable, a full disk) stops it at once with why (status 1): the
+// request that made the change gets no success and the file stays at its last good save.
 #include <unistd.h>
 
 #include <algorithm>
@@ -108,6 +111,24 @@ class Stopper {
     std::unique_lock lock(mutex_);
     changed_.wait(lock, [this] { return stopAsked_; });
   }
+  // A change could not be kept: the marketplace stops at once (awaitStop returns), saving nothing.
+  void lost(const std::string& why) {
+    std::lock_guard lock(mutex_);
+    if (!lost_.empty()) return;
+    lost_ = why;
+    stopAsked_ = true;
+    changed_.notify_all();
+  }
+  std::string lostWhy() {
+    std::lock_guard lock(mutex_);
+    return lost_;
+  }
+  // The first save of the start is written: a stop while still starting leaves the file holding
+  // the marketplace as read and caught up.
+  void savedAtStart() {
+    std::lock_guard lock(mutex_);
+    savedAtStart_ = true;
+  }
   // The save at the stop is done; the process ends as usual.
   void saved() {
     std::lock_guard lock(mutex_);
@@ -122,8 +143,10 @@ class Stopper {
     std::unique_lock lock(mutex_);
     if (!serving_) {
       // Nothing is written while starting but the first save's one transaction, which SQLite
-      // rolls back on the next open if it is cut short: the file stays as it was.
-      complain("demo-market: stopped while starting; the state file is left as it was\n");
+      // rolls back on the next open if it is cut short: the file holds either what the last run
+      // left or, once that save is done, the marketplace as read and caught up.
+      complain(savedAtStart_ ? "demo-market: stopped while starting; the state file holds the marketplace as read and caught up\n"
+                             : "demo-market: stopped while starting; the state file is left as it was\n");
       _exit(0);
     }
     stopAsked_ = true;
@@ -142,6 +165,8 @@ class Stopper {
   bool serving_ = false;
   bool stopAsked_ = false;
   bool saved_ = false;
+  bool savedAtStart_ = false;
+  std::string lost_;
 };
 
 }  // namespace
@@ -176,6 +201,9 @@ int main(int argc, char** argv) {
   // Whoever started us may stop reading our output (a script that only wanted the first line):
   // a write to that closed pipe must not kill the server.
   std::signal(SIGPIPE, SIG_IGN);
+  // A state file that may not grow (a file size limit) is a save that fails, told as such, rather
+  // than a killed process.
+  std::signal(SIGXFSZ, SIG_IGN);
   // Block the stop signals before any other thread starts, so that only the stop thread sees them.
   sigset_t stopSignals;
   sigemptyset(&stopSignals);
@@ -216,7 +244,14 @@ int main(int argc, char** argv) {
       complain("demo-market: " + error + "\n");
       return 1;
     }
-    store->keep(server);
+    // The start's first save: the marketplace as read and caught up. One that fails leaves the
+    // file as the last run left it, and nothing is served.
+    if (const std::string error = store->save(server); !error.empty()) {
+      complain("demo-market: " + error + "\n");
+      return 1;
+    }
+    stopper.savedAtStart();
+    store->keep(server, 0, [](const std::string& why) { stopper.lost(why); });
   }
   server.serve();
   if (!server.isListening()) {
@@ -237,6 +272,12 @@ int main(int argc, char** argv) {
 
   stopper.serving();
   stopper.awaitStop();
+  // A change that could not be kept: the request that made it got no success, and the file stays
+  // at its last good save. Nothing more is written.
+  if (const std::string why = stopper.lostWhy(); !why.empty()) {
+    complain("demo-market: stopping: a change could not be kept: " + why + "; the state file keeps its last good save\n");
+    return 1;
+  }
   // What the live sales did on their own since the last request: an idle marketplace writes
   // nothing until it is asked something or stopped.
   if (store) {

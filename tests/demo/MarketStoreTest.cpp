@@ -30,11 +30,13 @@
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoFigures.h"
+#include "tests/demo/StoredFile.h"
 #include "tests/demo/TempFolder.h"
 
 namespace demo::market_store_test {
 namespace {
 
+using app::test::FileSizeLimit;
 using app::test::textOf;
 using app::test::TempFolder;
 using nlohmann::json;
@@ -786,22 +788,6 @@ struct Journal {
     server.keepState({"journal", [this] { return save({}); }, [this](const json& state) { load(state); }, {}, {{"/items", "/name"}},
                       [this](const snapshot::Unchanged& unchanged) { return save(unchanged); }});
   }
-};
-
-// Lets the process write no file past `bytes` (a full disk) while it lives.
-class FileSizeLimit {
- public:
-  explicit FileSizeLimit(rlim_t bytes) {
-    signal(SIGXFSZ, SIG_IGN);
-    getrlimit(RLIMIT_FSIZE, &kept_);
-    rlimit limit = kept_;
-    limit.rlim_cur = bytes;
-    setrlimit(RLIMIT_FSIZE, &limit);
-  }
-  ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &kept_); }
-
- private:
-  rlimit kept_{};
 };
 
 // A part that tells only its changes costs a save what changed; a save that fails (a full disk)

@@ -29,6 +29,7 @@
 #include "demo/Server.h"
 #include "tests/demo/DemoCall.h"
 #include "tests/demo/DemoDealerClient.h"
+#include "tests/demo/StoredFile.h"
 #include "tests/demo/TempFolder.h"
 
 namespace demo::stored_state_read_back_test {
@@ -36,98 +37,17 @@ namespace {
 
 using app::test::DemoDealer;
 using app::test::DemoDealerClient;
+using app::test::MarketRun;
+using app::test::biddingCar;
+using app::test::lots;
+using app::test::bytesOf;
+using app::test::changePart;
+using app::test::partText;
+using app::test::withValue;
 using app::test::textOf;
 using app::test::TempFolder;
 using nlohmann::json;
 namespace fs = std::filesystem;
-
-// One run of the seeded marketplace on a file, as demo-market runs it: `error` holds why the file
-// was refused (the run then serves nothing).
-class MarketRun {
- public:
-  explicit MarketRun(const fs::path& file) {
-    store_ = MarketStore::open(file.string(), error);
-    if (!store_) return;
-    server_ = std::make_unique<Server>();
-    if (!applySeed(*server_, "default")) error = "no default seed";
-    if (error.empty()) error = store_->restore(*server_);
-    if (error.empty()) {
-      store_->keep(*server_);
-    } else {
-      server_.reset();
-    }
-  }
-  // Stops as demo-market stops: what the sales did since the last request is written first.
-  ~MarketRun() {
-    if (server_) {
-      EXPECT_EQ(store_->save(*server_), "");
-    }
-    server_.reset();
-    store_.reset();
-  }
-  bool ok() const { return server_ != nullptr; }
-  DemoDealerClient client() const { return DemoDealerClient(server_->port()); }
-  unsigned short port() const { return server_->port(); }
-  json part(const std::string& name) const {
-    for (const auto& part : server_->stateParts())
-      if (part.name == name) return part.save();
-    return nullptr;
-  }
-
-  std::string error;
-
- private:
-  std::shared_ptr<MarketStore> store_;
-  std::unique_ptr<Server> server_;
-};
-
-std::string bytesOf(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream bytes;
-  bytes << in.rdbuf();
-  return bytes.str();
-}
-
-// The text of the file's part `name`.
-std::string partText(const fs::path& file, const std::string& name) {
-  sqlite3* db = nullptr;
-  std::string text;
-  if (sqlite3_open(file.c_str(), &db) == SQLITE_OK) {
-    sqlite3_stmt* select = nullptr;
-    if (sqlite3_prepare_v2(db, "SELECT state FROM market_state WHERE name = ?", -1, &select, nullptr) == SQLITE_OK) {
-      sqlite3_bind_text(select, 1, name.c_str(), -1, SQLITE_TRANSIENT);
-      if (sqlite3_step(select) == SQLITE_ROW) text = reinterpret_cast<const char*>(sqlite3_column_text(select, 0));
-    }
-    sqlite3_finalize(select);
-  }
-  sqlite3_close(db);
-  EXPECT_FALSE(text.empty()) << "no part " << name;
-  return text;
-}
-
-// Replaces the text of the file's part `name` by what `change` makes of it (written as raw text, so
-// that a number is stored exactly as given).
-void changePart(const fs::path& file, const std::string& name, const std::function<std::string(json)>& change) {
-  const std::string text = change(json::parse(partText(file, name), nullptr, false));
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(file.c_str(), &db), SQLITE_OK);
-  sqlite3_stmt* update = nullptr;
-  ASSERT_EQ(sqlite3_prepare_v2(db, "UPDATE market_state SET state = ? WHERE name = ?", -1, &update, nullptr), SQLITE_OK);
-  sqlite3_bind_text(update, 1, text.c_str(), -1, SQLITE_TRANSIENT);
-  sqlite3_bind_text(update, 2, name.c_str(), -1, SQLITE_TRANSIENT);
-  EXPECT_EQ(sqlite3_step(update), SQLITE_DONE);
-  sqlite3_finalize(update);
-  sqlite3_close(db);
-}
-
-// A value stored at `at` of the part as the text `stored`.
-std::string withValue(json state, const std::string& at, const std::string& stored) {
-  const std::string marker = "\"stored value marker\"";
-  state[json::json_pointer(at)] = "stored value marker";
-  std::string text = state.dump();
-  text.replace(text.find(marker), marker.size(), stored);
-  return text;
-}
 
 TEST(StoredNumbersOfTheFile, AreReadWholeAndWithinRangeOrTheFileIsRefusedWithWhyAndLeftAsItWas) {
   struct Number {
@@ -175,29 +95,6 @@ TEST(StoredNumbersOfTheFile, AreReadWholeAndWithinRangeOrTheFileIsRefusedWithWhy
   EXPECT_TRUE(run.ok()) << run.error;
 }
 
-// The live lots by publish id, as the control lists them: the bids that landed (price, count,
-// leader) and the phase.
-std::map<std::string, json> lots(const DemoDealerClient& client) {
-  std::map<std::string, json> byId;
-  for (auto lot : client.get("/demo/live-auction").value("cars", json::array())) {
-    lot.erase("secondsLeft");
-    byId[textOf(lot, "publishId")] = lot;
-  }
-  return byId;
-}
-
-// A car waiting for its bidding, now bidding with a long countdown (the rivals keep quiet).
-std::string biddingCar(const DemoDealerClient& client) {
-  for (const auto& [id, lot] : lots(client)) {
-    if (textOf(lot, "phase") != "waiting") continue;
-    EXPECT_EQ(textOf(client.control({{"action", "start"}, {"publishId", id}}), "result"), "0");
-    EXPECT_EQ(textOf(client.control({{"action", "seconds"}, {"publishId", id}, {"seconds", "600"}}), "result"), "0");
-    return id;
-  }
-  ADD_FAILURE() << "no car waiting for its bidding";
-  return "";
-}
-
 // The deposit figures the dealer is served: the page's, and every record.
 json depositOf(const DemoDealerClient& client, const DemoDealer& who) {
   const json page = client.deposit(who);
@@ -228,6 +125,8 @@ TEST(DepositHold, ABidWhoseHoldTheDepositCannotCoverIsNotPlacedAndTheFileOpensAg
                                        app::test::formEncode({{"action", "bid"}, {"publishId", car}, {"vendorId", low.vendorId}}));
     EXPECT_EQ(reply.status, 400);
     EXPECT_NE(reply.body.find("deposit too low"), std::string::npos) << reply.body;
+    EXPECT_NE(reply.body.find("the available deposit of dealer " + low.vendorId + " (1500 yuan) cannot cover"), std::string::npos)
+        << "the amount, not the id, is the deposit: " << reply.body;
     EXPECT_EQ(lots(client)[car], lot) << "no bid landed";
 
     const json bid = client.post("/AuctionBid/AuctionBidPrice.ashx",
