@@ -20,6 +20,20 @@ using nlohmann::json;
 
 constexpr int kDemoUnreadNotices = 2;
 
+// Home's banners: the title the banner shows and what its page says of the offer.
+struct HomeBanner {
+  const char* title;
+  const char* text;
+};
+const std::vector<HomeBanner>& homeBanners() {
+  static const std::vector<HomeBanner> banners{
+      {"新春特惠 交易服务费五折", "活动期间成交的车辆，交易服务费五折，活动截止12月31日。"},
+      {"小圈子拍卖 同行互信", "邀请信任的同行加入您的小圈子，圈内车辆优先竞拍。"},
+      {"检测报告全新升级", "检测报告全新升级，车况一目了然。"},
+  };
+  return banners;
+}
+
 Response discoveryRefusal(const std::string& text, const std::string& result = "-1") {
   return Response::json({{"result", result}, {"message", text}});
 }
@@ -340,10 +354,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     for (const auto& city : demoCenterCities())
       if (city.name == nearest) cityId = city.id;
     json banners = json::array();
-    const char* titles[] = {"新春特惠 交易服务费五折", "小圈子拍卖 同行互信", "检测报告全新升级"};
-    for (int i = 0; i < 3; ++i) {
-      banners.push_back({{"bannerTitel", titles[i]},
-                         {"bannerContent1", titles[i]},
+    for (std::size_t i = 0; i < homeBanners().size(); ++i) {
+      const HomeBanner& banner = homeBanners()[i];
+      banners.push_back({{"bannerTitel", banner.title},
+                         {"bannerContent1", banner.title},
                          {"picURL", base + "/images/banner-" + std::to_string(i + 1) + ".jpg"},
                          {"action", "1"},
                          {"data", base + "/m/Banner/" + std::to_string(i + 1) + ".html"}});
@@ -356,9 +370,15 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                      {"innerBanner", banners}});
   });
 
+  // A banner's page tells what its banner offers; an address no banner has is not found.
   server.route("GET", "/m/Banner/*", [](const Request& request) {
-    Response page = Response::text("<html><head><meta charset=\"utf-8\"><title>活动</title></head><body><h1>活动详情</h1><p>" +
-                                   request.path + "</p></body></html>");
+    const HomeBanner* banner = nullptr;
+    for (std::size_t i = 0; i < homeBanners().size(); ++i)
+      if (request.path == "/m/Banner/" + std::to_string(i + 1) + ".html") banner = &homeBanners()[i];
+    Response page = banner == nullptr
+                        ? Response::text("<html><head><meta charset=\"utf-8\"><title>活动</title></head><body><p>活动不存在</p></body></html>", 404)
+                        : Response::text(std::string("<html><head><meta charset=\"utf-8\"><title>活动</title></head><body><h1>") +
+                                         banner->title + "</h1><p>" + banner->text + "</p></body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
   });

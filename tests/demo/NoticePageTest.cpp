@@ -1,5 +1,5 @@
-// A notice's page tells what the notice says, for every notice the list gives an address; an
-// address no notice has is not found.
+// A notice's page tells what the notice says, for every notice the list gives an address, and a
+// home banner's page what the banner offers; an address no notice or banner has is not found.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -40,6 +40,28 @@ TEST(ANoticesPage, TellsWhatTheNoticeSays) {
   }
   EXPECT_GT(pages, 0);
   EXPECT_EQ(app::test::call(server.port(), app::test::http::verb::get, "/m/Notice/1.html").status, 404);
+}
+
+TEST(ABannersPage, TellsWhatTheBannerSays) {
+  Server server;
+  ASSERT_TRUE(applySeed(server, "default"));
+  const DemoDealerClient client(server.port());
+  const auto dealer = client.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  const json banners = client.post("/ChannelData/GetBannerList.ashx", {{"sessionId", dealer.session}, {"req", "[]"}})
+                           .value("data", json::object())
+                           .value("innerBanner", json::array());
+  ASSERT_FALSE(banners.empty());
+  for (const auto& banner : banners) {
+    const std::string address = textOf(banner, "data");
+    SCOPED_TRACE(address);
+    ASSERT_EQ(address.rfind(server.baseUrl(), 0), 0u);
+    const std::string path = address.substr(server.baseUrl().size());
+    const auto page = app::test::call(server.port(), app::test::http::verb::get, path);
+    EXPECT_EQ(page.status, 200);
+    EXPECT_NE(page.body.find(textOf(banner, "bannerTitel")), std::string::npos) << page.body;
+    EXPECT_EQ(page.body.find(path), std::string::npos) << "not its own address: " << page.body;
+  }
+  EXPECT_EQ(app::test::call(server.port(), app::test::http::verb::get, "/m/Banner/99.html").status, 404);
 }
 
 }  // namespace
