@@ -143,20 +143,23 @@ class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::W
     advance(1);
   }
 
-  // Replaces the input's text as a person does: what it holds deleted, then the value typed key by
-  // key, the replies of what was typed before landing half way.
+  // Replaces the input's text as a person does: what it holds deleted (the replies of the deleting
+  // landing on the emptied input), then the value typed key by key, the replies of what was typed
+  // before landing half way.
   void typeInto(View& v, const std::string& value) {
     auto half = value.size() / 2;
     while (half < value.size() && (static_cast<unsigned char>(value[half]) & 0xC0) == 0x80) ++half;  // whole characters
     const std::string first = value.substr(0, half), rest = value.substr(half);
     if (auto* f = dynamic_cast<TextField*>(&v)) {
       driver_->clear(*f);
+      advance(1);
       EXPECT_TRUE(driver_->type(*f, first));
       advance(2);
       EXPECT_TRUE(driver_->type(*f, rest));
     } else if (auto* t = dynamic_cast<TextView*>(&v)) {
       while (!t->text().empty() && t->deleteBackward()) {
       }
+      advance(1);
       EXPECT_TRUE(driver_->type(*t, first));
       advance(2);
       EXPECT_TRUE(driver_->type(*t, rest));
