@@ -6,7 +6,9 @@
 //
 // The pages run on the signed-in app with the demo marketplace's data (DemoMarketShellTest) and
 // are touched through the window's hit test, as a finger does; a person puts the keyboard away
-// before tapping what it covers.
+// before tapping what it covers. A form on a car page (the tender price, whose fees are asked at
+// each key, and a bought car's sold price) is reached as the console reaches it, then by what is
+// tapped on the page.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -15,7 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "app/ConsoleCarPage.h"
+#include "auction/AuctionViewController.h"
+#include "cardetail/ShowPicGuideViewController.h"
+#include "core/PushLikePresentation.h"
+#include "core/RootNavigation.h"
+#include "demo/CarCatalogue.h"
 #include "platform/foundation/Text.h"
+#include "platform/foundation/UserDefaults.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/TextInput.h"
 #include "platform/ui/Window.h"
@@ -30,11 +40,15 @@ using platform::TextView;
 using platform::View;
 
 struct Form {
-  const char* page;                 // opened by the console
+  const char* page;                 // the form's name: the page the console's `open` shows unless
+                                    // `reach` says otherwise
   std::vector<std::string> values;  // typed into its text inputs from the top; "" leaves one as it is
   const char* submit;               // the title of what sends the form
   std::vector<std::string> sent;    // what its request carries as typed; none: the page checks
                                     // more than the typing (a picture, a city, the agreement)
+  const char* reach = nullptr;      // the console line showing the page the form is on
+  const char* opener = nullptr;     // tapped on that page to bring the form up
+  const char* confirm = nullptr;    // tapped on the sheet the submit raises (in front of the page)
 };
 
 void PrintTo(const Form& form, std::ostream* out) { *out << form.page; }
@@ -48,6 +62,13 @@ const Form kForms[] = {
     {"ApplyAuctionAuthorityViewController", {"110101199001011234"}, "提交申请", {}},
     {"IllegalHomeViewController", {"A12345", "MYVIN0001", "ENG999"}, "查询", {"京A12345", "ENG999"}},
     {"EmissionHomeViewController", {"大众汽车牌SVW7183LJi"}, "查询", {"大众汽车牌SVW7183LJi"}},
+    // The tender row of a car in its tender period: the fee replies of the price land while it is
+    // typed, and the sheet of the tender is confirmed.
+    {.page = "TenderPrice", .values = {"23.45"}, .submit = "确认投标", .sent = {"23.45"}, .reach = "car 31003",
+     .confirm = "确认投标"},
+    // The price a bought car was sold on at, from its page in the bought list.
+    {.page = "SoldPrice", .values = {"13.2"}, .submit = "确定", .sent = {"13.2"}, .reach = "bought",
+     .opener = "我已卖出"},
 };
 
 class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::WithParamInterface<Form> {
@@ -55,6 +76,34 @@ class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::W
   void SetUp() override {
     DemoMarketShellTest::SetUp();
     server_.keepRequests();
+    // The program's `car ID`, and the page the bought list opens for a car whose deal is done and
+    // which has not been sold on yet.
+    shell_->addCommand("car", ConsoleCarPage::usage(),
+                       platform::Shell::LaterCommand([this](const std::string& args, platform::Shell::Answer answer) {
+                         ConsoleCarPage::open(args, std::move(answer), [this] { return shell_->screen(); });
+                       }));
+    shell_->addCommand("bought", "bought                  open the page of a bought car not sold on",
+                       [this](const std::string&) -> std::string {
+                         const demo::CarCatalogue seeded(server_.baseUrl());
+                         std::string id;
+                         for (const auto& car : seeded.cars()) {
+                           if (car.order && car.order->buyerUserId == demo::kDemoDealerUserId &&
+                               car.order->publishStatus == "3" && car.order->tstBuyerResult == "1" && !car.sale) {
+                             id = car.publishId;
+                             break;
+                           }
+                         }
+                         auto navigation = rootNavigation();
+                         auto top = navigation ? navigation->topViewController() : nullptr;
+                         if (id.empty() || !top) return "no bought car to open\n";
+                         // The dealer has seen the guide to the car's pictures before.
+                         platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
+                         auto page = std::make_shared<AuctionViewController>();
+                         page->setAuctionId(id);
+                         page->setControllerType(2);
+                         presentAsPushAndPopAnimation(*top, platform::NavigationController::make(page));
+                         return "opened the bought car " + id + "\n";
+                       });
   }
 
   // The text inputs a finger reaches on the page in front, from the top.
@@ -68,6 +117,14 @@ class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::W
       return top(a).y < top(b).y || (top(a).y == top(b).y && top(a).x < top(b).x);
     });
     return out;
+  }
+
+  // The view in front showing `text` that a finger reaches, on the screen as it is laid out now.
+  std::shared_ptr<View> frontmostShowing(const std::string& text) const {
+    window_->layoutIfNeeded();
+    auto all = driver_->findAllByText(text);
+    std::erase_if(all, [&](const auto& v) { return !driver_->reachablePoint(*v); });
+    return all.empty() ? nullptr : all.back();
   }
 
   static std::string textOf(const View& v) {
@@ -86,20 +143,23 @@ class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::W
     advance(1);
   }
 
-  // Replaces the input's text as a person does: what it holds deleted, then the value typed key by
-  // key, the replies of what was typed before landing half way.
+  // Replaces the input's text as a person does: what it holds deleted (the replies of the deleting
+  // landing on the emptied input), then the value typed key by key, the replies of what was typed
+  // before landing half way.
   void typeInto(View& v, const std::string& value) {
     auto half = value.size() / 2;
     while (half < value.size() && (static_cast<unsigned char>(value[half]) & 0xC0) == 0x80) ++half;  // whole characters
     const std::string first = value.substr(0, half), rest = value.substr(half);
     if (auto* f = dynamic_cast<TextField*>(&v)) {
       driver_->clear(*f);
+      advance(1);
       EXPECT_TRUE(driver_->type(*f, first));
       advance(2);
       EXPECT_TRUE(driver_->type(*f, rest));
     } else if (auto* t = dynamic_cast<TextView*>(&v)) {
       while (!t->text().empty() && t->deleteBackward()) {
       }
+      advance(1);
       EXPECT_TRUE(driver_->type(*t, first));
       advance(2);
       EXPECT_TRUE(driver_->type(*t, rest));
@@ -134,8 +194,16 @@ class FormsKeepWhatIsTypedTest : public DemoMarketShellTest, public ::testing::W
 
 TEST_P(FormsKeepWhatIsTypedTest, EachFieldKeepsWhatIsTypedAndTheSubmitSendsIt) {
   const Form& form = GetParam();
-  shell_->perform(std::string("open ") + form.page);
+  shell_->perform(form.reach ? std::string(form.reach) : std::string("open ") + form.page);
   advance(3);
+  if (form.opener) {
+    // The page slides in while its car loads.
+    std::shared_ptr<View> opener;
+    for (int second = 0; second < 20 && !(opener = frontmostShowing(form.opener)); ++second) advance(1);
+    ASSERT_TRUE(opener) << shell_->screen();
+    touch(*opener);
+    advance(2);
+  }
   const auto fields = inputs();
   ASSERT_EQ(fields.size(), form.values.size()) << shell_->screen();
   std::vector<std::size_t> order;
@@ -168,6 +236,12 @@ TEST_P(FormsKeepWhatIsTypedTest, EachFieldKeepsWhatIsTypedAndTheSubmitSendsIt) {
   touch(*submit);
   advance(3);
   if (driver_->visiblePage() == page) expectKept(fields, typed, "the submit tapped");  // else it was done
+  if (form.confirm) {  // the field goes with the sheet confirmed: it was done
+    auto confirm = frontmostShowing(form.confirm);
+    ASSERT_TRUE(confirm) << shell_->screen();
+    touch(*confirm);
+    advance(3);
+  }
   if (form.sent.empty()) return;
   const auto sent = requestsSince(before);
   const bool carried = std::any_of(sent.begin(), sent.end(), [&](const std::string& request) {
