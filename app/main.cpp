@@ -13,6 +13,7 @@
 
 #include "KdmConfig.h"
 #include "app/AppDelegate.h"
+#include "app/CardNetworkPayment.h"
 #include "app/ConsoleCarPage.h"
 #include "app/DemoFaultSwitch.h"
 #include "app/WebPageFetcher.h"
@@ -90,21 +91,7 @@ int main(int argc, char** argv) {
   }
 
   // The card-payment plugin shows its sheet over the top-up page; the person pays or cancels there.
-  platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
-      [](const std::string& tn, std::function<void(bool paid)> done) {
-        // The card network pays the order when asked at its address with the order's number.
-        platform::HttpRequest request;
-        request.method = "POST";
-        request.url = kdm_config::kCardNetworkUrl;
-        request.fields = {{"tn", tn}};
-        platform::HttpCallbacks callbacks;
-        callbacks.completion = [done](const platform::HttpResponse& response) {
-          auto reply = platform::parseJsonValue(response.body);
-          done(reply && platform::stringForKey(*reply, "result") == std::optional<std::string>("0"));
-        };
-        callbacks.error = [done](const platform::HttpError&) { done(false); };
-        platform::httpClient().start(std::move(request), std::move(callbacks));
-      }));
+  platform::setCardPaymentPlugin(app::cardNetworkPaymentPlugin());
 
   // The web pages come from the marketplace's hosts; tests script theirs instead.
   app::WebPageFetcher::install();

@@ -13,6 +13,7 @@
 #include "account/APNsShare.h"
 #include "account/AdivceFeedBackViewController.h"
 #include "account/ChangePwdController.h"
+#include "app/CardNetworkPayment.h"
 #include "app/ConsoleCarPage.h"
 #include "auction/AuctionViewController.h"
 #include "discovery/ChooseCarViewController.h"
@@ -38,20 +39,7 @@ class OutcomeToldOverFrontPageTest : public DemoMarketShellTest {
   void SetUp() override {
     DemoMarketShellTest::SetUp();
     // The card network as the program reaches it: the marketplace pays the order it is given.
-    previousPlugin_ = platform::setCardPaymentPlugin(std::make_shared<platform::CardPaymentSheetPlugin>(
-        [](const std::string& tn, std::function<void(bool)> done) {
-          platform::HttpRequest request;
-          request.method = "POST";
-          request.url = kdm_config::kCardNetworkUrl;
-          request.fields = {{"tn", tn}};
-          platform::HttpCallbacks callbacks;
-          callbacks.completion = [done](const platform::HttpResponse& response) {
-            auto reply = platform::parseJsonValue(response.body);
-            done(reply && platform::stringForKey(*reply, "result") == std::optional<std::string>("0"));
-          };
-          callbacks.error = [done](const platform::HttpError&) { done(false); };
-          platform::httpClient().start(std::move(request), std::move(callbacks));
-        }));
+    previousPlugin_ = platform::setCardPaymentPlugin(app::cardNetworkPaymentPlugin());
   }
   void TearDown() override {
     advance(6);

@@ -1,7 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "platform/foundation/Log.h"
@@ -235,8 +237,8 @@ TEST_F(UiTest, AFieldBeingTypedKeepsItsRowFocusAndTextThroughReloads) {
        }},
       {"another field tapped as this one's editing reloads", [](TableView&, FormRows& rows) { rows.fields[2]->becomeFirstResponder(); }},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
+  // A window showing a table of the form's rows, each field's delegate the rows.
+  const auto showForm = [] {
     auto window = Window::make();
     window->makeKeyAndVisible();
     auto table = makeView<TableView>(window->bounds());
@@ -246,6 +248,11 @@ TEST_F(UiTest, AFieldBeingTypedKeepsItsRowFocusAndTextThroughReloads) {
     for (auto& f : rows->fields) f->setDelegate(rows);
     table->setDataSource(rows);
     table->reloadData();
+    return std::make_tuple(window, table, rows);
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto [window, table, rows] = showForm();
     auto& typed = *rows->fields[1];
     ASSERT_TRUE(typed.becomeFirstResponder());
     ASSERT_TRUE(typed.insertText("A12345"));
@@ -265,15 +272,7 @@ TEST_F(UiTest, AFieldBeingTypedKeepsItsRowFocusAndTextThroughReloads) {
   }
 
   // A reload that hands the row another cell takes the field away: its editing ends as it goes.
-  auto window = Window::make();
-  window->makeKeyAndVisible();
-  auto table = makeView<TableView>(window->bounds());
-  window->addSubview(table);
-  auto rows = std::make_shared<FormRows>();
-  rows->table = table;
-  for (auto& f : rows->fields) f->setDelegate(rows);
-  table->setDataSource(rows);
-  table->reloadData();
+  auto [window, table, rows] = showForm();
   ASSERT_TRUE(rows->fields[0]->becomeFirstResponder());
   ASSERT_TRUE(rows->fields[0]->insertText("B67890"));
   rows->replaceFirst = true;
