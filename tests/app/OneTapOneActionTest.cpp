@@ -11,7 +11,6 @@
 
 #include "KdmConfig.h"
 #include "account/MoreViewController.h"
-#include "app/CardNetworkPayment.h"
 #include "app/ConsoleCarPage.h"
 #include "auction/AuctionViewController.h"
 #include "core/VersionUpdateTipsAlertView.h"
@@ -27,28 +26,17 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
-#include "tests/app/DemoMarketShellTest.h"
+#include "tests/app/PayingDemoShellTest.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
 namespace {
 
-class OneTapOneActionTest : public DemoMarketShellTest {
+class OneTapOneActionTest : public PayingDemoShellTest {
  public:  // the cases of the table reach the fixture through it
-  using DemoMarketShellTest::advance;
-  using DemoMarketShellTest::driver_;
-  using DemoMarketShellTest::server_;
-
   void SetUp() override {
-    DemoMarketShellTest::SetUp();
+    PayingDemoShellTest::SetUp();
     server_.keepRequests();
-    // The card network as the program reaches it: the marketplace pays the order it is given.
-    previousPlugin_ = platform::setCardPaymentPlugin(app::cardNetworkPaymentPlugin());
-  }
-  void TearDown() override {
-    advance(6);
-    platform::setCardPaymentPlugin(previousPlugin_);
-    DemoMarketShellTest::TearDown();
   }
 
   std::shared_ptr<platform::Button> visibleButton(const std::string& title) const {
@@ -73,16 +61,7 @@ class OneTapOneActionTest : public DemoMarketShellTest {
     for (auto& r : server_.requests()) n += r.path == path;
     return n;
   }
-  std::shared_ptr<AuctionViewController> openCar(const std::string& publishId) {
-    std::string answer;
-    ConsoleCarPage::open(publishId, [&](const std::string& text) { answer = text; });
-    for (int i = 0; i < 100 && answer.empty(); ++i) advance(0.1);
-    EXPECT_NE(answer.find("opened the car page"), std::string::npos) << answer;
-    advance(1);
-    return std::dynamic_pointer_cast<AuctionViewController>(driver_->visiblePage());
-  }
 
-  std::shared_ptr<platform::CardPaymentPlugin> previousPlugin_;
 };
 
 TEST_F(OneTapOneActionTest, ADoubleTapOnASheetsOrAnAlertsActionActsOnce) {

@@ -13,7 +13,6 @@
 #include "account/APNsShare.h"
 #include "account/AdivceFeedBackViewController.h"
 #include "account/ChangePwdController.h"
-#include "app/CardNetworkPayment.h"
 #include "app/ConsoleCarPage.h"
 #include "auction/AuctionViewController.h"
 #include "discovery/ChooseCarViewController.h"
@@ -24,28 +23,14 @@
 #include "platform/ui/Control.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TextInput.h"
-#include "tests/app/DemoMarketShellTest.h"
+#include "tests/app/PayingDemoShellTest.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
 namespace {
 
-class OutcomeToldOverFrontPageTest : public DemoMarketShellTest {
+class OutcomeToldOverFrontPageTest : public PayingDemoShellTest {
  public:  // the cases of the table reach the fixture through it
-  using DemoMarketShellTest::advance;
-  using DemoMarketShellTest::driver_;
-  using DemoMarketShellTest::server_;
-
-  void SetUp() override {
-    DemoMarketShellTest::SetUp();
-    // The card network as the program reaches it: the marketplace pays the order it is given.
-    previousPlugin_ = platform::setCardPaymentPlugin(app::cardNetworkPaymentPlugin());
-  }
-  void TearDown() override {
-    advance(6);
-    platform::setCardPaymentPlugin(previousPlugin_);
-    DemoMarketShellTest::TearDown();
-  }
 
   // A push message opened from outside the app: its page comes over whatever shows.
   static void pushArrives() { APNsShare::shareAPNsInstance().goToDetailAPNs({{"type", "8"}}); }
@@ -87,17 +72,7 @@ class OutcomeToldOverFrontPageTest : public DemoMarketShellTest {
     advance(1);
     return page;
   }
-  // The live car page of `publishId`, loaded.
-  std::shared_ptr<AuctionViewController> openCar(const std::string& publishId) {
-    std::string answer;
-    ConsoleCarPage::open(publishId, [&](const std::string& text) { answer = text; });
-    for (int i = 0; i < 100 && answer.empty(); ++i) advance(0.1);
-    EXPECT_NE(answer.find("opened the car page"), std::string::npos) << answer;
-    advance(1);
-    return std::dynamic_pointer_cast<AuctionViewController>(driver_->visiblePage());
-  }
 
-  std::shared_ptr<platform::CardPaymentPlugin> previousPlugin_;
 };
 
 TEST_F(OutcomeToldOverFrontPageTest, EachOutcomeIsToldOverThePageOpenedOverItsOwn) {
