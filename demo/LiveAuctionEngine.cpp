@@ -96,7 +96,7 @@ LiveLotSeed liveLotOf(const CatalogueCar& car) {
 }
 
 std::vector<LiveLotSeed> liveSalesFrom(const CarCatalogue& catalogue) {
-  constexpr double kFirstOffset = 20;    // the first sale's first car, after the engine starts
+  constexpr double kFirstOffset = 0;  // the first sale's first car bids as the marketplace opens
   const std::time_t wallNow = catalogue.wallNow();
   std::map<std::string, std::vector<CatalogueCar>> byCity;  // publish-id order within a city
   std::vector<std::string> cityOrder;
@@ -243,6 +243,8 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
     mirrorLocked(lot, opened);  // nothing else sees the engine yet
     addLotLocked(std::move(lot));
   }
+  // A car due at the opening bids from the first moment anyone can ask, not a tick later.
+  if (options_.ticking && !lots_.empty()) tickLocked(opened);
   if (options_.ticking) {
     ticker_ = std::thread([this] {
       pthread_setname_np(pthread_self(), "live-ticker");  // told apart in top, ps and the benchmark

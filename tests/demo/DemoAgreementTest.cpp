@@ -459,7 +459,8 @@ using app::test::secondsOfLocal;
 // its cars in the order the sort names, each car's figures as its own page tells them.
 TEST_F(DemoAgreement, EverySortTheClientOffersSorts) {
   const SignedIn who = signIn(kDealers[0]);
-  // A car bidding now, so the soonest bidding has a car that already bids.
+  // Two cars bidding now (the sales' first car, bidding since the opening, and one more), so the
+  // soonest bidding orders cars that already bid among themselves too.
   const json lots = json::parse(
       app::test::call(server_.port(), app::test::http::verb::get, "/demo/live-auction").body, nullptr, false);
   std::string live;
@@ -515,7 +516,7 @@ TEST_F(DemoAgreement, EverySortTheClientOffersSorts) {
     for (std::size_t i = 1; i < keys.size(); ++i)
       EXPECT_LE(keys[i - 1], keys[i]) << "row " << i << ": " << textOf(rows[i - 1], "id") << " before " << textOf(rows[i], "id");
     if (std::string(sort.code) == "10") {
-      EXPECT_EQ(textOf(rows[0], "id"), live) << "the car bidding now comes first";
+      EXPECT_EQ(keys[0].front(), 0) << "a car bidding now comes first, not " << textOf(rows[0], "id");
     }
   }
 

@@ -49,7 +49,9 @@ TEST(LiveSales, AreTheCataloguesWaitingAndBiddingCars) {
     std::sort(sale.begin(), sale.end(), [](const auto& a, const auto& b) { return a.firstStart < b.firstStart; });
     for (std::size_t i = 0; i < sale.size(); ++i) {
       firstStarts.insert(sale[i].firstStart);
-      EXPECT_LT(sale[i].tenderEnds, sale[i].firstStart) << sale[i].publishId;
+      if (sale[i].tenderEnds > 0) {
+        EXPECT_LT(sale[i].tenderEnds, sale[i].firstStart) << sale[i].publishId;
+      }
       EXPECT_EQ(sale[i].tenderEnds > 0, catalogue.byPublishId(sale[i].publishId)->state == "0") << sale[i].publishId;
       if (i > 0) {
         EXPECT_GE(sale[i].firstStart - sale[i - 1].firstStart, sale[i - 1].biddingSeconds) << city;

@@ -1,6 +1,7 @@
 // A dealer who opens the demo at any moment meets a live car: the cities' sales are staggered so
 // that some car somewhere is bidding at every minute of the day, each for a round of its normal
-// length; after a fresh start, after a restart and after the clock was moved ahead alike.
+// length; from the marketplace's first second, after a restart and after the clock was moved ahead
+// alike.
 #include <gtest/gtest.h>
 
 #include <atomic>
@@ -11,6 +12,8 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/Server.h"
+#include "tests/demo/DemoDealerClient.h"
 #include "tests/demo/LiveSalesOnATestClock.h"
 
 namespace demo {
@@ -48,13 +51,7 @@ TEST_P(LiveEveryMinute, SomeCarIsBiddingAtEveryMinuteOfADay) {
 INSTANTIATE_TEST_SUITE_P(
     AfterEachOpening, LiveEveryMinute,
     ::testing::Values(
-        Opening{"AFreshStart",
-                [] {
-                  // The first car of the sales bids twenty seconds after the marketplace opens.
-                  auto sales = std::make_unique<Sales>();
-                  sales->advance(30);
-                  return sales;
-                }},
+        Opening{"AFreshStart", [] { return std::make_unique<Sales>(); }},
         Opening{"ARestartTwoDaysOn",
                 [] {
                   Sales first;
@@ -69,6 +66,19 @@ INSTANTIATE_TEST_SUITE_P(
                   return sales;
                 }}),
     [](const ::testing::TestParamInfo<Opening>& info) { return std::string(info.param.name); });
+
+// A newcomer who signs in the moment the marketplace opens meets a car bidding: the sales' first
+// car bids from the opening, before any tick of the marketplace's own.
+TEST(ANewMarketplace, HasACarBiddingAtItsFirstSecond) {
+  Server server;
+  ASSERT_TRUE(applySeed(server, "default"));
+  const app::test::DemoDealerClient client(server.port());
+  const json lots = client.get("/demo/live-auction").value("cars", json::array());
+  ASSERT_FALSE(lots.empty());
+  int bidding = 0;
+  for (const auto& lot : lots) bidding += app::test::textOf(lot, "phase") == "bidding";
+  EXPECT_GT(bidding, 0) << "no car bidding at the first second";
+}
 
 }  // namespace
 }  // namespace demo

@@ -23,6 +23,7 @@ json savedButTheClock(const LiveAuctionEngine& engine) {
 
 TEST(SalesVersion, MovesWithEveryChangeToWhatIsSavedAndWithNoRead) {
   test::LiveSalesOnATestClock sales;
+  sales.engine->tick();  // the sales' first car, due at the opening, bids
   const std::string car = sales.waitingCar();
   ASSERT_FALSE(car.empty());
   struct Step {
