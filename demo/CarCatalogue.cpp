@@ -398,13 +398,6 @@ int tenderSecondsLeft(const CatalogueCar& car, std::time_t now) {
   return static_cast<int>(std::max<std::time_t>(0, car.tenderEndsAt - now));
 }
 
-int currentYear() {
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  return parts.tm_year + 1900;
-}
-
 std::string localTimeText(const char* format) { return localTimeTextAt(demoNow(), format); }
 
 std::string localTimeTextAt(std::time_t at, const char* format) {

@@ -209,8 +209,6 @@ std::time_t biddingStartOf(const CatalogueCar& car, std::time_t now);
 int tenderSecondsLeft(const CatalogueCar& car, std::time_t now);
 // A seeded tender period ends this long before the car's bidding starts: the car waits between.
 inline constexpr int kWaitAfterTenderSeconds = 420;
-// The calendar year now, in UTC; car ages count from it.
-int currentYear();
 // The machine's local time now, as strftime writes it with `format`, for records kept apart from
 // the catalogue (a top-up); whatever a car tells is dated by its catalogue's wallNow().
 std::string localTimeText(const char* format = "%Y-%m-%d %H:%M:%S");

@@ -1,6 +1,7 @@
 #include "demo/SubscriptionEndpoints.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <ctime>
 #include <map>
 #include <mutex>
@@ -56,7 +57,8 @@ int yearOf(const CatalogueCar& car) {
   return car.registDate.size() >= 4 ? static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
 }
 
-bool matches(const CatalogueCar& car, const json& condition) {
+// Its age counted from `year`, the marketplace's year now, as the car list counts it.
+bool matches(const CatalogueCar& car, const json& condition, int year) {
   const json& brands = condition["brandSearch"];
   if (!matchesAny(brands, [&](const std::string& id) { return demoBrandNameOfModelId(id) == car.brandName; })) return false;
   const json& series = condition["serialSearch"];
@@ -72,10 +74,7 @@ bool matches(const CatalogueCar& car, const json& condition) {
       })) {
     return false;
   }
-  const std::time_t now = std::time(nullptr);
-  std::tm parts{};
-  gmtime_r(&now, &parts);
-  const int age = yearOf(car) ? parts.tm_year + 1900 - yearOf(car) : 0;
+  const int age = yearOf(car) ? year - yearOf(car) : 0;
   static const std::map<std::string, std::pair<int, int>> ages = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
   if (!matchesAny(condition["yearSearch"], [&](const std::string& code) {
         auto band = ages.find(code);
@@ -178,8 +177,9 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
       pageSize = req["pageSize"].get<std::size_t>();
       rebuild = req["currentPage"].get<int>() == 0;
     }
+    const int year = std::atoi(localTimeTextAt(catalogue->wallNow(), "%Y").c_str());
     const std::vector<CatalogueCar> matching =
-        catalogue->carsWhere([&condition](const CatalogueCar& car) { return onSale(car) && matches(car, condition); });
+        catalogue->carsWhere([&](const CatalogueCar& car) { return onSale(car) && matches(car, condition, year); });
     auto indexOf = [&](const std::string& id) {
       return static_cast<std::size_t>(
           std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == id; }) - matching.begin());

@@ -1,9 +1,10 @@
 // Every date the demo marketplace serves is on its own clock, whatever the machine's says: a deposit
 // record made after the clock moved is the newest by its date too, a coupon whose last day has
 // passed is expired (and no longer counted as usable), and a hall row opens the cars of its own day
-// across midnight. Every seeded dealer has ids of its own.
+// across midnight; a car's age is counted from its year. Every seeded dealer has ids of its own.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <ctime>
 #include <map>
@@ -16,9 +17,11 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CoreEndpoints.h"
 #include "demo/CouponEndpoints.h"
+#include "demo/DiscoveryEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/Server.h"
+#include "demo/SubscriptionEndpoints.h"
 #include "tests/demo/DemoDealerClient.h"
 
 namespace demo::market_clock_test {
@@ -67,6 +70,52 @@ TEST(MarketClock, ARecordMadeAfterTheClockMovedIsTheNewest) {
     }
     // The balance the dealer came with was topped up before the marketplace opened.
     EXPECT_LT(records.back().value("createTime", ""), records[records.size() - 2].value("createTime", ""));
+  }
+}
+
+// A car's age counts from the marketplace's year on the subscription's list as on the car list: in
+// the marketplace's next year (whatever the machine's clock says), a car registered at each band's
+// edge stands in the same age band of both.
+TEST(MarketClock, TheSubscriptionCountsAgesFromTheMarketplacesYear) {
+  Server server;
+  auto core = installCoreEndpoints(server);
+  auto cars = std::make_shared<CarCatalogue>("http://127.0.0.1:9");
+  auto clock = std::make_shared<std::atomic<double>>(0);
+  cars->setClock([clock] { return clock->load(); });
+  installDiscoveryEndpoints(server, core, cars);
+  installSubscriptionEndpoints(server, core, cars);
+  std::tm local{};
+  const std::time_t opened = cars->wallNow();
+  localtime_r(&opened, &local);
+  cars->moveClock((366 - local.tm_yday) * static_cast<double>(kDay));  // the 1st or 2nd of January
+  const int year = std::atoi(localTimeTextAt(cars->wallNow(), "%Y").c_str());
+  ASSERT_GT(year, local.tm_year + 1900);
+
+  std::string car;
+  for (const auto& c : cars->cars())
+    if (car.empty() && onSale(c)) car = c.publishId;
+  ASSERT_FALSE(car.empty());
+  const DemoDealerClient client(server.port());
+  const DemoDealer who = client.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  const auto holds = [&](const std::string& path, json req) {
+    req.update({{"brandSearch", json::array()}, {"serialSearch", json::array()}, {"moneySearch", json::array()},
+                {"conditionSearch", json::array()}, {"onLineSearch", json::array()}, {"lastPublishID", "0"},
+                {"currentPublishID", "0"}, {"pageSize", 1000}, {"currentPage", 1}});
+    const json reply = client.post(path, {{"sessionId", who.session}, {"req", req.dump()}});
+    const json rows = reply["data"].value("auctionListEntity", json::array());
+    return std::any_of(rows.begin(), rows.end(), [&](const json& row) { return textOf(row, "id") == car; });
+  };
+  for (const int yearsAgo : {1, 2, 6, 10}) {
+    ASSERT_TRUE(cars->update(car, [&](CatalogueCar& c) { c.registDate = std::to_string(year - yearsAgo) + "-06-01"; }));
+    for (const char* band : {"1", "2", "3", "4"}) {
+      SCOPED_TRACE(std::to_string(year - yearsAgo) + ", age band " + band);
+      const bool listed = holds("/ChannelData/GetAuctionList.ashx",
+                                {{"yearSearch", json::array({band})}, {"orderNum", json::array({"0"})},
+                                 {"citySearch", json::array({"0"})}, {"attentionSearch", "0"}, {"channelID", "0"},
+                                 {"partnerSearch", 0}});
+      const bool subscribed = holds("/ChannelData/Subscribe.ashx", {{"yearSearch", json::array({band})}});
+      EXPECT_EQ(subscribed, listed);
+    }
   }
 }
 
