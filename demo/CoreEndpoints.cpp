@@ -210,7 +210,15 @@ void CoreMarket::restore(const json& state) {
     snapshot::within(form, 0, static_cast<int>(UpdateForm::Forced), "update form");
   }
   std::lock_guard lock(mutex_);
-  for (auto& dealer : dealers) dealers_[dealer.login] = std::move(dealer);
+  for (auto& dealer : dealers) {
+    // A seeded dealer's ids are the seed's: no request changes them, and a file kept before one was
+    // mended would bring back an id another dealer has.
+    if (const auto seeded = dealers_.find(dealer.login); seeded != dealers_.end()) {
+      for (const char* key : {"userId", "vendorId"})
+        if (const auto id = seeded->second.profile.find(key); id != seeded->second.profile.end()) dealer.profile[key] = *id;
+    }
+    dealers_[dealer.login] = std::move(dealer);
+  }
   sessions_ = std::move(sessions);
   sessionCounter_ = counter;
   updateForm_ = form == 1 ? UpdateForm::Optional : form == 2 ? UpdateForm::Forced : UpdateForm::None;

@@ -67,8 +67,8 @@ class CoreMarket {
   UpdateForm updateForm() const;
 
   // The dealers, the sessions and their counter, and the update form, as the marketplace's store
-  // keeps them. A restored dealer replaces the seeded one of the same login; a dealer seeded since
-  // the state was saved stays.
+  // keeps them. A restored dealer replaces the seeded one of the same login but for its ids, which
+  // stay the seed's; a dealer seeded since the state was saved stays.
   nlohmann::json snapshot() const;
   void restore(const nlohmann::json& state);
 

@@ -218,7 +218,8 @@ TEST_F(MarketClockDemo, EachHallRowOpensItsOwnCarsAcrossMidnight) {
 }
 
 // Each seeded dealer signs in with a user id and a vendor id no other dealer has; a dealer whose id
-// another has is named with both logins.
+// another has is named with both logins. A file kept before an id was mended reads back with the
+// seed's ids.
 TEST_F(MarketClockDemo, EverySeededDealerHasIdsOfItsOwn) {
   struct Seeded {
     const char* login;
@@ -236,6 +237,26 @@ TEST_F(MarketClockDemo, EverySeededDealerHasIdsOfItsOwn) {
     EXPECT_TRUE(users.emplace(who.userId, dealer.login).second) << dealer.login << " has the user id of " << users[who.userId];
     EXPECT_TRUE(vendors.emplace(who.vendorId, dealer.login).second) << dealer.login << " has the vendor id of " << vendors[who.vendorId];
   }
+  // A file kept while coupon_ready had smsdown's user id: read back, each seeded dealer has the
+  // seed's ids (no request changes them), and the rest of the kept profile.
+  for (const auto& part : server_.stateParts()) {
+    if (part.name != "core") continue;
+    json state = part.save();
+    for (auto& dealer : state["dealers"]) {
+      if (dealer.value("login", "") != kCouponReadyDealer) continue;
+      dealer["profile"]["userId"] = "10091";
+      dealer["profile"]["userName"] = "赵一鸣改";
+    }
+    part.load(state);
+  }
+  users.clear();
+  for (const Seeded& dealer : seeded) {
+    const DemoDealer who = client_.signIn(dealer.login, dealer.password);
+    EXPECT_TRUE(users.emplace(who.userId, dealer.login).second) << dealer.login << " has the user id of " << users[who.userId];
+  }
+  const json ready = client_.post("/AuctionBid/Login.ashx", app::test::loginForm(kCouponReadyDealer, kCouponDealerPassword));
+  EXPECT_EQ(textOf(ready["data"], "userName"), "赵一鸣改");
+
   CoreMarket core("http://127.0.0.1:9");
   core.addDealer({"first", "x", {{"userId", "10100"}, {"vendorId", "2100"}}});
   core.addDealer({"second", "x", {{"userId", 10101}, {"vendorId", 2101}}});
