@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <ctime>
 #include <optional>
+#include <stdexcept>
 
 #include "demo/Replies.h"
 #include "demo/Snapshot.h"
@@ -369,8 +370,9 @@ void CouponMarket::setLoginActivityEnd(std::string result) {
 bool CouponMarket::reportLogin(const std::string& dealerId) {
   std::lock_guard lock(mutex_);
   auto& progress = loginProgress_[dealerId];
-  if (progress.reportedToday || !loginEnd_.empty()) return false;
-  progress.reportedToday = true;
+  const std::string today = dayText(0);
+  if (progress.reportedOn == today || !loginEnd_.empty()) return false;
+  progress.reportedOn = today;
   ++progress.loginTimes;
   return true;
 }
@@ -417,7 +419,7 @@ namespace {
 constexpr auto kProgressMembers = [](auto& progress, auto&& member) {
   member("loginTimes", progress.loginTimes);
   member("own", progress.own);
-  member("reportedToday", progress.reportedToday);
+  member("reportedOn", progress.reportedOn);
 };
 
 }  // namespace
@@ -444,7 +446,20 @@ void CouponMarket::restore(const json& state) {
   std::set<std::pair<std::string, std::string>> taken;
   for (const auto& item : state.at("takenActivities")) taken.insert(item.get<std::pair<std::string, std::string>>());
   std::map<std::string, LoginActivityProgress> progress;
-  for (const auto& [dealer, item] : state.at("loginProgress").items()) snapshot::read(item, progress[dealer], kProgressMembers);
+  for (const auto& [dealer, item] : state.at("loginProgress").items()) {
+    snapshot::read(item, progress[dealer], kProgressMembers);
+    const std::string& day = progress[dealer].reportedOn;
+    if (!day.empty() && (day.size() != 10 || day[4] != '-' || day[7] != '-' ||
+                         !std::all_of(day.begin(), day.end(), [](char c) { return c == '-' || (c >= '0' && c <= '9'); }))) {
+      throw std::out_of_range("a stored reportedOn is not a day");
+    }
+    // Kept before the day was: a log-in counted "today" of a day the file does not name is taken
+    // as today's, so that it is not counted twice.
+    if (const auto old = item.find("reportedToday"); old != item.end() && !item.contains("reportedOn")) {
+      if (!old->is_boolean()) throw json::type_error::create(302, "a stored reportedToday is not true or false", &*old);
+      if (old->get<bool>()) progress[dealer].reportedOn = dayText(0);
+    }
+  }
   const auto counter = snapshot::counter(state.at("couponCounter"), "coupon counter");
   const int remaining = snapshot::whole<int>(state.at("loginRemaining"), "count of login coupons");
   snapshot::within(remaining, 0, std::numeric_limits<int>::max(), "count of login coupons");
@@ -466,11 +481,12 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
   // Every dealer's orders' vouchers are coupons of theirs.
   if (catalogue) market->readOrders(catalogue, core);
   // The demo dealers' log-in days were counted today already, so their log-in asks nothing more.
-  market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedToday = true});
-  market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedToday = true});
-  market->setLoginProgress("2011", {.loginTimes = kLoginActivityDays - 1, .own = 0, .reportedToday = false});
-  market->setLoginProgress("2012", {.loginTimes = 0, .own = 0, .reportedToday = false});
-  market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedToday = false});
+  const std::string today = market->dayText(0);
+  market->setLoginProgress("2001", {.loginTimes = 1, .own = 0, .reportedOn = today});
+  market->setLoginProgress("2002", {.loginTimes = 0, .own = 0, .reportedOn = today});
+  market->setLoginProgress("2011", {.loginTimes = kLoginActivityDays - 1, .own = 0, .reportedOn = ""});
+  market->setLoginProgress("2012", {.loginTimes = 0, .own = 0, .reportedOn = ""});
+  market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedOn = ""});
   server.route("POST", "/Activity/VoucherManager.ashx",
                [market, core](const Request& r) { return voucherManager(*market, *core, r); });
   server.route("POST", "/Activity/GetActivityIndex.ashx", [core](const Request& r) { return activityIndex(*core, r); });

@@ -46,7 +46,8 @@ inline constexpr char kCouponDealerPassword[] = "coupon2016";
 struct LoginActivityProgress {
   int loginTimes = 0;
   int own = 0;
-  bool reportedToday = false;
+  // The marketplace's day ("%Y-%m-%d") of the log-in counted last; "" none. Each day counts once.
+  std::string reportedOn;
 };
 
 class CouponMarket {
@@ -72,6 +73,9 @@ class CouponMarket {
   // Whether the dealer took part in the code activity already; marks it.
   bool takePart(const std::string& dealerId, const std::string& aid);
 
+  // The marketplace's day now, as a coupon's "datePoint" writes it, and one `days` from it.
+  std::string dayText(int days) const;
+
   // The log-in coupon activity, by vendor id.
   LoginActivityProgress loginProgress(const std::string& dealerId) const;
   void setLoginProgress(const std::string& dealerId, LoginActivityProgress progress);
@@ -95,8 +99,6 @@ class CouponMarket {
   // The coupons of the dealer's orders' vouchers of a kind (Unused or Used), newest first.
   std::vector<nlohmann::json> orderCoupons(const std::string& dealerId, Kind kind) const;
 
-  // The marketplace's day now, as a coupon's "datePoint" writes it, and one `days` from it.
-  std::string dayText(int days) const;
 
   std::function<std::time_t()> now_;
   std::shared_ptr<const CarCatalogue> catalogue_;

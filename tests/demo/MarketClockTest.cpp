@@ -1,7 +1,8 @@
 // Every date the demo marketplace serves is on its own clock, whatever the machine's says: a deposit
 // record made after the clock moved is the newest by its date too, a coupon whose last day has
 // passed is expired (and no longer counted as usable), and a hall row opens the cars of its own day
-// across midnight; a car's age is counted from its year. Every seeded dealer has ids of its own.
+// across midnight; a car's age is counted from its year, and the log-in activity counts its days.
+// Every seeded dealer has ids of its own.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -10,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -119,6 +121,26 @@ TEST(MarketClock, TheSubscriptionCountsAgesFromTheMarketplacesYear) {
   }
 }
 
+// A file kept when the activity marked only "counted today" reads back as counted on the day it is
+// read (not twice that day; again the next); a day that is not one is refused by name.
+TEST(MarketClock, ALogInCountedInAnOlderFileIsTodays) {
+  std::time_t now = std::time(nullptr);
+  CouponMarket coupons([&now] { return now; });
+  json state = coupons.snapshot();
+  state["loginProgress"] = {{"2012", {{"loginTimes", 1}, {"own", 0}, {"reportedToday", true}}},
+                            {"2013", {{"loginTimes", 1}, {"own", 0}, {"reportedToday", false}}}};
+  coupons.restore(state);
+  EXPECT_FALSE(coupons.reportLogin("2012"));
+  EXPECT_TRUE(coupons.reportLogin("2013"));
+  now += kDay;
+  EXPECT_TRUE(coupons.reportLogin("2012"));
+  EXPECT_EQ(coupons.loginProgress("2012").loginTimes, 2);
+  for (const json& day : {json("2026-1-15"), json("yesterday"), json("2026-12-15T")}) {
+    state["loginProgress"] = {{"2012", {{"loginTimes", 1}, {"own", 0}, {"reportedOn", day}}}};
+    EXPECT_THROW(coupons.restore(state), std::out_of_range) << day;
+  }
+}
+
 // The default marketplace on a clock of the test's own, moved only through the demo's control.
 class MarketClockDemo : public ::testing::Test {
  protected:
@@ -171,6 +193,36 @@ TEST_F(MarketClockDemo, ACouponPastItsLastDayIsExpired) {
     }
     EXPECT_EQ(textOf(client_.centre(who), "couponNum"), std::to_string(stillUsable.size()));
   }
+}
+
+// The log-in activity counts each day of the marketplace's calendar that the dealer signs in, once
+// a day however often he does: a dealer who starts with none has the coupon to take on the day his
+// count reaches the activity's.
+TEST_F(MarketClockDemo, TheLogInActivityCountsEachDayOnce) {
+  const DemoDealer who = client_.signIn(kCouponWaitingDealer, kCouponDealerPassword);
+  const auto step = [&](int codeIndex) {
+    const json req = {{"codeIndex", codeIndex}, {"aid", codeIndex == 2 ? kLoginActivity : ""}};
+    return client_.post("/Activity/VoucherManager.ashx", {{"sessionId", who.session}, {"req", req.dump()}});
+  };
+  const auto loginTimes = [&] { return step(1)["data"].value("loginTimes", -1); };
+  ASSERT_EQ(loginTimes(), 0);
+  // From 10:00 of the marketplace's day, so that an hour later is the same day.
+  std::tm local{};
+  const std::time_t start = marketNow();
+  localtime_r(&start, &local);
+  const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
+  moveClock(((10 * kHour - sinceMidnight) % kDay + kDay) % kDay);
+  for (int day = 1; day <= kLoginActivityDays; ++day) {
+    if (day > 1) moveClock(kDay - kHour);
+    SCOPED_TRACE("day " + std::to_string(day) + ", " + dayOf(marketNow()));
+    EXPECT_EQ(step(0)["data"].value("returnStatus", -1), 1) << "the day is counted";
+    EXPECT_EQ(step(0)["data"].value("returnStatus", -1), 0) << "once";
+    EXPECT_EQ(loginTimes(), day);
+    // Later the same day, the count stays.
+    moveClock(kHour);
+    EXPECT_EQ(step(0)["data"].value("returnStatus", -1), 0);
+  }
+  EXPECT_EQ(textOf(step(2), "result"), "0") << "the coupon is his to take";
 }
 
 // Near midnight each hall row opens exactly the cars it counts: today's the cars bidding now or

@@ -409,7 +409,7 @@ TEST_F(LoginActivityMarketTest, EachStageOfTheSeededDealers) {
 
 TEST_F(LoginActivityMarketTest, AnEndedActivityRefusesEveryTakeWithItsCode) {
   const std::pair<const char*, int64_t> table[] = {{"-2", 5}, {"-3", 6}, {"-4", 7}, {"-5", 8}, {"-6", 5}};
-  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedToday = true});
+  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedOn = coupons_->dayText(0)});
   for (auto [end, code] : table) {
     SCOPED_TRACE(end);
     endActivity(end);
@@ -422,7 +422,7 @@ TEST_F(LoginActivityMarketTest, AnEndedActivityRefusesEveryTakeWithItsCode) {
 }
 
 TEST_F(LoginActivityMarketTest, BadRequestsAndFaultsGiveNoCoupon) {
-  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedToday = true});
+  coupons_->setLoginProgress("2011", {.loginTimes = 3, .own = 0, .reportedOn = coupons_->dayText(0)});
   sessions_[demo::kCouponReadyDealer] = "stale";
   EXPECT_EQ(step(demo::kCouponReadyDealer, 2)->result(), 1) << "the session is no longer valid";
   sessions_.erase(demo::kCouponReadyDealer);
