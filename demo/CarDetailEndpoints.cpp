@@ -449,6 +449,10 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                   // The outcome of the ended auction for this dealer.
                   const BidOutcome outcome = bidOutcomeFor(car, stake, userId);
                   const BuyerFees fees = CarCatalogue::buyerFees(car);
+                  // A car he did not get offers him nothing: no promotion, no draw (his row says
+                  // the same). His own deal keeps the promotion it was made with.
+                  const bool his = car.order && car.order->buyerUserId == userId;
+                  if (!his) data["isLottery"] = flag(false);
                   data.update({{"isHighPrice", outcome.isHighPrice},
                                {"returnType", outcome.returnType},
                                {"highPrice", car.highPrice},
@@ -458,7 +462,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                {"myHighPriceSource", outcome.myHighPriceSource},
                                {"tradeServiceFee", std::to_string(fees.tradeYuan)},
                                {"serviceDeliveryFee", std::to_string(fees.agentYuan)},
-                               {"promotionFee", car.promotionFee}});
+                               {"promotionFee", his ? car.promotionFee : std::string("0")}});
                 }
                 return success(data);
               });

@@ -216,6 +216,10 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
     bool won;
     const char* promotions;
     const char* lottery;
+    // The page's header: the listing's offer while on sale, his deal's once won, none for a car he
+    // did not get.
+    const char* pagePromotion;
+    const char* pageLottery;
   };
   const auto nothing = [](const std::string&) {};
   const auto won = [this](CatalogueCar& car) { wonByTheDealer(car); };
@@ -225,15 +229,15 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
     car.bidEndsAt.reset();
   };
   const Case cases[] = {
-      {"on sale", [](CatalogueCar&) {}, nothing, false, "500", "1"},
-      {"won, waiting for payment", won, nothing, true, "500", "0"},
-      {"won and paid", won, pay, true, "0", "1"},
+      {"on sale", [](CatalogueCar&) {}, nothing, false, "500", "1", "500", "1"},
+      {"won, waiting for payment", won, nothing, true, "500", "0", "500", "1"},
+      {"won and paid", won, pay, true, "0", "1", "500", "1"},
       {"won, paid and drawn", won,
        [this, pay](const std::string& car) {
          ASSERT_NO_FATAL_FAILURE(pay(car));
          ASSERT_TRUE(drawLottery(*cars_, car));
        },
-       true, "0", "0"},
+       true, "0", "0", "500", "1"},
       {"lost to another dealer",
        [this, ended](CatalogueCar& car) {
          ended(car);
@@ -241,8 +245,8 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
          car.order = CarCatalogue::newOrder(car, "10087", "DDLOST" + car.publishId, dealt_,
                                             CarCatalogue::hundreds(car.resPrice));
        },
-       nothing, false, "0", "0"},
-      {"unsold", ended, nothing, false, "0", "0"},
+       nothing, false, "0", "0", "0", "0"},
+      {"unsold", ended, nothing, false, "0", "0", "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -264,6 +268,14 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
       EXPECT_EQ(textOf(bought, "promotions"), textOf(bid, "promotions")) << "拍到的车";
       EXPECT_EQ(textOf(bought, "isLottery"), textOf(bid, "isLottery")) << "拍到的车";
     }
+    // The car's page from the row: the promotion its header wears is the listing's while the car is
+    // on sale and his deal's once he won it (the deal's figures take it off); none for a car lost or
+    // unsold.
+    const json page = post("/ChannelData/GetMyBidCarDetail.ashx", {{"sessionId", session_}, {"req", car}});
+    ASSERT_EQ(textOf(page, "result"), "0") << page.dump();
+    const json data = page.value("data", json::object());
+    EXPECT_EQ(textOf(data, "promotionFee"), c.pagePromotion) << "the page";
+    EXPECT_EQ(textOf(data, "isLottery"), c.pageLottery) << "the page";
   }
 }
 
