@@ -29,7 +29,9 @@ class CentreNoticesEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
-    ASSERT_TRUE(demo::applySeed(server(), "default"));
+    // The marketplace's clock held: the rivals bidding against the dealer's seeded bids from the
+    // opening would move the deposit shown between two looks.
+    ASSERT_TRUE(demo::applySeed(server(), "default", [] { return 0.0; }));
   }
   template <class Page>
   std::shared_ptr<Page> presentedPage() const {

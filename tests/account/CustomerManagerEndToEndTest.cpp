@@ -26,7 +26,9 @@ class CustomerManagerEndToEndTest : public LiveAppTest {
  protected:
   void SetUp() override {
     LiveAppTest::SetUp();
-    ASSERT_TRUE(demo::applySeed(server(), "default"));
+    // The marketplace's clock held: the rivals bidding against the dealer's seeded bids from the
+    // opening would move the deposit shown between two looks.
+    ASSERT_TRUE(demo::applySeed(server(), "default", [] { return 0.0; }));
   }
   std::shared_ptr<CustomerManagerTableViewCell> row(CustomerManagerListViewController& page, int n) {
     page.tableView()->layoutIfNeeded();

@@ -74,7 +74,8 @@ TEST(AChangeThatCannotBeKept, IsNoSuccessAndLeavesTheFileAtItsLastGoodSave) {
     auto store = MarketStore::open(file.string(), error);
     ASSERT_TRUE(store) << error;
     Server server;
-    ASSERT_TRUE(applySeed(server, "default"));
+    // The clock held: a rival's bid against the dealer's seeded bid would move the deposit.
+    ASSERT_TRUE(applySeed(server, "default", [] { return 0.0; }));
     ASSERT_EQ(store->restore(server), "");
     std::vector<std::string> lost;
     store->keep(server, 0, [&lost](const std::string& why) { lost.push_back(why); });

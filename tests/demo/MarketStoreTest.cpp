@@ -140,10 +140,12 @@ std::set<std::string> listed(MarketRun& run, const SignedIn& who, const std::str
   return ids;
 }
 
-std::string availableDeposit(MarketRun& run, const SignedIn& who) {
+// The dealer's whole deposit, what bids hold of it included: the live sales go on bidding against
+// the dealer's seeded bids between two looks (and over a restart), moving only what is held.
+std::string wholeDeposit(MarketRun& run, const SignedIn& who) {
   const json reply = run.post("/Deposit/Detail.ashx", {{"sessionId", who.session}});
   EXPECT_EQ(textOf(reply, "result"), "0") << reply.dump();
-  return textOf(reply.value("data", json::object()), "currActiveBalance");
+  return textOf(reply.value("data", json::object()), "currTotalBalance");
 }
 
 // The lots of the live sales, by publish id.
@@ -159,6 +161,16 @@ std::vector<std::string> waitingCars(MarketRun& run) {
   for (const auto& [id, lot] : lots(run))
     if (textOf(lot, "phase") == "waiting") waiting.push_back(id);
   return waiting;
+}
+
+// Ends every round bidding now, unsold: a car bids from the marketplace's opening, on the dealer's
+// seeded bid, which a rival's may release at any moment (a record of its own).
+void endTheRoundsBidding(MarketRun& run) {
+  for (const auto& [id, lot] : lots(run)) {
+    if (textOf(lot, "phase") != "bidding") continue;
+    const json ended = run.post("/demo/live-auction", {{"action", "end"}, {"publishId", id}, {"outcome", "unsold"}});
+    EXPECT_EQ(textOf(ended, "result"), "0") << id << " " << ended.dump();
+  }
 }
 
 std::string carSourceOf(MarketRun& run, const std::string& publishId) {
@@ -193,14 +205,14 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
     ASSERT_FALSE(followed.empty()) << "a waiting car the dealer does not follow";
 
     // A top-up of 500 yuan.
-    const std::string before = availableDeposit(run, who);
+    const std::string before = wholeDeposit(run, who);
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "50000"));
-    balance = availableDeposit(run, who);
+    balance = wholeDeposit(run, who);
     ASSERT_NE(balance, before);
 
     ASSERT_NO_FATAL_FAILURE(win(run, who, won));
     ASSERT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
-    balance = availableDeposit(run, who);  // the deal released the winning bid's hold
+    balance = wholeDeposit(run, who);  // as the deal left it
 
     // A car followed.
     const json follow = toggleFollow(run, who, followed);
@@ -213,7 +225,7 @@ TEST(MarketStore, ATopUpAWonCarAFollowAndAnUnfollowOutliveRestartsWithTheDealerS
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     // The session the client stored still works: every request below is made with it.
-    EXPECT_EQ(availableDeposit(run, who), balance);
+    EXPECT_EQ(wholeDeposit(run, who), balance);
     EXPECT_EQ(listed(run, who, "/MyBookmarked/MyCarBuy.ashx", {{"after", "0"}}).count(won), 1u);
     const auto following = listed(run, who, "/MyBookmarked/MyAttention.ashx");
     EXPECT_EQ(following.count(followed), 1u);
@@ -258,6 +270,7 @@ TEST(MarketStore, ADepositsRecordsReadBackAsServedAfterMovesBetweenSaves) {
     MarketRun run(file);
     ASSERT_TRUE(run.ok());
     who = signIn(run);
+    endTheRoundsBidding(run);  // so that every record is the test's own move
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "50000"));
     ASSERT_NO_FATAL_FAILURE(topUp(run, who, "20000"));
     unpaid = orderTopUp(run, who, "40000");
