@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/HallEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "tests/demo/LiveRound.h"
 
@@ -370,14 +371,17 @@ class SalesOnTheClock : public LiveRound {
       }
     }
     const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", first_.session}, {"req", "0"}});
-    // Late in the day a session's cars are two sales of one id, today's and tomorrow's: together
-    // they count the session's cars.
+    // Late in the day a session's cars are two sales, today's (the session's id) and tomorrow's
+    // (its id marked as tomorrow's): together they count the session's cars.
     std::map<std::string, int> counted;
     int sales = 0;
     for (const auto& sale : hall["data"].value("channelEntityList", json::array())) {
       if (textOf(sale, "channelType") == "1") continue;  // the partner cars' small circle
       ++sales;
-      counted[textOf(sale, "id")] += std::stoi(textOf(sale, "auctionSum"));
+      std::string session = textOf(sale, "id");
+      for (const auto& [channel, pages] : pagesBySale)
+        if (session == hallSaleId(channel, true)) session = channel;
+      counted[session] += std::stoi(textOf(sale, "auctionSum"));
     }
     for (const auto& [sale, count] : counted) {
       const auto& pages = pagesBySale[sale];
