@@ -226,32 +226,6 @@ bool matchesAnyCode(const json& wanted, const std::function<bool(const std::stri
   return false;
 }
 
-// The option codes of the filter page: start price bands in ten thousand yuan, age bands in years,
-// condition grades and the sale's kind (on site or online).
-bool priceMatches(const CatalogueCar& car, const std::string& code) {
-  const double price = platform::doubleValue(car.startPrice);
-  static const std::map<std::string, std::pair<double, double>> bands = {
-      {"1", {0, 3}}, {"2", {3, 5}}, {"3", {5, 10}}, {"4", {10, 20}}, {"5", {20, 1e9}}};
-  auto band = bands.find(code);
-  return band != bands.end() && price >= band->second.first && price < band->second.second;
-}
-
-// Its age counted from `year`, the marketplace's year now.
-bool ageMatches(const CatalogueCar& car, const std::string& code, int year) {
-  const int age = car.registDate.size() >= 4 ? year - static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
-  static const std::map<std::string, std::pair<int, int>> bands = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
-  auto band = bands.find(code);
-  return band != bands.end() && age >= band->second.first && age < band->second.second;
-}
-
-bool conditionMatches(const CatalogueCar& car, const std::string& code) {
-  return car.conditionGrade == code || car.conditionGrade == code + "级";
-}
-
-bool auctionTypeMatches(const CatalogueCar& car, const std::string& code) {
-  return code == "2" ? car.channelType == "2" : code == "1" && car.channelType != "2";
-}
-
 std::vector<std::string> namesOf(const std::string& req) {
   if (req.empty() || req == "全国") return {};
   return platform::split(req, ",");
@@ -327,6 +301,31 @@ const std::vector<DemoCenterCity>& demoCenterCities() {
       {"201", "北京", "京"}, {"2401", "上海", "沪"}, {"2601", "天津", "津"}, {"3001", "杭州", "杭"}, {"2501", "成都", "成"},
       {"501", "广州", "广"}, {"1201", "武汉", "武"}, {"502", "深圳", "深"},  {"2701", "西安", "西"}};
   return cities;
+}
+
+int yearAt(std::time_t wallTime) { return std::atoi(localTimeTextAt(wallTime, "%Y").c_str()); }
+
+bool priceMatches(const CatalogueCar& car, const std::string& code) {
+  const double price = platform::doubleValue(car.startPrice);
+  static const std::map<std::string, std::pair<double, double>> bands = {
+      {"1", {0, 3}}, {"2", {3, 5}}, {"3", {5, 10}}, {"4", {10, 20}}, {"5", {20, 1e9}}};
+  auto band = bands.find(code);
+  return band != bands.end() && price >= band->second.first && price < band->second.second;
+}
+
+bool ageMatches(const CatalogueCar& car, const std::string& code, int year) {
+  const int age = car.registDate.size() >= 4 ? year - static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
+  static const std::map<std::string, std::pair<int, int>> bands = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
+  auto band = bands.find(code);
+  return band != bands.end() && age >= band->second.first && age < band->second.second;
+}
+
+bool conditionMatches(const CatalogueCar& car, const std::string& code) {
+  return car.conditionGrade == code || car.conditionGrade == code + "级";
+}
+
+bool auctionTypeMatches(const CatalogueCar& car, const std::string& code) {
+  return code == "2" ? car.channelType == "2" : code == "1" && car.channelType != "2";
 }
 
 void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
@@ -455,7 +454,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const std::optional<SeriesIds> seriesIds =
         series.empty() || series.front() == "0" ? std::nullopt : std::optional<SeriesIds>(std::in_place, *catalogue);
     const std::time_t now = catalogue->wallNow();
-    const int year = std::atoi(localTimeTextAt(now, "%Y").c_str());
+    const int year = yearAt(now);
     auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
       if (!inHallSale(c, channel, now)) return false;

@@ -9,6 +9,7 @@
 // are the catalogue's own stakes, so a car followed here is followed on its car page too.
 #pragma once
 
+#include <ctime>
 #include <map>
 #include <memory>
 #include <string>
@@ -33,6 +34,15 @@ const std::vector<DemoCenterCity>& demoCenterCities();
 // One car as the car list serves it to the dealer `userId` (its follow and bid marks are the
 // dealer's).
 nlohmann::json carListItemJson(const CarCatalogue& catalogue, const CatalogueCar& car, const std::string& userId);
+
+// The option codes of the filter page, which a subscription's condition holds too: start price
+// bands in ten thousand yuan, age bands in years counted from `year` (the marketplace's year now,
+// yearAt its wall time), condition grades and the sale's kind (on site or online).
+int yearAt(std::time_t wallTime);
+bool priceMatches(const CatalogueCar& car, const std::string& code);
+bool ageMatches(const CatalogueCar& car, const std::string& code, int year);
+bool conditionMatches(const CatalogueCar& car, const std::string& code);
+bool auctionTypeMatches(const CatalogueCar& car, const std::string& code);
 
 // The refusal of a car list "req" that is not what the client writes.
 inline constexpr char kCarListBadRequestText[] = "请求参数错误";

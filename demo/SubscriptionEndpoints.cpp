@@ -1,14 +1,11 @@
 #include "demo/SubscriptionEndpoints.h"
 
 #include <algorithm>
-#include <cstdlib>
-#include <ctime>
 #include <map>
 #include <mutex>
 
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/ValuationEndpoints.h"
-#include "platform/foundation/Text.h"
 
 namespace demo {
 
@@ -53,11 +50,8 @@ bool matchesAny(const json& codes, Match match) {
   return std::any_of(codes.begin(), codes.end(), [&](const json& code) { return match(code.get<std::string>()); });
 }
 
-int yearOf(const CatalogueCar& car) {
-  return car.registDate.size() >= 4 ? static_cast<int>(platform::integerValue(car.registDate.substr(0, 4))) : 0;
-}
-
-// Its age counted from `year`, the marketplace's year now, as the car list counts it.
+// A car on the condition's terms, by the car list's own filter rules; its age counted from
+// `year`, the marketplace's year now.
 bool matches(const CatalogueCar& car, const json& condition, int year) {
   const json& brands = condition["brandSearch"];
   if (!matchesAny(brands, [&](const std::string& id) { return demoBrandNameOfModelId(id) == car.brandName; })) return false;
@@ -65,30 +59,10 @@ bool matches(const CatalogueCar& car, const json& condition, int year) {
   if (!matchesAny(series, [&](const std::string& id) { return demoSeriesNameOfCarModelId(id) == car.seriesName; })) {
     return false;
   }
-  const double price = platform::doubleValue(car.startPrice);
-  static const std::map<std::string, std::pair<double, double>> prices = {
-      {"1", {0, 3}}, {"2", {3, 5}}, {"3", {5, 10}}, {"4", {10, 20}}, {"5", {20, 1e9}}};
-  if (!matchesAny(condition["moneySearch"], [&](const std::string& code) {
-        auto band = prices.find(code);
-        return band != prices.end() && price >= band->second.first && price < band->second.second;
-      })) {
-    return false;
-  }
-  const int age = yearOf(car) ? year - yearOf(car) : 0;
-  static const std::map<std::string, std::pair<int, int>> ages = {{"1", {0, 2}}, {"2", {2, 6}}, {"3", {6, 10}}, {"4", {10, 1000}}};
-  if (!matchesAny(condition["yearSearch"], [&](const std::string& code) {
-        auto band = ages.find(code);
-        return band != ages.end() && age >= band->second.first && age < band->second.second;
-      })) {
-    return false;
-  }
-  if (!matchesAny(condition["conditionSearch"],
-                  [&](const std::string& code) { return car.conditionGrade == code || car.conditionGrade == code + "级"; })) {
-    return false;
-  }
-  return matchesAny(condition["onLineSearch"], [&](const std::string& code) {
-    return code == "2" ? car.channelType == "2" : code == "1" && car.channelType != "2";
-  });
+  return matchesAny(condition["moneySearch"], [&](const std::string& code) { return priceMatches(car, code); }) &&
+         matchesAny(condition["yearSearch"], [&](const std::string& code) { return ageMatches(car, code, year); }) &&
+         matchesAny(condition["conditionSearch"], [&](const std::string& code) { return conditionMatches(car, code); }) &&
+         matchesAny(condition["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(car, code); });
 }
 
 // The display name of a condition: the brand and series, "全部品牌" for any brand.
@@ -177,7 +151,7 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
       pageSize = req["pageSize"].get<std::size_t>();
       rebuild = req["currentPage"].get<int>() == 0;
     }
-    const int year = std::atoi(localTimeTextAt(catalogue->wallNow(), "%Y").c_str());
+    const int year = yearAt(catalogue->wallNow());
     const std::vector<CatalogueCar> matching =
         catalogue->carsWhere([&](const CatalogueCar& car) { return onSale(car) && matches(car, condition, year); });
     auto indexOf = [&](const std::string& id) {
