@@ -253,29 +253,75 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
   HttpSession(tcp::socket socket, Server::Impl& server)
       : stream_(std::move(socket)), server_(server), timer_(stream_.get_executor()) {}
 
+  // The head first: a body whose length cannot be told from it is refused before a byte of it is
+  // read, since whatever follows would otherwise be taken for the next request.
   void readRequest() {
     parser_.emplace();
     parser_->body_limit(kBodyLimit);
     stream_.expires_after(kIdleTimeout);
-    http::async_read(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
+    http::async_read_header(stream_, buffer_, *parser_, [self = shared_from_this()](beast::error_code ec, std::size_t) {
       if (ec) return self->refuse(ec);
-      self->onRequest(self->parser_->release());
+      if (auto answer = framingRefusal(self->parser_->get())) return self->sendRefusal(std::move(*answer));
+      if (self->parser_->is_done()) return self->onRequest(self->parser_->release());
+      http::async_read(self->stream_, self->buffer_, *self->parser_,
+                       [self](beast::error_code ec2, std::size_t) {
+                         if (ec2) return self->refuse(ec2);
+                         self->onRequest(self->parser_->release());
+                       });
     });
   }
 
  private:
+  using Refusal = std::pair<http::status, std::string>;
+
+  // How a request's body is delimited, judged from its head: a Transfer-Encoding other than a lone
+  // "chunked" (chunked not last or given twice: 400; a coding the server does not take: 501), one
+  // beside a Content-Length, or a body-carrying method with neither, leaves no trustworthy end.
+  static std::optional<Refusal> framingRefusal(const http::request_header<>& head) {
+    std::vector<std::string> codings;
+    bool anyEncodingField = false;
+    for (const auto& field : head) {
+      if (field.name() != http::field::transfer_encoding) continue;
+      anyEncodingField = true;
+      for (const auto& token : http::token_list{field.value()}) codings.emplace_back(token);
+    }
+    const bool hasLength = head.count(http::field::content_length) > 0;
+    if (anyEncodingField) {
+      const auto bad = [](std::string why) { return Refusal(http::status::bad_request, "bad request: " + why); };
+      if (codings.empty()) return bad("an empty Transfer-Encoding");
+      // Without chunked last nothing tells where the body ends (the HTTP rule: 400 and close).
+      if (!beast::iequals(codings.back(), "chunked")) return bad("chunked is not the last transfer coding");
+      for (std::size_t i = 0; i + 1 < codings.size(); ++i) {
+        if (beast::iequals(codings[i], "chunked")) return bad("chunked given more than once");
+        return Refusal(http::status::not_implemented, "transfer coding not implemented: " + codings[i]);
+      }
+      if (hasLength) return bad("both Transfer-Encoding and Content-Length");
+      return std::nullopt;
+    }
+    const auto method = head.method();
+    if (!hasLength && (method == http::verb::post || method == http::verb::put || method == http::verb::patch)) {
+      return Refusal(http::status::bad_request, "bad request: a " + std::string(head.method_string()) +
+                                                    " body needs a Content-Length");
+    }
+    return std::nullopt;
+  }
+
   // A request the parser gave up on is answered with why, as soon as it is known (a body over the
   // limit at its Content-Length), and the connection closed: nothing after it can be read. A
   // connection that just ended (closed between requests or within one, idle too long, reset)
   // gets no answer.
   void refuse(beast::error_code ec) {
-    const auto answer = refusalOf(ec);
+    auto answer = refusalOf(ec);
     if (!answer) return closeConnection();
-    auto message = std::make_shared<http::response<http::string_body>>(answer->first, 11);
+    sendRefusal(std::move(*answer));
+  }
+
+  void sendRefusal(Refusal answer) {
+    auto message = std::make_shared<http::response<http::string_body>>(answer.first, 11);
     message->set(http::field::server, "demo-market");
     message->set(http::field::content_type, "text/plain; charset=utf-8");
     message->keep_alive(false);
-    message->body() = answer->second + "\n";
+    message->body() = answer.second + "\n";
     message->prepare_payload();
     http::async_write(stream_, *message,
                       [self = shared_from_this(), message](beast::error_code wrote, std::size_t) {
@@ -284,7 +330,7 @@ class HttpSession : public std::enable_shared_from_this<HttpSession> {
                       });
   }
 
-  static std::optional<std::pair<http::status, std::string>> refusalOf(const beast::error_code& ec) {
+  static std::optional<Refusal> refusalOf(const beast::error_code& ec) {
     using E = http::error;
     if (ec == E::body_limit) {
       return std::pair(http::status::payload_too_large,

@@ -201,6 +201,7 @@ TEST(DemoServer, ARequestItCannotReadIsAnsweredAndTheConnectionClosed) {
   server.route("*", "/x", [](const Request&) { return Response::text("read"); });
   const std::string post = "POST /x HTTP/1.1\r\nHost: 127.0.0.1\r\n";
   const std::size_t seventyMegabytes = 70u << 20;
+  const std::string next = "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
   struct Case {
     std::string what, head;
     std::size_t filler;  // bytes of body after the head
@@ -217,6 +218,21 @@ TEST(DemoServer, ARequestItCannotReadIsAnsweredAndTheConnectionClosed) {
       {"a request line without a version", "GET /x\r\nHost: 127.0.0.1\r\n\r\n", 0, "400"},
       {"a 2 MB header", "GET /x HTTP/1.1\r\nHost: 127.0.0.1\r\nX-Long: " + std::string(2u << 20, 'a') + "\r\n\r\n",
        0, "431"},
+      // Framings whose body has no length the server can trust: whatever follows the head would
+      // otherwise be read as a request of its own (the valid one after it must not be answered).
+      {"a gzip transfer coding", post + "Transfer-Encoding: gzip\r\n\r\nk=v" + next, 0, "400"},
+      {"a coding it does not know", post + "Transfer-Encoding: rot13\r\n\r\nk=v" + next, 0, "400"},
+      {"a coding it does not take before chunked", post + "Transfer-Encoding: rot13\r\nTransfer-Encoding: chunked\r\n\r\n" + next, 0, "501"},
+      {"a list of codings, chunked last", post + "Transfer-Encoding: gzip, chunked\r\n\r\n3\r\nk=v\r\n0\r\n\r\n" + next, 0,
+       "501"},
+      {"chunked not last", post + "Transfer-Encoding: chunked, gzip\r\n\r\n3\r\nk=v\r\n0\r\n\r\n" + next, 0, "400"},
+      {"chunked twice", post + "Transfer-Encoding: chunked\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + next, 0,
+       "400"},
+      {"a coding beside a length", post + "Content-Length: 3\r\nTransfer-Encoding: chunked\r\n\r\n0\r\n\r\n" + next,
+       0, "400"},
+      {"an empty coding", post + "Transfer-Encoding: \r\n\r\nk=v" + next, 0, "400"},
+      {"a POST body without a length", post + "\r\nk=v" + next, 0, "400"},
+      {"a PUT body without a length", "PUT /x HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\nk=v" + next, 0, "400"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
@@ -224,6 +240,7 @@ TEST(DemoServer, ARequestItCannotReadIsAnsweredAndTheConnectionClosed) {
     EXPECT_TRUE(exchange.reply.starts_with("HTTP/1.1 " + c.status + " ")) << exchange.reply.substr(0, 200);
     EXPECT_NE(exchange.reply.find("\r\nConnection: close\r\n"), std::string::npos) << exchange.reply.substr(0, 200);
     EXPECT_TRUE(exchange.closed);
+    EXPECT_EQ(exchange.reply.find("HTTP/1.1", 1), std::string::npos) << "a second answer: " << exchange.reply;
     if (c.filler > 0) {
       EXPECT_LT(exchange.sent, c.head.size() + c.filler / 2) << "the server read the body";
     }
