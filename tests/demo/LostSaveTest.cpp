@@ -104,7 +104,8 @@ TEST(AChangeThatCannotBeKept, IsNoSuccessAndLeavesTheFileAtItsLastGoodSave) {
     EXPECT_TRUE(bytesOf(file) == before) << "the file is at its last good save";
     server.setStateWriter(nullptr, 0);
   }
-  MarketRun again(file);
+  // Held as the first run was: a rival's bid on the restarted marketplace would move the deposit.
+  MarketRun again(file, [] { return 0.0; });
   ASSERT_TRUE(again.ok()) << again.error;
   const DemoDealerClient client = again.client();
   EXPECT_EQ(textOf(client.deposit(client.signIn(kDemoDealerLogin, kDemoDealerPassword)), "currActiveBalance"), available);

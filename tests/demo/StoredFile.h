@@ -24,14 +24,15 @@
 namespace app::test {
 
 // One run of the seeded marketplace on a file, as demo-market runs it: `error` holds why the file
-// was refused (the run then serves nothing).
+// was refused (the run then serves nothing). `clock` (seconds), when given, holds the marketplace's
+// clock, so no round moves (no rival bids, no settling) between what a test compares.
 class MarketRun {
  public:
-  explicit MarketRun(const std::filesystem::path& file) {
+  explicit MarketRun(const std::filesystem::path& file, std::function<double()> clock = {}) {
     store_ = demo::MarketStore::open(file.string(), error);
     if (!store_) return;
     server_ = std::make_unique<demo::Server>();
-    if (!demo::applySeed(*server_, "default")) error = "no default seed";
+    if (!demo::applySeed(*server_, "default", std::move(clock))) error = "no default seed";
     if (error.empty()) error = store_->restore(*server_);
     if (error.empty()) {
       store_->keep(*server_);
