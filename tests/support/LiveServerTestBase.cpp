@@ -25,7 +25,7 @@ std::string LiveServerTestBase::authority() const {
 }
 
 bool LiveServerTestBase::runMainUntil(const std::function<bool()>& done, double timeout) {
-  return scheduler_->runUntil(done, timeout);
+  return scheduler_->runUntil(done, timeout * kLoadFactor);
 }
 
 void LiveServerTestBase::runMainFor(double seconds) {

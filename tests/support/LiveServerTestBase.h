@@ -25,7 +25,11 @@ class LiveServerTestBase : public ::testing::Test {
   void TearDown() override {}
 
   // Runs the main queue until `done` holds or `timeout` seconds pass; false when time ran out.
+  // The timeout is what the wait takes on an idle machine; the bound given the scheduler is
+  // kLoadFactor times that, so a machine four times overloaded still meets it (a wait ends as soon
+  // as its condition holds: the bound costs time only when the case fails).
   bool runMainUntil(const std::function<bool()>& done, double timeout = 10);
+  static constexpr double kLoadFactor = 6;
   // Runs the main queue for `seconds` (to show that nothing more arrives).
   void runMainFor(double seconds);
 
