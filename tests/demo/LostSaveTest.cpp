@@ -68,7 +68,10 @@ bool succeeded(const app::test::Reply& reply) {
 TEST(AChangeThatCannotBeKept, IsNoSuccessAndLeavesTheFileAtItsLastGoodSave) {
   TempFolder folder;
   const fs::path file = folder / "market.sqlite";
-  std::string available;
+  // The dealer's whole deposit: what a top-up adds. A rival's bid between the runs (the restart
+  // settles the seconds the marketplace was stopped) moves a hold between the available and the
+  // frozen part, never the whole.
+  std::string deposit;
   {
     std::string error;
     auto store = MarketStore::open(file.string(), error);
@@ -82,7 +85,7 @@ TEST(AChangeThatCannotBeKept, IsNoSuccessAndLeavesTheFileAtItsLastGoodSave) {
     const DemoDealerClient client(server.port());
     const TopUp who = signIn(client);
     ASSERT_TRUE(succeeded(pay(server.port(), order(client, who))));
-    available = textOf(client.deposit({kDemoDealerLogin, who.session, "", ""}), "currActiveBalance");
+    deposit = textOf(client.deposit({kDemoDealerLogin, who.session, "", ""}), "currTotalBalance");
     const std::string tn = order(client, who);
     ASSERT_FALSE(tn.empty());
     const std::string before = bytesOf(file);
@@ -104,11 +107,10 @@ TEST(AChangeThatCannotBeKept, IsNoSuccessAndLeavesTheFileAtItsLastGoodSave) {
     EXPECT_TRUE(bytesOf(file) == before) << "the file is at its last good save";
     server.setStateWriter(nullptr, 0);
   }
-  // Held as the first run was: a rival's bid on the restarted marketplace would move the deposit.
   MarketRun again(file, [] { return 0.0; });
   ASSERT_TRUE(again.ok()) << again.error;
   const DemoDealerClient client = again.client();
-  EXPECT_EQ(textOf(client.deposit(client.signIn(kDemoDealerLogin, kDemoDealerPassword)), "currActiveBalance"), available);
+  EXPECT_EQ(textOf(client.deposit(client.signIn(kDemoDealerLogin, kDemoDealerPassword)), "currTotalBalance"), deposit);
 }
 
 // What demo-market wrote on stdout and stderr, and how it ended; it runs with `limit` on the size
