@@ -1,5 +1,7 @@
 #include "app/AppDelegate.h"
 
+#include <utility>
+
 #include "core/net/KDMNetworkEngines.h"
 
 #include "KdmConfig.h"
@@ -15,6 +17,7 @@
 #include "core/VersionService.h"
 #include "core/NavigationBarStyle.h"
 #include "app/SplashViewController.h"
+#include "core/net/NetworkAPIBase.h"
 #include "core/net/NetworkResponseBase.h"
 #include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
@@ -36,6 +39,7 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
 #include "platform/foundation/WeakBind.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/services/Map.h"
 #include "platform/services/MessagingShareSdk.h"
 #include "platform/services/PerformanceAgent.h"
@@ -182,6 +186,15 @@ bool AppDelegate::didFinishLaunchingWithOptions(const nlohmann::json& launchOpti
                                           [](const platform::Notification&) {}));
   observers_.push_back(center.addObserver(kWelcomeViewDismissNotification, nullptr, handler(&AppDelegate::getCoupon)));
   observers_.push_back(center.addObserver(kCenterCitySelectionChangedNotification, nullptr, handler(&AppDelegate::popGuessLike)));
+  // Home comes in front again (a page over it closed, its tab chosen again): asked once the
+  // pages have settled, and only when home did not stand in front already.
+  observers_.push_back(center.addObserver(
+      platform::kWindowPagesChangedNotification, nullptr,
+      platform::weakBind(this, [](AppDelegate& self, const platform::Notification&) {
+        const bool front = isHomeInFront();
+        if (std::exchange(self.homeWasInFront_, front) || !front) return;
+        platform::mainQueue().async(platform::weakBind(&self, [](AppDelegate& later) { later.popGuessLike(); }));
+      })));
   // Home comes up (after the splash, a sign-in, a cover page): asked on the next turn, once the
   // start-up's passing page types have settled.
   observers_.push_back(center.addObserver(
@@ -248,6 +261,8 @@ void AppDelegate::operateSessionInvalid() {
   auto& navigator = MainNavigator::sharedInstance();
   const auto type = navigator.currentPageType();
   if (type == kMainPageTypeSplash || type == kMainPageTypeWelcome || type == kMainPageTypeLogin) return;
+  // Told here once: what the requests of the ended session fail with is not told by their pages.
+  KDMNetworkAPIBase::sessionHasEnded();
   UserManager::sharedInstance().logoutCurrentSellerWithCompletion(nullptr);
   navigator.showLogin();
   eachParticipant([](LaunchParticipant& p) { p.sessionDidExpire(); });
@@ -258,8 +273,23 @@ void AppDelegate::operateSessionInvalid() {
 
 void AppDelegate::startLocation() { LocationManager::startUpdateLocation(); }
 
+bool AppDelegate::isHomeInFront() {
+  auto& navigator = MainNavigator::sharedInstance();
+  if (navigator.currentPageType() != kMainPageTypeHome) return false;
+  auto tabs = navigator.mainTabbarController();
+  auto window = navigator.window();
+  if (!tabs || !window || tabs->viewControllers().empty()) return false;
+  // Home is the first tab's first page; a page pushed on it, presented over it or another tab
+  // chosen covers it.
+  auto home = tabs->viewControllers().front();
+  if (auto stack = std::dynamic_pointer_cast<platform::NavigationController>(home); stack && !stack->viewControllers().empty()) {
+    home = stack->viewControllers().front();
+  }
+  return window->isPageInFront(*home);
+}
+
 void AppDelegate::popGuessLike() {
-  if (MainNavigator::sharedInstance().currentPageType() != kMainPageTypeHome) return;
+  if (!isHomeInFront()) return;
   auto city = LocationManager::selectedCityName();
   if (!city || city->empty()) return;
   GuessLikePopManager::sharedInstance().popGuessLike();

@@ -43,9 +43,12 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   void operateSessionInvalid();
   void startLocation();
   // Offers the daily recommendation pop-up when it is due (switched on, not yet today, cars to
-  // show) and home is the root with a centre city chosen. Asked when home comes up, when the
-  // centre city changes and when the app becomes active.
+  // show) and home is in front (isHomeInFront) with a centre city chosen. Asked when home comes
+  // up or comes in front again, when the centre city changes and when the app becomes active.
   void popGuessLike();
+  // Whether home is what the dealer sees: the home root, its first tab chosen, nothing pushed on
+  // home or presented over it.
+  static bool isHomeInFront();
 
   // Launch step 1, on its own so a page can be tested against the engines.
   void createEngines();
@@ -74,6 +77,7 @@ class AppDelegate : public ApplicationDelegate, public std::enable_shared_from_t
   std::shared_ptr<platform::Window> window_;
   std::vector<platform::Subscription> observers_;
   std::vector<std::shared_ptr<LaunchParticipant>> participants_;
+  bool homeWasInFront_ = false;
 };
 
 }  // namespace app

@@ -90,6 +90,12 @@ bool KDMPay::payAmount(int64_t amount, int method, const std::shared_ptr<platfor
     state_ = State::Idle;
     if (completion) completion(kNotPaid);
   });
+  // No order was made: the driver is free again; the expiry alone is told.
+  api->setSessionEndBlock([this, held] {
+    *held = nullptr;
+    isPaying_ = false;
+    state_ = State::Idle;
+  });
   auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
   if (!engine) {  // nowhere to order from: the payment ends as not paid, later, like any other
@@ -152,6 +158,7 @@ void KDMPay::checkPayResultWithMethod(int method) {
     }
   });
   api->setFailBlock([this](const std::optional<platform::HttpError>&) { confirmationFailed(); });
+  api->setSessionEndBlock([this] { sessionEndedWhileConfirming(); });
   auto engine = KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::UnionPay);
   api->startInEngine(engine);
   if (!engine) {

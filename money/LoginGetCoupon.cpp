@@ -60,6 +60,7 @@ void LoginGetCoupon::requestForCoupon(int64_t codeIndex, const std::string& aid)
   api_->setFailBlock([](const std::optional<platform::HttpError>&) {
     LoginGetCoupon::sharedInstance().loginGetCouponInfoFinished();
   });
+  api_->setSessionEndBlock([] { LoginGetCoupon::sharedInstance().loginGetCouponInfoFinished(); });
   api_->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
 }
 

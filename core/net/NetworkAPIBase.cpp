@@ -2,6 +2,7 @@
 
 #include "core/net/ReplyDecoding.h"
 #include "core/net/Signatures.h"
+#include "core/util/AppContext.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Crypto.h"
 #include "platform/foundation/Log.h"
@@ -18,7 +19,25 @@ bool isFullAddress(const std::string& path) { return path.starts_with("http:") |
 // success, whatever the table says about "1".
 constexpr int64_t kUnreadableEncryptedPayload = 10;
 
+// How many session expiries the app has answered in this context.
+struct SessionEnds {
+  std::uint64_t count = 0;
+};
+
+SessionEnds& sessionEnds() { return AppContext::current().shared<SessionEnds>(); }
+
 }  // namespace
+
+void KDMNetworkAPIBase::sessionHasEnded() { ++sessionEnds().count; }
+
+bool KDMNetworkAPIBase::askedWithEndedSession() const { return sessionEnds().count != sessionEndsAtStart_; }
+
+void KDMNetworkAPIBase::endForSessionExpiry() {
+  auto self = shared_from_this();
+  auto block = sessionEndBlock_;
+  cancel();
+  if (block) block();
+}
 
 KDMNetworkAPIBase::KDMNetworkAPIBase() = default;
 
@@ -79,6 +98,7 @@ void KDMNetworkAPIBase::startInEngine(const std::shared_ptr<KDMNetworkAPIEngine>
   request.timeout = timeoutInterval_;
 
   const std::uint64_t run = ++run_;
+  sessionEndsAtStart_ = sessionEnds().count;
   std::weak_ptr<KDMNetworkAPIBase> weak = self;
   platform::HttpCallbacks callbacks;
   callbacks.completion = [weak, run](const platform::HttpResponse& response) {
@@ -148,7 +168,11 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
     auto response = parseJSON(std::move(*decoded));
     // An observer of the session-expiry notification may have cancelled the request.
     if (!isCurrentRun(run)) return;
-    if (lacksItsPayload(response.get())) {
+    const bool lacking = lacksItsPayload(response.get());
+    // A failure, or the session-expired reply itself, of a session that has ended: the expiry
+    // tells it. A success still reaches the page.
+    if ((lacking || (response && !response->claimsSuccess())) && askedWithEndedSession()) return endForSessionExpiry();
+    if (lacking) {
       auto block = failBlock_;
       cancel();
       if (block) block(std::nullopt);
@@ -158,6 +182,7 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
     cancel();
     if (block) block(response);
   } else {
+    if (askedWithEndedSession()) return endForSessionExpiry();
     auto block = failBlock_;
     cancel();
     if (block) block(std::nullopt);
@@ -180,6 +205,7 @@ bool KDMNetworkAPIBase::lacksItsPayload(const KDMNetworkResponseBase* response) 
 
 void KDMNetworkAPIBase::handleError(std::uint64_t run, const platform::HttpError& error) {
   if (!isCurrentRun(run)) return;
+  if (askedWithEndedSession()) return endForSessionExpiry();
   auto self = shared_from_this();
   auto block = failBlock_;
   cancel();

@@ -13,6 +13,11 @@
 // transport's completion and error callbacks only refer to it.
 //
 // Everything here runs on the main queue; the reply JSON is decoded on a global queue.
+//
+// A session expiry is told once, by the app (its alert over the login page): a request the expiry
+// ended (its own reply said the session had expired, or it was asked with the session that ended
+// while it ran) tells nothing of its failure. Its success and fail callbacks do not run; its
+// session-end callback does, for a driver that must put its own state right.
 
 #include <cstdint>
 #include <functional>
@@ -128,6 +133,12 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
 
   void setSuccessBlock(SuccessBlock block) { successBlock_ = std::move(block); }
   void setFailBlock(FailBlock block) { failBlock_ = std::move(block); }
+  // Runs, instead of the others, when a session expiry ended the request (see above).
+  void setSessionEndBlock(std::function<void()> block) { sessionEndBlock_ = std::move(block); }
+
+  // The app has answered a session expiry (signed the dealer out, told him): every request
+  // asked before now was asked with the session that ended. Each answer counts once.
+  static void sessionHasEnded();
   void setUploadProgressBlock(ProgressBlock block) { uploadProgressBlock_ = std::move(block); }
   void setDownloadProgressBlock(ProgressBlock block) { downloadProgressBlock_ = std::move(block); }
 
@@ -159,6 +170,10 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
   void handleDecoded(std::uint64_t run, std::optional<platform::Json> decoded);
   void handleError(std::uint64_t run, const platform::HttpError& error);
   bool lacksItsPayload(const KDMNetworkResponseBase* response) const;
+  // Whether the session this run was asked with has ended since it started.
+  bool askedWithEndedSession() const;
+  // Ends the run the expiry cut short: only the session-end callback hears of it.
+  void endForSessionExpiry();
   bool isCurrentRun(std::uint64_t run) const { return !isCanceled_ && isRequesting_ && run == run_; }
 
   std::optional<std::string> apiPath_;
@@ -172,10 +187,12 @@ class KDMNetworkAPIBase : public std::enable_shared_from_this<KDMNetworkAPIBase>
   FailBlock failBlock_;
   ProgressBlock uploadProgressBlock_;
   ProgressBlock downloadProgressBlock_;
+  std::function<void()> sessionEndBlock_;
 
   bool isRequesting_ = false;
   bool isCanceled_ = false;
   std::uint64_t run_ = 0;  // counts starts, so a reply of an earlier run is never delivered
+  std::uint64_t sessionEndsAtStart_ = 0;
   std::shared_ptr<platform::HttpOperation> clientOperation_;
   std::weak_ptr<KDMNetworkAPIEngine> engine_;
 };

@@ -203,6 +203,7 @@ void Window::setOwningPage(const std::shared_ptr<View>& view, std::weak_ptr<View
   const bool listed = std::any_of(overPagesRoles_.begin(), overPagesRoles_.end(), [&](auto& r) { return r.view.lock() == view; });
   if (owner.expired() && !listed) return;  // the app's already
   auto& role = roleIn(overPagesRoles_, view);
+  if (role.owner.lock() != owner.lock()) role.judged = false;
   role.owned = !owner.expired();
   role.owner = std::move(owner);
   if (gone) role.withdraw = std::move(gone);
@@ -244,6 +245,7 @@ bool Window::isPageInFront(const ViewController& page) const { return placeOf(pa
 
 void Window::pagesChanged() {
   for (auto& w : windows()) w->updateOwnedViews();
+  NotificationCenter::defaultCenter().post(kWindowPagesChangedNotification);
 }
 
 void Window::updateOwnedViews() {
@@ -265,7 +267,13 @@ void Window::updateOwnedViews() {
       continue;
     }
     const bool front = place == PagePlace::Front;
-    if (front != r.hiddenForOwner) continue;
+    const bool firstLook = !std::exchange(r.judged, true);
+    if (front != r.hiddenForOwner) {
+      // An alert that comes with its page in front ends the typing under it, as one that comes
+      // back with its page does.
+      if (firstLook && front && r.modal) back.push_back(view);
+      continue;
+    }
     r.hiddenForOwner = !front;
     view->setHidden(!front);
     if (front && r.modal) back.push_back(view);

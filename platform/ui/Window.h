@@ -32,6 +32,9 @@ inline constexpr const char* kKeyboardWillHideNotification = "UIKeyboardWillHide
 inline constexpr const char* kKeyboardDidHideNotification = "UIKeyboardDidHideNotification";
 inline constexpr const char* kKeyboardFrameBeginUserInfoKey = "UIKeyboardFrameBeginUserInfoKey";
 inline constexpr const char* kKeyboardFrameEndUserInfoKey = "UIKeyboardFrameEndUserInfoKey";
+// Posted by pagesChanged (no object) once every window has judged its owned views again: a page
+// came, went, or was covered or uncovered.
+inline constexpr const char* kWindowPagesChangedNotification = "KDMWindowPagesChangedNotification";
 inline constexpr const char* kKeyboardAnimationDurationUserInfoKey = "UIKeyboardAnimationDurationUserInfoKey";
 
 // The main screen's bounds (from the environment's screen metrics).
@@ -230,6 +233,7 @@ class Window : public View {
     bool owned = false;
     std::weak_ptr<ViewController> owner;
     bool hiddenForOwner = false;
+    bool judged = false;  // shown or hidden for its owner at least once
   };
   enum class PagePlace { Gone, Covered, Front };
   PagePlace placeOf(const ViewController& page) const;

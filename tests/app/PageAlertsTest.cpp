@@ -17,6 +17,7 @@
 #include "login/LoginViewController.h"
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
+#include "platform/ui/TextInput.h"
 #include "tests/app/SignedInShellTest.h"
 #include "ui/KDMAlertView.h"
 
@@ -30,7 +31,10 @@ class CarPage : public BaseViewController {
   void viewDidLoad() override {
     BaseViewController::viewDidLoad();
     setTitle("车辆详情");
+    priceField = platform::makeView<platform::TextField>(platform::Rect::make(20, 300, 280, 30));
+    view()->addSubview(priceField);
   }
+  std::shared_ptr<platform::TextField> priceField;  // the tender price
 };
 
 struct NoAnswer : platform::AlertViewDelegate, platform::ActionSheetDelegate {
@@ -149,6 +153,44 @@ TEST_F(PageAlertsTest, APagesAlertsLeaveWithItWhenTheRootIsReplaced) {
       EXPECT_FALSE(window_->isModalShowing()) << "something modal is left on the sign-in page";
       EXPECT_TRUE(tapReachesAPage()) << "something over the window takes the tap";
     }
+  }
+}
+
+// An alert a page owns ends the typing under it, however it comes to show: given to the page
+// before it shows (as the car page's network, deposit and tender alerts are), or once it shows.
+// The keyboard never stays under an alert, and back in front the field is no longer edited.
+TEST_F(PageAlertsTest, AnAlertAPageOwnsEndsTheTypingUnderIt) {
+  struct Way {
+    const char* name;
+    std::function<void(CarPage& page, const std::shared_ptr<KDMAlertView>& alert)> show;
+  };
+  const Way ways[] = {
+      {"owned before it shows",
+       [](CarPage& page, const std::shared_ptr<KDMAlertView>& alert) {
+         alert->belongTo(page);
+         alert->show();
+       }},
+      {"owned once it shows",
+       [](CarPage& page, const std::shared_ptr<KDMAlertView>& alert) {
+         alert->show();
+         alert->belongTo(page);
+       }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    auto page = std::dynamic_pointer_cast<CarPage>(openPageOverHome());
+    ASSERT_TRUE(page);
+    ASSERT_TRUE(driver_->type(*page->priceField, "8"));
+    ASSERT_TRUE(page->priceField->isFirstResponder());
+    auto alert = KDMAlertView::initWithTitle("", "当前您的网络状况不稳定\n请刷新重试", {}, "返回列表", "刷新重试");
+    way.show(*page, alert);
+    advance(1);
+    EXPECT_TRUE(alert->isVisible());
+    EXPECT_FALSE(page->priceField->isFirstResponder()) << "the field under the alert still edits";
+    EXPECT_FALSE(window_->firstResponder());
+    EXPECT_EQ(page->priceField->text(), "8") << "what was typed stays";
+    ASSERT_TRUE(driver_->tapText("刷新重试"));
+    advance(1);
   }
 }
 

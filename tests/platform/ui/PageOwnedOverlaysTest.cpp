@@ -11,6 +11,7 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TabBarController.h"
+#include "platform/ui/TextInput.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/ViewController.h"
 #include "tests/platform/ui/UiFixture.h"
@@ -27,9 +28,12 @@ struct ButtonPage : ViewController {
     button->setTitle(caption, ControlState::Normal);
     button->addTarget(this, ControlEventTouchUpInside, [this](Control&) { ++taps; });
     view()->addSubview(button);
+    field = makeView<TextField>(Rect::make(20, 120, 280, 30));
+    view()->addSubview(field);
   }
   std::string caption;
   std::shared_ptr<Button> button;
+  std::shared_ptr<TextField> field;
   int taps = 0;
 };
 
@@ -182,6 +186,41 @@ TEST_F(PageOwnedOverlaysTest, WhatAPageOwnedGoesWithThePage) {
   EXPECT_FALSE(alert->isVisible());
   EXPECT_TRUE(answers_->clicked.empty());
   EXPECT_TRUE(driver_->tap(*list_->button));
+}
+
+// However a page's alert comes to show with its page in front (marked the page's as it shows, or
+// given to the page once up), the typing under it ends: the keyboard never stands under an alert.
+TEST_F(PageOwnedOverlaysTest, APagesAlertEndsTheTypingUnderIt) {
+  struct Way {
+    const char* name;
+    // Shows an alert of the owner's with the owner in front; the alert.
+    std::function<std::shared_ptr<View>(PageOwnedOverlaysTest&)> show;
+  };
+  const Way ways[] = {
+      {"marked the page's as it shows",
+       [](PageOwnedOverlaysTest& t) {
+         auto alert = makeView<View>(t.window_->bounds());
+         t.window_->addSubview(alert);
+         t.window_->markPagesAlert(alert, {}, t.owner_);
+         return alert;
+       }},
+      {"the app's alert given to the page once up", [](PageOwnedOverlaysTest& t) -> std::shared_ptr<View> { return t.showAlert(true); }},
+  };
+  for (const auto& way : ways) {
+    SCOPED_TRACE(way.name);
+    ASSERT_TRUE(owner_->field->becomeFirstResponder());
+    auto alert = way.show(*this);
+    settle();
+    EXPECT_TRUE(TestDriver::isVisible(*alert));
+    EXPECT_FALSE(owner_->field->isFirstResponder()) << "the field under the alert still edits";
+    EXPECT_FALSE(window_->firstResponder());
+    if (auto shown = std::dynamic_pointer_cast<AlertView>(alert)) {
+      shown->dismissWithClickedButtonIndex(0, false);
+    } else {
+      alert->removeFromSuperview();
+    }
+    settle();
+  }
 }
 
 }  // namespace
