@@ -292,7 +292,8 @@ void AppDelegate::popGuessLike() {
   if (!isHomeInFront()) return;
   auto city = LocationManager::selectedCityName();
   if (!city || city->empty()) return;
-  GuessLikePopManager::sharedInstance().popGuessLike();
+  // The cars may come after the dealer left home: they wait for home then.
+  GuessLikePopManager::sharedInstance().popGuessLike(&AppDelegate::isHomeInFront);
 }
 
 }  // namespace app

@@ -48,11 +48,12 @@ bool GuessLikePopManager::checkIsNeedPopGuessLike() const {
   return !platform::isSameDay(stored->get<double>(), platform::environment().now());
 }
 
-void GuessLikePopManager::popGuessLike() {
+void GuessLikePopManager::popGuessLike(std::function<bool()> mayShow) {
   if (!checkIsNeedPopGuessLike()) return;
-  requestGuessLikeCarsWithCompletion([](const std::vector<HomeGuessLikeCar>& cars) {
+  requestGuessLikeCarsWithCompletion([mayShow = std::move(mayShow)](const std::vector<HomeGuessLikeCar>& cars) {
     // No cars: the day stays free for another try.
     if (cars.empty()) return;
+    if (mayShow && !mayShow()) return;
     auto& manager = GuessLikePopManager::sharedInstance();
     defaults().setDouble(platform::environment().now(), kUserDefaultsGuessLikePopTimeKey);
     defaults().synchronize();

@@ -24,7 +24,9 @@ class GuessLikePopManager {
   // The settings' switch of the pop-up, forwarding to the manager of the current app context.
   static std::shared_ptr<GuessLikeSwitch> settingsSwitch();
 
-  void popGuessLike();
+  // `mayShow`, when given, is asked again when the cars come: a pop-up no longer wanted where the
+  // dealer is by then is not shown, and the day stays free for the next try.
+  void popGuessLike(std::function<bool()> mayShow = {});
   bool checkIsNeedPopGuessLike() const;
   void requestGuessLikeCarsWithCompletion(std::function<void(const std::vector<HomeGuessLikeCar>&)> completion);
 

@@ -158,5 +158,27 @@ TEST_F(GuessLikeOverHomeTest, TheRecommendationsComeOverHomeOnlyOnceHomeIsInFron
   }
 }
 
+// The cars come after the dealer left home: the pop-up does not come over the page he went to, and
+// the day stays free, so home in front again brings it.
+TEST_F(GuessLikeOverHomeTest, RecommendationsThatComeOnceHomeIsCoveredWaitForHome) {
+  const nlohmann::json car = {{"auctionTitle", "大众朗逸 2015款 1.6L"}, {"year", "2015"}, {"kilometers", "3.2"}};
+  platform::ScriptedReply late;
+  late.body = nlohmann::json{{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", {car}}}}}.dump();
+  late.delay = 3;
+  client_->replyTo(kRecommendPath, late);
+  const std::size_t before = asks();
+  turnTheDay();
+  delegate_->applicationDidBecomeActive();
+  advance(0.5);
+  ASSERT_EQ(asks(), before + 1) << "home in front: asked";
+  presentAsPushAndPopAnimation(*home(), platform::NavigationController::make(std::make_shared<TitledPage>("车辆详情")));
+  advance(4);
+  EXPECT_FALSE(popUpShows()) << "the pop-up over the car page";
+  home()->dismissViewControllerAnimated(true);
+  advance(5);
+  ASSERT_TRUE(delegate_->isHomeInFront());
+  EXPECT_TRUE(popUpShows()) << "home in front again: the day's pop-up";
+}
+
 }  // namespace
 }  // namespace app::test
