@@ -631,7 +631,9 @@ TEST_F(CarPageStatesTest, TheFeeLinesAreThoseOfThePriceInTheFieldWhateverTheRepl
       EXPECT_EQ(field->text(), c.field) << "no reply writes into the field";
       EXPECT_EQ(d.myInputPrice, c.field);
       expectLinesOfTheField(*row, true, "every reply in");
-      if (const auto total = totalOf(c.field)) EXPECT_EQ(d.buyerTotalFee, *total);
+      if (const auto total = totalOf(c.field)) {
+        EXPECT_EQ(d.buyerTotalFee, *total);
+      }
       // The row built again (a table reload) shows the same.
       field->resignFirstResponder();
       auto rebuilt = tenderRow(*page);
