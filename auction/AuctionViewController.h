@@ -211,7 +211,8 @@ class AuctionViewController : public BaseViewController,
                                       std::function<void(const std::shared_ptr<KDMCalculatePriceResponse>&)> success,
                                       std::function<void()> failure);
   // Asks the fees of the tender price in the row (the detail's myInputPrice; nothing when empty)
-  // and applies the answer; a refusal or failure leaves what the row shows.
+  // and applies the answer; until it comes the fee lines say they are being asked, and a price
+  // refused (or left unanswered) shows no figures.
   void requestFeesForInputPrice();
   // The fees of `price` onto the car detail, in whole yuan (the total as served, a promotion only
   // when above 0), then the tender row's fee lines (never its field) and the header row again.
@@ -247,7 +248,7 @@ class AuctionViewController : public BaseViewController,
   // Brings the tender row to the top of the table, above the keyboard.
   void tenderPriceDidBeginEdit();
   // The field's text becomes the price entered and its fees are asked; an emptied field leaves the
-  // price empty (a confirm then asks for a price) and the fee lines as they were.
+  // price empty (a confirm then asks for a price) and shows no price and no fees.
   void tenderPriceDidChange(const std::string& text);
   // One step of 0.01 up or down (never below the lowest tender price, which is refused with a
   // message); the row shows "..." for the fees, which are asked when the button is `released`.
@@ -545,6 +546,19 @@ class AuctionViewController : public BaseViewController,
   // The stored deposit figure the dealer was last told is too low; none while it is enough.
   std::optional<std::string> judgedLowFund_;
   // ---- end of the live session ----
+
+  // ---- the tender row's price and fee lines ----
+  // They are the figures of the price in the field: the detail's fees once they are that price's,
+  // "..." while they are asked for, none for a price the marketplace refused or left unanswered,
+  // and none for an empty field. What the page learnt is kept for one car and price; any other
+  // price shows the detail's fees as the car's detail gave them. Main queue only.
+  enum class TenderFees { Figures, Asking, None };
+  void setTenderFees(const std::string& price, TenderFees fees);
+  // The row's price and fee lines as the rule above says (never its field).
+  void showTenderFees(TenderCell& row) const;
+  std::string tenderFeesCar_;
+  std::string tenderFeesPrice_;
+  TenderFees tenderFees_ = TenderFees::Figures;
 };
 
 // Opens the car page of the car with this publish id in the live mode, pushed on `navigation`,

@@ -14,6 +14,9 @@ namespace app {
 
 namespace {
 
+// What the fee lines show while the fees of a new price are asked for.
+constexpr char kAskingFees[] = "...";
+
 std::optional<std::string> currentSessionId() {
   auto user = UserManager::sharedInstance().currentUser();
   return user ? user->sessionId : std::nullopt;
@@ -49,13 +52,20 @@ void AuctionViewController::requestTotalPriceWithAuctionId(
 void AuctionViewController::requestFeesForInputPrice() {
   const std::string price = carDetailModel_->myInputPrice;
   if (price.empty()) return;
+  setTenderFees(price, TenderFees::Asking);
   requestTotalPriceWithAuctionId(
       carDetailModel_->publishID, price,
       platform::weakBind(this,
                          [price](AuctionViewController& self, const std::shared_ptr<KDMCalculatePriceResponse>& reply) {
                            self.applyCalculatedPrice(price, *reply->data());
                          }),
-      [] {});
+      // A price the marketplace does not price (0, 0.00) has no figures to show; nor has one
+      // whose answer never came. The detail keeps the fees it had.
+      platform::weakBind(this, [price](AuctionViewController& self) {
+        if (self.carDetailModel_->myInputPrice != price) return;
+        self.setTenderFees(price, TenderFees::None);
+        if (auto cell = self.tenderCellOnScreen()) self.showTenderFees(*cell);
+      }));
 }
 
 void AuctionViewController::applyCalculatedPrice(const std::string& price, const CalculatedPriceModel& fees) {
@@ -66,16 +76,43 @@ void AuctionViewController::applyCalculatedPrice(const std::string& price, const
   detail.buyerTradeFee = wholeYuan(fees.buyerTradeFee);
   detail.buyerTotalFee = fees.buyerTotalFee.value_or("");
   if (convertStringToDecimal(fees.mobilePromotionFee) > Decimal()) detail.promotionFee = wholeYuan(fees.mobilePromotionFee);
-  platform::mainQueue().async(platform::weakBind(this, [price](AuctionViewController& self) {
-    const auto& d = *self.carDetailModel_;
+  setTenderFees(price, TenderFees::Figures);
+  platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) {
     // The fees are set in place (rebuilding the row would end the typing), never the field: the
-    // dealer may have typed on since. The header row shows the promotion.
-    if (auto cell = self.tenderCellOnScreen(); cell && d.myInputPrice == price)
-      cell->setFeesOfPrice(price, d.buyerTradeFee, d.buyerAgentFee, d.buyerTotalFee, d.promotionFee);
+    // dealer may have typed on since, and the lines show what the field holds by then. The header
+    // row shows the promotion.
+    if (auto cell = self.tenderCellOnScreen()) self.showTenderFees(*cell);
     auto table = self.mainTableView();
     if (table && table->numberOfSections() > 1 && table->numberOfRowsInSection(1) > 0)
       table->reloadRowsAtIndexPaths({{1, 0}}, platform::TableViewRowAnimation::None);
   }));
+}
+
+void AuctionViewController::setTenderFees(const std::string& price, TenderFees fees) {
+  tenderFeesCar_ = carDetailModel_->publishID;
+  tenderFeesPrice_ = price;
+  tenderFees_ = fees;
+}
+
+void AuctionViewController::showTenderFees(TenderCell& row) const {
+  const auto& d = *carDetailModel_;
+  TenderFees fees = TenderFees::Figures;
+  if (d.myInputPrice.empty()) {
+    fees = TenderFees::None;
+  } else if (tenderFeesCar_ == d.publishID && tenderFeesPrice_ == d.myInputPrice) {
+    fees = tenderFees_;
+  }
+  switch (fees) {
+    case TenderFees::Figures:
+      row.setFeesOfPrice(d.myInputPrice, d.buyerTradeFee, d.buyerAgentFee, d.buyerTotalFee, d.promotionFee);
+      break;
+    case TenderFees::Asking:
+      row.setFeesOfPrice(d.myInputPrice, kAskingFees, kAskingFees, kAskingFees, kAskingFees);
+      break;
+    case TenderFees::None:
+      row.setFeesOfPrice("", "", "", "", "");
+      break;
+  }
 }
 
 void AuctionViewController::markPriceWithPrice(const std::string& price) {

@@ -26,7 +26,6 @@ namespace app {
 namespace {
 
 constexpr platform::IndexPath kBidAreaPath{2, 0};
-constexpr char kAskingFees[] = "...";
 constexpr char kBelowStartPriceText[] = "投标价不能小于起拍价";
 
 // A price text that reads as 0; one that is missing or not a number does.
@@ -115,8 +114,8 @@ std::shared_ptr<platform::TableViewCell> AuctionViewController::configTenderCell
   auto cell = std::dynamic_pointer_cast<TenderCell>(dequeue(TenderCell::kLayoutName, path));
   if (!cell) return nullptr;
   const auto& detail = *carDetailModel_;
-  cell->setTenderPrice(detail.myInputPrice, detail.buyerTradeFee, detail.buyerAgentFee, detail.buyerTotalFee,
-                       detail.promotionFee);
+  cell->priceField()->setText(detail.myInputPrice);
+  showTenderFees(*cell);
   cell->updateLeftTimeWithSecond(detail.tenderEndTime);
   // Each callback holds the page weakly: a row or a page that has gone does nothing.
   cell->setDidBeginEdit(platform::weakBind(this, [](AuctionViewController& self) { self.tenderPriceDidBeginEdit(); }));
@@ -301,9 +300,11 @@ void AuctionViewController::tenderPriceDidBeginEdit() {
 
 void AuctionViewController::tenderPriceDidChange(const std::string& text) {
   // The price is what the field shows, an emptied field too: nothing fills it back in, and no
-  // price is tendered that is not on screen. An empty price has no fees to ask.
+  // price is tendered that is not on screen. An empty price has no fees to ask and shows none;
+  // the field itself is the dealer's.
   carDetailModel_->myInputPrice = text;
   requestFeesForInputPrice();
+  if (auto cell = tenderCellOnScreen()) showTenderFees(*cell);
 }
 
 void AuctionViewController::stepTenderPrice(bool up, bool released) {
@@ -318,8 +319,11 @@ void AuctionViewController::stepTenderPrice(bool up, bool released) {
   }
   detail.myInputPrice = (up ? price + step : price - step).fixedText(2);
   // The fees of the new price are asked once the button is let go; until they come the row says so.
-  if (auto cell = tenderCellOnScreen())
-    cell->setTenderPrice(detail.myInputPrice, kAskingFees, kAskingFees, kAskingFees, kAskingFees);
+  setTenderFees(detail.myInputPrice, TenderFees::Asking);
+  if (auto cell = tenderCellOnScreen()) {
+    cell->priceField()->setText(detail.myInputPrice);
+    showTenderFees(*cell);
+  }
   if (released) requestFeesForInputPrice();
 }
 

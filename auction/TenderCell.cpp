@@ -119,6 +119,13 @@ void TenderCell::setFeesOfPrice(const std::string& tenderPrice, const std::strin
                                 const std::string& serviceFee, const std::string& heshouPrice,
                                 const std::string& promotionFee) {
   tenderPriceLabel()->setText(tenderPrice);
+  if (tenderPrice.empty()) {
+    // No price: no fees and no total either, not even the zeros the fee texts would make.
+    for (const auto& line : {tradeFeeLabel(), serviceFeeLabel(), heshouPriceLabel(), promotionFeeLabel(),
+                             discountPriceLabel()})
+      line->setText("");
+    return;
+  }
   if (tradeFee == "...") return fees_->showAskingForFees();
   // The tender row leaves a discount larger than the total negative, as the waiting row does.
   fees_->showFees(tradeFee, serviceFee, heshouPrice, promotionFee, false);

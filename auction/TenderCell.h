@@ -35,6 +35,7 @@ class TenderCell : public AuctionStateCell, public FeeLabelOutlets {
   void setTenderPrice(const std::string& tenderPrice, const std::string& tradeFee, const std::string& serviceFee,
                       const std::string& heshouPrice, const std::string& promotionFee);
   // The fee lines of `tenderPrice` (its price line included), the field left as the dealer has it.
+  // An empty price empties every line: no price has no fees and no total.
   void setFeesOfPrice(const std::string& tenderPrice, const std::string& tradeFee, const std::string& serviceFee,
                       const std::string& heshouPrice, const std::string& promotionFee);
   // Whole seconds until tenders close, shown as hours and minutes.

@@ -3,6 +3,7 @@
 // held buttons, typed prices, fee replies in any order).
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -18,6 +19,7 @@
 #include "auction/WaitBidCell.h"
 #include "auction/WaitBidCellUnTender.h"
 #include "auction/channel/BidFinishDealModel.h"
+#include "core/util/Decimal.h"
 #include "platform/net/HttpClient.h"
 #include "platform/render/Render.h"
 #include "platform/ui/NavigationController.h"
@@ -464,7 +466,7 @@ TEST_F(CarPageStatesTest, FeeRepliesLandingBetweenTheKeysNeverWriteIntoTheField)
   };
   for (const char* typed : {"1", "2", ".", "3", "4"}) key(typed);
   EXPECT_EQ(field->text(), "12.34");
-  EXPECT_EQ(row->heshouPriceLabel()->text(), "10.0951") << "no reply of a price typed over";
+  EXPECT_EQ(row->heshouPriceLabel()->text(), "...") << "no reply of a price typed over";
   keptBack = 0;
   answerEarlierKeys();
   EXPECT_EQ(row->heshouPriceLabel()->text(), "total of 12.34");
@@ -512,7 +514,138 @@ TEST_F(CarPageStatesTest, FeeRepliesLandingBetweenTheKeysNeverWriteIntoTheField)
   EXPECT_EQ(reqOf(check->request.fields).value("tenderPrice", ""), "9");
 }
 
-TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyLeavesTheRowAsItIs) {
+// The dealer's keys on the tender row, each key's fee reply landing only after the next key (in
+// the order asked, or the newest first): after every key and every reply the six lines are the
+// figures of the price the field holds, "..." while they are asked, and none at all for an empty
+// field or a price the marketplace refuses; once every reply is in, the figures of that price.
+TEST_F(CarPageStatesTest, TheFeeLinesAreThoseOfThePriceInTheFieldWhateverTheRepliesDo) {
+  struct Case {
+    const char* name;
+    // A digit or a point is typed; '<' deletes a character, '_' empties the field at once (all
+    // of it selected, then deleted), '+' and '-' tap the buttons, 'H' holds + for 0.35 s.
+    std::string keys;
+    std::string field;  // what the field holds after the keys
+  };
+  const Case cases[] = {
+      {"typed, then deleted key by key", "12.34<<<<<", ""},
+      {"typed, then emptied at once", "12.34_", ""},
+      {"deleted, then typed on", "12.34<<5", "12.5"},
+      {"+ on an emptied field", "12.34_+", "10.01"},
+      {"- on an emptied field", "12.34_-", ""},
+      {"+ held on an emptied field", "12.34_H", "10.04"},
+      {"- and + on a typed price", "12.34--+", "12.33"},
+      {"a refused 0 after a priced price", "007.6_0", "0"},
+      {"a refused 0.00 after a priced price", "007.6_0.00", "0.00"},
+      {"a priced price deleted to a refused one, then typed on", "0.05<<7", "0.7"},
+      {"+ and - from a refused price", "0+-", "0.01"},
+  };
+  // The marketplace's fees: a price above 0 pays 0.15 of trade fee and 0.03 of agent fee; 0 and
+  // a text that is no price are refused.
+  const auto totalOf = [](const std::string& price) -> std::optional<std::string> {
+    const auto p = Decimal::parse(price);
+    if (!p || *p <= Decimal()) return std::nullopt;
+    return (*p + *Decimal::parse("0.18")).fixedText(2);
+  };
+  const auto answer = [&](const std::shared_ptr<platform::HttpOperation>& request) {
+    const std::string price = reqOf(request->request().fields).value("myPrice", "");
+    const auto total = totalOf(price);
+    http().answer(request, platform::ScriptedReply::withBody(
+                               total ? calcReply("0.03", "0.15", *total)
+                                     : std::string(R"({"result":"3","message":"出价格式错误"})")));
+    runUntilIdle();
+  };
+  const std::vector<std::string> none(6, "");
+  const auto lines = [](TenderCell& row) {
+    return std::vector<std::string>{row.tenderPriceLabel()->text(), row.tradeFeeLabel()->text(),
+                                    row.serviceFeeLabel()->text(),  row.heshouPriceLabel()->text(),
+                                    row.promotionFeeLabel()->text(), row.discountPriceLabel()->text()};
+  };
+  // `settled`: every reply is in and no button is held.
+  const auto expectLinesOfTheField = [&](TenderCell& row, bool settled, const std::string& when) {
+    SCOPED_TRACE(when);
+    const std::string price = row.priceField()->text();
+    const auto shown = lines(row);
+    std::vector<std::string> figures = none;
+    if (const auto total = totalOf(price)) figures = {price, "＋0.15", "＋0.03", *total, "－0.00", *total};
+    const std::vector<std::string> asking{price, "...", "...", "...", "...", "..."};
+    if (price.empty() || settled) {
+      EXPECT_EQ(shown, figures) << "the field holds '" << price << "'";
+    } else {
+      EXPECT_TRUE(shown == figures || shown == asking)
+          << "the field holds '" << price << "', the lines read " << testing::PrintToString(shown);
+    }
+  };
+
+  auto page = show();
+  auto& d = *page->carDetailModel();
+  for (const bool newestFirst : {false, true}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (newestFirst ? ", the newest reply first" : ", replies in order"));
+      for (const auto& waiting : http().pending()) answer(waiting);
+      // The lowest tender price with its own fees, as the detail gave them.
+      d.myInputPrice = "10.01";
+      d.buyerTradeFee = "1500";
+      d.buyerAgentFee = "300";
+      d.buyerTotalFee = "10.19";
+      auto row = tenderRow(*page);
+      ASSERT_TRUE(row);
+      auto field = row->priceField();
+      ASSERT_TRUE(field->becomeFirstResponder());
+      advance(1);
+      expectLinesOfTheField(*row, true, "before the keys");
+      ASSERT_TRUE(field->replaceRange({0, field->text().size()}, ""));
+      runUntilIdle();
+      expectLinesOfTheField(*row, true, "emptied");
+
+      std::string keys;
+      for (const char key : c.keys) {
+        keys += key;
+        const std::size_t asked = feeRequests();
+        switch (key) {
+          case '<': EXPECT_TRUE(field->deleteBackward()); break;
+          case '_': EXPECT_TRUE(field->replaceRange({0, field->text().size()}, "")); break;
+          case '+': row->addButtonTouchDown(); row->addButtonTouchUpInSide(); break;
+          case '-': row->subButtonTouchDown(); row->subButtonTouchUpInSide(); break;
+          case 'H':
+            row->addButtonTouchDown();
+            for (int tick = 0; tick < 7; ++tick) {
+              advance(0.05);
+              expectLinesOfTheField(*row, false, keys + " held");
+            }
+            row->addButtonTouchUpInSide();
+            break;
+          default: EXPECT_TRUE(field->insertText(std::string(1, key))); break;
+        }
+        runUntilIdle();
+        expectLinesOfTheField(*row, false, keys);
+        // The replies of the keys before this one land now; this key's stays back.
+        auto waiting = http().pending();
+        waiting.resize(waiting.size() - std::min(waiting.size(), feeRequests() - asked));
+        if (newestFirst) std::reverse(waiting.begin(), waiting.end());
+        for (const auto& request : waiting) {
+          answer(request);
+          expectLinesOfTheField(*row, http().pending().empty(), keys + " and a late reply");
+        }
+      }
+      for (const auto& request : http().pending()) answer(request);
+      EXPECT_EQ(field->text(), c.field) << "no reply writes into the field";
+      EXPECT_EQ(d.myInputPrice, c.field);
+      expectLinesOfTheField(*row, true, "every reply in");
+      if (const auto total = totalOf(c.field)) {
+        EXPECT_EQ(d.buyerTotalFee, *total);
+      }
+      // The row built again (a table reload) shows the same.
+      field->resignFirstResponder();
+      auto rebuilt = tenderRow(*page);
+      ASSERT_TRUE(rebuilt);
+      expectLinesOfTheField(*rebuilt, true, "the row built again");
+    }
+  }
+}
+
+// A fee request the marketplace refuses, or that gets no readable answer, leaves the detail's fees
+// as they were and shows no figures for the price, without a message.
+TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyShowsNoFiguresAndNoMessage) {
   struct Case {
     const char* name;
     platform::ScriptedReply reply;
@@ -527,6 +660,7 @@ TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyLeavesTheRowAsItIs) {
     SCOPED_TRACE(c.name);
     http().clearRules();
     http().replyTo(kCalcPath, c.reply);
+    page->carDetailModel()->myInputPrice = "10.01";
     page->carDetailModel()->buyerTotalFee = "10.0951";
     auto row = tenderRow(*page);
     ASSERT_TRUE(row);
@@ -534,7 +668,10 @@ TEST_F(CarPageStatesTest, ARefusedOrFailedFeeReplyLeavesTheRowAsItIs) {
     row->addButtonTouchUpInSide();
     runUntilIdle();
     EXPECT_EQ(page->carDetailModel()->buyerTotalFee, "10.0951");
-    EXPECT_EQ(row->heshouPriceLabel()->text(), "...");
+    EXPECT_EQ(row->priceField()->text(), "10.02");
+    EXPECT_EQ(row->tenderPriceLabel()->text(), "");
+    EXPECT_EQ(row->heshouPriceLabel()->text(), "");
+    EXPECT_EQ(row->discountPriceLabel()->text(), "");
     EXPECT_NE(overlayText(), "服务器返回异常");
   }
 }
