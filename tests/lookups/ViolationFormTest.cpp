@@ -586,7 +586,16 @@ void PrintTo(const OrderRun& run, std::ostream* out) {
   *out << (run.speed == Speed::Slow ? "slow" : "fast") << ", " << (run.change == Change::Number ? "number" : "province");
 }
 
-// The second plate's lookup: 上海, needing both numbers.
+// Every city of these orders needs both numbers, so both rows stay for a finger to type in at any
+// moment: the first plate's lookup answers 北京, the second's 上海, and the city picked is 苏州.
+const char kBothNumbersCityList[] =
+    R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"1","engine":"1"}]},
+                    {"proince_code":"32","proince_name":"江苏","series":[{"city_code":"320500","city_name":"苏州","classa":"1","engine":"1"}]}]})";
+json bothNumbers(json car) {
+  car["IsNeedVin"] = true;
+  car["IsNeedEngine"] = true;
+  return car;
+}
 const json kShanghaiCar = {{"Engine", "CDZ005821"},  {"CarIdentityNumber", "LFV2A21K6D4012345"},
                            {"CityName", "上海"},      {"CityCode", "310100"},
                            {"IsSupport", true},      {"IsNeedVin", true},
@@ -618,14 +627,22 @@ class FormOrdersTest : public FingerOnFormTest, public ::testing::WithParamInter
     ASSERT_NO_FATAL_FAILURE(touch(*panel->areaButtons()[index]));
     advance(1);
   }
-  void pickShenzhen() {
+  std::shared_ptr<IllegalHomeViewController> openForm() {
+    reply("getcitys.ashx", kBothNumbersCityList);
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+    auto form = show(std::make_shared<IllegalHomeViewController>());
+    runUntilIdle();
+    return form;
+  }
+  void pickSuzhou() {
     ASSERT_NO_FATAL_FAILURE(touch(*form_->cityButton()));
     ASSERT_TRUE(std::dynamic_pointer_cast<CitySelectViewController>(top()));
-    ASSERT_TRUE(driver().tapText("广东"));
+    // A row's name is no control: the touch lands on its row.
+    driver().tapText("江苏");
     advance(1);
-    ASSERT_TRUE(driver().tapText("深圳"));
+    driver().tapText("苏州");
     advance(1);
-    ASSERT_EQ(top(), form_);
+    ASSERT_EQ(top(), form_) << "苏州 was not picked";
   }
   // Answers the plate's lookup held back so far with `car`.
   void answerLookup(const std::string& plate, const json& car) {
@@ -662,7 +679,7 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         SCOPED_TRACE(std::string("city ") + kGivenNames[static_cast<int>(city)] + ", 车架号 " +
                      kGivenNames[static_cast<int>(vin)] + ", 发动机号 " + kGivenNames[static_cast<int>(engine)] +
                      (provinceFirst ? ", 粤 picked first" : "") + (reversed ? ", reversed" : ""));
-        form_ = open();
+        form_ = openForm();
         http().clearRules();  // each lookup is held back until the case answers it
         reply("trafficviolation.ashx", ok({{"city", "上海"}, {"count", 0}}));
         reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
@@ -671,7 +688,7 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         auto& engineField = *form_->engineNumberTextField();
         auto giveAt = [&](Given moment) {
           std::vector<std::function<void()>> moves;
-          if (city == moment) moves.emplace_back([&] { pickShenzhen(); });
+          if (city == moment) moves.emplace_back([&] { pickSuzhou(); });
           if (vin == moment) moves.emplace_back([&] { typeInto(vinField, vinTyped); });
           if (engine == moment) moves.emplace_back([&] { typeInto(engineField, engineTyped); });
           if (reversed) std::reverse(moves.begin(), moves.end());
@@ -685,7 +702,7 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
           ASSERT_NO_FATAL_FAILURE(giveAt(Given::WhileLookupOut));  // the first tap ends the plate
         }
         if (plate.isFirstResponder()) keyboardAway();
-        ASSERT_NO_FATAL_FAILURE(answerLookup(area + "A12345", kBeijingCar));
+        ASSERT_NO_FATAL_FAILURE(answerLookup(area + "A12345", bothNumbers(kBeijingCar)));
         ASSERT_NO_FATAL_FAILURE(giveAt(Given::AfterAnswer));
         keyboardAway();
 
@@ -705,7 +722,7 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
           } else {
             EXPECT_EQ(model.engineNumber.value_or(""), engineLeft);
           }
-          EXPECT_EQ(cityTitle(*form_), city != Given::No ? "深圳" : cityLeft);
+          EXPECT_EQ(cityTitle(*form_), city != Given::No ? "苏州" : cityLeft);
         };
         ASSERT_NO_FATAL_FAILURE(expectShown("LSVAU2180N2183456", "EA2110897", "北京", "the first plate's answer in"));
 
@@ -730,7 +747,7 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         ASSERT_EQ(sent("trafficviolation.ashx"), queries + 1) << hudText();
         const auto query = req("trafficviolation.ashx");
         EXPECT_EQ(query["hphm"], changed);
-        EXPECT_EQ(query["city"], city != Given::No ? "440300" : "310100");
+        EXPECT_EQ(query["city"], city != Given::No ? "320500" : "310100");
         EXPECT_EQ(query["classno"], vin != Given::No ? "LSVAB12345C678901" : "LFV2A21K6D4012345");
         EXPECT_EQ(query["engineno"], engine != Given::No ? "EA2110897" : "CDZ005821");
         EXPECT_EQ(http().pending().size(), 0u) << "a lookup left out";
