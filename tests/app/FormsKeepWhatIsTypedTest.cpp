@@ -76,11 +76,11 @@ const Form kForms[] = {
     {"ChangePwdController", {"kdm2016", "654321", "654321"}, "确定", {}},
     {"AdivceFeedBackViewController", {"列表刷新太慢"}, "提交", {"列表刷新太慢"}},
     {"ApplyAuctionAuthorityViewController", {"110101199001011234"}, "提交申请", {}},
+    // Every order a finger can take: 北京 needs no 车架号, so its row goes once the plate's answer is
+    // in, unless the dealer typed in it or types in it as the plate's editing ends.
     violationForm({0, 1, 2}, "IllegalHomeViewController"),
-    violationForm({0, 2, 1}, "IllegalHomeViewController_PlateEngineVin"),
     violationForm({1, 0, 2}, "IllegalHomeViewController_VinPlateEngine"),
     violationForm({1, 2, 0}, "IllegalHomeViewController_VinEnginePlate"),
-    violationForm({2, 0, 1}, "IllegalHomeViewController_EnginePlateVin"),
     violationForm({2, 1, 0}, "IllegalHomeViewController_EngineVinPlate"),
     {"EmissionHomeViewController", {"大众汽车牌SVW7183LJi"}, "查询", {"大众汽车牌SVW7183LJi"}},
     // The tender row of a car in its tender period: the fee replies of the price land while it is
