@@ -254,26 +254,7 @@ void IllegalHomeViewController::viewWillDisappear(bool animated) {
   if (std::exchange(searchWaitsForLookup_, false)) TaviProgressHUD::dismiss();
 }
 
-void IllegalHomeViewController::clearQueryFields() {
-  model_->carPlateArea = firstArea();
-  model_->carPlateNumber.reset();
-  emptyPlateEntries();
-}
-
-// The city and the numbers the lookup filled in, or the dealer gave, belong to one plate: another
-// plate starts without them, so a query never goes out with the previous car's.
-void IllegalHomeViewController::emptyPlateEntries() {
-  model_->city.reset();
-  model_->cityCode.reset();
-  model_->isCitySupported = false;
-  model_->carRecognizeNumber.reset();
-  model_->engineNumber.reset();
-  model_->retCity.reset();
-  model_->retCarRecognizeNumber.reset();
-  model_->retEngineNumber.reset();
-  model_->retIsCityNeedRecognizeNumber = false;
-  model_->retIsCityNeedEngineNumber = false;
-}
+void IllegalHomeViewController::clearQueryFields() { model_->clearQueryFields(firstArea()); }
 
 void IllegalHomeViewController::configInputCell() {
   // A field being typed shows what the dealer types: the model takes it as its editing ends.
@@ -296,16 +277,15 @@ void IllegalHomeViewController::configInputCell() {
   }
   show(*recognizeNumberTextField_, model_->carRecognizeNumber);
   show(*engineNumberTextField_, model_->engineNumber);
-  // A number's row stays while its field is typed, or once the dealer typed a number of his own
+  // A number's row stays while its field is typed, or once the dealer gave a number of his own
   // in it, whatever the city needs: what he typed stays in sight, and is what 查询 sends.
-  auto typedHere = [](const platform::TextField& f, const std::optional<std::string>& number,
-                      const std::optional<std::string>& found) {
-    return f.isEditing() || (!number.value_or("").empty() && number != found);
+  auto typedHere = [this](const platform::TextField& f, SearchIllegalModel::Entry entry) {
+    return f.isEditing() || model_->filledBy(entry) == SearchIllegalModel::Filler::Dealer;
   };
   const bool needRecognize = model_->isNeedRecognizeNumber() ||
-                             typedHere(*recognizeNumberTextField_, model_->carRecognizeNumber, model_->retCarRecognizeNumber);
+                             typedHere(*recognizeNumberTextField_, SearchIllegalModel::Entry::RecognizeNumber);
   const bool needEngine =
-      model_->isNeedEngineNumber() || typedHere(*engineNumberTextField_, model_->engineNumber, model_->retEngineNumber);
+      model_->isNeedEngineNumber() || typedHere(*engineNumberTextField_, SearchIllegalModel::Entry::EngineNumber);
   if (needRecognize || needEngine) {
     recognizeNumberView_->setHidden(!needRecognize);
     engineNumberView_->setHidden(!needEngine);
@@ -378,9 +358,7 @@ void IllegalHomeViewController::cityButtonClicked() {
   picker->setCompleteSelectionWith(platform::weakBind(
       this, [](IllegalHomeViewController& page, const std::shared_ptr<CitySelectViewCityModel>& city) {
         if (!city) return;
-        page.model_->city = city->cityName;
-        page.model_->cityCode = city->cityId;
-        page.model_->isCitySupported = true;
+        page.model_->takeCityFromDealer(city->cityName, city->cityId);
         page.tableView_->reloadData();
         if (auto nav = page.navigationController()) nav->popViewControllerAnimated(true);
       }));
@@ -427,13 +405,9 @@ bool IllegalHomeViewController::isShowEngineNumberTips() const {
 }
 
 void IllegalHomeViewController::takePlateArea(const std::string& area) {
-  if (model_->carPlateArea == area) {
-    tableView_->reloadData();
-    return;
-  }
-  model_->carPlateArea = area;
-  emptyPlateEntries();
+  const bool changed = model_->takeFromDealer(SearchIllegalModel::Entry::PlateArea, area);
   tableView_->reloadData();
+  if (!changed) return;
   // The number with its new province is another plate: it is looked up as an edited one is.
   if (checkPlateNumberIsValid(model_->carPlateNumber)) requestCarEngineAndRecognizeNumber();
 }
@@ -492,6 +466,8 @@ void IllegalHomeViewController::clickAttentionButton() {
 }
 
 void IllegalHomeViewController::takeFollowedCar(const FollowedCarForLookup& car) {
+  // The followed car's entries are all its own: nothing of a lookup stays among them.
+  model_->clearQueryFields(car.carPlateArea.value_or(""));
   model_->carPlateArea = car.carPlateArea;
   model_->carPlateNumber = car.carPlateNumber;
   model_->engineNumber = car.engineNumber;
@@ -510,16 +486,18 @@ bool IllegalHomeViewController::shouldChangeCharactersInRange(platform::TextFiel
   return platform::utf16Length(f.text()) < 6 || replacement.empty();
 }
 
+void IllegalHomeViewController::textFieldDidBeginEditing(platform::TextField& f) { editingBeganWith_ = f.text(); }
+
 void IllegalHomeViewController::textFieldDidEndEditing(platform::TextField& f) {
   const std::string text = platform::asciiUpper(f.text());
+  // An editing that changed nothing gives nothing: a number the lookup filled in (also while the
+  // field was being edited, where it does not show until the editing ends) stays the lookup's.
+  const bool edited = f.text() != std::exchange(editingBeganWith_, std::string());
+  using Entry = SearchIllegalModel::Entry;
   if (&f == plateNumberTextField_.get()) {
-    // Only another plate is looked up (and empties what belonged to the one before): the same
-    // plate ended again keeps the numbers and the city the dealer typed or picked for it.
-    const bool changed = model_->carPlateNumber.value_or("") != text;
-    if (changed) {
-      model_->carPlateNumber = text;
-      emptyPlateEntries();
-    }
+    // Only another plate is looked up; it empties what the lookup filled for the one before and
+    // keeps what the dealer typed or picked, before the plate or after it.
+    const bool changed = model_->takeFromDealer(Entry::PlateNumber, text);
     tableView_->reloadData();
     if (!checkPlateNumberIsValid(model_->carPlateNumber)) {
       tellAboutEntry(kPlateTips);
@@ -527,11 +505,11 @@ void IllegalHomeViewController::textFieldDidEndEditing(platform::TextField& f) {
       requestCarEngineAndRecognizeNumber();
     }
   } else if (&f == recognizeNumberTextField_.get()) {
-    model_->carRecognizeNumber = text;
+    if (edited) model_->takeFromDealer(Entry::RecognizeNumber, text);
     tableView_->reloadData();
     if (isShowCarRecognizeNumberTips()) tellAboutEntry(kRecognizeNumberTips);
   } else if (&f == engineNumberTextField_.get()) {
-    model_->engineNumber = text;
+    if (edited) model_->takeFromDealer(Entry::EngineNumber, text);
     tableView_->reloadData();
     if (isShowEngineNumberTips()) tellAboutEntry(kEngineNumberTips);
   }

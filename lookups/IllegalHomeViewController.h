@@ -85,6 +85,7 @@ class IllegalHomeViewController : public BaseViewController,
 
   bool shouldChangeCharactersInRange(platform::TextField& f, platform::TextRange range,
                                      const std::string& replacement) override;
+  void textFieldDidBeginEditing(platform::TextField& f) override;
   void textFieldDidEndEditing(platform::TextField& f) override;
   bool textFieldShouldReturn(platform::TextField& f) override;
 
@@ -95,7 +96,6 @@ class IllegalHomeViewController : public BaseViewController,
   void configInputCell();
   void layoutInputRows();
   void clearQueryFields();
-  void emptyPlateEntries();
   void takePlateArea(const std::string& area);
   void checkAndOpenResults();
   void openResults();
@@ -113,6 +113,8 @@ class IllegalHomeViewController : public BaseViewController,
   std::shared_ptr<platform::Button> closeHelpButton_;
   // A tap on 查询 came while the plate lookup ran: the checks run when it ends.
   bool searchWaitsForLookup_ = false;
+  // What the field being edited held when its editing began.
+  std::string editingBeganWith_;
 };
 
 }  // namespace app

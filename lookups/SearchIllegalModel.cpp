@@ -1,5 +1,7 @@
 #include "lookups/SearchIllegalModel.h"
 
+#include <utility>
+
 #include "core/net/KDMNetworkEngines.h"
 #include "core/session/UserManager.h"
 #include "lookups/CitySelectLists.h"
@@ -20,6 +22,13 @@ std::shared_ptr<KDMNetworkAPIEngine> mainEngine() {
   return KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net);
 }
 
+// A number as it goes out: the blanks a keyboard leaves around it are no part of it.
+std::optional<std::string> withoutBlanks(const std::optional<std::string>& number) {
+  return number ? std::optional<std::string>(platform::trim(*number)) : std::nullopt;
+}
+
+bool isEmpty(const std::optional<std::string>& text) { return text.value_or("").empty(); }
+
 // Runs a completion that may be empty.
 template <class Block, class... Args>
 void call(const Block& block, Args&&... args) {
@@ -29,6 +38,82 @@ void call(const Block& block, Args&&... args) {
 }  // namespace
 
 SearchIllegalModel::SearchIllegalModel() { setTipsTitle(kTipsTitle); }
+
+SearchIllegalModel::Text& SearchIllegalModel::valueOf(Entry entry) {
+  return const_cast<Text&>(std::as_const(*this).valueOf(entry));
+}
+
+const SearchIllegalModel::Text& SearchIllegalModel::valueOf(Entry entry) const {
+  switch (entry) {
+    case Entry::PlateArea: return carPlateArea;
+    case Entry::PlateNumber: return carPlateNumber;
+    case Entry::City: return city;
+    case Entry::RecognizeNumber: return carRecognizeNumber;
+    case Entry::EngineNumber: break;
+  }
+  return engineNumber;
+}
+
+SearchIllegalModel::Filler SearchIllegalModel::filledBy(Entry entry) const {
+  const Text& value = valueOf(entry);
+  if (isEmpty(value)) return Filler::Nobody;
+  return fromLookup_[static_cast<std::size_t>(entry)] == value ? Filler::Lookup : Filler::Dealer;
+}
+
+bool SearchIllegalModel::takeFromDealer(Entry entry, const Text& value) {
+  Text taken = entry == Entry::RecognizeNumber || entry == Entry::EngineNumber ? withoutBlanks(value) : value;
+  Text& held = valueOf(entry);
+  const bool changed = held.value_or("") != taken.value_or("");
+  held = std::move(taken);
+  fromLookup_[static_cast<std::size_t>(entry)].reset();
+  if (entry == Entry::City && isEmpty(held)) {
+    cityCode.reset();
+    isCitySupported = false;
+  }
+  // Another plate is another car: what the lookup said about the one before is not this one's.
+  if (changed && (entry == Entry::PlateArea || entry == Entry::PlateNumber)) emptyWhatTheLookupFilled();
+  return changed;
+}
+
+void SearchIllegalModel::takeCityFromDealer(const Text& name, const Text& code) {
+  takeFromDealer(Entry::City, name);
+  cityCode = code;
+  isCitySupported = true;
+}
+
+void SearchIllegalModel::clearQueryFields(const std::string& area) {
+  for (auto& filled : fromLookup_) filled.reset();
+  carPlateArea = area;
+  carPlateNumber.reset();
+  city.reset();
+  carRecognizeNumber.reset();
+  engineNumber.reset();
+  emptyWhatTheLookupFilled();
+}
+
+void SearchIllegalModel::emptyWhatTheLookupFilled() {
+  for (const Entry entry : {Entry::City, Entry::RecognizeNumber, Entry::EngineNumber}) {
+    if (filledBy(entry) == Filler::Dealer) continue;
+    valueOf(entry).reset();
+    fromLookup_[static_cast<std::size_t>(entry)].reset();
+    if (entry == Entry::City) {
+      cityCode.reset();
+      isCitySupported = false;
+    }
+  }
+  retCity.reset();
+  retCarRecognizeNumber.reset();
+  retEngineNumber.reset();
+  retIsCityNeedRecognizeNumber = false;
+  retIsCityNeedEngineNumber = false;
+}
+
+bool SearchIllegalModel::fillFromLookup(Entry entry, const Text& found) {
+  if (filledBy(entry) == Filler::Dealer || isEmpty(found)) return false;
+  valueOf(entry) = found;
+  fromLookup_[static_cast<std::size_t>(entry)] = found;
+  return true;
+}
 
 SearchIllegalModel::~SearchIllegalModel() {
   if (cityListApi_) cityListApi_->cancel();
@@ -81,23 +166,18 @@ void SearchIllegalModel::searchCarRecognizeAndEngineNumberWithCompletion(std::fu
         // The city and numbers belong to the plate asked: once the plate has changed they would
         // be another car's, and the answer is not taken.
         if (!reply || self.carPlateArea != area || self.carPlateNumber != number) return call(completion);
-        // What the dealer typed or picked meanwhile is his: the answer fills only what he left
-        // empty, and an answer without a number or a city leaves what is there.
-        auto fill = [](Text& entry, const Text& found) {
-          if (entry.value_or("").empty() && !found.value_or("").empty()) entry = found;
-        };
-        fill(self.carRecognizeNumber, reply->carRecognizeNumber);
-        fill(self.engineNumber, reply->engineNumber);
+        // What the dealer gave meanwhile is his: the answer fills only what he left empty.
+        self.fillFromLookup(Entry::RecognizeNumber, reply->carRecognizeNumber);
+        self.fillFromLookup(Entry::EngineNumber, reply->engineNumber);
+        if (self.fillFromLookup(Entry::City, reply->cityName)) {
+          self.cityCode = reply->cityCode;
+          self.isCitySupported = reply->isSupportSearchIllegal;
+        }
         self.retCarRecognizeNumber = reply->carRecognizeNumber;
         self.retEngineNumber = reply->engineNumber;
         self.retCity = reply->cityName;
         self.retIsCityNeedRecognizeNumber = reply->isNeedCarRecognizeNumber;
         self.retIsCityNeedEngineNumber = reply->isNeedEngineNumber;
-        if (self.city.value_or("").empty() && !reply->cityName.value_or("").empty()) {
-          self.city = reply->cityName;
-          self.cityCode = reply->cityCode;
-          self.isCitySupported = reply->isSupportSearchIllegal;
-        }
         call(completion);
       }));
   engineVinApi_->setFailBlock(platform::weakBind(this, [completion](SearchIllegalModel& self, const auto&) {
@@ -115,7 +195,7 @@ void SearchIllegalModel::requestIllegalRecordsWithCompletion(std::function<void(
   totalCutScore.reset();
   totalFine.reset();
   illegalQueryApi_ = std::make_shared<KDMIllegalQueryAPI>(sessionId(), cityCode, carPlateArea, carPlateNumber,
-                                                          engineNumber, carRecognizeNumber);
+                                                          withoutBlanks(engineNumber), withoutBlanks(carRecognizeNumber));
   illegalQueryApi_->setSuccessBlock(platform::weakBind(
       this, [completion](SearchIllegalModel& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto done = std::exchange(self.illegalQueryApi_, nullptr);

@@ -7,6 +7,7 @@
 // goes; the follow count is left to finish (its answer then reaches nobody).
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -30,8 +31,26 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   static constexpr char kTipsTitle[] = "已隐藏暂不支持违章查询的城市。";
   static constexpr char kNoDataText[] = "暂无数据";
 
+  // The entries of the form, and who filled each: the dealer (typed or picked it, or took it from
+  // a followed car or the history) or the plate's lookup. The plate is always the dealer's.
+  enum class Entry { PlateArea, PlateNumber, City, RecognizeNumber, EngineNumber };
+  enum class Filler { Nobody, Dealer, Lookup };
+
   SearchIllegalModel();
   ~SearchIllegalModel() override;
+
+  // Every entry the dealer gives passes here. A number is taken without the blanks a keyboard
+  // leaves around it. A plate whose province or number changes empties what the lookup filled for
+  // the plate before (the city, the numbers and what it said about them), never what the dealer
+  // gave; answers whether it changed. An emptied entry is nobody's: the lookup may fill it.
+  bool takeFromDealer(Entry entry, const Text& value);
+  // The query city the dealer picked; it is supported, whatever the lookup said.
+  void takeCityFromDealer(const Text& name, const Text& code);
+  // Empties every entry for a new query, the plate's province set back to `area`.
+  void clearQueryFields(const std::string& area);
+  // Nobody for an empty entry; the lookup while the entry holds what the lookup put there and
+  // nobody gave it since; else the dealer (also for a value written into the field directly).
+  Filler filledBy(Entry entry) const;
 
   // The picker asks for the lists: at once when they are there, else the city list is loaded
   // (so a picker opened after a failed first load can retry).
@@ -40,9 +59,10 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   void requestCityListWithCompletion(std::function<void()> completion);
   // The plate lookup; the block runs after the model took the answer, or at once on failure. An
   // answer that comes when the plate is no longer the one asked is not taken; one that comes for
-  // it fills the numbers and the city only where the form holds none.
+  // it fills the numbers and the city only where the dealer gave none.
   void searchCarRecognizeAndEngineNumberWithCompletion(std::function<void()> completion);
-  // The violation query; the block gets none on success, else the failure text.
+  // The violation query; the block gets none on success, else the failure text. The numbers go
+  // out without blanks around them, whoever filled them.
   void requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion);
   // The follow count; the block runs only after a successful count.
   void requestAttentionCarCountWithCompletion(std::function<void()> completion);
@@ -71,6 +91,16 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   // The city's need flag: the plate lookup's when it returned this city, else the list's first
   // city of that name, else yes.
   bool isNeeded(bool lookupFlag, const std::optional<std::string> KDMIllegalCity::*listFlag) const;
+  Text& valueOf(Entry entry);
+  const Text& valueOf(Entry entry) const;
+  // Empties the entries the lookup filled and what it said about the plate.
+  void emptyWhatTheLookupFilled();
+  // Takes the lookup's answer into an entry the dealer has not filled.
+  bool fillFromLookup(Entry entry, const Text& found);
+
+  // What the plate's lookup put into each entry (none where it put nothing or the entry was given
+  // since), by Entry.
+  std::array<Text, 5> fromLookup_;
 
   std::shared_ptr<KDMCityListAPI> cityListApi_;
   std::shared_ptr<KDMEngineVinQueryAPI> engineVinApi_;

@@ -4,6 +4,9 @@
 // submit. After every move each field typed stays on the screen with its text, the field tapped
 // has the focus, and the submit sends what the fields show.
 //
+// The violation form is typed in every order of its plate and numbers: a number typed before the
+// plate, whose lookup answers at once on the demo's own data, is the dealer's as one typed after.
+//
 // The pages run on the signed-in app with the demo marketplace's data (DemoMarketShellTest) and
 // are touched through the window's hit test, as a finger does; a person puts the keyboard away
 // before tapping what it covers. A form on a car page (the tender price, whose fees are asked at
@@ -49,9 +52,22 @@ struct Form {
   const char* reach = nullptr;      // the console line showing the page the form is on
   const char* opener = nullptr;     // tapped on that page to bring the form up
   const char* confirm = nullptr;    // tapped on the sheet the submit raises (in front of the page)
+  std::vector<std::size_t> order = {};  // the inputs typed, by index from the top; none: top down
+  const char* name = nullptr;           // the case's name, when the page has more than one
 };
 
-void PrintTo(const Form& form, std::ostream* out) { *out << form.page; }
+void PrintTo(const Form& form, std::ostream* out) { *out << (form.name ? form.name : form.page); }
+
+// The violation form: 京, the plate, the 车架号 and the 发动机号; the plate's lookup answers with
+// 北京 and numbers of its own, and 北京 needs no 车架号.
+Form violationForm(std::vector<std::size_t> order, const char* name) {
+  return {.page = "IllegalHomeViewController",
+          .values = {"A12345", "LSVAB12345C678901", "ENG999"},
+          .submit = "查询",
+          .sent = {"京A12345", "LSVAB12345C678901", "ENG999"},
+          .order = std::move(order),
+          .name = name};
+}
 
 const Form kForms[] = {
     {"NewRegisterViewController", {"张三", "13800138000", "1234", "123456", "K0001"}, "注册", {}},
@@ -60,7 +76,12 @@ const Form kForms[] = {
     {"ChangePwdController", {"kdm2016", "654321", "654321"}, "确定", {}},
     {"AdivceFeedBackViewController", {"列表刷新太慢"}, "提交", {"列表刷新太慢"}},
     {"ApplyAuctionAuthorityViewController", {"110101199001011234"}, "提交申请", {}},
-    {"IllegalHomeViewController", {"A12345", "MYVIN0001", "ENG999"}, "查询", {"京A12345", "ENG999"}},
+    // Every order a finger can take: 北京 needs no 车架号, so its row goes once the plate's answer is
+    // in, unless the dealer typed in it or types in it as the plate's editing ends.
+    violationForm({0, 1, 2}, "IllegalHomeViewController"),
+    violationForm({1, 0, 2}, "IllegalHomeViewController_VinPlateEngine"),
+    violationForm({1, 2, 0}, "IllegalHomeViewController_VinEnginePlate"),
+    violationForm({2, 1, 0}, "IllegalHomeViewController_EngineVinPlate"),
     {"EmissionHomeViewController", {"大众汽车牌SVW7183LJi"}, "查询", {"大众汽车牌SVW7183LJi"}},
     // The tender row of a car in its tender period: the fee replies of the price land while it is
     // typed, and the sheet of the tender is confirmed.
@@ -206,9 +227,11 @@ TEST_P(FormsKeepWhatIsTypedTest, EachFieldKeepsWhatIsTypedAndTheSubmitSendsIt) {
   }
   const auto fields = inputs();
   ASSERT_EQ(fields.size(), form.values.size()) << shell_->screen();
-  std::vector<std::size_t> order;
-  for (std::size_t i = 0; i < form.values.size(); ++i) {
-    if (!form.values[i].empty()) order.push_back(i);
+  std::vector<std::size_t> order = form.order;
+  if (order.empty()) {
+    for (std::size_t i = 0; i < form.values.size(); ++i) {
+      if (!form.values[i].empty()) order.push_back(i);
+    }
   }
   std::vector<std::string> typed(fields.size());
   for (std::size_t k = 0; k < order.size(); ++k) {
@@ -256,7 +279,9 @@ TEST_P(FormsKeepWhatIsTypedTest, EachFieldKeepsWhatIsTypedAndTheSubmitSendsIt) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Forms, FormsKeepWhatIsTypedTest, ::testing::ValuesIn(kForms),
-                         [](const ::testing::TestParamInfo<Form>& info) { return std::string(info.param.page); });
+                         [](const ::testing::TestParamInfo<Form>& info) {
+                           return std::string(info.param.name ? info.param.name : info.param.page);
+                         });
 
 }  // namespace
 }  // namespace app::test

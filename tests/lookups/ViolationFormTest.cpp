@@ -6,7 +6,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <ostream>
+#include <string>
 #include <vector>
 
 #include "lookups/CarPlateAreaPanelViewController.h"
@@ -556,6 +558,214 @@ TEST_F(FingerOnFormTest, TheFormKeepsWhatIsTypedWhateverOrderTheFingerTakes) {
     advance(3);
   }
 }
+
+}  // namespace
+}  // namespace app::test
+
+namespace app::test {
+namespace {
+
+// Who fills each entry of the form, in every order a finger takes. The province is picked (or
+// left at 京), then the query city (picked), the 车架号 and the 发动机号 are each given before the
+// plate, after it while its lookup is still out (its answer held back: slow), after its answer,
+// or not at all (left to the lookup); then the plate's number or its province changes. What the
+// dealer gave stays on the screen, through the change and the new plate's answer, and is what
+// 查询 sends; what the lookup filled goes with its plate, and the new plate's lookup fills only
+// what the dealer left empty. The numbers are typed with the blanks and the small letters a
+// keyboard leaves, and the engine number is the very one the first plate's lookup answers.
+enum class Given { No, BeforePlate, WhileLookupOut, AfterAnswer };
+enum class Change { Number, Province };
+enum class Speed { Fast, Slow };
+const char* const kGivenNames[] = {"left to the lookup", "before the plate", "while its lookup is out", "after its answer"};
+
+struct OrderRun {
+  Speed speed;
+  Change change;
+};
+void PrintTo(const OrderRun& run, std::ostream* out) {
+  *out << (run.speed == Speed::Slow ? "slow" : "fast") << ", " << (run.change == Change::Number ? "number" : "province");
+}
+
+// Every city of these orders needs both numbers, so both rows stay for a finger to type in at any
+// moment: the first plate's lookup answers 北京, the second's 上海, and the city picked is 苏州.
+const char kBothNumbersCityList[] =
+    R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"1","engine":"1"}]},
+                    {"proince_code":"32","proince_name":"江苏","series":[{"city_code":"320500","city_name":"苏州","classa":"1","engine":"1"}]}]})";
+json bothNumbers(json car) {
+  car["IsNeedVin"] = true;
+  car["IsNeedEngine"] = true;
+  return car;
+}
+const json kShanghaiCar = {{"Engine", "CDZ005821"},  {"CarIdentityNumber", "LFV2A21K6D4012345"},
+                           {"CityName", "上海"},      {"CityCode", "310100"},
+                           {"IsSupport", true},      {"IsNeedVin", true},
+                           {"IsNeedEngine", true}};
+
+class FormOrdersTest : public FingerOnFormTest, public ::testing::WithParamInterface<OrderRun> {
+ protected:
+  // A finger on `v`; the keyboard put away first (its return key) where it covers `v`.
+  void touch(const platform::View& v) {
+    const platform::Rect r = v.convertRectToView(v.bounds(), nullptr);
+    if (window().visibleKeyboardHeight() > 0 && window().keyboardFrame().contains({r.midX(), r.midY()})) pressReturnKey();
+    ASSERT_TRUE(driver().tap(v)) << "the tap landed on what stands in front";
+    advance(1);
+  }
+  void keyboardAway() {
+    if (window().visibleKeyboardHeight() > 0) pressReturnKey();
+    advance(1);
+  }
+  void typeInto(platform::TextField& f, const std::string& text) {
+    ASSERT_NO_FATAL_FAILURE(touch(f));
+    ASSERT_TRUE(f.isFirstResponder());
+    driver().clear(f);
+    ASSERT_TRUE(driver().type(f, text));
+  }
+  void pickProvince(int index) {
+    ASSERT_NO_FATAL_FAILURE(touch(*form_->areaButton()));
+    auto panel = CarPlateAreaPanelViewController::shownPanel();
+    ASSERT_TRUE(panel);
+    ASSERT_NO_FATAL_FAILURE(touch(*panel->areaButtons()[index]));
+    advance(1);
+  }
+  std::shared_ptr<IllegalHomeViewController> openForm() {
+    reply("getcitys.ashx", kBothNumbersCityList);
+    reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+    auto form = show(std::make_shared<IllegalHomeViewController>());
+    runUntilIdle();
+    return form;
+  }
+  void pickSuzhou() {
+    ASSERT_NO_FATAL_FAILURE(touch(*form_->cityButton()));
+    ASSERT_TRUE(std::dynamic_pointer_cast<CitySelectViewController>(top()));
+    // A row's name is no control: the touch lands on its row.
+    driver().tapText("江苏");
+    advance(1);
+    driver().tapText("苏州");
+    advance(1);
+    ASSERT_EQ(top(), form_) << "苏州 was not picked";
+  }
+  // Answers the plate's lookup held back so far with `car`.
+  void answerLookup(const std::string& plate, const json& car) {
+    std::shared_ptr<platform::HttpOperation> lookup;
+    for (const auto& p : http().pending()) {
+      if (p->absoluteUrl().find("GetEngineVin.ashx") != std::string::npos) lookup = p;
+    }
+    ASSERT_TRUE(lookup) << "no lookup out for " << plate;
+    std::string asked;
+    for (const auto& [k, v] : lookup->request().fields) {
+      if (k == "licensenumber") asked = v;
+    }
+    EXPECT_EQ(asked, plate);
+    ASSERT_TRUE(http().answer(lookup, platform::ScriptedReply::withBody(ok(car))));
+    advance(1);
+  }
+
+  std::shared_ptr<IllegalHomeViewController> form_;
+};
+
+TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) {
+  const auto [speed, change] = GetParam();
+  std::vector<Given> ways = {Given::No, Given::BeforePlate, Given::AfterAnswer};
+  if (speed == Speed::Slow) ways.push_back(Given::WhileLookupOut);
+  const char* const vinTyped = " lsvab12345c678901";
+  const char* const engineTyped = "ea2110897 ";
+  int run = 0;
+  for (const Given city : ways) {
+    for (const Given vin : ways) {
+      for (const Given engine : ways) {
+        ++run;
+        const bool provinceFirst = run % 2 == 0;  // 粤 picked before the plate, else 京 left
+        const bool reversed = run % 3 == 0;       // entries of one moment given last first
+        SCOPED_TRACE(std::string("city ") + kGivenNames[static_cast<int>(city)] + ", 车架号 " +
+                     kGivenNames[static_cast<int>(vin)] + ", 发动机号 " + kGivenNames[static_cast<int>(engine)] +
+                     (provinceFirst ? ", 粤 picked first" : "") + (reversed ? ", reversed" : ""));
+        form_ = openForm();
+        http().clearRules();  // each lookup is held back until the case answers it
+        reply("trafficviolation.ashx", ok({{"city", "上海"}, {"count", 0}}));
+        reply("MyAttention.ashx", R"({"result":"0","data":{"count":4}})");
+        auto& plate = *form_->plateNumberTextField();
+        auto& vinField = *form_->recognizeNumberTextField();
+        auto& engineField = *form_->engineNumberTextField();
+        auto giveAt = [&](Given moment) {
+          std::vector<std::function<void()>> moves;
+          if (city == moment) moves.emplace_back([&] { pickSuzhou(); });
+          if (vin == moment) moves.emplace_back([&] { typeInto(vinField, vinTyped); });
+          if (engine == moment) moves.emplace_back([&] { typeInto(engineField, engineTyped); });
+          if (reversed) std::reverse(moves.begin(), moves.end());
+          for (auto& move : moves) move();
+        };
+        const std::string area = provinceFirst ? "粤" : "京";
+        if (provinceFirst) ASSERT_NO_FATAL_FAILURE(pickProvince(4));
+        ASSERT_NO_FATAL_FAILURE(giveAt(Given::BeforePlate));
+        ASSERT_NO_FATAL_FAILURE(typeInto(plate, "a12345"));
+        if (speed == Speed::Slow) {
+          ASSERT_NO_FATAL_FAILURE(giveAt(Given::WhileLookupOut));  // the first tap ends the plate
+        }
+        if (plate.isFirstResponder()) keyboardAway();
+        ASSERT_NO_FATAL_FAILURE(answerLookup(area + "A12345", bothNumbers(kBeijingCar)));
+        ASSERT_NO_FATAL_FAILURE(giveAt(Given::AfterAnswer));
+        keyboardAway();
+
+        // What shows: the dealer's where he gave, the lookup's elsewhere.
+        const auto& model = *form_->model();
+        auto expectShown = [&](const char* vinLeft, const char* engineLeft, const char* cityLeft, const char* when) {
+          SCOPED_TRACE(when);
+          if (vin != Given::No) {
+            EXPECT_TRUE(platform::TestDriver::isVisible(vinField)) << "the 车架号 typed went from the screen";
+            EXPECT_EQ(vinField.text(), "LSVAB12345C678901");
+          } else {
+            EXPECT_EQ(model.carRecognizeNumber.value_or(""), vinLeft);
+          }
+          if (engine != Given::No) {
+            EXPECT_TRUE(platform::TestDriver::isVisible(engineField)) << "the 发动机号 typed went from the screen";
+            EXPECT_EQ(engineField.text(), "EA2110897");
+          } else {
+            EXPECT_EQ(model.engineNumber.value_or(""), engineLeft);
+          }
+          EXPECT_EQ(cityTitle(*form_), city != Given::No ? "苏州" : cityLeft);
+        };
+        ASSERT_NO_FATAL_FAILURE(expectShown("LSVAU2180N2183456", "EA2110897", "北京", "the first plate's answer in"));
+
+        std::string changed;
+        if (change == Change::Number) {
+          ASSERT_NO_FATAL_FAILURE(typeInto(plate, "B67890"));
+          keyboardAway();
+          changed = area + "B67890";
+        } else {
+          ASSERT_NO_FATAL_FAILURE(pickProvince(1));  // 沪
+          changed = "沪A12345";
+        }
+        if (speed == Speed::Slow) {
+          ASSERT_NO_FATAL_FAILURE(expectShown("", "", "请选择查询城市", "the new plate's lookup out"));
+        }
+        ASSERT_NO_FATAL_FAILURE(answerLookup(changed, kShanghaiCar));
+        ASSERT_NO_FATAL_FAILURE(expectShown("LFV2A21K6D4012345", "CDZ005821", "上海", "the new plate's answer in"));
+
+        const auto queries = sent("trafficviolation.ashx");
+        ASSERT_NO_FATAL_FAILURE(touch(*form_->searchButton()));
+        advance(2);
+        ASSERT_EQ(sent("trafficviolation.ashx"), queries + 1) << hudText();
+        const auto query = req("trafficviolation.ashx");
+        EXPECT_EQ(query["hphm"], changed);
+        EXPECT_EQ(query["city"], city != Given::No ? "320500" : "310100");
+        EXPECT_EQ(query["classno"], vin != Given::No ? "LSVAB12345C678901" : "LFV2A21K6D4012345");
+        EXPECT_EQ(query["engineno"], engine != Given::No ? "EA2110897" : "CDZ005821");
+        EXPECT_EQ(http().pending().size(), 0u) << "a lookup left out";
+        TaviProgressHUD::dismiss();
+        advance(3);
+        if (HasFatalFailure()) return;
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Orders, FormOrdersTest,
+                         ::testing::Values(OrderRun{Speed::Fast, Change::Number}, OrderRun{Speed::Fast, Change::Province},
+                                           OrderRun{Speed::Slow, Change::Number}, OrderRun{Speed::Slow, Change::Province}),
+                         [](const ::testing::TestParamInfo<OrderRun>& info) {
+                           return std::string(info.param.speed == Speed::Slow ? "Slow" : "Fast") +
+                                  (info.param.change == Change::Number ? "NumberChanged" : "ProvinceChanged");
+                         });
 
 }  // namespace
 }  // namespace app::test

@@ -73,6 +73,27 @@ TEST_F(ViolationModelTest, ThePlateGoesAsOneTextToTheLookupAndTheQuery) {
             (json{{"city", "110100"}, {"hphm", "京A12345"}, {"hpzl", "02"}, {"engineno", ""}, {"classno", ""}}));
 }
 
+// The numbers go out without the blanks a keyboard leaves around them, whoever put them in the
+// model: the form, a followed car, a history row. Blanks inside a number stay.
+TEST_F(ViolationModelTest, TheNumbersGoOutWithoutTheBlanksAroundThem) {
+  struct Case {
+    const char* held;
+    const char* sent;
+  } cases[] = {{"ea2110897 ", "ea2110897"}, {" \tEA2110897", "EA2110897"}, {"\u3000LSV 123\n", "LSV 123"}, {"  ", ""}};
+  for (const auto& c : cases) {
+    auto model = std::make_shared<SearchIllegalModel>();
+    model->carPlateArea = "京";
+    model->carPlateNumber = "A12345";
+    model->cityCode = "110100";
+    model->engineNumber = c.held;
+    model->carRecognizeNumber = c.held;
+    model->requestIllegalRecordsWithCompletion(nullptr);
+    runUntilIdle();
+    EXPECT_EQ(req("trafficviolation.ashx")["engineno"], c.sent) << c.held;
+    EXPECT_EQ(req("trafficviolation.ashx")["classno"], c.sent) << c.held;
+  }
+}
+
 // The plate lookup's answer fills the city and the numbers where the form holds none; what the
 // dealer typed or picked for the plate meanwhile stays, and an answer without data leaves the form
 // as it is. What the lookup said is kept apart (the city's needs, its numbers) either way.
