@@ -207,7 +207,8 @@ TEST_F(MyCarsRows, ACarOffersItsVoucherOnlyWhileItsOrderMayUseIt) {
 
 // The badges of a car among the cars bid on follow the dealer's own stake: a car he won wears its
 // row's among the cars bought (its order's voucher while unpaid, its lottery once paid and until
-// drawn), a car still on sale its listing's offer, a car lost to another dealer or unsold none.
+// drawn), a car still on sale its listing's offer, and so does a round waiting for its seller on
+// his price; a car lost to another dealer, unsold, or waiting on another's price none.
 TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
   struct Case {
     const char* name;
@@ -228,6 +229,13 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
     car.state = "2";
     car.bidEndsAt.reset();
   };
+  // The round ended below the reserve and waits for its seller; the dealer's price leads it or not.
+  const auto waiting = [ended](const char* leading) {
+    return [ended, leading](CatalogueCar& car) {
+      ended(car);
+      car.stakes[kDemoDealerUserId].outcome = BidOutcome{leading, "1", "2", "1", "2"};
+    };
+  };
   const Case cases[] = {
       {"on sale", [](CatalogueCar&) {}, nothing, false, "500", "1", "500", "1"},
       {"won, waiting for payment", won, nothing, true, "500", "0", "500", "1"},
@@ -247,6 +255,10 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
        },
        nothing, false, "0", "0", "0", "0"},
       {"unsold", ended, nothing, false, "0", "0", "0", "0"},
+      // Ended below the reserve, until the seller answers: the leader is offered what the deal would
+      // give him, the listing's offer; a dealer whose price does not lead it is offered nothing.
+      {"waiting for the seller, leading", waiting("1"), nothing, false, "500", "1", "500", "1"},
+      {"waiting for the seller, not leading", waiting("0"), nothing, false, "0", "0", "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
