@@ -291,6 +291,31 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
   }
 }
 
+// 拍到的车 lists the newest deal first: a car won a moment ago heads the list over purchases made
+// weeks before, whose payment is long settled, and every row follows in the order of its deal.
+TEST_F(MyCarsRows, TheBoughtListPutsTheNewestDealFirst) {
+  const std::string car = freshCar();
+  change(car, [this](CatalogueCar& held) { wonByTheDealer(held); });
+  std::vector<std::string> times;
+  std::string first;
+  std::string cursor;
+  for (int page = 0; page < 50; ++page) {
+    const json req = {{"vendorId", kDemoDealerVendorId}, {"pageSize", "20"}, {"splitPoint", cursor}, {"after", "0"}};
+    const json data = post("/MyBookmarked/MyCarBuy.ashx", {{"sessionId", session_}, {"req", req.dump()}}).value("data", json::object());
+    const json items = data.value("items", json::array());
+    for (const auto& row : items) {
+      if (first.empty()) first = textOf(row, "auctionId");
+      times.push_back(textOf(row, "draftTime"));
+    }
+    if (items.empty()) break;
+    cursor = textOf(data, "splitPoint");
+  }
+  ASSERT_GT(times.size(), 20u) << "more than one page of purchases";
+  EXPECT_EQ(first, car) << "the car just won heads the list";
+  EXPECT_EQ(times.front(), dealt_);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i - 1], times[i]) << "row " << i;
+}
+
 // A car without plates ("未上" on its page) reads as the plate text "0" in each my-cars list, which
 // shows it as 未上牌; a car with plates shows its plate, and the car page keeps its own text.
 TEST_F(MyCarsRows, ACarWithoutPlatesReadsAsSuchInEveryList) {
