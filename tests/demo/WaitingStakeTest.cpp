@@ -13,6 +13,7 @@ namespace {
 
 using live_round_test::Dealer;
 using live_round_test::LiveRound;
+using app::test::textOf;
 using nlohmann::json;
 
 class WaitingStake : public LiveRound {
