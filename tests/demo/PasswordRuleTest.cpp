@@ -15,6 +15,7 @@
 #include "demo/Server.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoFigures.h"
 
 namespace demo::password_rule_test {
 namespace {
