@@ -2,11 +2,14 @@
 
 #include <cctype>
 #include <iostream>
+#include <optional>
 #include <regex>
+#include <variant>
 
 #include "demo/Parsing.h"
 #include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
+#include "platform/foundation/Text.h"
 
 namespace demo {
 
@@ -26,6 +29,15 @@ std::string textOrEmpty(const json& object, const char* key) {
 }
 
 bool isMobile(const std::string& text) { return isDigits(text, 11) && text[0] == '1'; }
+
+// The marketplace's password rule, the one its sign-up, reset and change pages check before they
+// send: six characters, counted as the pages count them (UTF-16 units, so six full-width digits are
+// six, not eighteen bytes), not all blank. The refusal names what is wanted; none when it passes.
+std::optional<std::string> passwordRefusal(const std::string& password) {
+  if (platform::utf16Length(password) != 6) return "密码须为6个字符";
+  if (platform::trim(password).empty()) return "密码不能全为空格";
+  return std::nullopt;
+}
 
 // A profile's id ("userId", "vendorId") as text, whether it is kept as a text or a number.
 std::string idOf(const json& profile, const char* key) {
@@ -112,7 +124,7 @@ Response registService(AccountMarket& market, const Request& request) {
     if (market.core().dealerForLogin(mobile)) return registMsg("该手机号已注册");
     auto code = market.lastCode(mobile);
     if (!code || *code != textOrEmpty(*form, "vcode")) return registMsg("验证码错误");
-    if (pwd.size() != 6) return registMsg("密码须为6位");
+    if (const auto refusal = passwordRefusal(pwd)) return registMsg(*refusal);
     if (name.empty()) return registMsg("请填写真实姓名");
     const char* cityName = nullptr;
     for (auto& [id, cname] : kRegistrationCities)
@@ -146,16 +158,18 @@ Response verCode(AccountMarket& market, const Request& request) {
   return Response::json({{"result", "0"}, {"data", {{"mobile", phone}, {"verCode", ""}, {"mesaage", "发送成功"}}}});
 }
 
-// The new password of a "req" that carries it DES-encrypted under its "rand".
-std::optional<std::string> newPassword(const json& req) {
-  const std::string rand = textOrEmpty(req, "rand");
-  if (!isDigits(rand, 8)) return std::nullopt;
-  auto plain = platform::decryptWithKey(textOrEmpty(req, "newPwd"), rand);
-  if (!plain || plain->size() != 6) return std::nullopt;
-  return plain;
-}
-
 Response accountRefusal(const std::string& text) { return Response::json({{"result", "3"}, {"mesaage", text}}); }
+
+// The new password of a "req" that carries it DES-encrypted under its "rand", or the refusal: one
+// that cannot be read, or one the password rule refuses.
+std::variant<std::string, Response> newPassword(const json& req) {
+  const std::string rand = textOrEmpty(req, "rand");
+  if (!isDigits(rand, 8)) return accountRefusal("新密码无法识别");
+  auto plain = platform::decryptWithKey(textOrEmpty(req, "newPwd"), rand);
+  if (!plain) return accountRefusal("新密码无法识别");
+  if (const auto refusal = passwordRefusal(*plain)) return accountRefusal(*refusal);
+  return *plain;
+}
 
 Response retrievePwd(AccountMarket& market, const Request& request) {
   auto req = jsonObject(request.field("req"));
@@ -166,8 +180,8 @@ Response retrievePwd(AccountMarket& market, const Request& request) {
   auto code = market.lastCode(login);
   if (!code || *code != textOrEmpty(*req, "verCode")) return accountRefusal("验证码错误");
   auto fresh = newPassword(*req);
-  if (!fresh) return accountRefusal("新密码无法识别");
-  dealer->password = *fresh;
+  if (auto* refusal = std::get_if<Response>(&fresh)) return *refusal;
+  dealer->password = std::get<std::string>(fresh);
   market.core().addDealer(*dealer);
   return Response::json({{"result", "0"}, {"data", {{"mesaage", "密码修改成功"}, {"msg", ""}}}});
 }
@@ -180,8 +194,8 @@ Response changePwd(AccountMarket& market, const Request& request) {
   const std::string rand = textOrEmpty(*req, "rand");
   if (textOrEmpty(*req, "oldPwd") != platform::md5Lower(dealer->password + rand)) return accountRefusal("原始密码错误");
   auto fresh = newPassword(*req);
-  if (!fresh) return accountRefusal("新密码无法识别");
-  dealer->password = *fresh;
+  if (auto* refusal = std::get_if<Response>(&fresh)) return *refusal;
+  dealer->password = std::get<std::string>(fresh);
   market.core().addDealer(*dealer);
   // The page reads the record's own "result".
   return Response::json({{"result", "0"}, {"data", {{"result", "0"}, {"mesaage", "修改成功"}, {"msg", ""}}}});

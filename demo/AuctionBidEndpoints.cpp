@@ -4,6 +4,7 @@
 #include <variant>
 
 #include "demo/AuctionEndpoints.h"
+#include "demo/CarDetailEndpoints.h"
 
 namespace demo {
 
@@ -101,7 +102,9 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     if (!car) return feature("-9");
     const std::string userId = textOf(dealer->profile, "userId");
     if (car->isPartner && userId != kDemoDealerUserId) return feature("-8");
-    if (depositTooLow(*dealer)) return feature("-4");
+    // A dealer whose price leads the round holds his deposit on it already: his raise takes no
+    // other hold, so it asks nothing of what is available.
+    if (depositTooLow(*dealer) && roundStakeOf(*car, userId) != RoundStake::Leading) return feature("-4");
     const int price = priceHundreds((*req)["currentPrice"].get<std::string>());
     if (price <= 0) return feature("-2");
     return feature(std::to_string(engine->bidOn(car->publishId, textOf(dealer->profile, "vendorId"), price)));
@@ -147,12 +150,15 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     return feature("0", data);
   });
 
-  server.route("POST", "/ChannelData/GetStatesEnd.ashx", [market, engine](const Request& request) {
+  server.route("POST", "/ChannelData/GetStatesEnd.ashx", [market, catalogue, engine](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     auto deal = engine->dealFor(request.field("req"), textOf(dealer->profile, "vendorId"));
     if (!deal) return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"uType", "bidding"}}}});
     (*deal)["result"] = "5";
+    // The promotion the deal offers him is his stake's, as on every other page of the car.
+    if (const auto car = catalogue->byPublishId(request.field("req")))
+      (*deal)["promotionFee"] = offersTheListing(roundStakeOf(*car, textOf(dealer->profile, "userId"))) ? car->promotionFee : "0";
     return Response::json(*deal);
   });
 }

@@ -64,12 +64,54 @@ std::vector<std::string> summaryLines(const CatalogueCar& car) {
   return {"水箱框架有修复痕迹", "发动机有轻微异响", "建议到场看车"};
 }
 
+// Whether the dealer's price stands highest in a round still on sale, as the round's deposit hold
+// names its holder: a dealer's sealed tender stands over the bids while no bid went past it (tenders
+// never tie), else the last bid stands, which is the car's high price.
+bool leadsOpenRound(const CatalogueCar& car, const DealerStake& mine) {
+  int topTender = 0;
+  for (const auto& entry : car.stakes) topTender = std::max(topTender, CarCatalogue::hundreds(entry.second.myTenderPrice));
+  const bool bids = car.auctionCount > 0;
+  if (topTender > 0 && (!bids || topTender >= CarCatalogue::hundreds(car.highPrice)))
+    return CarCatalogue::hundreds(mine.myTenderPrice) == topTender;
+  return bids && !mine.myPrice.empty() && mine.myPrice == car.highPrice;
+}
+
 }  // namespace
+
+RoundStake roundStakeOf(const CatalogueCar& car, const std::string& userId) {
+  static const DealerStake kNone;
+  const auto found = car.stakes.find(userId);
+  const DealerStake& mine = found == car.stakes.end() ? kNone : found->second;
+  if (onSale(car)) return leadsOpenRound(car, mine) ? RoundStake::Leading : RoundStake::Open;
+  if (car.order) return car.order->buyerUserId == userId ? RoundStake::Won : RoundStake::Lost;
+  // Ended without an order: as the round's end told him (or as its prices tell it).
+  const BidOutcome outcome = bidOutcomeFor(car, mine, userId);
+  if (outcome.returnType == "1") return outcome.isHighPrice == "1" ? RoundStake::WaitingLeading : RoundStake::WaitingBehind;
+  if (outcome.returnType == "3" || outcome.returnType == "4") return RoundStake::Lost;
+  return RoundStake::Unsold;
+}
+
+bool offersTheListing(RoundStake stake) {
+  switch (stake) {
+    case RoundStake::Open:
+    case RoundStake::Leading:
+    case RoundStake::WaitingLeading:
+    case RoundStake::Won:
+      return true;
+    case RoundStake::WaitingBehind:
+    case RoundStake::Lost:
+    case RoundStake::Unsold:
+      return false;
+  }
+  return false;
+}
 
 json carDetailJson(const CatalogueCar& car, const std::string& userId) { return carDetailJson(car, userId, demoNow()); }
 
 json carDetailJson(const CatalogueCar& car, const std::string& userId, std::time_t now) {
   const DealerStake stake = stakeOf(car, userId);
+  // The listing's promotion and lottery, where his stake is offered them.
+  const bool offered = offersTheListing(roundStakeOf(car, userId));
   const int high = CarCatalogue::hundreds(car.highPrice);
   const bool bids = car.auctionCount > 0;
   // The fees beside the price the car page shows, by the one fee rule.
@@ -113,7 +155,7 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId, std::time
       {"myAgentFee", std::to_string(fees.agentYuan)},
       {"placeAddress", car.placeAddress},
       {"specialItems", specialItems},
-      {"isLottery", flag(car.isLottery)},
+      {"isLottery", flag(offered && car.isLottery)},
       {"payTypeSelect", car.payTypeSelect},
       {"carDemand", car.carDemand},
       {"documentProvided", car.documentProvided},
@@ -146,7 +188,7 @@ json carDetailJson(const CatalogueCar& car, const std::string& userId, std::time
       {"isReadInfo", "1"},
       {"cityID", car.cityId},
       {"auctionPriceStartTime", localTimeTextAt(biddingStart, "%H:%M")},
-      {"promotionFee", car.promotionFee},
+      {"promotionFee", offered ? car.promotionFee : std::string("0")},
       {"canTransfer", "1"},
       {"canCostRule", flag(car.canCostRule)},
       {"isPartner", flag(car.isPartner)},
@@ -449,10 +491,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                   // The outcome of the ended auction for this dealer.
                   const BidOutcome outcome = bidOutcomeFor(car, stake, userId);
                   const BuyerFees fees = CarCatalogue::buyerFees(car);
-                  // A car he did not get offers him nothing: no promotion, no draw (his row says
-                  // the same). His own deal keeps the promotion it was made with.
-                  const bool his = car.order && car.order->buyerUserId == userId;
-                  if (!his) data["isLottery"] = flag(false);
+                  // The promotion and the draw are the detail's, by his stake in the round.
                   data.update({{"isHighPrice", outcome.isHighPrice},
                                {"returnType", outcome.returnType},
                                {"highPrice", car.highPrice},
@@ -461,8 +500,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                {"myHighPriceType", outcome.myHighPriceType},
                                {"myHighPriceSource", outcome.myHighPriceSource},
                                {"tradeServiceFee", std::to_string(fees.tradeYuan)},
-                               {"serviceDeliveryFee", std::to_string(fees.agentYuan)},
-                               {"promotionFee", his ? car.promotionFee : std::string("0")}});
+                               {"serviceDeliveryFee", std::to_string(fees.agentYuan)}});
                 }
                 return success(data);
               });

@@ -13,6 +13,7 @@
 #include <unordered_map>
 #include <utility>
 
+#include "demo/CarDetailEndpoints.h"
 #include "demo/CarPageSeeds.h"
 #include "demo/Replies.h"
 #include "demo/ValuationEndpoints.h"
@@ -63,23 +64,27 @@ std::string_view plateText(const CatalogueCar& car) {
   return car.carPlaceCity == "未上" ? std::string_view("0") : std::string_view(car.carPlaceCity);
 }
 
-// The badges of a car the dealer bid on or bought follow his own stake in it. The voucher it offers
-// ("promotions"; "0" none): a car he bought offers its order's voucher while the order waits for
-// payment, the coupon still to use on it; none once the order is paid (the coupon is used), when
-// its trade failed before payment or when it took none. A car still on sale offers its listing's
-// promotion; one lost to another dealer or unsold offers him nothing.
-std::string_view offeredVoucher(const CatalogueCar& car, const CarOrder* own) {
-  if (!own) return onSale(car) ? std::string_view(car.promotionFee) : std::string_view("0");
-  const bool waiting = own->publishStatus == "1" && own->tstBuyerResult != "3";
-  return waiting && std::atoi(own->voucherFee.c_str()) > 0 ? std::string_view(own->voucherFee) : std::string_view("0");
+// The badges of a car the dealer bid on or bought follow his own stake in it (roundStakeOf). The
+// voucher it offers ("promotions"; "0" none): a car he bought offers its order's voucher while the
+// order waits for payment, the coupon still to use on it; none once the order is paid (the coupon is
+// used), when its trade failed before payment or when it took none. Any other car offers its
+// listing's promotion where his stake is offered the listing (on sale, or waiting for its seller on
+// his price), else nothing.
+std::string_view offeredVoucher(const CatalogueCar& car, const std::string& userId) {
+  const RoundStake stake = roundStakeOf(car, userId);
+  if (stake != RoundStake::Won) return offersTheListing(stake) ? std::string_view(car.promotionFee) : std::string_view("0");
+  const CarOrder& own = *car.order;
+  const bool waiting = own.publishStatus == "1" && own.tstBuyerResult != "3";
+  return waiting && std::atoi(own.voucherFee.c_str()) > 0 ? std::string_view(own.voucherFee) : std::string_view("0");
 }
 
 // The lottery badge ("isLottery"): a car he bought shows its order's lottery while it may be drawn
-// (its listing carries one and the order is paid), as its page offers it; a car still on sale its
-// listing's; one lost or unsold none.
-int offeredLottery(const CatalogueCar& car, const CarOrder* own) {
-  if (own) return own->canLottery == "1" ? 1 : 0;
-  return onSale(car) && car.isLottery ? 1 : 0;
+// (its listing carries one and the order is paid), as its page offers it; any other car its
+// listing's where his stake is offered the listing, else none.
+int offeredLottery(const CatalogueCar& car, const std::string& userId) {
+  const RoundStake stake = roundStakeOf(car, userId);
+  if (stake == RoundStake::Won) return car.order->canLottery == "1" ? 1 : 0;
+  return offersTheListing(stake) && car.isLottery ? 1 : 0;
 }
 
 json carFields(const CarCatalogue& catalogue, const CatalogueCar& car) {
@@ -207,7 +212,7 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   json row = carFields(catalogue, car);
   row["auctionType"] = car.channelType;
   row["buyPrice"] = order.carPrice;
-  row["promotions"] = offeredVoucher(car, &order);
+  row["promotions"] = offeredVoucher(car, order.buyerUserId);
   row["auctionStatus"] = "2";
   row["tstResult"] = dealResult(order);
   row["tstStatus"] = dealStatus(order);
@@ -221,7 +226,7 @@ json boughtCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, const
   row["draftTime"] = order.dealTime;
   row["isCenterCity"] = car.centre ? 1 : 0;
   row["orderSerial"] = order.orderSerial;
-  row["isLottery"] = offeredLottery(car, &order);
+  row["isLottery"] = offeredLottery(car, order.buyerUserId);
   // The trim of the car's own model, so a bought car is valued from its row as the car it is.
   const auto trim = demoTrimOfCar(car);
   row["carTypeId"] = trim ? trim->id : "";
@@ -246,7 +251,8 @@ bool earlierPurchase(const CatalogueCar& car) {
   return id >= kEarlierPurchaseFirstId && id <= kEarlierPurchaseLastId;
 }
 
-// The cars a dealer bought, in catalogue order, each with where its order's delivery stands.
+// The cars a dealer bought, the newest deal first (a car just won heads the list, as its payment is
+// due first), each with where its order's delivery stands.
 struct Purchase {
   json row;
   Delivery delivery = Delivery::Delivering;
@@ -258,6 +264,10 @@ std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::stri
   for (const auto& car : catalogue.carsWhere([&userId](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
     purchases.push_back({boughtCarJson(catalogue, car, *car.order), deliveryOf(*car.order), *car.order});
   }
+  // Deal times are texts of one form ("2026-12-12 20:05:00"), so they sort as they read; deals of one
+  // moment keep the catalogue's order.
+  std::stable_sort(purchases.begin(), purchases.end(),
+                   [](const Purchase& a, const Purchase& b) { return a.order.dealTime > b.order.dealTime; });
   return purchases;
 }
 
@@ -601,7 +611,7 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("channelName", car.channelName);
   row.text("conditionGradeSmall", car.conditionGradeSmall);
   row.text("finalTvaId", car.order ? std::string_view(car.order->buyerUserId) : std::string_view());
-  row.number("isLottery", offeredLottery(car, own));
+  row.number("isLottery", offeredLottery(car, userId));
   row.text("isOldData", "0");
   row.text("isPartner", car.isPartner ? "1" : "0");
   row.text("kilometers", car.mile);
@@ -610,7 +620,7 @@ void writeBidCar(Row& row, const CarCatalogue& catalogue, const CatalogueCar& ca
   row.text("picture", catalogue.photoUrl(car, 1));
   row.text("plateType", plateText(car));
   row.text("priceStatus", priceStatus(car));
-  row.text("promotions", offeredVoucher(car, own));
+  row.text("promotions", offeredVoucher(car, userId));
   row.text("seatsNumber", car.seatsNumber);
   row.text("tenderStopTime", tenderStopTime(wallNow, car, now));
   row.text("tstResult", own ? dealResult(*own) : car.order ? "2" : "0");

@@ -207,7 +207,8 @@ TEST_F(MyCarsRows, ACarOffersItsVoucherOnlyWhileItsOrderMayUseIt) {
 
 // The badges of a car among the cars bid on follow the dealer's own stake: a car he won wears its
 // row's among the cars bought (its order's voucher while unpaid, its lottery once paid and until
-// drawn), a car still on sale its listing's offer, a car lost to another dealer or unsold none.
+// drawn), a car still on sale its listing's offer, and so does a round waiting for its seller on
+// his price; a car lost to another dealer, unsold, or waiting on another's price none.
 TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
   struct Case {
     const char* name;
@@ -228,6 +229,13 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
     car.state = "2";
     car.bidEndsAt.reset();
   };
+  // The round ended below the reserve and waits for its seller; the dealer's price leads it or not.
+  const auto waiting = [ended](const char* leading) {
+    return [ended, leading](CatalogueCar& car) {
+      ended(car);
+      car.stakes[kDemoDealerUserId].outcome = BidOutcome{leading, "1", "2", "1", "2"};
+    };
+  };
   const Case cases[] = {
       {"on sale", [](CatalogueCar&) {}, nothing, false, "500", "1", "500", "1"},
       {"won, waiting for payment", won, nothing, true, "500", "0", "500", "1"},
@@ -247,6 +255,10 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
        },
        nothing, false, "0", "0", "0", "0"},
       {"unsold", ended, nothing, false, "0", "0", "0", "0"},
+      // Ended below the reserve, until the seller answers: the leader is offered what the deal would
+      // give him, the listing's offer; a dealer whose price does not lead it is offered nothing.
+      {"waiting for the seller, leading", waiting("1"), nothing, false, "500", "1", "500", "1"},
+      {"waiting for the seller, not leading", waiting("0"), nothing, false, "0", "0", "0", "0"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -277,6 +289,31 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
     EXPECT_EQ(textOf(data, "promotionFee"), c.pagePromotion) << "the page";
     EXPECT_EQ(textOf(data, "isLottery"), c.pageLottery) << "the page";
   }
+}
+
+// 拍到的车 lists the newest deal first: a car won a moment ago heads the list over purchases made
+// weeks before, whose payment is long settled, and every row follows in the order of its deal.
+TEST_F(MyCarsRows, TheBoughtListPutsTheNewestDealFirst) {
+  const std::string car = freshCar();
+  change(car, [this](CatalogueCar& held) { wonByTheDealer(held); });
+  std::vector<std::string> times;
+  std::string first;
+  std::string cursor;
+  for (int page = 0; page < 50; ++page) {
+    const json req = {{"vendorId", kDemoDealerVendorId}, {"pageSize", "20"}, {"splitPoint", cursor}, {"after", "0"}};
+    const json data = post("/MyBookmarked/MyCarBuy.ashx", {{"sessionId", session_}, {"req", req.dump()}}).value("data", json::object());
+    const json items = data.value("items", json::array());
+    for (const auto& row : items) {
+      if (first.empty()) first = textOf(row, "auctionId");
+      times.push_back(textOf(row, "draftTime"));
+    }
+    if (items.empty()) break;
+    cursor = textOf(data, "splitPoint");
+  }
+  ASSERT_GT(times.size(), 20u) << "more than one page of purchases";
+  EXPECT_EQ(first, car) << "the car just won heads the list";
+  EXPECT_EQ(times.front(), dealt_);
+  for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GE(times[i - 1], times[i]) << "row " << i;
 }
 
 // A car without plates ("未上" on its page) reads as the plate text "0" in each my-cars list, which
