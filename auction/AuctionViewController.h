@@ -22,6 +22,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
@@ -390,6 +391,17 @@ class AuctionViewController : public BaseViewController,
   std::atomic<int> bidLeftSecond_{0};
   std::atomic<int> bidBufferSecond_{0};
   std::atomic<int> dealLeftSecond_{0};
+  // The moment the bidding's seconds run out, on the scheduler's monotonic clock: the countdown
+  // shows what is left of it, so ticks that did not run (a stopped or busy app) are not owed.
+  // Written with bidLeftSecond_ under the lock, as the timer counts on its own queue.
+  std::mutex bidClockMutex_;
+  platform::Seconds bidEndsAt_ = 0;
+  // The tender period's close on the same clock, and the seconds-left text it last gave the
+  // detail (another text there came from a reply since). Main queue only.
+  platform::Seconds tenderClosesAt_ = 0;
+  std::string tenderLeftText_;
+  // The loads asked since the tender period's count reached 0.
+  int tenderCloseAsks_ = 0;
   std::shared_ptr<KDMSocketConnection> socketConnection_;
   platform::SerialQueue socketQueque_;
   std::shared_ptr<platform::TimerSource> globalTimer_;
@@ -492,6 +504,10 @@ class AuctionViewController : public BaseViewController,
   // 0, bidding opened, or a detail says the car is past it): the sheet goes, a check on its way
   // brings none, and the dealer is told when either was about to tender.
   void tenderPeriodEnded();
+  // The bidding's seconds left from now, as a reply or push gave them; any thread.
+  void setBidLeftSeconds(int seconds);
+  // The tender period closes the detail's seconds left from now; main queue.
+  void startTenderClock();
 
   // The one way a request about a car (a bid, a follow toggle, the fees of a tender price, a
   // tender check, a tender, a deal status) reaches the page: it is started in the main engine, and

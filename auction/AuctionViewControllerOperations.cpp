@@ -3,6 +3,9 @@
 // live bid and the sealed tender.
 #include "auction/AuctionViewController.h"
 
+#include <climits>
+#include <cmath>
+
 #include "auction/BiddingCell.h"
 #include "auction/FinishBidBaseCell.h"
 #include "auction/KDMBidAPI.h"
@@ -43,6 +46,8 @@ constexpr int32_t kTenderPeriodOver = -3;
 constexpr int32_t kTenderClosed = -5;
 constexpr char kTenderEndedText[] = "投标已结束";
 constexpr char kTenderPriceNeededText[] = "请输入投标价格";
+// How many times a closed tender period's car is loaded again while it still shows the period.
+constexpr int kTenderCloseAsks = 3;
 
 std::string userText(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
@@ -54,6 +59,13 @@ std::shared_ptr<KDMNetworkAPIEngine> mainEngine() {
 }
 
 void showError(const std::string& text) { TaviProgressHUD::showErrorWithStatus(text, TaviProgressHUD::MaskType::None); }
+
+// The whole seconds left until `deadline` on the scheduler's monotonic clock, never below 0. A
+// hair of slack keeps a tick that lands exactly on a whole second from reading one less.
+int secondsUntil(platform::Seconds deadline) {
+  const double left = std::floor(deadline - platform::now() + 1e-6);
+  return left <= 0 ? 0 : left >= INT_MAX ? INT_MAX : static_cast<int>(left);
+}
 
 // One down from a counter above 0; false when it was 0 or less. A push may set the counter
 // meanwhile: the decrement then applies to the pushed value.
@@ -128,15 +140,35 @@ void AuctionViewController::operationWithGlobalTimer() {
   std::weak_ptr<AuctionViewController> weakSelf = std::static_pointer_cast<AuctionViewController>(shared_from_this());
   switch (carDetailModel_->state) {
     case 0:
-      // The closing time is a text of the car detail, counted on the main queue where it is read.
+      // The closing time is a text of the car detail, read and written on the main queue. It
+      // shows what is left until the close the last detail named, however long the ticks
+      // stopped; a text that is not the count's own came from elsewhere and counts from now.
       globalTimer_->setEventHandler([weakSelf] {
         platform::mainQueue().async([weakSelf] {
           auto self = weakSelf.lock();
           if (!self) return;
           auto& detail = *self->carDetailModel_;
-          const int left = platform::intValue(detail.tenderEndTime);
-          if (left > 0) detail.tenderEndTime = std::to_string(left - 1);
-          if (left == 1 && detail.state == 0) self->tenderPeriodEnded();
+          if (detail.tenderEndTime != self->tenderLeftText_) self->startTenderClock();
+          const bool wasOpen = platform::intValue(detail.tenderEndTime) > 0;
+          if (wasOpen) {
+            detail.tenderEndTime = std::to_string(secondsUntil(self->tenderClosesAt_));
+            self->tenderLeftText_ = detail.tenderEndTime;
+          }
+          if (detail.tenderEndTime == "0" && detail.state == 0) {
+            if (wasOpen) {
+              self->tenderPeriodEnded();
+              self->tenderCloseAsks_ = 0;
+            }
+            // The row no longer offers a tender the marketplace refuses: the car shows what
+            // follows its tender period. The marketplace's second may turn a moment after this
+            // one, so a detail that still shows the period open at 0 is asked again, a few times.
+            const bool loading = self->askedOperation_.has_value();
+            if (self->tenderEndedCar_ == detail.publishID && !loading && self->tenderCloseAsks_ < kTenderCloseAsks) {
+              ++self->tenderCloseAsks_;
+              self->reloadCarForStandingTender();
+            }
+            return;
+          }
           if (self->judgeAuctionCurrentState() != 2) return;
           if (auto tender = std::dynamic_pointer_cast<TenderCell>(self->visibleCellAt({2, 0})))
             tender->updateLeftTimeWithSecond(detail.tenderEndTime);
@@ -148,19 +180,29 @@ void AuctionViewController::operationWithGlobalTimer() {
         auto self = weakSelf.lock();
         if (!self) return;
         bool askDeal = false;
-        if (!countDown(self->bidLeftSecond_) && self->bidLeftSecond_.load() == 0) {
-          askDeal = !countDown(self->bidBufferSecond_) && self->bidBufferSecond_.load() == 0;
+        int before = 0;
+        int seconds = 0;
+        {
+          // What is left until the end the last reply or push named; a push meanwhile wins.
+          std::lock_guard<std::mutex> lock(self->bidClockMutex_);
+          before = self->bidLeftSecond_.load();
+          if (before > 0) {
+            self->bidLeftSecond_ = secondsUntil(self->bidEndsAt_);
+          } else if (before == 0) {
+            askDeal = !countDown(self->bidBufferSecond_) && self->bidBufferSecond_.load() == 0;
+          }
+          seconds = self->bidLeftSecond_.load();
         }
-        const int seconds = self->bidLeftSecond_.load();
-        platform::mainQueue().async([weakSelf, askDeal, seconds] {
+        // The ring runs over the last ten seconds, from wherever the count entered them.
+        const bool ringStarts = before > 10 && seconds <= 10;
+        platform::mainQueue().async([weakSelf, askDeal, seconds, ringStarts] {
           auto page = weakSelf.lock();
           if (!page) return;
           if (askDeal) page->requestAuctionDealStatus(page->carDetailModel_->publishID);
           if (page->judgeAuctionCurrentState() != 5 || !page->biddingCell_) return;
           const std::string text = std::to_string(seconds);
           page->biddingCell_->updateLeftTimeWith(text);
-          // The ring runs over the last ten seconds.
-          if (seconds == 10) page->biddingCell_->updateCircleWithLeftTime(text);
+          if (ringStarts) page->biddingCell_->updateCircleWithLeftTime(text);
         });
       });
       break;
@@ -190,6 +232,18 @@ void AuctionViewController::operationWithGlobalTimer() {
     }
     default: break;  // waiting: the handler in place stays
   }
+}
+
+void AuctionViewController::setBidLeftSeconds(int seconds) {
+  std::lock_guard<std::mutex> lock(bidClockMutex_);
+  bidEndsAt_ = platform::now() + seconds;
+  bidLeftSecond_ = seconds;
+}
+
+void AuctionViewController::startTenderClock() {
+  const auto& detail = *carDetailModel_;
+  tenderClosesAt_ = platform::now() + platform::intValue(detail.tenderEndTime);
+  tenderLeftText_ = detail.tenderEndTime;
 }
 
 void AuctionViewController::requestAuctionDealStatus(const std::string& publishId) {
@@ -515,9 +569,11 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
       [price, car](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
         auto check = std::dynamic_pointer_cast<KDMCheckTenderResponse>(reply);
         if (!check) return;
-        // The tender period ended while the price was being checked: nothing is left to confirm.
+        // The tender period has ended: nothing is left to confirm, and the car shows what
+        // follows the period instead of a row that still offers a tender.
         if (self.tenderEndedCar_ == car) {
           showError(kTenderEndedText);
+          self.reloadCarForStandingTender();
           return;
         }
         if (check->apiResult() == 0 && check->checkModel()) {

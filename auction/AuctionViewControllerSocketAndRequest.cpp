@@ -101,6 +101,7 @@ void AuctionViewController::didLoadDetail(int operationType) {
     if (!turned && tenderCar_ == detail.publishID) tenderPeriodEnded();
   } else {
     tenderCar_ = detail.publishID;
+    startTenderClock();
     if (platform::intValue(detail.tenderEndTime) > 0 && tenderEndedCar_ == detail.publishID) tenderEndedCar_.clear();
   }
   // The coming pushes are judged against this car's figures.
@@ -127,7 +128,7 @@ void AuctionViewController::didLoadDetail(int operationType) {
 void AuctionViewController::socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType) {
   const auto& detail = *carDetailModel_;
   const std::string title = titleOfCarInSale();
-  bidLeftSecond_ = platform::intValue(detail.withStopTime);
+  setBidLeftSeconds(platform::intValue(detail.withStopTime));
   dealLeftSecond_ = 5;
   carReportModel_->registerDataArray.clear();
   platform::mainQueue().async(platform::weakBind(this, [title](AuctionViewController& self) {
@@ -227,7 +228,7 @@ void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<
   // The channel may still carry the car the page has turned from: only the car shown opens here.
   if (!model || !model->publishID() || !showsCar(*model->publishID())) return;
   tenderPeriodEnded();
-  bidLeftSecond_ = model->restTime() ? platform::intValue(*model->restTime()) : 0;
+  setBidLeftSeconds(model->restTime() ? platform::intValue(*model->restTime()) : 0);
   CarDetailPriceUpdate update;
   update.state = 2u;
   update.promotionFee = model->promotionFee().value_or("");
@@ -252,7 +253,7 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
   std::function<uint32_t()> random = barRandom_;
   if (!random) random = [] { return platform::environment().random32(); };
   const LiveUpdateStep step = applySocketUpdate(livePriceState_, *model, liveScreenWidth_, random);
-  if (step.restSeconds) bidLeftSecond_ = *step.restSeconds;
+  if (step.restSeconds) setBidLeftSeconds(*step.restSeconds);
   // A price restarts the grace period.
   bidBufferSecond_ = 5;
   if (!carDetailModel_->applyPriceUpdate(step.update)) return;

@@ -77,10 +77,15 @@ TEST_F(TenderEndTest, TheSheetGoesAndNoTenderIsSentOnceThePeriodHasEnded) {
     }
 
     switch (c.end) {
-      case End::CountdownReachesZero:
+      case End::CountdownReachesZero: {
+        // What the marketplace shows once the period has closed.
+        auto waiting = car_;
+        waiting.state = "1";
+        serveDetail(waiting);
         for (int i = 0; i < 6 && d.tenderEndTime != "0"; ++i) tick();
         ASSERT_EQ(d.tenderEndTime, "0");
         break;
+      }
       case End::BiddingOpens: {
         auto bidding = car_;
         bidding.state = "3";
@@ -175,6 +180,69 @@ TEST_F(TenderEndTest, ARefusalAsEndedOrAlreadyPlacedLoadsTheCarAgain) {
     EXPECT_FALSE(presentedSheet(*page));
     EXPECT_FALSE(tenderRow(*page)) << "the row still offers a tender";
     EXPECT_FALSE(driver().findByText("确认投标"));
+    leaveThePage();
+  }
+}
+
+// A tender period that closes while the page shows it: the car is loaded again and the bid area
+// shows what follows, the wait for the bidding with its start time, within a few seconds of the
+// close; no −, + or 确认投标 is left. The page learns of the close by its own count reaching 0 (the
+// marketplace's own second may turn a moment later), or, when the marketplace went on showing the
+// period open, by 确认投标 after the close.
+TEST_F(TenderEndTest, AClosedTenderShowsTheWaitForTheBidding) {
+  struct Case {
+    const char* name;
+    double shownOpenFor;  // after the count's 0, the marketplace's detail still shows the period open
+    bool confirm;         // then the dealer taps 确认投标
+  };
+  const Case cases[] = {
+      {"the count reaches 0", 0, false},
+      {"the count reaches 0, the marketplace a second later", 1, false},
+      {"确认投标 after the close", 6, true},
+  };
+  constexpr double kWithin = 5;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    car_.state = "0";
+    car_.tenderEndsAt = std::time(nullptr) + 3;
+    auto page = open();
+    auto& d = *page->carDetailModel();
+    ASSERT_NE(d.tenderEndTime, "0");
+    ASSERT_TRUE(tenderRow(*page));
+    auto waiting = car_;
+    waiting.state = "1";
+    auto shutButShownOpen = car_;
+    shutButShownOpen.tenderEndsAt = std::time(nullptr) - 1;
+    serveDetail(c.shownOpenFor > 0 ? shutButShownOpen : waiting);
+    for (int i = 0; i < 6 && d.tenderEndTime != "0"; ++i) tick();
+    ASSERT_EQ(d.tenderEndTime, "0");
+    double closed = scheduler().now();
+    if (c.shownOpenFor > 0) {
+      pass(c.shownOpenFor);
+      serveDetail(waiting);
+    }
+    if (c.confirm) {
+      auto row = tenderRow(*page);
+      ASSERT_TRUE(row) << "the marketplace showed the period open";
+      http().replyTo(kCheckPath, platform::ScriptedReply::withBody(ok({{"result", "0"},
+                                                                       {"tenderPrice", d.myInputPrice},
+                                                                       {"buyerTotalFee", "10.18"},
+                                                                       {"buyerAgentFee", "0.05"},
+                                                                       {"buyerTradeFee", "0.12"}})));
+      ASSERT_TRUE(driver().tap(*row->confirmButton()));
+      runUntilIdle();
+      EXPECT_EQ(hudText(), kTenderEndedText);
+      closed = scheduler().now();
+    }
+    while (!driver().findByText("等待竞价") && scheduler().now() - closed < kWithin) pass(0.5);
+    EXPECT_TRUE(driver().findByText("等待竞价")) << "the row still tenders " << kWithin << " s after the close";
+    EXPECT_EQ(d.state, 1u);
+    EXPECT_TRUE(driver().findByText("明日" + d.auctionPriceStartTime + "开始竞价拍卖！") ||
+                driver().findByText("今日" + d.auctionPriceStartTime + "开始竞价拍卖！"))
+        << "no start time";
+    EXPECT_FALSE(tenderRow(*page)) << "the row still offers a tender";
+    EXPECT_FALSE(driver().findByText("确认投标"));
+    EXPECT_FALSE(presentedSheet(*page));
     leaveThePage();
   }
 }
