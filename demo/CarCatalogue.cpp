@@ -1,5 +1,6 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/Sale.h"
 #include "demo/Snapshot.h"
 
 #include <algorithm>
@@ -482,16 +483,48 @@ double CarCatalogue::now() const {
   return nowLocked();
 }
 
-bool CarCatalogue::readsNowAsKept(const CatalogueCar& car) {
-  // Only an order moves on with the wall time, and only a round's end counts its seconds down.
-  return (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt;
+bool CarCatalogue::readsNowAsKeptLocked(const CatalogueCar& car) const {
+  // Only an order moves on with the wall time, only a round's end counts its seconds down, and
+  // only a car on sale has a sale that the day's turn may change.
+  return (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt && !inASaleLocked(car);
 }
+
+bool CarCatalogue::inASaleLocked(const CatalogueCar& car) { return onSale(car) && !car.chanelId.empty(); }
 
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
-  moveOrderOn(copy, wallNowLocked());
+  const std::time_t wallNow = wallNowLocked();
+  moveOrderOn(copy, wallNow);
   if (car.bidEndsAt) copy.bidSeconds = std::max(0, snapshot::toInt(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
+  if (inASaleLocked(car)) placeInItsSaleLocked(copy, wallNow);
   return copy;
+}
+
+std::vector<const CatalogueCar*> CarCatalogue::saleCarsLocked(const Sale& sale, std::time_t wallNow) const {
+  std::vector<const CatalogueCar*> cars;
+  for (const std::string& publishId : sessionCarsLocked(sale.chanelId).onSale) {
+    const auto at = positionLocked(publishId);
+    if (at && inASaleLocked(cars_[*at]) && Sale::of(cars_[*at], wallNow) == sale) cars.push_back(&cars_[*at]);
+  }
+  std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
+  return cars;
+}
+
+std::optional<std::pair<std::size_t, std::size_t>> CarCatalogue::placeInSaleLocked(const CatalogueCar& car,
+                                                                                   std::time_t wallNow) const {
+  const auto cars = saleCarsLocked(Sale::of(car, wallNow), wallNow);
+  const auto at = std::find_if(cars.begin(), cars.end(), [&](const auto* each) { return each->publishId == car.publishId; });
+  if (at == cars.end()) return std::nullopt;
+  return std::pair<std::size_t, std::size_t>(static_cast<std::size_t>(at - cars.begin()) + 1, cars.size());
+}
+
+void CarCatalogue::placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const {
+  const auto place = placeInSaleLocked(car, wallNow);
+  if (!place) return;
+  car.currentIndex = std::to_string(place->first);
+  car.channelCount = std::to_string(place->second);
+  // The car as kept names its session.
+  car.channelName = Sale::of(car, wallNow).name(car.channelName, car.cityName);
 }
 
 std::vector<CatalogueCar> CarCatalogue::cars() const {
@@ -551,7 +584,7 @@ bool CarCatalogue::readEachNow(const std::vector<std::string>& publishIds, std::
     const auto at = positionLocked(publishIds[i]);
     if (!at) return false;
     const CatalogueCar& car = cars_[*at];
-    if (!(readsNowAsKept(car) ? each(car, wall) : each(readNow(car), wall))) return false;
+    if (!(readsNowAsKeptLocked(car) ? each(car, wall) : each(readNow(car), wall))) return false;
   }
   return true;
 }
@@ -581,13 +614,15 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
 
 std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward) const {
   std::lock_guard lock(mutex_);
-  std::string id = forward ? car.nextPublishID : car.priPublishID;
-  // A session's links never loop, but a bound keeps a bad link from doing so.
-  for (std::size_t steps = 0; steps <= cars_.size() && !id.empty() && id != "0"; ++steps) {
-    const auto at = positionLocked(id);
-    if (!at) break;
-    if (onSale(cars_[*at])) return id;
-    id = forward ? cars_[*at].nextPublishID : cars_[*at].priPublishID;
+  if (car.chanelId.empty()) return "0";
+  const std::time_t wallNow = wallNowLocked();
+  const auto cars = saleCarsLocked(Sale::of(car, wallNow), wallNow);
+  if (forward) {
+    for (const CatalogueCar* each : cars)
+      if (comesBeforeInSale(car, *each)) return each->publishId;
+  } else {
+    for (auto each = cars.rbegin(); each != cars.rend(); ++each)
+      if (comesBeforeInSale(**each, car)) return (*each)->publishId;
   }
   return "0";
 }
@@ -598,6 +633,12 @@ void CarCatalogue::put(CatalogueCar car) {
   changedLocked(car.publishId);
   raiseHighestIdsLocked(car);
   if (const auto at = positionLocked(car.publishId)) {
+    // A copy as read names its sale: the car kept goes on naming its session.
+    const CatalogueCar& kept = cars_[*at];
+    if (car.chanelId == kept.chanelId && car.channelName != kept.channelName &&
+        car.channelName == Sale::of(car, wallNowLocked()).name(kept.channelName, car.cityName)) {
+      car.channelName = kept.channelName;
+    }
     cars_[*at] = std::move(car);
   } else {
     positions_[car.publishId] = cars_.size();
@@ -627,8 +668,16 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   const std::string pri = car.priPublishID, next = car.nextPublishID;
   const std::time_t startsAt = car.biddingStartsAt;
   const bool headed = headsLinks(car);
-  // The change meets the order as every reader meets it.
+  // The change meets the order as every reader meets it, and the car its place in its sale as
+  // of now (the day may have turned since the cars were last numbered): a car that leaves the
+  // sale keeps the place it had there.
   moveOrderOn(car, wallNowLocked());
+  if (inASaleLocked(car)) {
+    if (const auto place = placeInSaleLocked(car, wallNowLocked())) {
+      car.currentIndex = std::to_string(place->first);
+      car.channelCount = std::to_string(place->second);
+    }
+  }
   change(car);
   raiseHighestIdsLocked(car);
   const bool linksChanged = car.priPublishID != pri || car.nextPublishID != next;
@@ -650,15 +699,6 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   return true;
 }
 
-namespace {
-
-// Publish ids (and car source ids) are numbers; their order is that of the numbers.
-bool publishIdBefore(const std::string& a, const std::string& b) {
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-}  // namespace
-
 void CarCatalogue::placeInSalesLocked() {
   std::map<std::string, std::vector<CatalogueCar*>> sessions;
   for (auto& car : cars_)
@@ -675,13 +715,19 @@ void CarCatalogue::placeInSessionLocked(const std::string& chanelId) {
 }
 
 void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
-  std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
-  for (std::size_t i = 0; i < session.size(); ++i) {
-    std::string index = std::to_string(i + 1), count = std::to_string(session.size());
-    if (session[i]->currentIndex == index && session[i]->channelCount == count) continue;
-    changedLocked(session[i]->publishId);
-    session[i]->currentIndex = std::move(index);
-    session[i]->channelCount = std::move(count);
+  // Each sale of the session as of now numbers its own cars.
+  const std::time_t wallNow = wallNowLocked();
+  std::map<std::string, std::vector<CatalogueCar*>> sales;
+  for (CatalogueCar* car : session) sales[Sale::of(*car, wallNow).id()].push_back(car);
+  for (auto& [id, cars] : sales) {
+    std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      std::string index = std::to_string(i + 1), count = std::to_string(cars.size());
+      if (cars[i]->currentIndex == index && cars[i]->channelCount == count) continue;
+      changedLocked(cars[i]->publishId);
+      cars[i]->currentIndex = std::move(index);
+      cars[i]->channelCount = std::move(count);
+    }
   }
 }
 
