@@ -510,19 +510,20 @@ std::vector<const CatalogueCar*> CarCatalogue::saleCarsLocked(const Sale& sale, 
   return cars;
 }
 
-std::optional<std::pair<std::size_t, std::size_t>> CarCatalogue::placeInSaleLocked(const CatalogueCar& car,
-                                                                                   std::time_t wallNow) const {
-  const auto cars = saleCarsLocked(Sale::of(car, wallNow), wallNow);
-  const auto at = std::find_if(cars.begin(), cars.end(), [&](const auto* each) { return each->publishId == car.publishId; });
-  if (at == cars.end()) return std::nullopt;
-  return std::pair<std::size_t, std::size_t>(static_cast<std::size_t>(at - cars.begin()) + 1, cars.size());
+std::pair<std::size_t, std::size_t> CarCatalogue::placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const {
+  std::size_t before = 0, others = 0;
+  for (const CatalogueCar* each : saleCarsLocked(Sale::of(car, wallNow), wallNow)) {
+    if (each->publishId == car.publishId) continue;
+    ++others;
+    before += comesBeforeInSale(*each, car) ? 1 : 0;
+  }
+  return {before + 1, others + 1};
 }
 
 void CarCatalogue::placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const {
-  const auto place = placeInSaleLocked(car, wallNow);
-  if (!place) return;
-  car.currentIndex = std::to_string(place->first);
-  car.channelCount = std::to_string(place->second);
+  const auto [place, count] = placeInSaleLocked(car, wallNow);
+  car.currentIndex = std::to_string(place);
+  car.channelCount = std::to_string(count);
   // The car as kept names its session.
   car.channelName = Sale::of(car, wallNow).name(car.channelName, car.cityName);
 }
@@ -668,17 +669,16 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   const std::string pri = car.priPublishID, next = car.nextPublishID;
   const std::time_t startsAt = car.biddingStartsAt;
   const bool headed = headsLinks(car);
-  // The change meets the order as every reader meets it, and the car its place in its sale as
-  // of now (the day may have turned since the cars were last numbered): a car that leaves the
-  // sale keeps the place it had there.
+  // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
-  if (inASaleLocked(car)) {
-    if (const auto place = placeInSaleLocked(car, wallNowLocked())) {
-      car.currentIndex = std::to_string(place->first);
-      car.channelCount = std::to_string(place->second);
-    }
-  }
   change(car);
+  // A car that leaves its sale keeps the place it had there as of now (the day may have turned
+  // since the cars were last numbered).
+  if (wasOnSale && !onSale(car) && !car.chanelId.empty()) {
+    const auto [place, count] = placeInSaleLocked(car, wallNowLocked());
+    car.currentIndex = std::to_string(place);
+    car.channelCount = std::to_string(count);
+  }
   raiseHighestIdsLocked(car);
   const bool linksChanged = car.priPublishID != pri || car.nextPublishID != next;
   // Where a session's links end is worked out again after links changed, or a first car came or went.

@@ -375,9 +375,10 @@ class CarCatalogue {
   static bool inASaleLocked(const CatalogueCar& car);
   // The cars on sale of `sale` as of `wallNow`, in its order (their publish ids').
   std::vector<const CatalogueCar*> saleCarsLocked(const Sale& sale, std::time_t wallNow) const;
-  // The car's place n and the count of its sale as of `wallNow`; none for a car in no sale.
-  std::optional<std::pair<std::size_t, std::size_t>> placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const;
-  // Gives `car` (as kept) its sale's name and its place there as of `wallNow`.
+  // The car's place n and the count of its sale as of `wallNow`, among the sale's cars on sale
+  // and itself (a car that just left counts where it stood).
+  std::pair<std::size_t, std::size_t> placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const;
+  // Gives `car` (as kept, on sale) its sale's name and its place there as of `wallNow`.
   void placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const;
 
   std::time_t wallNowLocked() const;
