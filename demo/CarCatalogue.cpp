@@ -1,5 +1,6 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/Sale.h"
 #include "demo/Snapshot.h"
 
 #include <algorithm>
@@ -482,16 +483,49 @@ double CarCatalogue::now() const {
   return nowLocked();
 }
 
-bool CarCatalogue::readsNowAsKept(const CatalogueCar& car) {
-  // Only an order moves on with the wall time, and only a round's end counts its seconds down.
-  return (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt;
+bool CarCatalogue::readsNowAsKeptLocked(const CatalogueCar& car) const {
+  // Only an order moves on with the wall time, only a round's end counts its seconds down, and
+  // only a car on sale has a sale that the day's turn may change.
+  return (!car.order || !orderMayMoveOn(*car.order)) && !car.bidEndsAt && !inASaleLocked(car);
 }
+
+bool CarCatalogue::inASaleLocked(const CatalogueCar& car) { return onSale(car) && !car.chanelId.empty(); }
 
 CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   CatalogueCar copy = car;
-  moveOrderOn(copy, wallNowLocked());
+  const std::time_t wallNow = wallNowLocked();
+  moveOrderOn(copy, wallNow);
   if (car.bidEndsAt) copy.bidSeconds = std::max(0, snapshot::toInt(std::ceil(*car.bidEndsAt - nowLocked() - 1e-9)));
+  if (inASaleLocked(car)) placeInItsSaleLocked(copy, wallNow);
   return copy;
+}
+
+std::vector<const CatalogueCar*> CarCatalogue::saleCarsLocked(const Sale& sale, std::time_t wallNow) const {
+  std::vector<const CatalogueCar*> cars;
+  for (const std::string& publishId : sessionCarsLocked(sale.chanelId).onSale) {
+    const auto at = positionLocked(publishId);
+    if (at && inASaleLocked(cars_[*at]) && Sale::of(cars_[*at], wallNow) == sale) cars.push_back(&cars_[*at]);
+  }
+  std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
+  return cars;
+}
+
+std::pair<std::size_t, std::size_t> CarCatalogue::placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const {
+  std::size_t before = 0, others = 0;
+  for (const CatalogueCar* each : saleCarsLocked(Sale::of(car, wallNow), wallNow)) {
+    if (each->publishId == car.publishId) continue;
+    ++others;
+    before += comesBeforeInSale(*each, car) ? 1 : 0;
+  }
+  return {before + 1, others + 1};
+}
+
+void CarCatalogue::placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const {
+  const auto [place, count] = placeInSaleLocked(car, wallNow);
+  car.currentIndex = std::to_string(place);
+  car.channelCount = std::to_string(count);
+  // The car as kept names its session.
+  car.channelName = Sale::of(car, wallNow).name(car.channelName, car.cityName);
 }
 
 std::vector<CatalogueCar> CarCatalogue::cars() const {
@@ -551,7 +585,7 @@ bool CarCatalogue::readEachNow(const std::vector<std::string>& publishIds, std::
     const auto at = positionLocked(publishIds[i]);
     if (!at) return false;
     const CatalogueCar& car = cars_[*at];
-    if (!(readsNowAsKept(car) ? each(car, wall) : each(readNow(car), wall))) return false;
+    if (!(readsNowAsKeptLocked(car) ? each(car, wall) : each(readNow(car), wall))) return false;
   }
   return true;
 }
@@ -581,13 +615,15 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
 
 std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward) const {
   std::lock_guard lock(mutex_);
-  std::string id = forward ? car.nextPublishID : car.priPublishID;
-  // A session's links never loop, but a bound keeps a bad link from doing so.
-  for (std::size_t steps = 0; steps <= cars_.size() && !id.empty() && id != "0"; ++steps) {
-    const auto at = positionLocked(id);
-    if (!at) break;
-    if (onSale(cars_[*at])) return id;
-    id = forward ? cars_[*at].nextPublishID : cars_[*at].priPublishID;
+  if (car.chanelId.empty()) return "0";
+  const std::time_t wallNow = wallNowLocked();
+  const auto cars = saleCarsLocked(Sale::of(car, wallNow), wallNow);
+  if (forward) {
+    for (const CatalogueCar* each : cars)
+      if (comesBeforeInSale(car, *each)) return each->publishId;
+  } else {
+    for (auto each = cars.rbegin(); each != cars.rend(); ++each)
+      if (comesBeforeInSale(**each, car)) return (*each)->publishId;
   }
   return "0";
 }
@@ -598,6 +634,12 @@ void CarCatalogue::put(CatalogueCar car) {
   changedLocked(car.publishId);
   raiseHighestIdsLocked(car);
   if (const auto at = positionLocked(car.publishId)) {
+    // A copy as read names its sale: the car kept goes on naming its session.
+    const CatalogueCar& kept = cars_[*at];
+    if (car.chanelId == kept.chanelId && car.channelName != kept.channelName &&
+        car.channelName == Sale::of(car, wallNowLocked()).name(kept.channelName, car.cityName)) {
+      car.channelName = kept.channelName;
+    }
     cars_[*at] = std::move(car);
   } else {
     positions_[car.publishId] = cars_.size();
@@ -630,6 +672,13 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   // The change meets the order as every reader meets it.
   moveOrderOn(car, wallNowLocked());
   change(car);
+  // A car that leaves its sale keeps the place it had there as of now (the day may have turned
+  // since the cars were last numbered).
+  if (wasOnSale && !onSale(car) && !car.chanelId.empty()) {
+    const auto [place, count] = placeInSaleLocked(car, wallNowLocked());
+    car.currentIndex = std::to_string(place);
+    car.channelCount = std::to_string(count);
+  }
   raiseHighestIdsLocked(car);
   const bool linksChanged = car.priPublishID != pri || car.nextPublishID != next;
   // Where a session's links end is worked out again after links changed, or a first car came or went.
@@ -650,15 +699,6 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   return true;
 }
 
-namespace {
-
-// Publish ids (and car source ids) are numbers; their order is that of the numbers.
-bool publishIdBefore(const std::string& a, const std::string& b) {
-  return a.size() != b.size() ? a.size() < b.size() : a < b;
-}
-
-}  // namespace
-
 void CarCatalogue::placeInSalesLocked() {
   std::map<std::string, std::vector<CatalogueCar*>> sessions;
   for (auto& car : cars_)
@@ -675,13 +715,19 @@ void CarCatalogue::placeInSessionLocked(const std::string& chanelId) {
 }
 
 void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
-  std::sort(session.begin(), session.end(), [](const auto* a, const auto* b) { return publishIdBefore(a->publishId, b->publishId); });
-  for (std::size_t i = 0; i < session.size(); ++i) {
-    std::string index = std::to_string(i + 1), count = std::to_string(session.size());
-    if (session[i]->currentIndex == index && session[i]->channelCount == count) continue;
-    changedLocked(session[i]->publishId);
-    session[i]->currentIndex = std::move(index);
-    session[i]->channelCount = std::move(count);
+  // Each sale of the session as of now numbers its own cars.
+  const std::time_t wallNow = wallNowLocked();
+  std::map<std::string, std::vector<CatalogueCar*>> sales;
+  for (CatalogueCar* car : session) sales[Sale::of(*car, wallNow).id()].push_back(car);
+  for (auto& [id, cars] : sales) {
+    std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
+    for (std::size_t i = 0; i < cars.size(); ++i) {
+      std::string index = std::to_string(i + 1), count = std::to_string(cars.size());
+      if (cars[i]->currentIndex == index && cars[i]->channelCount == count) continue;
+      changedLocked(cars[i]->publishId);
+      cars[i]->currentIndex = std::move(index);
+      cars[i]->channelCount = std::move(count);
+    }
   }
 }
 

@@ -28,6 +28,8 @@
 
 namespace demo {
 
+struct Sale;
+
 // The user id of the default demo dealer ("demo"), whose bids, purchases and sales are seeded.
 inline constexpr char kDemoDealerUserId[] = "10086";
 inline constexpr char kDemoDealerVendorId[] = "2001";
@@ -119,12 +121,15 @@ struct CatalogueCar {
   std::string lng;
   std::string lat;
   std::string parkingNumber;
-  // The sale session it belongs to.
+  // The sale session it belongs to. A car on sale is read (readNow) with the name of its sale
+  // (see Sale) and its place n/count among that sale's cars as of the moment read; as kept, the
+  // name is the session's and the place the last it had in its sale (kept on leaving).
   std::string chanelId;
   std::string channelName;
   std::string channelType;  // "0" online, "2" on site, "3" quick
-  std::string currentIndex;  // n of n/count among the session's cars still on sale (kept on leaving)
+  std::string currentIndex;
   std::string channelCount;
+  // The session's links, in publish-id order: every car it ever had, on sale or not.
   std::string priPublishID;
   std::string nextPublishID;  // "0" for the last of its session
   // Prices and the state of the sale.
@@ -267,12 +272,13 @@ class CarCatalogue {
   bool isHeld(const std::string& publishId) const;
   std::optional<CatalogueCar> byCarSourceId(const std::string& carSourceId) const;
 
-  // The car's neighbour in its sale session that is still on sale, following the session's links
-  // ("nextPublishID", or "priPublishID" when not `forward`) past cars that have ended; "0" when
-  // none follows.
+  // The car's neighbour in its sale as of now (see Sale) that is still on sale: the next car of
+  // that sale after it, or the one before it when not `forward`; "0" when none follows. An
+  // ended car leads to the cars of the sale it ended in.
   std::string neighbourOnSale(const CatalogueCar& car, bool forward) const;
 
-  // Adds a car, or replaces the one with the same publish id.
+  // Adds a car, or replaces the one with the same publish id (a copy as read, whose name is its
+  // sale's, keeps the name of its session).
   void put(CatalogueCar car);
   // A new car at the end of the sale session `chanelId`, waiting for its bidding: a car of the
   // seeds of the session's city (brand, series, trim wording, report, pictures) with a publish id,
@@ -360,10 +366,20 @@ class CarCatalogue {
   std::uint64_t version() const;
 
  private:
-  // A copy of `car` as it reads now: the seconds left of its round from the round's end.
+  // A copy of `car` as it reads now: the seconds left of its round from the round's end, and for
+  // a car on sale the name of its sale and its place there.
   CatalogueCar readNow(const CatalogueCar& car) const;
   // Whether readNow's copy of `car` would read as `car` does (nothing in it moves with time).
-  static bool readsNowAsKept(const CatalogueCar& car);
+  bool readsNowAsKeptLocked(const CatalogueCar& car) const;
+  // Whether the car is on sale in a session, and so in one of its sales.
+  static bool inASaleLocked(const CatalogueCar& car);
+  // The cars on sale of `sale` as of `wallNow`, in its order (their publish ids').
+  std::vector<const CatalogueCar*> saleCarsLocked(const Sale& sale, std::time_t wallNow) const;
+  // The car's place n and the count of its sale as of `wallNow`, among the sale's cars on sale
+  // and itself (a car that just left counts where it stood).
+  std::pair<std::size_t, std::size_t> placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const;
+  // Gives `car` (as kept, on sale) its sale's name and its place there as of `wallNow`.
+  void placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const;
 
   std::time_t wallNowLocked() const;
   double nowLocked() const;
@@ -375,8 +391,9 @@ class CarCatalogue {
   std::string newPublishIdLocked() const;
   // Links `car` after `last` of its session and keeps it; the car as read now.
   CatalogueCar appendLocked(CatalogueCar car, std::size_t last);
-  // Numbers the cars still on sale of each session in publish-id order (the order of its links):
-  // every page's n/count counts the cars the hall counts. A car that left keeps its last place.
+  // Numbers the cars still on sale of each sale of each session as of now, in publish-id order
+  // (the order of its links): every page's n/count counts the cars the hall row counts. A car that
+  // left keeps its last place.
   void placeInSalesLocked();
   // The same for the one session a change touched, looking at its cars alone.
   void placeInSessionLocked(const std::string& chanelId);

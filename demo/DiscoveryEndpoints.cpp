@@ -466,6 +466,8 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) return false;
       return matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); });
     });
+    // A sale's cars come in the sale's order, unless the list asks for another.
+    if (channel != "0") std::stable_sort(matching.begin(), matching.end(), comesBeforeInSale);
     sortCars(matching, (*req)["orderNum"], now);
     return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
   });

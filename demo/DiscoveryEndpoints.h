@@ -2,7 +2,7 @@
 // (counts, unread notices and home banners), the car list and the follow toggle.
 //
 // The car list serves the catalogue's cars that are still on sale, filtered by the "req" the client
-// sends (cities; the hall row's sale, its session on its day, see inHallSale; small-circle cars),
+// sends (cities; the hall row's sale, see Sale and inHallSale, in its order; small-circle cars),
 // twenty a page after a publish-id cursor, "-1" once nothing follows. A "currentPage" of 0 asks for the rows again from the start up to and
 // including the cursor's car (the client rebuilding the rows it had before opening a car). A "req"
 // that is not the JSON the client writes (keys missing or of the wrong type) is refused. Follows

@@ -26,9 +26,8 @@ std::optional<std::set<std::string>> cityIds(const std::string& req) {
   return ids;
 }
 
-// The cars of one sale: a city session's cars still on sale whose bidding starts on one day (all
-// of them, or only its partner cars for the small circle). Every figure of its row comes from them.
-struct Sale {
+// The cars of one sale (see Sale): every figure of its row comes from them.
+struct SaleCars {
   CatalogueCar first;  // the session's city, market, name and kind
   int cars = 0, followed = 0;
   bool bidding = false, waiting = false;
@@ -50,9 +49,13 @@ struct Sale {
   int status() const { return bidding ? 1 : waiting ? 2 : 0; }
 };
 
-// A city session's sales: today's and tomorrow's, each whole and its partner cars' small circle.
+// A city session's sales: today's and tomorrow's, and each day's small circle of its partner cars.
 struct Session {
-  Sale today, tomorrow, circleToday, circleTomorrow;
+  SaleCars today, tomorrow, circleToday, circleTomorrow;
+  SaleCars& of(const Sale& sale) {
+    if (sale.circle) return sale.tomorrow ? circleTomorrow : circleToday;
+    return sale.tomorrow ? tomorrow : today;
+  }
 };
 
 // The hour as the hall writes it, with a leading 1 for tomorrow ("109" for 9 o'clock tomorrow),
@@ -69,11 +72,13 @@ int smallType(const std::string& channelType) {
   return 1;
 }
 
-json saleRow(const Sale& sale, const std::string& title, bool tomorrow) {
+json saleRow(const SaleCars& sale, bool tomorrow, bool circle) {
   const CatalogueCar& car = sale.first;
   const auto [hour, minutes] = hallTime(*sale.starts, tomorrow);
-  return {{"id", hallSaleId(car.chanelId, tomorrow)},
-          {"channelTitle", title},
+  const Sale which{car.chanelId, tomorrow, circle};
+  // The cars as read carry their sale's name.
+  return {{"id", which.id()},
+          {"channelTitle", car.channelName},
           {"cityName", car.cityName},
           {"marketName", car.marketName},
           {"auctionSum", std::to_string(sale.cars)},
@@ -86,29 +91,19 @@ json saleRow(const Sale& sale, const std::string& title, bool tomorrow) {
           {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
 }
 
-json circleRow(const Sale& sale, bool tomorrow) {
-  json circle = saleRow(sale, sale.first.cityName + "车商圈", tomorrow);
+json circleRow(const SaleCars& sale, bool tomorrow) {
+  json circle = saleRow(sale, tomorrow, true);
   circle["channelType"] = 1;
   circle["channelSmallType"] = smallType(sale.first.channelType);
   return circle;
 }
 
-// What follows a session's channel id in the id of its sale of tomorrow.
-constexpr char kTomorrowMark[] = "-1";
-
 }  // namespace
 
-bool inTomorrowsSale(const CatalogueCar& car, std::time_t now) {
-  return car.state != "3" && localTimeTextAt(biddingStartOf(car, now), "%Y-%m-%d") > localTimeTextAt(now, "%Y-%m-%d");
-}
-
-std::string hallSaleId(const std::string& channelId, bool tomorrow) { return tomorrow ? channelId + kTomorrowMark : channelId; }
+std::string hallSaleId(const std::string& channelId, bool tomorrow) { return Sale{channelId, tomorrow, false}.id(); }
 
 bool inHallSale(const CatalogueCar& car, const std::string& saleId, std::time_t now) {
-  if (saleId == "0") return true;
-  const bool tomorrow = saleId.ends_with(kTomorrowMark) && saleId.size() > std::string(kTomorrowMark).size();
-  const std::string channel = tomorrow ? saleId.substr(0, saleId.size() - std::string(kTomorrowMark).size()) : saleId;
-  return car.chanelId == channel && inTomorrowsSale(car, now) == tomorrow;
+  return saleId == "0" || Sale::of(car, now).id() == saleId;
 }
 
 void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
@@ -127,24 +122,17 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       auto [at, added] = sessions.try_emplace(car.chanelId);
       if (added) order.push_back(car.chanelId);
       Session& session = at->second;
-      // A car bidding now, or whose bidding starts today, is in today's sale; one that starts
-      // after today is in tomorrow's.
-      const std::time_t starts = biddingStartOf(car, now);
-      const bool tomorrow = inTomorrowsSale(car, now);
       auto stake = car.stakes.find(userId);
       const bool follows = stake != car.stakes.end() && stake->second.attention;
-      (tomorrow ? session.tomorrow : session.today).add(car, follows, starts);
-      if (car.isPartner) (tomorrow ? session.circleTomorrow : session.circleToday).add(car, follows, starts);
+      session.of(Sale::of(car, now)).add(car, follows, biddingStartOf(car, now));
     }
     json list = json::array();
     for (const auto& id : order) {
       const Session& session = sessions[id];
       if (session.circleToday.cars > 0) list.push_back(circleRow(session.circleToday, false));
       if (session.circleTomorrow.cars > 0) list.push_back(circleRow(session.circleTomorrow, true));
-      if (session.today.cars > 0) list.push_back(saleRow(session.today, session.today.first.channelName, false));
-      if (session.tomorrow.cars > 0) {
-        list.push_back(saleRow(session.tomorrow, session.tomorrow.first.cityName + "明日专场", true));
-      }
+      if (session.today.cars > 0) list.push_back(saleRow(session.today, false, false));
+      if (session.tomorrow.cars > 0) list.push_back(saleRow(session.tomorrow, true, false));
     }
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
   });

@@ -12,22 +12,25 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/Sale.h"
 
 namespace demo {
 namespace {
 
 bool before(const std::string& a, const std::string& b) { return a.size() != b.size() ? a.size() < b.size() : a < b; }
 
-// Every car on sale holds its place among its session's cars on sale, in publish-id order.
+// Every car on sale holds its place among its sale's cars on sale (its session's of its day, or
+// its day's small circle), in publish-id order.
 void expectEverySessionNumbered(const CarCatalogue& catalogue) {
   std::map<std::string, std::vector<CatalogueCar>> sessions;
+  const std::time_t now = catalogue.wallNow();
   for (const auto& car : catalogue.cars())
-    if (onSale(car) && !car.chanelId.empty()) sessions[car.chanelId].push_back(car);
+    if (onSale(car) && !car.chanelId.empty()) sessions[Sale::of(car, now).id()].push_back(car);
   for (auto& [id, cars] : sessions) {
     std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return before(a.publishId, b.publishId); });
     for (std::size_t i = 0; i < cars.size(); ++i) {
-      EXPECT_EQ(cars[i].currentIndex, std::to_string(i + 1)) << "session " << id << ", car " << cars[i].publishId;
-      EXPECT_EQ(cars[i].channelCount, std::to_string(cars.size())) << "session " << id << ", car " << cars[i].publishId;
+      EXPECT_EQ(cars[i].currentIndex, std::to_string(i + 1)) << "sale " << id << ", car " << cars[i].publishId;
+      EXPECT_EQ(cars[i].channelCount, std::to_string(cars.size())) << "sale " << id << ", car " << cars[i].publishId;
     }
   }
 }

@@ -98,7 +98,8 @@ TEST_F(DemoLedger, EveryUsedCouponWasUsedOnABoughtCar) {
 
 // A hall row's state, time and count come from the cars it lists: a city's partner circle waits
 // while its partner car waits, though another car of the city bids; tomorrow's sale holds only the
-// car whose bidding starts tomorrow, at that car's time, and today's sale the others.
+// car whose bidding starts tomorrow, at that car's time, and today's sale the others but the
+// partner car, which is the circle's.
 TEST(DemoHall, EachRowComesFromItsOwnCars) {
   Server server;
   auto market = installCoreEndpoints(server);
@@ -164,7 +165,7 @@ TEST(DemoHall, EachRowComesFromItsOwnCars) {
 
   ASSERT_EQ(rows.count(cars[0].channelName), 1u);
   const json& today = rows[cars[0].channelName];
-  EXPECT_EQ(textOf(today, "auctionSum"), "2") << "the partner car and the bidding car: " << today.dump();
+  EXPECT_EQ(textOf(today, "auctionSum"), "1") << "the bidding car: the partner car is the circle's alone: " << today.dump();
   EXPECT_EQ(textOf(today, "channelStatus"), "1");
 }
 

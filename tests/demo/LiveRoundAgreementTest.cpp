@@ -17,7 +17,6 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
-#include "demo/HallEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "tests/demo/LiveRound.h"
 
@@ -353,10 +352,23 @@ class SalesOnTheClock : public LiveRound {
   // Moves the clock to `wall` (seconds since the epoch) and runs what fell due.
   void moveTo(std::time_t wall) { advance(static_cast<double>(wall - catalogue_->wallNow())); }
 
+  // The cars of one hall row's sale, as its list serves them.
+  std::vector<json> carsOf(const std::string& saleId, bool circle) {
+    const json req = {{"brandSearch", json::array()}, {"serialSearch", json::array()}, {"conditionSearch", json::array()},
+                      {"moneySearch", json::array()}, {"yearSearch", json::array()},   {"orderNum", json::array({"0"})},
+                      {"onLineSearch", json::array()}, {"citySearch", json::array({"0"})}, {"attentionSearch", "0"},
+                      {"channelID", saleId},           {"lastPublishID", "0"},          {"currentPublishID", "0"},
+                      {"partnerSearch", circle ? 1 : 0}, {"pageSize", 1000},            {"currentPage", 1}};
+    const json reply = post("/ChannelData/GetAuctionList.ashx", {{"sessionId", first_.session}, {"req", req.dump()}});
+    const json rows = reply["data"].value("auctionListEntity", json::array());
+    return {rows.begin(), rows.end()};
+  }
+
   // Every car on sale reads on its page as its row in the list; each sale of the hall counts the
-  // cars its pages number 1 to n, and "next" leads from the first through all of them.
+  // cars its list opens, whose pages it numbers 1 to n in the list's order, and "next" leads from
+  // the first through all of them; every car on sale is in one sale.
   void expectFiguresAgree() {
-    std::map<std::string, std::map<std::string, json>> pagesBySale;  // sale -> publish id -> page
+    std::map<std::string, json> pages;  // publish id -> page
     for (const auto& [city, rows] : carsOnSale()) {
       for (const auto& row : rows) {
         const std::string id = textOf(row, "id");
@@ -367,37 +379,32 @@ class SalesOnTheClock : public LiveRound {
         EXPECT_EQ(textOf(row, "auctionStatus"), statusOfState.at(textOf(car, "state")));
         EXPECT_EQ(textOf(row, "pricesStart"), textOf(car, "startPrice"));
         EXPECT_EQ(textOf(row, "channelName"), textOf(car, "channelName"));
-        pagesBySale[textOf(car, "chanelId")][id] = car;
+        pages[id] = car;
       }
     }
     const json hall = post("/ChannelData/GetChannelData.ashx", {{"sessionId", first_.session}, {"req", "0"}});
-    // Late in the day a session's cars are two sales, today's (the session's id) and tomorrow's
-    // (its id marked as tomorrow's): together they count the session's cars.
-    std::map<std::string, int> counted;
     int sales = 0;
+    std::map<std::string, std::string> saleOfCar;
     for (const auto& sale : hall["data"].value("channelEntityList", json::array())) {
-      if (textOf(sale, "channelType") == "1") continue;  // the partner cars' small circle
-      ++sales;
-      std::string session = textOf(sale, "id");
-      for (const auto& [channel, pages] : pagesBySale)
-        if (session == hallSaleId(channel, true)) session = channel;
-      counted[session] += std::stoi(textOf(sale, "auctionSum"));
-    }
-    for (const auto& [sale, count] : counted) {
-      const auto& pages = pagesBySale[sale];
-      SCOPED_TRACE("sale " + sale);
-      EXPECT_EQ(std::to_string(count), std::to_string(pages.size()));
-      std::string id;
-      for (const auto& [each, car] : pages)
-        if (textOf(car, "currentIndex") == "1") id = each;
-      for (std::size_t n = 1; n <= pages.size(); ++n) {
+      const bool circle = textOf(sale, "channelType") == "1";  // the partner cars' small circle
+      sales += !circle;
+      const std::string saleId = textOf(sale, "id");
+      SCOPED_TRACE("sale " + saleId);
+      const auto cars = carsOf(saleId, circle);
+      EXPECT_EQ(textOf(sale, "auctionSum"), std::to_string(cars.size()));
+      std::string id = cars.empty() ? "0" : textOf(cars.front(), "id");
+      for (std::size_t n = 1; n <= cars.size(); ++n) {
+        ASSERT_EQ(id, textOf(cars[n - 1], "id")) << "car " << n << " of the sale";
         ASSERT_TRUE(pages.count(id)) << "car " << n << " of the sale: " << id;
+        EXPECT_TRUE(saleOfCar.emplace(id, saleId).second) << id << " also in " << saleOfCar[id];
+        EXPECT_EQ(textOf(pages.at(id), "channelName"), textOf(sale, "channelTitle"));
         EXPECT_EQ(textOf(pages.at(id), "currentIndex"), std::to_string(n));
-        EXPECT_EQ(textOf(pages.at(id), "channelCount"), std::to_string(pages.size()));
+        EXPECT_EQ(textOf(pages.at(id), "channelCount"), std::to_string(cars.size()));
         id = textOf(pages.at(id), "nextPublishID");
       }
       EXPECT_EQ(id, "0") << "the last car of the sale leads nowhere";
     }
+    EXPECT_EQ(saleOfCar.size(), pages.size()) << "every car on sale is in a sale";
     EXPECT_GE(sales, 8);
   }
 };

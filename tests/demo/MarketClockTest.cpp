@@ -269,6 +269,47 @@ TEST_F(MarketClockDemo, EachHallRowOpensItsOwnCarsAcrossMidnight) {
   EXPECT_GT(tomorrowRows, 0) << "no sale of tomorrow near midnight: the case is not met";
 }
 
+// Late in the day and past midnight, a sale is one record every page reads: each hall row's count is
+// the cars its list opens, and their pages, in the list's order, are titled with the row's name and
+// 1/N to N/N, each one's previous and next car the list's; every car is in one row alone. The
+// clock is the test's own, so no round moves between the reads.
+TEST_F(MarketClockDemo, EverySaleIsOneRecordAcrossMidnight) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  std::tm local{};
+  const std::time_t start = marketNow();
+  localtime_r(&start, &local);
+  const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
+  const long long toEvening = ((23 * kHour + 35 * 60 - sinceMidnight) % kDay + kDay) % kDay;
+  std::set<std::string> kinds;  // the kinds of rows met
+  for (const long long at : {toEvening, toEvening + 23 * 60, toEvening + 35 * 60}) {
+    moveClock(at - moved_);
+    SCOPED_TRACE(localTimeTextAt(marketNow()));
+    std::map<std::string, std::string> rowOfCar;
+    for (const auto& row : client_.hall(who)) {
+      const std::string id = textOf(row, "id"), title = textOf(row, "channelTitle");
+      const bool circle = row.value("channelType", 0) == 1 && row.contains("channelSmallType");
+      const bool tomorrow = std::atoi(textOf(row, "beginTime").c_str()) >= 100;
+      kinds.insert(std::string(circle ? "circle " : "") + (tomorrow ? "tomorrow" : "today"));
+      SCOPED_TRACE(title + " " + id);
+      const json cars = client_.carList(who, "0", id, circle ? 1 : 0).value("auctionListEntity", json::array());
+      const std::string count = textOf(row, "auctionSum");
+      ASSERT_EQ(std::to_string(cars.size()), count);
+      for (std::size_t i = 0; i < cars.size(); ++i) {
+        const std::string publishId = textOf(cars[i], "id");
+        SCOPED_TRACE(publishId);
+        EXPECT_TRUE(rowOfCar.emplace(publishId, id).second) << "also in " << rowOfCar[publishId];
+        const json page = client_.detail(who, "/ChannelData/GetAuctionDetail.ashx", publishId).value("data", json::object());
+        EXPECT_EQ(textOf(page, "channelName") + " " + textOf(page, "currentIndex") + "/" + textOf(page, "channelCount"),
+                  title + " " + std::to_string(i + 1) + "/" + count);
+        EXPECT_EQ(textOf(cars[i], "channelName"), title);
+        EXPECT_EQ(textOf(page, "priPublishID"), i > 0 ? textOf(cars[i - 1], "id") : "0");
+        EXPECT_EQ(textOf(page, "nextPublishID"), i + 1 < cars.size() ? textOf(cars[i + 1], "id") : "0");
+      }
+    }
+  }
+  EXPECT_TRUE(kinds.count("today") && kinds.count("tomorrow")) << "no city with both days' sales: the case is not met";
+}
+
 // Each seeded dealer signs in with a user id and a vendor id no other dealer has; a dealer whose id
 // another has is named with both logins. A file kept before an id was mended reads back with the
 // seed's ids.
