@@ -695,7 +695,9 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
           for (auto& move : moves) move();
         };
         const std::string area = provinceFirst ? "粤" : "京";
-        if (provinceFirst) ASSERT_NO_FATAL_FAILURE(pickProvince(4));
+        if (provinceFirst) {
+          ASSERT_NO_FATAL_FAILURE(pickProvince(4));
+        }
         ASSERT_NO_FATAL_FAILURE(giveAt(Given::BeforePlate));
         ASSERT_NO_FATAL_FAILURE(typeInto(plate, "a12345"));
         if (speed == Speed::Slow) {

@@ -16,8 +16,9 @@ namespace app::test {
 using namespace ::platform;
 namespace {
 
-// Every wait on real time in this file is bounded by this; nothing here measures speed.
-constexpr Seconds kBound = 10.0;
+// Every wait on real time in this file is bounded by this; nothing here measures speed, and a
+// machine four times overloaded still finishes well within it.
+constexpr Seconds kBound = 60.0;
 
 class ThreadedSchedulerTest : public ::testing::Test {
  protected:
