@@ -61,7 +61,9 @@ class ReadingArena {
   }
 
  private:
-  static constexpr std::size_t kChunkBytes = 1024 * 1024;
+  // A small page takes a small block; a large one takes blocks that grow with it.
+  static constexpr std::size_t kFirstChunkBytes = 64 * 1024;
+  static constexpr std::size_t kMaxChunkBytes = 8 * 1024 * 1024;
   static constexpr std::size_t kAlign = alignof(std::max_align_t);
   // The clock is read once per this many blocks: often enough that a stop comes soon after the
   // bound, rarely enough to cost nothing.
@@ -88,7 +90,8 @@ class ReadingArena {
     if (!over && ++arena.blocks_ % kBlocksPerClockReading == 0) over = cpuSeconds() - arena.start_ > kMaxCpuSeconds;
     if (over) std::longjmp(arena.stop_, 1);
     if (size > arena.left_) {
-      const std::size_t bytes = std::max(size, kChunkBytes);
+      const std::size_t bytes = std::max(size, arena.chunkBytes_);
+      arena.chunkBytes_ = std::min(arena.chunkBytes_ * 2, kMaxChunkBytes);
       void* chunk = std::malloc(bytes);
       if (chunk == nullptr) std::longjmp(arena.stop_, 1);
       arena.chunks_.push_back(chunk);
@@ -105,6 +108,7 @@ class ReadingArena {
   std::vector<void*> chunks_;
   char* next_ = nullptr;
   std::size_t left_ = 0;
+  std::size_t chunkBytes_ = kFirstChunkBytes;
   std::size_t used_ = 0;
   unsigned blocks_ = 0;
   double start_;
