@@ -39,7 +39,7 @@ std::string lower(std::string_view text) {
 class ReadingArena {
  public:
   // A page of the largest size the fetcher takes, read whole, stays well inside both.
-  static constexpr std::size_t kMaxBytes = 512u * 1024 * 1024;
+  static constexpr std::size_t kMaxBytes = 256u * 1024 * 1024;
   static constexpr double kMaxCpuSeconds = 4;
 
   ReadingArena() : start_(cpuSeconds()) {}
