@@ -1,8 +1,13 @@
 #include "app/WebPageFetcher.h"
 
+#include <gumbo.h>
+
 #include <algorithm>
 #include <array>
 #include <cctype>
+#include <csetjmp>
+#include <cstdlib>
+#include <ctime>
 #include <memory>
 #include <optional>
 #include <string_view>
@@ -25,63 +30,102 @@ std::string lower(std::string_view text) {
   return out;
 }
 
-bool endsLine(const std::string& tag) {
-  static const std::array<std::string_view, 15> blocks = {"br", "p", "div", "li", "tr", "h1", "h2", "h3",
-                                                          "h4", "h5", "h6", "ul", "ol", "table", "section"};
+// The memory of one reading of a page, and its bounds. The parser takes its blocks from here and
+// gives nothing back until the reading ends, when all of it goes at once: no walk down the tree
+// (which a deeply nested page would make as deep as the stack), and nothing left behind when the
+// reading stops half-way. The parser's work grows faster than its input on some nesting (each
+// formatting element left open is copied into every paragraph after it), so a reading that passes
+// its bounds is stopped where it is: from its allocation, the one place it comes back to us.
+class ReadingArena {
+ public:
+  // A page of the largest size the fetcher takes, read whole, stays well inside both.
+  static constexpr std::size_t kMaxBytes = 256u * 1024 * 1024;
+  static constexpr double kMaxCpuSeconds = 4;
+
+  ReadingArena() : start_(cpuSeconds()) {}
+  ~ReadingArena() {
+    for (void* chunk : chunks_) std::free(chunk);
+  }
+  ReadingArena(const ReadingArena&) = delete;
+  ReadingArena& operator=(const ReadingArena&) = delete;
+
+  // The parser's tree of `html`; none when the reading passed its bounds. The tree lives as long
+  // as the arena.
+  const GumboNode* parse(const std::string& html) {
+    GumboOptions options = kGumboDefaultOptions;
+    options.allocator = &ReadingArena::allocate;
+    options.deallocator = [](void*, void*) {};
+    options.userdata = this;
+    options.max_errors = 0;  // the parse errors are not read
+    return parseOrStop(options, html);
+  }
+
+ private:
+  // A small page takes a small block; a large one takes blocks that grow with it.
+  static constexpr std::size_t kFirstChunkBytes = 64 * 1024;
+  static constexpr std::size_t kMaxChunkBytes = 8 * 1024 * 1024;
+  static constexpr std::size_t kAlign = alignof(std::max_align_t);
+  // The clock is read once per this many blocks: often enough that a stop comes soon after the
+  // bound, rarely enough to cost nothing.
+  static constexpr unsigned kBlocksPerClockReading = 256;
+
+  static double cpuSeconds() {
+    timespec t{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+  }
+
+  // Kept apart with nothing to destroy in it, since the parser may leave it through the jump.
+  const GumboNode* parseOrStop(const GumboOptions& options, const std::string& html) {
+    if (setjmp(stop_) != 0) return nullptr;
+    GumboOutput* output = gumbo_parse_with_options(&options, html.data(), html.size());
+    return output ? output->document : nullptr;
+  }
+
+  static void* allocate(void* userdata, std::size_t size) {
+    auto& arena = *static_cast<ReadingArena*>(userdata);
+    size = (std::max<std::size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
+    arena.used_ += size;
+    bool over = arena.used_ > kMaxBytes;
+    if (!over && ++arena.blocks_ % kBlocksPerClockReading == 0) over = cpuSeconds() - arena.start_ > kMaxCpuSeconds;
+    if (over) std::longjmp(arena.stop_, 1);
+    if (size > arena.left_) {
+      const std::size_t bytes = std::max(size, arena.chunkBytes_);
+      arena.chunkBytes_ = std::min(arena.chunkBytes_ * 2, kMaxChunkBytes);
+      void* chunk = std::malloc(bytes);
+      if (chunk == nullptr) std::longjmp(arena.stop_, 1);
+      arena.chunks_.push_back(chunk);
+      arena.next_ = static_cast<char*>(chunk);
+      arena.left_ = bytes;
+    }
+    void* block = arena.next_;
+    arena.next_ += size;
+    arena.left_ -= size;
+    return block;
+  }
+
+  std::jmp_buf stop_{};
+  std::vector<void*> chunks_;
+  char* next_ = nullptr;
+  std::size_t left_ = 0;
+  std::size_t chunkBytes_ = kFirstChunkBytes;
+  std::size_t used_ = 0;
+  unsigned blocks_ = 0;
+  double start_;
+};
+
+bool endsLine(GumboTag tag) {
+  static constexpr std::array<GumboTag, 15> blocks = {
+      GUMBO_TAG_BR, GUMBO_TAG_P,  GUMBO_TAG_DIV, GUMBO_TAG_LI, GUMBO_TAG_TR,    GUMBO_TAG_H1,     GUMBO_TAG_H2, GUMBO_TAG_H3,
+      GUMBO_TAG_H4, GUMBO_TAG_H5, GUMBO_TAG_H6,  GUMBO_TAG_UL, GUMBO_TAG_OL, GUMBO_TAG_TABLE, GUMBO_TAG_SECTION};
   return std::find(blocks.begin(), blocks.end(), tag) != blocks.end();
 }
 
-// A numeric reference at `at` ("&#65;", "&#x41;", "&#X41;", leading zeros allowed) naming a
-// character of the ASCII range other than NUL: that character and the reference's length.
-std::optional<std::pair<char, std::size_t>> asciiReference(const std::string& text, std::size_t at) {
-  std::size_t i = at + 2;
-  if (text.compare(at, 2, "&#") != 0) return std::nullopt;
-  const bool hex = i < text.size() && (text[i] == 'x' || text[i] == 'X');
-  if (hex) ++i;
-  const std::size_t digitsStart = i;
-  unsigned value = 0;
-  for (; i < text.size(); ++i) {
-    const char c = text[i];
-    int digit = -1;
-    if (c >= '0' && c <= '9') digit = c - '0';
-    else if (hex && c >= 'a' && c <= 'f') digit = c - 'a' + 10;
-    else if (hex && c >= 'A' && c <= 'F') digit = c - 'A' + 10;
-    if (digit < 0) break;
-    // Past the ASCII range the value no longer matters; stop it growing.
-    value = std::min(value * (hex ? 16u : 10u) + static_cast<unsigned>(digit), 0x10000u);
-  }
-  if (i == digitsStart || i >= text.size() || text[i] != ';') return std::nullopt;
-  if (value == 0 || value > 0x7F) return std::nullopt;
-  return std::pair{static_cast<char>(value), i + 1 - at};
-}
-
-// "&amp;" and friends, and numeric references in the ASCII range; anything else stays as written.
-std::string decodeEntities(const std::string& text) {
-  static const std::array<std::pair<std::string_view, std::string_view>, 5> named = {
-      {{"&amp;", "&"}, {"&lt;", "<"}, {"&gt;", ">"}, {"&quot;", "\""}, {"&nbsp;", " "}}};
-  std::string out;
-  out.reserve(text.size());
-  for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '&') {
-      bool replaced = false;
-      for (const auto& [entity, value] : named) {
-        if (text.compare(i, entity.size(), entity) == 0) {
-          out += value;
-          i += entity.size();
-          replaced = true;
-          break;
-        }
-      }
-      if (replaced) continue;
-      if (const auto reference = asciiReference(text, i)) {
-        out += reference->first;
-        i += reference->second;
-        continue;
-      }
-    }
-    out += text[i++];
-  }
-  return out;
+// What a page holds that is never shown: its scripts and styles, and what only a script or a frame
+// would show.
+bool unseen(GumboTag tag) {
+  return tag == GUMBO_TAG_SCRIPT || tag == GUMBO_TAG_STYLE || tag == GUMBO_TAG_TEMPLATE || tag == GUMBO_TAG_IFRAME ||
+         tag == GUMBO_TAG_NOEMBED || tag == GUMBO_TAG_NOFRAMES;
 }
 
 // Folds runs of spaces and tabs, trims each line and drops empty lines.
@@ -111,77 +155,52 @@ std::string foldLines(const std::string& text) {
   return out;
 }
 
-// A tag as read: its name in lower case, whether it closes an element, its attributes (names in
-// lower case, values as written) and where it ends (just past its '>').
-struct Tag {
-  std::string name;
-  bool closing = false;
-  std::vector<std::pair<std::string, std::string>> attributes;
-  std::size_t end = 0;
-
-  std::optional<std::string> attribute(std::string_view wanted) const {
-    for (const auto& [key, value] : attributes)
-      if (key == wanted) return value;
-    return std::nullopt;
-  }
-};
-
-bool tagSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f'; }
-
-// Reads the tag whose '<' is at `at` as a browser does: a '>' inside a quoted value does not end
-// it. None when the page ends first (a tag cut short).
-std::optional<Tag> readTag(const std::string& html, std::size_t at) {
-  Tag tag;
-  std::size_t i = at + 1;
-  const std::size_t n = html.size();
-  if (i < n && html[i] == '/') {
-    tag.closing = true;
-    ++i;
-  }
-  const std::size_t nameStart = i;
-  while (i < n && !tagSpace(html[i]) && html[i] != '/' && html[i] != '>') ++i;
-  tag.name = lower(std::string_view(html).substr(nameStart, i - nameStart));
-  for (;;) {
-    while (i < n && (tagSpace(html[i]) || html[i] == '/')) ++i;
-    if (i >= n) return std::nullopt;
-    if (html[i] == '>') break;
-    const std::size_t keyStart = i++;  // a name may start with '='
-    while (i < n && !tagSpace(html[i]) && html[i] != '/' && html[i] != '>' && html[i] != '=') ++i;
-    std::string key = lower(std::string_view(html).substr(keyStart, i - keyStart));
-    std::size_t j = i;
-    while (j < n && tagSpace(html[j])) ++j;
-    std::string value;
-    if (j < n && html[j] == '=') {
-      i = j + 1;
-      while (i < n && tagSpace(html[i])) ++i;
-      if (i >= n) return std::nullopt;
-      if (html[i] == '"' || html[i] == '\'') {
-        const std::size_t close = html.find(html[i], i + 1);
-        if (close == std::string::npos) return std::nullopt;
-        value = html.substr(i + 1, close - i - 1);
-        i = close + 1;
-      } else {
-        const std::size_t valueStart = i;
-        while (i < n && !tagSpace(html[i]) && html[i] != '>') ++i;
-        value = html.substr(valueStart, i - valueStart);
-      }
+// A text of the page as it reads: a line break in it is a space like any other, and so is a
+// no-break space.
+void appendText(std::string& out, std::string_view text) {
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '\n') {
+      out += ' ';
+    } else if (text.compare(i, 2, "\xC2\xA0") == 0) {
+      out += ' ';
+      ++i;
+    } else {
+      out += text[i];
     }
-    tag.attributes.emplace_back(std::move(key), std::move(value));
   }
-  tag.end = i + 1;
-  return tag;
 }
 
 // Whether a link's address runs a script, which the page cannot follow. `href` is the address as
-// the page means it (its character references read): its scheme is judged as a browser reads it,
-// with the spaces, tabs and line breaks in it dropped.
+// the parser read it, every character reference read. A browser drops the blanks and controls
+// around an address and the tabs and line breaks inside it before it reads the scheme; anything
+// but a letter of the scheme is dropped here, blanks, controls and characters outside ASCII
+// (a NUL among them) alike, so that what a browser might read as a script never passes.
 bool scriptLink(const std::string& href) {
   std::string scheme;
   for (char c : href) {
     if (c == ':') break;
-    if (static_cast<unsigned char>(c) > ' ') scheme += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const auto byte = static_cast<unsigned char>(c);
+    if (byte > ' ' && byte < 0x7F) scheme += static_cast<char>(std::tolower(byte));
   }
   return scheme == "javascript" || scheme == "vbscript";
+}
+
+const char* hrefOf(const GumboElement& element) {
+  // An <a> of the page or of a drawing in it (whose link the parser names "href" too).
+  for (unsigned i = 0; i < element.attributes.length; ++i) {
+    const auto* attribute = static_cast<const GumboAttribute*>(element.attributes.data[i]);
+    if (std::string_view(attribute->name) == "href") return attribute->value;
+  }
+  return nullptr;
+}
+
+std::string textOf(const GumboElement& element) {
+  std::string text;
+  for (unsigned i = 0; i < element.children.length; ++i) {
+    const auto* child = static_cast<const GumboNode*>(element.children.data[i]);
+    if (child->type == GUMBO_NODE_TEXT || child->type == GUMBO_NODE_WHITESPACE) appendText(text, child->v.text.text);
+  }
+  return text;
 }
 
 // Past this many links a page's links read as text: each shown link is a control of its own.
@@ -190,6 +209,13 @@ constexpr std::size_t kMaxLinks = 1000;
 }  // namespace
 
 platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
+  platform::ScriptedPage page;
+  ReadingArena arena;
+  const GumboNode* document = arena.parse(html);
+  if (document == nullptr) {
+    page.failure = platform::WebError{-1, "page too complex to read"};
+    return page;
+  }
   // The page in pieces: runs of text between its links, and each link's text with its address.
   struct Piece {
     std::string raw;
@@ -197,63 +223,76 @@ platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
   };
   std::vector<Piece> pieces(1);
   std::size_t linksOpened = 0;
-  auto endLink = [&] {
-    if (pieces.back().href) pieces.emplace_back();
+  std::optional<std::string> title;
+  // The tree walked in document order without recursion (a page may nest as deep as it likes): each
+  // element entered, its children one by one, then left.
+  struct Visit {
+    const GumboNode* node;
+    unsigned next = 0;
+    bool link = false;
   };
-  const std::string folded = lower(html);
-  std::string title;
-  bool inTitle = false;
-  std::size_t i = 0;
-  while (i < html.size()) {
-    if (html.compare(i, 4, "<!--") == 0) {
-      const std::size_t end = html.find("-->", i + 4);
-      i = end == std::string::npos ? html.size() : end + 3;
-      continue;
+  std::vector<Visit> path;
+  auto enter = [&](const GumboNode* node) {
+    switch (node->type) {
+      case GUMBO_NODE_TEXT:
+      case GUMBO_NODE_WHITESPACE:
+      case GUMBO_NODE_CDATA:
+        appendText(pieces.back().raw, node->v.text.text);
+        return;
+      case GUMBO_NODE_DOCUMENT:
+        path.push_back({node});
+        return;
+      case GUMBO_NODE_ELEMENT:
+        break;
+      default:  // comments, and a template's content
+        return;
     }
-    if (html[i] != '<') {
-      const char c = html[i++];
-      (inTitle ? title : pieces.back().raw) += c == '\n' ? ' ' : c;
-      continue;
+    const GumboElement& element = node->v.element;
+    const bool html = element.tag_namespace == GUMBO_NAMESPACE_HTML;
+    if (html && element.tag == GUMBO_TAG_TITLE) {
+      if (!title) title = textOf(element);
+      return;
     }
-    const auto tag = readTag(html, i);
-    if (!tag) break;  // a tag cut short ends the page
-    const std::string& name = tag->name;
-    i = tag->end;
-    if (!tag->closing && (name == "script" || name == "style")) {
-      const std::size_t end = folded.find("</" + name, i);
-      const std::size_t endClose = end == std::string::npos ? std::string::npos : folded.find('>', end);
-      i = endClose == std::string::npos ? html.size() : endClose + 1;
-      continue;
-    }
-    if (name == "title") {
-      inTitle = !tag->closing;
-      continue;
-    }
-    if (name == "a") {
-      // A link ends at its close, or where another begins.
-      endLink();
-      if (tag->closing) continue;
-      const auto href = tag->attribute("href");
-      if (href && linksOpened < kMaxLinks) {
-        // Judged after its references are read: "&#106;avascript:" is a script all the same.
-        std::string address = decodeEntities(*href);
-        if (!scriptLink(address)) {
-          ++linksOpened;
-          pieces.push_back({"", std::move(address)});
-        }
+    if (html && unseen(element.tag)) return;
+    if (html && endsLine(element.tag)) pieces.back().raw += '\n';
+    Visit visit{node};
+    if (element.tag == GUMBO_TAG_A && element.tag_namespace != GUMBO_NAMESPACE_MATHML) {
+      const char* href = hrefOf(element);
+      if (href && linksOpened < kMaxLinks && !scriptLink(href)) {
+        // A link ends where another begins, and so its words are its own.
+        ++linksOpened;
+        pieces.push_back({"", std::string(href)});
+        visit.link = true;
       }
+    }
+    path.push_back(visit);
+  };
+  auto leave = [&](const Visit& visit) {
+    if (visit.node->type != GUMBO_NODE_ELEMENT) return;
+    const GumboElement& element = visit.node->v.element;
+    if (visit.link) pieces.emplace_back();
+    if (element.tag_namespace == GUMBO_NAMESPACE_HTML && endsLine(element.tag)) pieces.back().raw += '\n';
+  };
+  enter(document);
+  while (!path.empty()) {
+    Visit& visit = path.back();
+    const GumboVector& children =
+        visit.node->type == GUMBO_NODE_DOCUMENT ? visit.node->v.document.children : visit.node->v.element.children;
+    if (visit.next < children.length) {
+      enter(static_cast<const GumboNode*>(children.data[visit.next++]));
       continue;
     }
-    if (endsLine(name)) pieces.back().raw += '\n';
+    const Visit done = visit;
+    path.pop_back();
+    leave(done);
   }
-  platform::ScriptedPage page;
-  page.title = foldLines(decodeEntities(title));
+  page.title = foldLines(title.value_or(""));
   std::replace(page.title.begin(), page.title.end(), '\n', ' ');
   // Each link on a line of its own, so that a finger finds it; one without words (a picture) shows
   // nothing to tap.
   std::size_t lines = 0;
   for (auto& piece : pieces) {
-    std::string words = foldLines(decodeEntities(piece.raw));
+    std::string words = foldLines(piece.raw);
     if (words.empty()) continue;
     if (piece.href) std::replace(words.begin(), words.end(), '\n', ' ');
     if (!page.text.empty()) page.text += '\n';

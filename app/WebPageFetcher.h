@@ -14,11 +14,12 @@ class WebPageFetcher {
  public:
   // Makes every web view fetch unscripted pages through the app's HTTP client.
   static void install();
-  // The title, readable text and links of an HTML document: scripts, styles and comments dropped,
-  // block elements and <br> end a line, the common entities decoded, runs of spaces folded. Each
-  // link (an <a> with an href that runs no script) is its words on a line of their own, with its
-  // address as written; a link without words is left out, and past the first thousand links of a
-  // page the rest read as text.
+  // The title, readable text and links of an HTML document, read as a browser reads it (tags,
+  // attributes and every character reference): scripts, styles and comments dropped, block
+  // elements and <br> end a line, runs of spaces folded. Each link (an <a> with an href that runs
+  // no script) is its words on a line of their own, with its address as the page means it; a link
+  // without words is left out, and past the first thousand links of a page the rest read as text.
+  // A page that would take the reader too long or too much memory fails.
   static platform::ScriptedPage readablePage(const std::string& html);
 };
 

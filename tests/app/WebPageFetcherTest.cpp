@@ -35,11 +35,14 @@ TEST(WebPageFetcherTest, ReadsTheTitleAndTheWordsAPersonWouldRead) {
        "", "看得见"},
       {"entities and folded spaces", "<P>A &amp; B&nbsp;&lt;c&gt;\n   &quot;d&quot;   &#39;e&#39; &unknown;</P>", "",
        "A & B <c> \"d\" 'e' &unknown;"},
-      {"numeric references in the ASCII range",
-       "<title>Q&#38;A</title><p>&#65;&#x42;&#X43;&#0068;&#039; &#60;b&#62; a&#10;b&#9;c</p>", "Q&A", "ABCD' <b> a\nb c"},
-      {"other numeric references stay as written",
-       "<p>&#8220;引&#8221; &#128; &#0; &#x; &#; &#65 &#x7g; &#99999999999999999999;</p>", "",
-       "&#8220;引&#8221; &#128; &#0; &#x; &#; &#65 &#x7g; &#99999999999999999999;"},
+      {"numeric references, a line break among them only a space",
+       "<title>Q&#38;A</title><p>&#65;&#x42;&#X43;&#0068;&#039; &#60;b&#62; a&#10;b&#9;c</p>", "Q&A", "ABCD' <b> a b c"},
+      // What a browser shows: the whole named table, the references it reads without their
+      // semicolon, the old code page's characters for 128-159, U+FFFD for none.
+      {"every reference a browser reads",
+       "<title>&ldquo;帮助&rdquo;&hellip;</title><p>&#8220;引&#8221; &#128; &#0; &#x; &#; &#65 &#x4e2d;&#25991; &copy 2024 "
+       "&notit; &yen;&times;&frac12; &Tab;&NewLine;x &colon; &#99999999999999999999; &#xD800;</p>",
+       "“帮助”…", "“引” € \xEF\xBF\xBD &#x; &#; A 中文 © 2024 ¬it; ¥×½ x : \xEF\xBF\xBD \xEF\xBF\xBD"},
       {"a tag cut short ends the page", "<p>前</p><div class=\"x", "", "前"},
       {"a comment never closed ends the page", "<p>前</p><!-- ...", "", "前"},
       {"plain text", "just words\nacross lines", "", "just words across lines"},
@@ -78,12 +81,10 @@ TEST(WebPageFetcherTest, KeepsEachLinkWithItsWordsOnALineOfTheirOwn) {
        "<a name=\"top\">顶部</a><a href=\" JavaScript:void(0)\">无效</a><a href=\"p\"><img src=\"p.png\"></a>"
        "<a href=\"vbscript:x\">旧</a>尾",
        "顶部无效\n旧尾", Links{}},
-      {"a script is read as the address means it: its references read, tabs and line breaks dropped",
-       "<a href=\"&#106;avascript:alert(4)\">一</a><a href=\"jav&#x61;script:alert(4)\">二</a>"
-       "<a href=\"vb&#115;cript:msgbox(4)\">三</a><a href=\"java&#x09;script:alert(4)\">四</a>"
-       "<a href=\"&#32;javascript:alert(4)\">五</a><a href=\"java&#10;scr&#13;ipt:alert(4)\">六</a>"
-       "<a href=\"&#106;ava.html\">真</a>",
-       "一二三四五六\n真", Links{{1, "java.html"}}},
+      {"an address is read as a browser reads it before it is followed",
+       "<a href=\"&#106;ava.html\">一</a><a href='?a=1&copy=2&amp;b=3&lt'>二</a><a href=javascript&colon>三</a>"
+       "<a href=\"&#x6A;&#X61;vascript.html\">四</a>",
+       "一\n二\n三\n四", Links{{0, "java.html"}, {1, "?a=1&copy=2&b=3<"}, {2, "javascript&colon"}, {3, "javascript.html"}}},
       {"an empty href links to the page itself", "<a href>本页</a><a href=\"\">也是</a>", "本页\n也是", Links{{0, ""}, {1, ""}}},
       {"a link opened inside another ends it", "<a href=\"1\">一<a href=\"2\">二</a>三</a>四", "一\n二\n三四",
        Links{{0, "1"}, {1, "2"}}},
@@ -102,6 +103,46 @@ TEST(WebPageFetcherTest, KeepsEachLinkWithItsWordsOnALineOfTheirOwn) {
   }
 }
 
+// An address that runs a script is no link, however the page writes it: every way a browser reads
+// the references, blanks and case of an address, in every way a page writes a link.
+TEST(WebPageFetcherTest, AnAddressThatRunsAScriptIsNoLinkHoweverItIsWritten) {
+  using namespace std::string_literals;
+  const std::string scripts[] = {
+      // Numeric references, with and without their semicolon, in decimal and hexadecimal.
+      "&#106;avascript:alert(1)", "&#106avascript:alert(1)", "&#74avascript:alert(1)", "&#0000106;avascript:alert(1)",
+      "&#0000106avascript:alert(1)", "&#X6A;avascript:alert(1)", "&#x6a;avascript:alert(1)", "jav&#x61;script:alert(1)",
+      "javascript&#58alert(1)", "javascript&#58;alert(1)", "javascript&#x3A;alert(1)", "vb&#115;cript:msgbox(1)",
+      // Named references of the whole table.
+      "javascript&colon;alert(1)", "vbscript&colon;msgbox(1)", "java&Tab;script:alert(1)", "java&NewLine;script:alert(1)",
+      // Tabs, line breaks and NUL inside the scheme, written or encoded.
+      "java&#9script:alert(1)", "java&#x09;script:alert(1)", "java&#10;scr&#13;ipt:alert(1)", "java&#xA;script:alert(1)",
+      "java\tscript:alert(1)", "java\nscript:alert(1)", "java\r\nscript:alert(1)", "java&#0;script:alert(1)",
+      "java\0script:alert(1)"s,
+      // Upper case and leading blanks or controls.
+      "JAVASCRIPT:alert(1)", "JaVaScRiPt&colon;alert(1)", "&#74;&#65;VASCRIPT:alert(1)", "VBScript:msgbox(1)",
+      " JavaScript:void(0)", "\tjavascript:alert(1)", "&#32;javascript:alert(1)", "&#32;&#9;&#10;javascript:alert(1)",
+      "&#1;javascript:alert(1)", "&Tab;&NewLine;javascript:alert(1)", "&#x20;vbscript:msgbox(1)",
+  };
+  for (const std::string& href : scripts) {
+    const bool unquotable = href.find_first_of(" \t\r\n'\"=<>`"s) != std::string::npos;
+    std::vector<std::pair<std::string, std::string>> pages = {
+        {"double-quoted", "<p><a href=\"" + href + "\">脚本</a><a href=\"ok.html\">好</a></p>"},
+        {"single-quoted", "<p><a href='" + href + "'>脚本</a><a href='ok.html'>好</a></p>"},
+        {"nested in a link", "<p><a href=\"x.html\">外<a href=\"" + href + "\">脚本</a></a><a href=\"ok.html\">好</a></p>"},
+        {"never closed", "<p><a href=\"ok.html\">好</a><a title=t href=\"" + href + "\">脚本"},
+    };
+    if (!unquotable) pages.push_back({"unquoted", "<p><a href=" + href + ">脚本</a><a href=ok.html>好</a></p>"});
+    for (const auto& [how, html] : pages) {
+      const platform::ScriptedPage page = WebPageFetcher::readablePage(html);
+      const std::string name = how + ": " + href;
+      EXPECT_NE(page.text.find("脚本"), std::string::npos) << name;
+      for (const auto& link : page.links) EXPECT_TRUE(link.url == "ok.html" || link.url == "x.html") << name << " -> " << link.url;
+      EXPECT_TRUE(std::any_of(page.links.begin(), page.links.end(), [](const auto& l) { return l.url == "ok.html"; }))
+          << name;
+    }
+  }
+}
+
 // A page of many links keeps its first thousand as links (each a control of the page) and reads
 // the rest as text, losing no words.
 TEST(WebPageFetcherTest, AHugePageKeepsItsFirstThousandLinks) {
@@ -112,6 +153,18 @@ TEST(WebPageFetcherTest, AHugePageKeepsItsFirstThousandLinks) {
   EXPECT_EQ(page.links.back(), (platform::WebLink{999, "/p999"}));
   EXPECT_EQ(std::count(page.text.begin(), page.text.end(), '\n'), 2999);
   EXPECT_NE(page.text.find("第2999条"), std::string::npos);
+}
+
+// A page whose reading would run on and on (each formatting element left open is copied into
+// every paragraph after it) fails as a page that cannot be read, instead of holding the app.
+TEST(WebPageFetcherTest, APageThatWouldTakeForeverToReadFails) {
+  std::string html = "<p>";
+  for (int i = 0; i < 4000; ++i) html += "<b id=" + std::to_string(i) + ">";
+  for (int i = 0; i < 2000; ++i) html += "</p><p>x";
+  const platform::ScriptedPage page = WebPageFetcher::readablePage(html);
+  EXPECT_TRUE(page.failure);
+  EXPECT_TRUE(page.text.empty());
+  EXPECT_TRUE(page.links.empty());
 }
 
 class WebPageFetchTest : public LiveServerTestBase {
@@ -186,6 +239,64 @@ TEST_F(WebPageFetchTest, AFetchedPagesLinksAreControlsThatATapFollows) {
   EXPECT_EQ(outcome(), "finish 帮助");
   EXPECT_EQ(web_->request()->url, url("/m/HtmlPage/help.html"));
   EXPECT_TRUE(web_->canGoBack());
+}
+
+// The marketplace's own pages (its agreements and help, its banners' and notices' pages) show
+// their title, their lines and their links as they always have.
+TEST_F(WebPageFetchTest, TheMarketplacesPagesShowAsTheyAre) {
+  ASSERT_TRUE(demo::applySeed(server(), "default"));
+  struct Case {
+    const char* path;
+    const char* shown;  // "title" then each piece of the page, a link's marked "->"
+  } cases[] = {
+      {"/m/HtmlPage/Protocol.html",
+       "用户协议\n二手车拍卖平台用户协议\n一、经销商注册并通过审核后，方可参加平台竞拍。"
+       "\n二、竞拍须缴纳保证金；出价即视为同意以该价格购买车辆，成交后须按时付清车款。"
+       "\n三、成交车辆的交付、过户及争议处理，按平台公布的规则执行。"
+       "\n四、经销商应妥善保管账号和密码，因账号泄露造成的损失由经销商自行承担。"},
+      {"/m/HtmlPage/CommonProblems.html",
+       "常见问题\n如何参加竞拍？\n缴纳保证金并获得竞拍资格后，即可在拍卖页对在拍车辆出价。"
+       "\n成交后如何提车？\n付清车款后，客户经理会与您约定交付时间和地点。\n忘记密码怎么办？"
+       "\n在登录页点击“忘记密码”，通过手机验证码重新设置。"},
+      {"/m/HtmlPage/Condition.html",
+       "车况等级\nA级\n车况优秀，无事故，外观内饰轻微使用痕迹。\nB级\n车况良好，有少量钣金喷漆修复。"
+       "\nC级\n车况一般，有较多修复或更换部件。\nD级\n有结构性损伤或水泡、火烧记录。"},
+      {"/m/HtmlPage/About.html",
+       "关于我们\n二手车拍卖平台，为经销商提供在线竞拍、检测报告、交付和售后服务。"
+       "\n客服电话：400-810-0000（每天9:00-18:00）"},
+      {"/m/HtmlPage/CommonProblemsMargin.html",
+       "常见问题\n保证金有什么用？\n保证金用于参与竞价，可用保证金不足2000元时无法出价。\n如何充值？"
+       "\n在保证金页点击充值，选择金额后通过银联在线支付。"},
+      {"/m/HtmlPage/CommonProblemsVoucher.html",
+       "代金券使用帮助\n代金券怎么用？\n竞得车辆后付款时自动抵扣服务费，每车限用一张。\n如何获得代金券？"
+       "\n参加登录有礼、扫码领券等活动即可获得。"},
+      {"/m/HtmlPage/DisputeRules.html",
+       "争议处理细则\n争议处理细则\n一、买家须在收到通知后5个小时内到场地支付余款并办理手续，逾期视为违约。"
+       "\n二、交付时车况与检测报告不符的，买家可在交付后3日内申请仲裁。"
+       "\n三、仲裁期间车辆暂停交付，平台在7个工作日内给出仲裁结果。"},
+      {"/m/Banner/1.html",
+       "活动\n新春特惠 交易服务费五折\n活动期间成交的车辆，交易服务费五折，活动截止12月31日。"},
+      {"/m/Banner/2.html",
+       "活动\n小圈子拍卖 同行互信\n邀请信任的同行加入您的小圈子，圈内车辆优先竞拍。"},
+      {"/m/Banner/3.html",
+       "活动\n检测报告全新升级\n检测报告全新升级，车况一目了然。"},
+      {"/m/Notice/9011.html",
+       "通知\n保证金使用记录更新：冻结2000元（竞拍成功）\n2026-12-11 17:05"},
+      {"/m/Notice/9009.html",
+       "通知\n新春特惠：交易服务费五折，活动截止12月31日\n2026-12-10 10:00"},
+      {"/m/Notice/9005.html",
+       "通知\n检测报告全新升级，车况一目了然\n2026-12-06 09:00"},
+      {"/m/Notice/9002.html",
+       "通知\n小圈子拍卖上线，同行互信更安心\n2026-12-03 08:30"},
+  };
+  for (const auto& c : cases) {
+    const std::string outcome = load(c.path);
+    std::string shown = outcome.rfind("finish ", 0) == 0 ? outcome.substr(7) : outcome;
+    for (const auto& v : web_->scrollView()->subviews())
+      if (auto label = std::dynamic_pointer_cast<platform::Label>(v))
+        shown += (label->gestureRecognizers().empty() ? "\n" : "\n-> ") + label->text();
+    EXPECT_EQ(shown, c.shown) << c.path;
+  }
 }
 
 }  // namespace
