@@ -233,7 +233,7 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
 //   a bid count (round, car)    0 .. kMostBids           one a bid: a bid raises the price by at least a hundred
 //   a car's photo count         0 .. kMostPhotos         the seed
 //   a moment or span (seconds)  ±kMostSeconds            the clocks
-//   one on the market's clock   ±kMostClockSeconds       the live sales, the clock's moves
+//   one on the market's clock   0 .. kMostClockSeconds   the live sales, the clock's moves
 //   a count that only grows     0 .. kMostCount          the numbers given to sessions, orders, records
 //   a deposit or a top-up       0 .. kMostFigureFen,     top-ups, holds, tips
 //                               a record kMostRecordFen

@@ -193,11 +193,9 @@ const std::map<std::string, Step>& tree() {
     std::map<std::string, Step> parts;
     for (const auto& member : StoredMember::all()) {
       Step* step = &parts[member.part];
-      const json::json_pointer pointer(member.at);
-      std::string rest = member.at;
       // Each step of the pointer, unescaped as json_pointer reads it.
       std::vector<std::string> steps;
-      for (json::json_pointer at = pointer; !at.empty(); at = at.parent_pointer()) steps.insert(steps.begin(), at.back());
+      for (json::json_pointer at(member.at); !at.empty(); at = at.parent_pointer()) steps.insert(steps.begin(), at.back());
       for (const auto& name : steps) {
         auto& next = step->next[name];
         if (!next) next = std::make_unique<Step>();
@@ -279,7 +277,8 @@ std::vector<StoredMember> builtTable() {
   // A moment of the wall (a car's times), and one on the marketplace's clock (a round's times,
   // the clock's own), which a wall time is worked out from.
   const R moment = R::number(-kMostSeconds, kMostSeconds);
-  const R onClock = R::number(-kMostClockSeconds, kMostClockSeconds);
+  // The clock counts from the first seed, so none of its moments lies before it.
+  const R onClock = R::number(0, kMostClockSeconds);
   const R price = R::whole(0, kMostHundreds);
   std::vector<StoredMember> table;
 
@@ -390,7 +389,7 @@ std::vector<StoredMember> builtTable() {
        {"promotionFeeYuan", "car's fee", R::whole(0, kMostHundreds * 100LL)},
        {"agentFeeYuan", "car's fee", R::whole(0, kMostHundreds * 100LL)},
        {"firstStart", "car's time", onClock},
-       {"biddingSeconds", "round's length", R::number(0, kMostClockSeconds / 2)},
+       {"biddingSeconds", "round's length", R::number(1, kMostClockSeconds / 2)},
        {"tenderEnds", "car's time", onClock}});
   add(table, "sales", "/", {{"vendorByUser/*", "dealer's vendor id", text}, {"random", "rivals' schedule", R::schedule()}});
   // The clock counts from the first seed and runs on; it, the wall at the save and the save's

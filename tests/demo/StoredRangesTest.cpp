@@ -1,11 +1,12 @@
 // What the demo marketplace stores has one range per value, used when the value is made and when
-// it is read back: each stored value at the edge of its range opens again, and past it the file is
-// refused by the value's name and left as it was; a car driven through the control to the most its
-// round takes is saved and opens again with every figure as it was.
+// it is read back: every member a used marketplace stores has its range in the table, each stored
+// value at the edge of its range opens again, and past it the file is refused by the value's name
+// and left as it was; a car driven through the control to the most its round takes is saved and
+// opens again with every figure as it was.
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
