@@ -403,8 +403,8 @@ std::vector<StoredMember> builtTable() {
                              "licenseNumber", "vin", "engineNumber", "fuelType", "effluent", "cityId", "cityName", "marketName",
                              "placeAddress", "lng", "lat", "parkingNumber", "chanelId", "channelName", "currentIndex",
                              "channelCount", "priPublishID", "nextPublishID", "startPrice", "resPrice", "highPrice",
-                             "tenderHighPrice", "promotionFee", "buyerAgentFee", "buyerTradeFee", "carSourceType",
-                             "isRelocation", "transferType", "transferAdr", "documentProvided", "payTypeSelect", "carDemand",
+                             "tenderHighPrice", "promotionFee", "buyerAgentFee", "buyerTradeFee",
+                             "transferAdr", "documentProvided", "payTypeSelect", "carDemand",
                              "expectTransferExpired", "specialItems/*"}) {
     table.push_back({"sales", car + member, std::string("car's ") + member, text});
   }
@@ -414,6 +414,9 @@ std::vector<StoredMember> builtTable() {
        {"photoCount", "car's photo count", R::whole(0, kMostPhotos)},
        {"channelType", "car's channel type", R::oneOf({"0", "2", "3"})},
        {"state", "car's state", R::oneOf({"0", "1", "2", "3"})},
+       {"carSourceType", "car's source kind", R::oneOf({"", "1", "2"})},
+       {"isRelocation", "car's relocation kind", R::oneOf({"", "1", "2", "3"})},
+       {"transferType", "car's transfer kind", R::oneOf({"", "1", "2"})},
        {"auctionCount", "car's bid count", R::whole(0, kMostBids)},
        {"tenderSeconds", "car's seconds", R::whole(kIntLeast, kIntMost)},
        {"bidSeconds", "car's seconds", R::whole(kIntLeast, kIntMost)},
@@ -429,17 +432,24 @@ std::vector<StoredMember> builtTable() {
   add(table, "sales", car + "stakes/*/",
       {{"myPrice", "stake's bid", text}, {"myTenderPrice", "stake's tender", text}, {"attention", "stake's following", flag}});
   add(table, "sales", car + "stakes/*/outcome/",
-      {{"isHighPrice", "outcome's highest", text},
-       {"returnType", "outcome's kind", text},
-       {"highPriceSource", "outcome's source", text},
-       {"myHighPriceType", "outcome's place", text},
-       {"myHighPriceSource", "outcome's own source", text}});
+      {{"isHighPrice", "outcome's highest", R::oneOf({"", "0", "1"})},
+       {"returnType", "outcome's kind", R::oneOf({"", "1", "2", "3", "4"})},
+       {"highPriceSource", "outcome's source", R::oneOf({"", "1", "2"})},
+       {"myHighPriceType", "outcome's place", R::oneOf({"", "0", "1", "2"})},
+       {"myHighPriceSource", "outcome's own source", R::oneOf({"", "1", "2"})}});
   for (const char* member : {"buyerUserId", "orderSerial", "copePayTotal", "payTotal", "carPrice", "tradeServiceFee",
-                             "serviceDeliveryFee", "dealTime", "voucherFee", "lotteryAmount", "canLottery", "lotteryAddress",
-                             "publishStatus", "tstBuyerResult", "isTradeServiceFee", "isAbrStatus", "isArbCar",
-                             "arbitrationBargainAmount", "arbAddress", "sellPrice", "isOldData"}) {
+                             "serviceDeliveryFee", "dealTime", "voucherFee", "lotteryAmount", "lotteryAddress", "publishStatus",
+                             "arbitrationBargainAmount", "arbAddress", "sellPrice"}) {
     table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, text});
   }
+  // An order's kinds and flags as its pages read them ("" where a list works it out).
+  add(table, "sales", car + "order/",
+      {{"canLottery", "order's draw", R::oneOf({"", "0", "1", "2"})},
+       {"tstBuyerResult", "order's trade result", R::oneOf({"", "1", "3"})},
+       {"isTradeServiceFee", "order's trade fee flag", R::oneOf({"", "0", "1"})},
+       {"isAbrStatus", "order's arbitration", R::oneOf({"", "0", "1"})},
+       {"isArbCar", "order's arbitration flag", R::oneOf({"", "0", "1"})},
+       {"isOldData", "order's list flag", R::oneOf({"", "0", "1"})}});
   for (const char* member : {"sellerUserId", "sellerVendorId", "payTotal", "sellPrice", "sellTime", "publishStatus"})
     table.push_back({"sales", car + "sale/" + member, std::string("sale's ") + member, text});
   return table;
