@@ -188,9 +188,9 @@ struct LiveAuctionEngine::Lot {
   double drawBetween(double low, double high) { return low + draw() * (high - low); }
 
   // Whether one more bid keeps the price and the count within what a store holds: a round at
-  // its most price takes no more bids, whoever makes them.
-  bool takesAnotherBid() const {
-    return priceHundreds <= snapshot::kMostHundreds - kStepHundreds && bidCount < snapshot::kMostBids;
+  // its most price (`mostHundreds`, at most the store's) takes no more bids, whoever makes them.
+  bool takesAnotherBid(int mostHundreds) const {
+    return priceHundreds <= mostHundreds - kStepHundreds && bidCount < snapshot::kMostBids;
   }
 
   int secondsLeft(double now) const {
@@ -859,7 +859,7 @@ void LiveAuctionEngine::stepLocked(Lot& lot, double at, double now) {
 bool LiveAuctionEngine::rivalStepLocked(Lot& lot, double at, bool told) {
   const auto& rivals = rivalVendorIds();
   bool bid = false;
-  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds && lot.takesAnotherBid()) {
+  if (lot.priceHundreds + kStepHundreds <= lot.rivalLimitHundreds && lot.takesAnotherBid(mostHundreds_)) {
     std::size_t pick = static_cast<std::size_t>(lot.drawBetween(0, static_cast<int>(rivals.size()) - 1));
     if (rivals[pick] == lot.finalVendorId) pick = (pick + 1) % rivals.size();
     if (told) {
@@ -960,7 +960,7 @@ bool LiveAuctionEngine::moveClock(double seconds) {
   if (!catalogue_ || seconds <= 0) return false;
   std::lock_guard lock(mutex_);
   // The clock's moments are stored: a move past what a stored moment holds is refused.
-  if (static_cast<double>(catalogue_->wallAt(clock() + seconds)) > snapshot::kMostSeconds) return false;
+  if (static_cast<double>(catalogue_->wallAt(clock() + seconds)) > snapshot::kMostClockSeconds) return false;
   catalogue_->moveClock(seconds);
   tickLocked(clock());
   // The ticker's sleep was told on the clock before the move.
@@ -1036,7 +1036,7 @@ bool LiveAuctionEngine::placeBid(const std::string& publishId, const std::string
     }
     return false;
   }
-  if (!lot->takesAnotherBid()) {
+  if (!lot->takesAnotherBid(mostHundreds_)) {
     if (refusal) *refusal = "the price is at its most (" + priceText(lot->priceHundreds) + " ten-thousand yuan, " +
                             std::to_string(lot->bidCount) + " bids): the round takes no more bids";
     return false;
@@ -1054,9 +1054,16 @@ int LiveAuctionEngine::bidOn(const std::string& publishId, const std::string& ve
   if (lot->phase == Lot::Phase::Ended) return -3;
   if (priceHundreds != lot->priceHundreds) return -6;
   // A round at its most price takes no more bids, as an ended one takes none.
-  if (!lot->takesAnotherBid()) return -3;
+  if (!lot->takesAnotherBid(mostHundreds_)) return -3;
   bidLocked(*lot, vendorId, clock());
   return 0;
+}
+
+bool LiveAuctionEngine::setMostPrice(int hundreds) {
+  if (hundreds <= 0 || hundreds > snapshot::kMostHundreds) return false;
+  std::lock_guard lock(mutex_);
+  mostHundreds_ = hundreds;
+  return true;
 }
 
 bool LiveAuctionEngine::openTender(const std::string& publishId) {
@@ -1184,7 +1191,7 @@ bool LiveAuctionEngine::startLoad(const std::string& publishId, int perSecond, i
       ++changes_;
       Lot* lot = findLocked(publishId);
       // A load stops where the round takes no more bids.
-      if (!lot || !lot->takesAnotherBid()) break;
+      if (!lot || !lot->takesAnotherBid(mostHundreds_)) break;
       lot->priceHundreds += kStepHundreds;
       ++lot->bidCount;
       lot->finalVendorId = rivalVendorIds()[static_cast<std::size_t>(i) % rivalVendorIds().size()];
@@ -1312,6 +1319,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     }
     if (action == "clock") return done(engine->moveClock(number("seconds", 0)), "no seconds, no catalogue, or a move past the furthest moment the marketplace keeps");
     if (action == "pay") return done(engine->payOrder(r.field("orderId")), "no such order waiting for payment");
+    if (action == "most") return done(engine->setMostPrice(number("hundreds", -1)), "hundreds must be from 1 to the most a store keeps");
     if (action == "load") {
       return done(engine->startLoad(publishId, number("rate", 1000), number("count", 1000)),
                   "unknown car, or a load already runs");

@@ -204,6 +204,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // followers; each carries "sentAt" (microseconds of the steady clock at its send). Runs on a
   // thread of its own; returns at once.
   bool startLoad(const std::string& publishId, int perSecond, int count);
+  // The most price (in hundreds) a round takes bids up to, from now on: the store's most unless a
+  // test sets a lower one, to reach it in a few bids. False (nothing changed) outside 1 ..
+  // snapshot::kMostHundreds. Not stored.
+  bool setMostPrice(int hundreds);
   bool loadRunning() const { return loadRunning_; }
 
   // --- What tests read.
@@ -379,18 +383,20 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::thread ticker_;
   std::thread loader_;
   std::atomic<bool> loadRunning_{false};
+  int mostHundreds_ = snapshot::kMostHundreds;  // see setMostPrice (mutex_ held)
 };
 
 // Registers the engine as the channel of `server` and its control endpoint:
-//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|clock|pay,
+//   POST "/demo/live-auction"  action=start|tender|seconds|bid|end|answer|fault|load|most|clock|pay,
 //     publishId=..., and seconds=N (seconds; clock: how far to move the demo's clock ahead),
 //     action=pay&orderId=<order serial>: the order is paid now,
 //     vendorId=V (bid; a rival when absent), outcome=deal|waiting|unsold (end; by the price when
 //     absent), answer=accept|decline (answer: the seller's, at once),
-//     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load).
+//     fault=drop|no-echo|echo|not-json|other-car (fault), rate=N&count=N (load),
+//     hundreds=N (most: the most price a round takes, lowered for a test; see setMostPrice).
 //   GET  "/demo/live-auction"  the cars' phases and prices, as JSON.
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine);
 // The control endpoint's actions, as its help and its refusal of another action list them.
-inline constexpr char kLiveAuctionActions[] = "start|tender|seconds|bid|end|answer|fault|load|clock|pay";
+inline constexpr char kLiveAuctionActions[] = "start|tender|seconds|bid|end|answer|fault|load|most|clock|pay";
 
 }  // namespace demo

@@ -1,6 +1,7 @@
 #include "demo/MarketStore.h"
 
 #include "demo/Snapshot.h"
+#include "demo/StoredRanges.h"
 
 #include <fcntl.h>
 #include <malloc.h>
@@ -316,6 +317,8 @@ std::string MarketStore::restore(Server& server) {
     std::set<std::string> asRows;
     try {
       asRows = putRows(value, part->rows, held.records);
+      // Every value within its range before the part takes any of it.
+      snapshot::StoredMember::check(name, value);
       part->load(value);
     } catch (const std::exception& e) {
       return damaged + ": " + e.what();

@@ -52,11 +52,11 @@ std::optional<std::string> decryptSign(const Dealer& dealer, const Request& requ
 }
 
 // The kinds of record the marketplace writes (the records page's table of kinds).
-constexpr int kTopUpKind = 1;
-constexpr int kFreezeKind = 2;
-constexpr int kReleaseKind = 3;
-constexpr int kTipKind = 16;
-constexpr int kBidDepositPayment = 11;  // a freeze or release of a bid's deposit
+constexpr int kTopUpKind = snapshot::kTopUpRecord;
+constexpr int kFreezeKind = snapshot::kFreezeRecord;
+constexpr int kReleaseKind = snapshot::kReleaseRecord;
+constexpr int kTipKind = snapshot::kTipRecord;
+constexpr int kBidDepositPayment = snapshot::kBidDepositRecord;  // a freeze or release of a bid's deposit
 
 json feeRule(int bargin, int charge, int mainCity, double lower, double high, const std::string& fee,
              double rate = 0) {
@@ -449,11 +449,10 @@ std::string recordKey(const std::string& login, std::size_t place) {
   return login + kRecordPlaceMark + std::string(number.size() < 10 ? 10 - number.size() : 0, '0') + number;
 }
 
-// What a stored ledger can hold: a record moves at most what a top-up can (12 digits of fen),
-// there are at most a million records, and so the figures stay far within what int64_t holds.
-constexpr int64_t kMostRecordFen = 999'999'999'999;
-constexpr std::size_t kMostRecords = 1'000'000;
-constexpr int64_t kMostFigureFen = kMostRecordFen * static_cast<int64_t>(kMostRecords);
+// What a stored ledger can hold (see the table in Snapshot.h).
+using snapshot::kMostFigureFen;
+using snapshot::kMostRecordFen;
+using snapshot::kMostRecords;
 
 template <typename Ledger>
 void checkLedger(const Ledger& ledger, const std::string& login) {

@@ -233,13 +233,33 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
 //   a bid count (round, car)    0 .. kMostBids           one a bid: a bid raises the price by at least a hundred
 //   a car's photo count         0 .. kMostPhotos         the seed
 //   a moment or span (seconds)  ±kMostSeconds            the clocks
+//   one on the market's clock   0 .. kMostClockSeconds   the live sales, the clock's moves
 //   a count that only grows     0 .. kMostCount          the numbers given to sessions, orders, records
-//   a kind (phase, outcome,     its own kinds            the code that names them
-//     update form)
+//   a deposit or a top-up       0 .. kMostFigureFen,     top-ups, holds, tips
+//                               a record kMostRecordFen
+//   a kind or a state           its own kinds            the code that names them
+//
+// Every stored member, of every record, with its range: StoredMember (StoredRanges.h).
 inline constexpr int kMostHundreds = 1'000'000;  // a price of a hundred million yuan, in hundreds
 inline constexpr int kMostBids = kMostHundreds;
 inline constexpr int kMostPhotos = 1000;
 inline constexpr double kMostSeconds = 1e11;     // a moment or span, some three thousand years
+// A moment on the marketplace's clock (a round's times, the clock itself): half of what a stored
+// moment holds, so that a wall time worked out from one (the wall at the save, and how far the
+// moment lies from the clock) stays within kMostSeconds. The clock is moved no further.
+inline constexpr double kMostClockSeconds = kMostSeconds / 2;
+// A deposit record moves at most what a top-up can (12 digits of fen); a deposit holds at most a
+// million records, and so its figures stay far within what int64_t holds.
+inline constexpr std::int64_t kMostRecordFen = 999'999'999'999;
+inline constexpr std::size_t kMostRecords = 1'000'000;
+inline constexpr std::int64_t kMostFigureFen = kMostRecordFen * static_cast<std::int64_t>(kMostRecords);
+// The kinds of deposit record (as the records page's table names them), and the payment kind of
+// a bid's hold.
+inline constexpr int kTopUpRecord = 1;
+inline constexpr int kFreezeRecord = 2;
+inline constexpr int kReleaseRecord = 3;
+inline constexpr int kTipRecord = 16;
+inline constexpr int kBidDepositRecord = 11;
 template <typename T>
 void within(const T& value, const T& low, const T& high, const std::string& name) {
   if (!(value >= low && value <= high)) throw std::out_of_range("a stored " + name + " is out of range");

@@ -493,9 +493,9 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
        },
        "it holds tables that are not the demo marketplace's: bids, recent"},
       {"a rivals' schedule word past 32 bits", [](const fs::path& f) { writeRows(f, {{"sales", salesWithSchedule(scheduleText(4294967296ull))}}); },
-       "holds a damaged \"sales\": the rivals' schedule is damaged"},
+       "holds a damaged \"sales\": a stored rivals' schedule is out of range"},
       {"a rivals' schedule cut short", [](const fs::path& f) { writeRows(f, {{"sales", salesWithSchedule("5489 1 2 3")}}); },
-       "holds a damaged \"sales\": the rivals' schedule is damaged"},
+       "holds a damaged \"sales\": a stored rivals' schedule is out of range"},
       {"a round's price below nothing",
        [](const fs::path& f) { writeRows(f, {{"sales", R"({"lots": [{"seed": {"publishId": "9"}, "priceHundreds": -5}], "vendorByUser": {}, "random": ")" + scheduleText(1) + R"("})"}}); },
        "holds a damaged \"sales\""},
@@ -505,11 +505,11 @@ TEST(MarketStore, ADamagedOrUnreadableFileIsRefusedWithWhyAndLeftAsItWas) {
        [](const fs::path& f) {
          json lots = json::array();
          for (int i = 0; i < 4000; ++i) lots.push_back({{"seed", {{"publishId", std::to_string(50000 + i)}}}});
-         lots[3990]["priceHundreds"] = -5;
+         lots[3990]["bidCount"] = -5;
          lots[10]["priceHundreds"] = "many";
          writeRows(f, {{"sales", json{{"lots", lots}, {"vendorByUser", json::object()}, {"random", scheduleText(1)}}.dump()}});
        },
-       "a stored number is not a number"},
+       "a stored round's price is out of range"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
