@@ -183,7 +183,14 @@ struct LiveAuctionEngine::Lot {
   std::uint64_t queued = 0;
   bool endedForGood = false;
 
-  double draw() { return roundDraw(roundSeed, rivalDraws++); }
+  // The count of draws stays within what its stored form takes: at the most it starts again from 0
+  // (the draws go on as another stretch of the same stream), so a round read at that edge is
+  // written back readable.
+  double draw() {
+    const double drawn = roundDraw(roundSeed, rivalDraws);
+    rivalDraws = rivalDraws >= snapshot::kMostCount ? 0 : rivalDraws + 1;
+    return drawn;
+  }
   int drawBetween(int low, int high) { return low + std::min(high - low, static_cast<int>(draw() * (high - low + 1))); }
   double drawBetween(double low, double high) { return low + draw() * (high - low); }
 

@@ -279,6 +279,31 @@ struct StoredValue {
 
 // Through the file: the marketplace opens at the edge of a range, and past it stops with the
 // member's name, its file as it was.
+// A count the marketplace moves by itself (each rival's draw) read at the most its range takes goes
+// on within that range, so the file it writes opens again.
+TEST(ACountReadAtItsMost, IsWrittenBackWithinItsRange) {
+  demo::Server server;
+  ASSERT_TRUE(demo::applySeed(server, "default", [] { return 100.0; }));
+  const DemoDealerClient client(server.port());
+  app::test::biddingCar(client);
+  const auto stateParts = server.stateParts();
+  const auto sales = std::find_if(stateParts.begin(), stateParts.end(), [](const auto& part) { return part.name == "sales"; });
+  ASSERT_NE(sales, stateParts.end());
+  json state = sales->save();
+  ASSERT_FALSE(state["lots"].empty());
+  for (auto& lot : state["lots"]) lot["rivalDraws"] = snapshot::kMostCount;
+  sales->load(state);
+  // An hour of the marketplace: its rounds draw their rivals and moments.
+  for (int minute = 0; minute < 60; ++minute) {
+    ASSERT_EQ(textOf(client.control({{"action", "clock"}, {"seconds", "60"}}), "result"), "0");
+  }
+  const json written = sales->save();
+  std::size_t drawn = 0;
+  for (const auto& lot : written["lots"]) drawn += lot.value("rivalDraws", std::uint64_t{0}) != snapshot::kMostCount;
+  EXPECT_GT(drawn, 0u) << "no round drew";
+  EXPECT_NO_THROW(snapshot::StoredMember::check("sales", written));
+}
+
 TEST(StoredValuesOfTheTable, OpenAtTheEdgeOfTheirRangeAndPastItTheFileIsRefusedByNameAndLeftAsItWas) {
   const std::string mostBids = std::to_string(snapshot::kMostBids);
   const std::string mostPrice = std::to_string(snapshot::kMostHundreds);
