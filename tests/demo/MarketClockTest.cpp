@@ -155,6 +155,14 @@ class MarketClockDemo : public ::testing::Test {
   }
   // The marketplace's moment now, within the second or so the seed took to make.
   std::time_t marketNow() const { return opened_ + static_cast<std::time_t>(moved_); }
+  // Seconds from the marketplace's moment now to the next hour:minute of its day.
+  long long secondsToNext(int hour, int minute) const {
+    std::tm local{};
+    const std::time_t now = marketNow();
+    localtime_r(&now, &local);
+    const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
+    return ((hour * kHour + minute * 60LL - sinceMidnight) % kDay + kDay) % kDay;
+  }
 
   std::shared_ptr<std::atomic<double>> clock_ = std::make_shared<std::atomic<double>>(0);
   std::time_t opened_ = 0;
@@ -229,13 +237,9 @@ TEST_F(MarketClockDemo, TheLogInActivityCountsEachDayOnce) {
 // starting today, tomorrow's those starting after today; the small circles their partner cars.
 TEST_F(MarketClockDemo, EachHallRowOpensItsOwnCarsAcrossMidnight) {
   const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
-  std::tm local{};
-  const std::time_t start = marketNow();
-  localtime_r(&start, &local);
-  const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
   int tomorrowRows = 0;
   // 23:35 and 23:55 of the marketplace's day, then 0:10 of the next.
-  const long long toEvening = ((23 * kHour + 35 * 60 - sinceMidnight) % kDay + kDay) % kDay;
+  const long long toEvening = secondsToNext(23, 35);
   for (const long long at : {toEvening, toEvening + 20 * 60, toEvening + 35 * 60}) {
     moveClock(at - moved_);
     const std::string today = dayOf(marketNow());
@@ -275,11 +279,7 @@ TEST_F(MarketClockDemo, EachHallRowOpensItsOwnCarsAcrossMidnight) {
 // clock is the test's own, so no round moves between the reads.
 TEST_F(MarketClockDemo, EverySaleIsOneRecordAcrossMidnight) {
   const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
-  std::tm local{};
-  const std::time_t start = marketNow();
-  localtime_r(&start, &local);
-  const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
-  const long long toEvening = ((23 * kHour + 35 * 60 - sinceMidnight) % kDay + kDay) % kDay;
+  const long long toEvening = secondsToNext(23, 35);
   std::set<std::string> kinds;  // the kinds of rows met
   for (const long long at : {toEvening, toEvening + 23 * 60, toEvening + 35 * 60}) {
     moveClock(at - moved_);
