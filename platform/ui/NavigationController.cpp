@@ -108,7 +108,7 @@ void ScreenEdgePanGestureRecognizer::touchesBegan(const Touch& t) {
 
 struct NavigationController::Pending {
   std::function<void()> finish;
-  // A page pushed holds the window's touches until its slide ends (or the slide is cut short).
+  // The window's touches, held until the slide ends (or the slide is cut short).
   std::shared_ptr<void> touchHold;
 };
 
@@ -361,9 +361,14 @@ void NavigationController::changeStack(std::vector<std::shared_ptr<ViewControlle
     finish();
     return;
   }
+  // The slide holds the window's touches, the bar's among them, until it ends (or is cut short):
+  // a second tap of the same moment would land on a bar already showing the next page's item.
   std::shared_ptr<void> hold;
-  if (auto v = viewIfLoaded(); v && std::find(added.begin(), added.end(), newTop) != added.end()) {
-    if (auto window = v->window()) hold = window->holdTouchesForTransition(*newTop);
+  if (auto v = viewIfLoaded(); v && newTop) {
+    const bool pushed = std::find(added.begin(), added.end(), newTop) != added.end();
+    if (auto window = v->window()) {
+      hold = window->holdTouchesForTransition(*newTop, pushed ? PageTransition::Push : PageTransition::Pop);
+    }
   }
   pending_ = std::make_unique<Pending>(Pending{finish, std::move(hold)});
   const std::uint64_t serial = serial_;

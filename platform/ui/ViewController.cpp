@@ -563,7 +563,7 @@ void ViewController::presentViewController(const std::shared_ptr<ViewController>
   vc->presenting_ = presenter;
   vc->beingPresented_ = true;
   // From the tap that opens it until it has come (or was given up), the window takes no touch.
-  vc->touchHold_ = window->holdTouchesForTransition(*vc);
+  vc->touchHold_ = window->holdTouchesForTransition(*vc, PageTransition::Present);
   auto toView = vc->view();
   toView->setFrame(window->bounds());
   toView->setAutoresizingMask(AutoresizingFlexibleWidth | AutoresizingFlexibleHeight);
@@ -638,6 +638,9 @@ void ViewController::dismissViewControllerAnimated(bool animated, std::function<
   auto presentedView = presented->view();
   auto window = presentedView->window();
   presented->beingDismissed_ = true;
+  // From the tap that closes it until it has gone (or stayed), the window takes no touch: neither
+  // the going page nor the page showing through it answers a second tap of the same moment.
+  if (window) presented->touchHold_ = window->holdTouchesForTransition(*presented, PageTransition::Dismiss);
   for (auto it = chain.rbegin(); it != chain.rend(); ++it) (*it)->beginAppearanceTransition(false, animated);
   if (full) {
     auto pv = presenter->view();
@@ -660,6 +663,7 @@ void ViewController::finishDismissal(const std::vector<std::shared_ptr<ViewContr
                                      bool completed, const std::function<void()>& completion) {
   auto presented = chain.front();
   presented->beingDismissed_ = false;
+  presented->touchHold_.reset();
   auto myView = view();
   auto window = presented->view()->window();
   if (!window) window = myView->window();

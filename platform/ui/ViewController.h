@@ -373,7 +373,8 @@ class ViewController : public Responder, public std::enable_shared_from_this<Vie
   ModalTransitionStyle transitionStyle_ = ModalTransitionStyle::CoverVertical;
   std::weak_ptr<ViewControllerTransitioningDelegate> transitioningDelegate_;
   bool beingPresented_ = false;
-  // While this page is being presented: its window takes no touch (Window::holdTouchesForTransition).
+  // While this page is being presented or dismissed: its window takes no touch
+  // (Window::holdTouchesForTransition).
   std::shared_ptr<void> touchHold_;
   bool beingDismissed_ = false;
   std::vector<std::function<void()>> transitionEndTasks_;

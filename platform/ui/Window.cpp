@@ -249,7 +249,7 @@ void Window::pagesChanged() {
 }
 
 void Window::updateOwnedViews() {
-  // A page that was coming and has left this window's pages holds its touches no longer.
+  // A page in a transition that has left this window's pages holds its touches no longer.
   releaseTransitionHolds(0);
   if (updatingOwned_) return;
   updatingOwned_ = true;
@@ -587,9 +587,9 @@ void Window::postKeyboard(const char* name, bool showing) {
 
 // ---- touches -----------------------------------------------------------------------------------
 
-std::shared_ptr<void> Window::holdTouchesForTransition(const ViewController& coming) {
+std::shared_ptr<void> Window::holdTouchesForTransition(const ViewController& page, PageTransition kind) {
   const std::uint64_t id = ++lastTransitionHold_;
-  transitionHolds_.push_back({id, coming.weak_from_this()});
+  transitionHolds_.push_back({id, page.weak_from_this(), kind});
   // The token may outlive the window (held by a transition that ends after it has gone).
   std::weak_ptr<Window> weak = std::static_pointer_cast<Window>(weak_from_this().lock());
   return std::shared_ptr<void>(nullptr, [weak, id](void*) {
@@ -598,13 +598,21 @@ std::shared_ptr<void> Window::holdTouchesForTransition(const ViewController& com
 }
 
 bool Window::holdsTouches(const TransitionHold& hold) const {
-  auto coming = hold.coming.lock();
-  return coming && placeOf(*coming) != PagePlace::Gone;
+  auto page = hold.page.lock();
+  return page && placeOf(*page) != PagePlace::Gone;
 }
 
 std::size_t Window::transitionHolds() const {
   return static_cast<std::size_t>(
       std::count_if(transitionHolds_.begin(), transitionHolds_.end(), [this](auto& h) { return holdsTouches(h); }));
+}
+
+std::vector<PageTransition> Window::transitionsHoldingTouches() const {
+  std::vector<PageTransition> kinds;
+  for (const auto& h : transitionHolds_) {
+    if (holdsTouches(h)) kinds.push_back(h.kind);
+  }
+  return kinds;
 }
 
 void Window::releaseTransitionHolds(std::uint64_t id) {
@@ -625,15 +633,7 @@ void Window::whenTakingTouches(std::function<void()> task) {
 
 std::shared_ptr<View> Window::hitTest(Point p) {
   if (!isTakingTouches()) return nullptr;
-  auto hit = View::hitTest(p);
-  // A page whose dismissal has begun answers no more touches while it goes, as on a phone: the
-  // second tap of a double tap on its button acts neither on it nor on what shows through it.
-  for (auto vc = root_ ? root_->presentedViewController() : nullptr; vc && hit; vc = vc->presentedViewController()) {
-    if (!vc->isBeingDismissed()) continue;
-    auto view = vc->viewIfLoaded();
-    if (view && hit->isDescendantOfView(*view)) return nullptr;
-  }
-  return hit;
+  return View::hitTest(p);
 }
 
 bool Window::mayBegin(GestureRecognizer& g) const {

@@ -19,6 +19,13 @@ class GestureRecognizer;
 
 enum class StatusBarStyle { Default = 0, LightContent = 1, BlackOpaque = 2 };
 
+// The ways a page comes or goes, each of which holds the window's touches while it runs
+// (Window::holdTouchesForTransition). A pop is any change of a stack that uncovers a page it
+// held (back, popping to a page, a new stack whose top was in it).
+enum class PageTransition { Push, Pop, Present, Dismiss };
+inline constexpr PageTransition kPageTransitions[] = {PageTransition::Push, PageTransition::Pop,
+                                                      PageTransition::Present, PageTransition::Dismiss};
+
 inline constexpr double kStatusBarHeight = 20;
 inline constexpr double kDefaultKeyboardHeight = 216;
 inline constexpr Seconds kKeyboardAnimationDuration = 0.25;
@@ -162,26 +169,31 @@ class Window : public View {
   // The key under the finger of a touch on the keyboard (drawn pressed).
   std::optional<std::size_t> heldKeyboardKey() const { return heldKey_; }
 
-  // ---- touches while a page comes ----
-  // A page being pushed or presented in this window holds its touches from the moment its
-  // transition starts until it ends: a tap that opens a page takes the window's touches, so a
-  // second tap in the same moment opens nothing beside it. The hold is a token: the window takes
-  // touches again once every token is let go, which the transition's own end does (its page
-  // appeared, or the transition was abandoned), as does the end of whatever runs it (a stack or a
-  // pending presentation let go of). Nothing gives touches back on a timer.
-  // A hold is void, too, once `coming` is no longer among this window's pages (the root was
-  // replaced, or the stack or presentation it came in was taken away): the pages a person sees
-  // then take touches at once.
-  std::shared_ptr<void> holdTouchesForTransition(const ViewController& coming);
-  // Whether the window takes touches now (no page is coming).
+  // ---- touches while pages change ----
+  // A page pushed, popped, presented or dismissed in this window holds its touches from the moment
+  // its transition starts until it ends: a tap that opens or closes a page takes the window's
+  // touches, the navigation bar's among them, so a second tap in the same moment neither opens a
+  // page beside it nor goes back once more through the bar already showing the page beneath.
+  // The hold is a token: the window takes touches again once every token is let go, which the
+  // transition's own end does (it finished, or was abandoned or cut short), as does the end of
+  // whatever runs it (a stack or a pending presentation let go of). Nothing gives touches back on
+  // a timer.
+  // `page` is the page that stays among this window's pages while the transition runs (the page
+  // pushed, the page a pop uncovers, the page presented or being dismissed). A hold is void once
+  // `page` is no longer among them (the root was replaced, or the stack or presentation it is in
+  // was taken away): the pages a person sees then take touches at once.
+  std::shared_ptr<void> holdTouchesForTransition(const ViewController& page, PageTransition kind);
+  // Whether the window takes touches now (no page is changing).
   bool isTakingTouches() const { return transitionHolds() == 0; }
   // How many transitions hold the touches now.
   std::size_t transitionHolds() const;
+  // The kinds of the transitions that hold the touches now, in the order they began.
+  std::vector<PageTransition> transitionsHoldingTouches() const;
   // Runs `task` at once while the window takes touches, else on the main queue once the last hold
   // is let go. Dropped with the window.
   void whenTakingTouches(std::function<void()> task);
-  // Nothing while a page comes (holdTouchesForTransition), nor on a presented page whose
-  // dismissal has begun (it takes no more touches while it goes); else the view under `p`.
+  // Nothing while pages change (holdTouchesForTransition); else the view under `p`. Every touch
+  // the window delivers, and every finger the drivers and front ends place, asks here first.
   std::shared_ptr<View> hitTest(Point p) override;
 
   // ---- touches (one finger) ----
@@ -243,7 +255,8 @@ class Window : public View {
   std::vector<std::function<void()>> systemPageWaiters_;
   struct TransitionHold {
     std::uint64_t id;
-    std::weak_ptr<const ViewController> coming;
+    std::weak_ptr<const ViewController> page;
+    PageTransition kind;
   };
   std::vector<TransitionHold> transitionHolds_;
   std::uint64_t lastTransitionHold_ = 0;

@@ -1,12 +1,14 @@
-// A tap that opens a page (pushed or presented, animated or through a custom animator) takes the
-// window's touches until that page has come: a second tap in the same moment opens nothing, and
-// the next tap after the transition works. Every way a transition can start and then not finish
-// as planned (refused, cut short, abandoned, its stack or window let go) gives the touches back.
+// A tap that opens or closes a page (pushed, popped, presented or dismissed, animated or through a
+// custom animator) takes the window's touches until the transition has ended: a second tap in the
+// same moment acts on nothing, and the next tap after the transition works. Every way a
+// transition can start and then not finish as planned (refused, cut short, abandoned, its stack
+// or window let go) gives the touches back.
 #include <gtest/gtest.h>
 
 #include <functional>
 #include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -176,15 +178,191 @@ TEST_F(TransitionTouchHoldTest, ASecondTapWhileThePageComesOpensNothingAndTheNex
   }
 }
 
-// A back or a dismissal takes no touches away: the page beneath answers as soon as it shows.
-TEST_F(TransitionTouchHoldTest, GoingBackHoldsNoTouches) {
-  ASSERT_TRUE(driver_->tap(*start_->buttons["推入"]));
-  advance(1);
-  nav_->popViewControllerAnimated(true);
-  EXPECT_TRUE(window_->isTakingTouches());
-  start_->presentViewController(std::make_shared<ViewController>(), false);
-  start_->dismissViewControllerAnimated(true);
-  EXPECT_TRUE(window_->isTakingTouches());
+// A page with one button, at the same place on every page, doing what its case gives it: a second
+// click that got through a transition would land on the next page's button and act once more.
+struct ActingPage : ViewController {
+  using Act = std::function<void(ActingPage&)>;
+  ActingPage(std::string name, std::vector<std::string>& log, Act act)
+      : name(std::move(name)), log(log), act(std::move(act)) {}
+  void viewDidLoad() override {
+    setTitle(name);
+    view()->setBackgroundColor(Color::white());
+    button = makeView<Button>();
+    button->setTitle("按" + name, ControlState::Normal);
+    button->setFrame(Rect::make(20, 200, 200, 44));
+    button->addTarget(this, ControlEventTouchUpInside, [this](Control&) {
+      log.push_back(name);
+      act(*this);
+    });
+    view()->addSubview(button);
+  }
+  std::string name;
+  std::vector<std::string>& log;
+  Act act;
+  std::shared_ptr<Button> button;
+};
+
+// Presents by a slide in and dismisses by a slide out through the bottom, each over kSlide on
+// the clock. As every animation here, the page's view takes its final place at once: a page
+// sliding out is off the screen from the start, and what it covered shows through.
+struct SlideInAndOut : ViewControllerAnimatedTransitioning, ViewControllerTransitioningDelegate {
+  static constexpr Seconds kSlide = 0.3;
+  Seconds transitionDuration(TransitionContext&) override { return kSlide; }
+  void animateTransition(TransitionContext& context) override {
+    auto ctx = context.shared_from_this();
+    auto window = std::dynamic_pointer_cast<Window>(context.containerView());
+    auto from = context.viewForKey(TransitionKey::From), to = context.viewForKey(TransitionKey::To);
+    const bool dismissing = context.viewControllerForKey(TransitionKey::From)->isBeingDismissed();
+    if (window && !dismissing) window->insertPageView(to, from.get());
+    View::animate(
+        kSlide,
+        [=] {
+          if (dismissing && window) from->setFrame(window->bounds().offset(0, window->bounds().height()));
+        },
+        [ctx](bool) { ctx->completeTransition(!ctx->transitionWasCancelled()); });
+  }
+  std::shared_ptr<ViewControllerAnimatedTransitioning> animationControllerForPresentedController(ViewController&,
+                                                                                                ViewController&,
+                                                                                                ViewController&) override {
+    return std::shared_ptr<ViewControllerAnimatedTransitioning>(std::shared_ptr<void>(), this);
+  }
+  std::shared_ptr<ViewControllerAnimatedTransitioning> animationControllerForDismissedController(ViewController&) override {
+    return std::shared_ptr<ViewControllerAnimatedTransitioning>(std::shared_ptr<void>(), this);
+  }
+};
+
+class DoubleClickTest : public UiTest {
+ public:  // the cases of a table reach the fixture through it
+  // What a page's button does: each names the page it opens after its own name.
+  ActingPage::Act pushes() {
+    return [this](ActingPage& p) { p.navigationController()->pushViewController(page(p.name + "+", pushes()), true); };
+  }
+  ActingPage::Act pops() {
+    return [](ActingPage& p) { p.navigationController()->popViewControllerAnimated(true); };
+  }
+  ActingPage::Act presents(bool slides) {
+    return [this, slides](ActingPage& p) {
+      auto next = page(p.name + "^", presents(slides));
+      if (slides) next->setTransitioningDelegate(std::shared_ptr<ViewControllerTransitioningDelegate>(slide_));
+      p.presentViewController(next, true);
+    };
+  }
+  ActingPage::Act dismisses() {
+    return [](ActingPage& p) { p.dismissViewControllerAnimated(true); };
+  }
+  std::shared_ptr<ActingPage> page(std::string name, ActingPage::Act act) {
+    return std::make_shared<ActingPage>(std::move(name), log_, std::move(act));
+  }
+
+  // A window showing "首页" (whose button pushes) in a stack, the case's pages put on it without
+  // animation by `arrange`.
+  void build(const std::function<void(DoubleClickTest&)>& arrange) {
+    log_.clear();
+    window_ = Window::make();
+    nav_ = NavigationController::make(page("首页", pushes()));
+    window_->setRootViewController(nav_);
+    window_->makeKeyAndVisible();
+    window_->layoutIfNeeded();
+    if (arrange) arrange(*this);
+    settle();
+    advance(1);  // a page presented by an animator comes in its time even without animation
+    driver_ = std::make_unique<TestDriver>(window_);
+  }
+  // A click as a mouse gives it: down and up at `p`, straight to the window, as the desktop
+  // window hands its pointer on.
+  void click(Point p) {
+    window_->touchDown(p);
+    window_->touchUp(p);
+  }
+  std::shared_ptr<ActingPage> top() const { return std::static_pointer_cast<ActingPage>(nav_->topViewController()); }
+  std::string shown() const {
+    auto p = std::dynamic_pointer_cast<ActingPage>(driver_->visiblePage());
+    return p ? p->name : "(none)";
+  }
+  std::shared_ptr<ActingPage> shownPage() const { return std::dynamic_pointer_cast<ActingPage>(driver_->visiblePage()); }
+
+  std::vector<std::string> log_;
+  std::shared_ptr<Window> window_;
+  std::shared_ptr<NavigationController> nav_;
+  std::unique_ptr<TestDriver> driver_;
+  std::shared_ptr<SlideInAndOut> slide_ = std::make_shared<SlideInAndOut>();
+};
+
+// A double click (30 to 60 ms apart on the clock) on what pushes, pops, presents or dismisses a
+// page acts once: the window takes no touch, the navigation bar's included, from the moment the
+// transition starts until it ends, and takes them again as it ends. Every kind of transition the
+// window knows is in the table.
+TEST_F(DoubleClickTest, ADoubleClickActsOnceWhateverTransitionItStarts) {
+  enum class Target { Button, BackArrow };
+  struct Case {
+    const char* name;
+    PageTransition kind;
+    std::function<void(DoubleClickTest&)> arrange;
+    Target target;
+    Seconds duration;  // how long the transition runs
+    std::vector<std::string> acted;
+    const char* shownAfter;
+  };
+  auto stackOfThree = [](DoubleClickTest& t) {
+    t.nav_->pushViewController(t.page("甲", t.pops()), false);
+    t.nav_->pushViewController(t.page("乙", t.pops()), false);
+  };
+  auto presenting = [](bool slides) {
+    return [slides](DoubleClickTest& t) { t.top()->act = t.presents(slides); };
+  };
+  auto presented = [](bool slides) {
+    return [slides](DoubleClickTest& t) {
+      auto sheet = t.page("窗", t.dismisses());
+      if (slides) sheet->setTransitioningDelegate(std::shared_ptr<ViewControllerTransitioningDelegate>(t.slide_));
+      t.top()->presentViewController(sheet, false);
+    };
+  };
+  const Case cases[] = {
+      {"a push", PageTransition::Push, {}, Target::Button, kNavigationTransitionDuration, {"首页"}, "首页+"},
+      {"a pop by the back arrow", PageTransition::Pop, stackOfThree, Target::BackArrow, kNavigationTransitionDuration,
+       {}, "甲"},
+      {"a pop by the page's own button", PageTransition::Pop, stackOfThree, Target::Button,
+       kNavigationTransitionDuration, {"乙"}, "甲"},
+      {"a presentation", PageTransition::Present, presenting(false), Target::Button, kModalTransitionDuration,
+       {"首页"}, "首页^"},
+      {"a presentation by a slide", PageTransition::Present, presenting(true), Target::Button, SlideInAndOut::kSlide,
+       {"首页"}, "首页^"},
+      {"a dismissal", PageTransition::Dismiss, presented(false), Target::Button, kModalTransitionDuration, {"窗"},
+       "首页"},
+      {"a dismissal by a slide out", PageTransition::Dismiss, presented(true), Target::Button, SlideInAndOut::kSlide,
+       {"窗"}, "首页"},
+  };
+  std::set<PageTransition> tried;
+  for (const auto& c : cases) {
+    for (const Seconds gap : {0.030, 0.045, 0.060}) {
+      build(c.arrange);
+      SCOPED_TRACE(std::string(c.name) + ", clicks " + std::to_string(static_cast<int>(gap * 1000)) + " ms apart");
+      auto first = shownPage();
+      ASSERT_TRUE(first);
+      auto target = c.target == Target::BackArrow ? std::shared_ptr<View>(nav_->navigationBar()->backButton())
+                                                  : std::shared_ptr<View>(first->button);
+      ASSERT_TRUE(target);
+      const auto at = driver_->reachablePoint(*target);
+      ASSERT_TRUE(at);
+
+      click(*at);
+      EXPECT_EQ(window_->transitionsHoldingTouches(), std::vector<PageTransition>{c.kind});
+      tried.insert(c.kind);
+      advance(gap);
+      click(*at);
+      EXPECT_EQ(log_, c.acted) << "the second click acted";
+      // Held for as long as the transition runs, not a moment less or longer.
+      advance(c.duration - gap - 0.01);
+      EXPECT_FALSE(window_->isTakingTouches()) << "touches came back before the transition ended";
+      advance(0.02);
+      EXPECT_TRUE(window_->isTakingTouches()) << "touches did not come back as the transition ended";
+      advance(1);
+      EXPECT_EQ(log_, c.acted);
+      EXPECT_EQ(shown(), c.shownAfter) << "the second click went back, or on, once more";
+      EXPECT_EQ(window_->transitionHolds(), 0u);
+    }
+  }
+  for (const auto kind : kPageTransitions) EXPECT_TRUE(tried.count(kind)) << "no case for a kind of transition";
 }
 
 // A presented page whose dismissal has begun answers no tap while it goes: the second tap of a
@@ -298,7 +476,8 @@ TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
        [](TransitionTouchHoldTest& t) {
          t.nav_->pushViewController(std::make_shared<ViewController>(), true);
          t.nav_->popViewControllerAnimated(true);
-         EXPECT_EQ(t.window_->transitionHolds(), 0u);
+         EXPECT_EQ(t.window_->transitionsHoldingTouches(), std::vector<PageTransition>{PageTransition::Pop})
+             << "the push let go, the pop holds";
          t.advance(1);
        }},
       {"a push and a present at once, without animation",
@@ -357,7 +536,7 @@ TEST_F(TransitionTouchHoldTest, NoWayATransitionEndsLeavesTheWindowHeld) {
 // A window that goes while a page comes to it leaves nothing behind when the transition ends.
 TEST_F(TransitionTouchHoldTest, AHoldOutlivingItsWindowIsHarmless) {
   nav_->pushViewController(std::make_shared<ViewController>(), true);
-  auto hold = window_->holdTouchesForTransition(*nav_->topViewController());
+  auto hold = window_->holdTouchesForTransition(*nav_->topViewController(), PageTransition::Push);
   std::weak_ptr<Window> weak = window_;
   window_->setRootViewController(nullptr);
   window_.reset();
