@@ -705,7 +705,8 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
   // After an action: let the app settle, then show the screen and take the next command.
   void settleThenShow() {
     later(settle, [](Impl& s) {
-      // A page still coming takes no finger: the screen and the next command wait until it has come.
+      // A page still coming or going takes no finger: the screen and the next command wait until
+      // it has come or gone.
       std::weak_ptr<Impl> weak = s.weak_from_this();
       auto show = [weak] {
         if (auto self = weak.lock(); self && !self->done) {
@@ -773,7 +774,7 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
       out << "usage: " << command << "\n";
       return askForLine();
     }
-    // A finger waits for a page still coming: until it has come the window takes no touch.
+    // A finger waits for a page still coming or going: until then the window takes no touch.
     if (static const std::set<std::string> kTouching = {"tap", "type", "scroll", "pick", "delete"};
         kTouching.count(command) && window && !window->isTakingTouches()) {
       std::weak_ptr<Impl> weak = weak_from_this();

@@ -59,8 +59,8 @@ class TestDriver {
   // front of every view and takes the touches on it; else at its centre (through hit testing, so
   // whatever lies on top there gets it, and on the keyboard the key there is pressed). Returns
   // whether the touch landed on `v`, inside it, or on the control that shows it. While
-  // waitsForComingPages is on, a person's aim at a view waits for a page still coming to have come
-  // (the window takes no touch until then).
+  // waitsForComingPages is on, a person's aim at a view waits for a page still coming or going to
+  // have come or gone (the window takes no touch until then).
   bool tap(const View& v);
   // Tests drive the main queue themselves and turn this on: tap(view) first runs the scheduler
   // (virtual clock or main queue) until the window takes touches, a few seconds at most. tapAt is
@@ -68,7 +68,7 @@ class TestDriver {
   static void setWaitsForComingPages(bool wait);
   bool tapText(const std::string& text);
   // Touch down and up at a window point at this moment; false when nothing there takes touches
-  // (nothing does while a page comes).
+  // (nothing does while a page comes or goes).
   bool tapAt(Point p);
 
   // ---- typing ----
