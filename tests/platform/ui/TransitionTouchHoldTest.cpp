@@ -275,11 +275,11 @@ class DoubleClickTest : public UiTest {
     window_->touchUp(p);
   }
   std::shared_ptr<ActingPage> top() const { return std::static_pointer_cast<ActingPage>(nav_->topViewController()); }
+  std::shared_ptr<ActingPage> shownPage() const { return std::dynamic_pointer_cast<ActingPage>(driver_->visiblePage()); }
   std::string shown() const {
-    auto p = std::dynamic_pointer_cast<ActingPage>(driver_->visiblePage());
+    auto p = shownPage();
     return p ? p->name : "(none)";
   }
-  std::shared_ptr<ActingPage> shownPage() const { return std::dynamic_pointer_cast<ActingPage>(driver_->visiblePage()); }
 
   std::vector<std::string> log_;
   std::shared_ptr<Window> window_;
