@@ -9,11 +9,13 @@
 #include <cstdlib>
 #include <ctime>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "platform/dispatch/Dispatch.h"
 #include "platform/net/HttpClient.h"
 
 namespace app {
@@ -206,6 +208,15 @@ std::string textOf(const GumboElement& element) {
 // Past this many links a page's links read as text: each shown link is a control of its own.
 constexpr std::size_t kMaxLinks = 1000;
 
+struct Gate {
+  std::mutex mutex;
+  WebPageFetcher::ReadingGate gate;
+};
+Gate& readingGate() {
+  static Gate gate;
+  return gate;
+}
+
 }  // namespace
 
 platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
@@ -303,6 +314,11 @@ platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
   return page;
 }
 
+void WebPageFetcher::setReadingGate(ReadingGate gate) {
+  std::lock_guard lock(readingGate().mutex);
+  readingGate().gate = std::move(gate);
+}
+
 void WebPageFetcher::install() {
   platform::WebView::setPageFetcher([](const std::string& url, std::function<void(platform::ScriptedPage)> done) {
     platform::HttpRequest request;
@@ -319,7 +335,23 @@ void WebPageFetcher::install() {
         page.failure = platform::WebError{-1, "not a page: " + type};
         return (*shared)(std::move(page));
       }
-      (*shared)(readablePage(response.body));
+      // Reading a large page takes a while (a hostile one up to the reader's bounds): the main
+      // thread only hands it over, and takes the page back when it is read.
+      auto read = [shared, main = platform::scheduler().mainQueue(), html = response.body] {
+        main->async([shared, page = readablePage(html)]() mutable { (*shared)(std::move(page)); });
+      };
+      platform::globalQueue().async([read = std::move(read)] {
+        ReadingGate gate;
+        {
+          std::lock_guard lock(readingGate().mutex);
+          gate = readingGate().gate;
+        }
+        if (gate) {
+          gate(read);
+        } else {
+          read();
+        }
+      });
     };
     callbacks.error = [shared](const platform::HttpError& error) {
       platform::ScriptedPage page;

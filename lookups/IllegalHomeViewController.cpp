@@ -277,15 +277,12 @@ void IllegalHomeViewController::configInputCell() {
   }
   show(*recognizeNumberTextField_, model_->carRecognizeNumber);
   show(*engineNumberTextField_, model_->engineNumber);
-  // A number's row stays while its field is typed, or once the dealer gave a number of his own
-  // in it, whatever the city needs: what he typed stays in sight, and is what 查询 sends.
-  auto typedHere = [this](const platform::TextField& f, SearchIllegalModel::Entry entry) {
-    return f.isEditing() || model_->filledBy(entry) == SearchIllegalModel::Filler::Dealer;
-  };
-  const bool needRecognize = model_->isNeedRecognizeNumber() ||
-                             typedHere(*recognizeNumberTextField_, SearchIllegalModel::Entry::RecognizeNumber);
+  // A number's row shows where the model shows it (the one rule 查询 sends by), and while its field
+  // is typed.
+  const bool needRecognize =
+      recognizeNumberTextField_->isEditing() || model_->isNumberShown(SearchIllegalModel::Entry::RecognizeNumber);
   const bool needEngine =
-      model_->isNeedEngineNumber() || typedHere(*engineNumberTextField_, SearchIllegalModel::Entry::EngineNumber);
+      engineNumberTextField_->isEditing() || model_->isNumberShown(SearchIllegalModel::Entry::EngineNumber);
   if (needRecognize || needEngine) {
     recognizeNumberView_->setHidden(!needRecognize);
     engineNumberView_->setHidden(!needEngine);

@@ -194,8 +194,10 @@ void SearchIllegalModel::requestIllegalRecordsWithCompletion(std::function<void(
   cityRecords.reset();
   totalCutScore.reset();
   totalFine.reset();
+  // A number the form does not show is not asked about: the dealer never sees what would go out.
+  auto shown = [this](Entry entry) { return isNumberShown(entry) ? withoutBlanks(valueOf(entry)) : Text(""); };
   illegalQueryApi_ = std::make_shared<KDMIllegalQueryAPI>(sessionId(), cityCode, carPlateArea, carPlateNumber,
-                                                          withoutBlanks(engineNumber), withoutBlanks(carRecognizeNumber));
+                                                          shown(Entry::EngineNumber), shown(Entry::RecognizeNumber));
   illegalQueryApi_->setSuccessBlock(platform::weakBind(
       this, [completion](SearchIllegalModel& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto done = std::exchange(self.illegalQueryApi_, nullptr);
@@ -247,5 +249,10 @@ bool SearchIllegalModel::isNeedRecognizeNumber() const {
 }
 
 bool SearchIllegalModel::isNeedEngineNumber() const { return isNeeded(retIsCityNeedEngineNumber, &KDMIllegalCity::engine); }
+
+bool SearchIllegalModel::isNumberShown(Entry entry) const {
+  const bool needed = entry == Entry::RecognizeNumber ? isNeedRecognizeNumber() : isNeedEngineNumber();
+  return needed || filledBy(entry) == Filler::Dealer;
+}
 
 }  // namespace app

@@ -61,14 +61,18 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   // answer that comes when the plate is no longer the one asked is not taken; one that comes for
   // it fills the numbers and the city only where the dealer gave none.
   void searchCarRecognizeAndEngineNumberWithCompletion(std::function<void()> completion);
-  // The violation query; the block gets none on success, else the failure text. The numbers go
-  // out without blanks around them, whoever filled them.
+  // The violation query; the block gets none on success, else the failure text. Each number goes
+  // out as the form shows it: without blanks around it, whoever filled it, and as the empty text
+  // while its row is hidden (it stays in its entry).
   void requestIllegalRecordsWithCompletion(std::function<void(const Text& message)> completion);
   // The follow count; the block runs only after a successful count.
   void requestAttentionCarCountWithCompletion(std::function<void()> completion);
 
   bool isNeedRecognizeNumber() const;
   bool isNeedEngineNumber() const;
+  // Whether the form shows a number's row (RecognizeNumber, EngineNumber): the city needs the
+  // number, or the dealer gave one of his own there, which stays in sight whatever the city needs.
+  bool isNumberShown(Entry entry) const;
 
   std::vector<std::shared_ptr<KDMIllegalProvince>> provinceAndCityList;
   Text carPlateArea, carPlateNumber, city, cityCode;

@@ -169,27 +169,33 @@ void WebView::showPage(const ScriptedPage& page, const std::string& url) {
     return label;
   };
   // The text in runs of lines between the links, each run one label; a link whose address cannot
-  // be followed reads as text.
+  // be followed reads as text. A run grows in place: a page of many lines costs its length, once.
   std::optional<std::string> run;
   auto endRun = [&] {
     if (run) makePiece(std::move(*run), Color::gray(0.2));
     run.reset();
   };
+  const std::string_view text = page.text;
   auto link = page.links.begin();
   std::size_t line = 0;
-  for (std::size_t at = 0; !page.text.empty() && at <= page.text.size(); ++line) {
-    const std::size_t end = std::min(page.text.find('\n', at), page.text.size());
-    std::string words = page.text.substr(at, end - at);
+  for (std::size_t at = 0; !text.empty() && at <= text.size(); ++line) {
+    const std::size_t end = std::min(text.find('\n', at), text.size());
+    const std::string_view words = text.substr(at, end - at);
     at = end + 1;
     std::optional<std::string> target;
     for (; link != page.links.end() && link->line <= line; ++link)
       if (link->line == line && !target) target = resolveLinkURL(url, link->url);
     if (!target || words.empty()) {
-      run = run ? *run + "\n" + words : words;
+      if (run) {
+        *run += '\n';
+        *run += words;
+      } else {
+        run.emplace(words);
+      }
       continue;
     }
     endRun();
-    auto label = makePiece(std::move(words), Color::rgb(0, 102, 204));
+    auto label = makePiece(std::string(words), Color::rgb(0, 102, 204));
     label->setUserInteractionEnabled(true);
     auto tap = std::make_shared<TapGestureRecognizer>();
     tap->addTarget(this, [this, alive = alive_, address = *target](GestureRecognizer&) {
@@ -292,8 +298,8 @@ void WebView::finish(std::uint64_t generation, const std::string& url, HistoryMo
     case HistoryMove::Forward: ++historyIndex_; break;
     case HistoryMove::Stay: break;
   }
-  shown_ = page;
-  showPage(*page, url);
+  shown_ = std::move(page);
+  showPage(*shown_, url);
   setNeedsLayout();
   layoutIfNeeded();
   scrollView_->setContentOffset({0, 0});

@@ -3,14 +3,20 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
 #include <memory>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "core/KDMWebViewController.h"
 #include "demo/Server.h"
 #include "platform/ui/Label.h"
+#include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
@@ -182,6 +188,16 @@ class WebPageFetchTest : public LiveServerTestBase {
       page.contentType = "text/html; charset=utf-8";
       return page;
     });
+    // A page the reader gives up on (each formatting element left open is copied into every
+    // paragraph after it).
+    server().route("GET", "/m/HtmlPage/endless.html", [](const demo::Request&) {
+      std::string html = "<p>";
+      for (int i = 0; i < 4000; ++i) html += "<b id=" + std::to_string(i) + ">";
+      for (int i = 0; i < 2000; ++i) html += "</p><p>x";
+      demo::Response page = demo::Response::text(html);
+      page.contentType = "text/html; charset=utf-8";
+      return page;
+    });
     server().route("GET", "/m/picture.png", [](const demo::Request&) {
       demo::Response picture = demo::Response::text("\x89PNG");
       picture.contentType = "image/png";
@@ -189,7 +205,10 @@ class WebPageFetchTest : public LiveServerTestBase {
     });
     WebPageFetcher::install();
   }
-  void TearDown() override { platform::WebView::setPageFetcher(nullptr); }
+  void TearDown() override {
+    WebPageFetcher::setReadingGate(nullptr);
+    platform::WebView::setPageFetcher(nullptr);
+  }
 
   struct Watcher : platform::WebViewDelegate {
     std::optional<std::string> outcome;
@@ -219,6 +238,7 @@ TEST_F(WebPageFetchTest, APageOfTheMarketplaceLoadsAndAnythingElseFails) {
   EXPECT_EQ(load("/m/HtmlPage/help.html"), "finish 帮助");
   EXPECT_EQ(load("/m/HtmlPage/missing.html"), "fail");  // 404
   EXPECT_EQ(load("/m/picture.png"), "fail");            // not a page
+  EXPECT_EQ(load("/m/HtmlPage/endless.html"), "fail");  // a page the reader refuses
 }
 
 // A fetched page's links are its controls, one each; a finger's tap on one fetches the address it
@@ -296,6 +316,71 @@ TEST_F(WebPageFetchTest, TheMarketplacesPagesShowAsTheyAre) {
       if (auto label = std::dynamic_pointer_cast<platform::Label>(v))
         shown += (label->gestureRecognizers().empty() ? "\n" : "\n-> ") + label->text();
     EXPECT_EQ(shown, c.shown) << c.path;
+  }
+}
+
+// A page is read away from the thread that answers taps: while its reading is held, back is
+// answered and the page goes; the reading that ends afterwards changes nothing.
+TEST_F(WebPageFetchTest, BackIsAnsweredWhileThePageIsRead) {
+  struct Gate {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<bool> reached = false, onMainThread = false, ended = false;
+    void release() {
+      {
+        std::lock_guard lock(mutex);
+        open = true;
+      }
+      opened.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  // Whatever happens below, no reading stays held past the case.
+  struct Release {
+    std::shared_ptr<Gate> gate;
+    ~Release() { gate->release(); }
+  } releaseAtEnd{gate};
+  WebPageFetcher::setReadingGate([gate, main = scheduler_->mainQueue()](const std::function<void()>& read) {
+    gate->onMainThread = platform::isMainThread();
+    gate->reached = true;
+    if (!gate->onMainThread) {
+      // Held until the case opens it (bounded, so that a failing case still ends).
+      std::unique_lock lock(gate->mutex);
+      gate->opened.wait_for(lock, std::chrono::seconds(60), [&] { return gate->open; });
+    }
+    read();
+    // Runs after whatever the reading handed to the main queue.
+    main->async([gate] { gate->ended = true; });
+  });
+
+  auto window = platform::Window::make();
+  auto root = std::make_shared<platform::ViewController>();
+  auto nav = platform::NavigationController::make<platform::NavigationController>(root);
+  window->setRootViewController(nav);
+  window->makeKeyAndVisible();
+  auto page = std::make_shared<KDMWebViewController>();
+  page->openURL(url("/m/HtmlPage/help.html"));
+  nav->pushViewController(page, false);
+  ASSERT_TRUE(runMainUntil([&] { return gate->reached.load(); })) << "the page was never read";
+  EXPECT_FALSE(gate->onMainThread) << "the page is read on the thread that answers taps";
+  std::weak_ptr<KDMWebViewController> gone = page;
+  std::weak_ptr<platform::WebView> web = page->webView();
+  auto back = page->navigationItem().leftBarButtonItem()->customView();
+  page.reset();
+
+  platform::TestDriver driver(window);
+  ASSERT_TRUE(driver.tap(*back));
+  EXPECT_TRUE(runMainUntil([&] { return driver.visiblePage() == root && gone.expired(); }))
+      << "back was not answered while the page was read";
+  EXPECT_FALSE(gate->ended) << "the reading was not held";
+
+  gate->release();
+  ASSERT_TRUE(runMainUntil([&] { return gate->ended.load(); }));
+  EXPECT_EQ(driver.visiblePage(), root);
+  EXPECT_EQ(nav->viewControllers().size(), 1u);
+  if (auto left = web.lock()) {
+    EXPECT_EQ(left->stringByEvaluatingJavaScriptFromString("document.title"), "") << "the page gone was shown";
   }
 }
 

@@ -568,23 +568,31 @@ namespace {
 // Who fills each entry of the form, in every order a finger takes. The province is picked (or
 // left at 京), then the query city (picked), the 车架号 and the 发动机号 are each given before the
 // plate, after it while its lookup is still out (its answer held back: slow), after its answer,
-// or not at all (left to the lookup); then the plate's number or its province changes. What the
-// dealer gave stays on the screen, through the change and the new plate's answer, and is what
-// 查询 sends; what the lookup filled goes with its plate, and the new plate's lookup fills only
-// what the dealer left empty. The numbers are typed with the blanks and the small letters a
+// or not at all (left to the lookup); then the plate's number or its province changes (or changes
+// and comes back). What the dealer gave stays on the screen, through the change and the new
+// plate's answer, and is what 查询 sends; what the lookup filled goes with its plate, and the new
+// plate's lookup fills only what the dealer left empty. Where the new plate's city needs one of
+// the numbers not, the number its lookup filled there stays in its entry, its row hidden, and goes
+// out as the empty text: 查询 sends what the form shows. The numbers are typed with the blanks and the small letters a
 // keyboard leaves, and the engine number is the very one the first plate's lookup answers.
 enum class Given { No, BeforePlate, WhileLookupOut, AfterAnswer };
-enum class Change { Number, Province };
+enum class Change { Number, Province, ProvinceAndBack };
 enum class Speed { Fast, Slow };
 const char* const kGivenNames[] = {"left to the lookup", "before the plate", "while its lookup is out", "after its answer"};
+const char* const kChangeNames[] = {"NumberChanged", "ProvinceChanged", "ProvinceChangedAndBack"};
+enum class Row { None, Vin, Engine };  // the number's row the new plate's city hides
+const char* const kHiddenNames[] = {"", "ToACityHidingTheVin", "ToACityHidingTheEngineNumber"};
 
 struct OrderRun {
   Speed speed;
   Change change;
+  Row hidden = Row::None;
 };
-void PrintTo(const OrderRun& run, std::ostream* out) {
-  *out << (run.speed == Speed::Slow ? "slow" : "fast") << ", " << (run.change == Change::Number ? "number" : "province");
+std::string nameOf(const OrderRun& run) {
+  return std::string(run.speed == Speed::Slow ? "Slow" : "Fast") + kChangeNames[static_cast<int>(run.change)] +
+         kHiddenNames[static_cast<int>(run.hidden)];
 }
+void PrintTo(const OrderRun& run, std::ostream* out) { *out << nameOf(run); }
 
 // Every city of these orders needs both numbers, so both rows stay for a finger to type in at any
 // moment: the first plate's lookup answers 北京, the second's 上海, and the city picked is 苏州.
@@ -664,7 +672,7 @@ class FormOrdersTest : public FingerOnFormTest, public ::testing::WithParamInter
 };
 
 TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) {
-  const auto [speed, change] = GetParam();
+  const auto [speed, change, hidden] = GetParam();
   std::vector<Given> ways = {Given::No, Given::BeforePlate, Given::AfterAnswer};
   if (speed == Speed::Slow) ways.push_back(Given::WhileLookupOut);
   const char* const vinTyped = " lsvab12345c678901";
@@ -733,15 +741,27 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
           ASSERT_NO_FATAL_FAILURE(typeInto(plate, "B67890"));
           keyboardAway();
           changed = area + "B67890";
-        } else {
+        } else if (change == Change::Province) {
           ASSERT_NO_FATAL_FAILURE(pickProvince(1));  // 沪
           changed = "沪A12345";
+        } else {
+          ASSERT_NO_FATAL_FAILURE(pickProvince(1));
+          ASSERT_NO_FATAL_FAILURE(pickProvince(provinceFirst ? 4 : 0));
+          changed = area + "A12345";
         }
         if (speed == Speed::Slow) {
           ASSERT_NO_FATAL_FAILURE(expectShown("", "", "请选择查询城市", "the new plate's lookup out"));
         }
-        ASSERT_NO_FATAL_FAILURE(answerLookup(changed, kShanghaiCar));
+        json newCar = kShanghaiCar;
+        newCar["IsNeedVin"] = hidden != Row::Vin;
+        newCar["IsNeedEngine"] = hidden != Row::Engine;
+        ASSERT_NO_FATAL_FAILURE(answerLookup(changed, newCar));
         ASSERT_NO_FATAL_FAILURE(expectShown("LFV2A21K6D4012345", "CDZ005821", "上海", "the new plate's answer in"));
+        // A number's row shows while the city needs it (上海, or 苏州 picked) or the dealer typed it.
+        const bool vinShown = hidden != Row::Vin || city != Given::No || vin != Given::No;
+        const bool engineShown = hidden != Row::Engine || city != Given::No || engine != Given::No;
+        EXPECT_EQ(platform::TestDriver::isVisible(vinField), vinShown);
+        EXPECT_EQ(platform::TestDriver::isVisible(engineField), engineShown);
 
         const auto queries = sent("trafficviolation.ashx");
         ASSERT_NO_FATAL_FAILURE(touch(*form_->searchButton()));
@@ -750,8 +770,8 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         const auto query = req("trafficviolation.ashx");
         EXPECT_EQ(query["hphm"], changed);
         EXPECT_EQ(query["city"], city != Given::No ? "320500" : "310100");
-        EXPECT_EQ(query["classno"], vin != Given::No ? "LSVAB12345C678901" : "LFV2A21K6D4012345");
-        EXPECT_EQ(query["engineno"], engine != Given::No ? "EA2110897" : "CDZ005821");
+        EXPECT_EQ(query["classno"], std::string(vin != Given::No ? "LSVAB12345C678901" : vinShown ? "LFV2A21K6D4012345" : ""));
+        EXPECT_EQ(query["engineno"], std::string(engine != Given::No ? "EA2110897" : engineShown ? "CDZ005821" : ""));
         EXPECT_EQ(http().pending().size(), 0u) << "a lookup left out";
         TaviProgressHUD::dismiss();
         advance(3);
@@ -763,11 +783,10 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
 
 INSTANTIATE_TEST_SUITE_P(Orders, FormOrdersTest,
                          ::testing::Values(OrderRun{Speed::Fast, Change::Number}, OrderRun{Speed::Fast, Change::Province},
-                                           OrderRun{Speed::Slow, Change::Number}, OrderRun{Speed::Slow, Change::Province}),
-                         [](const ::testing::TestParamInfo<OrderRun>& info) {
-                           return std::string(info.param.speed == Speed::Slow ? "Slow" : "Fast") +
-                                  (info.param.change == Change::Number ? "NumberChanged" : "ProvinceChanged");
-                         });
+                                           OrderRun{Speed::Slow, Change::Number}, OrderRun{Speed::Slow, Change::Province},
+                                           OrderRun{Speed::Fast, Change::ProvinceAndBack, Row::Vin},
+                                           OrderRun{Speed::Slow, Change::ProvinceAndBack, Row::Engine}),
+                         [](const ::testing::TestParamInfo<OrderRun>& info) { return nameOf(info.param); });
 
 }  // namespace
 }  // namespace app::test
