@@ -394,6 +394,7 @@ void AuctionViewController::viewDidLoadInBiddingController() {
   TaviProgressHUD::showWithStatus(kLoadingText);
   TaviProgressHUD::belongTo(*this);
   requestWithPublishId(auctionId_, 2);
+  watchTheDay();
 }
 
 void AuctionViewController::showLoadedCar() {

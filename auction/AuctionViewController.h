@@ -490,6 +490,9 @@ class AuctionViewController : public BaseViewController,
  private:
   // Where a detail load's step ends; main queue.
   void didLoadDetail(int operationType);
+  // Checks once a second, while the page lives, whether the day has turned since the car was last
+  // read, and reads it again when it has; main queue.
+  void watchTheDay();
   // The page turned to another car: what it showed over the window about the car before goes
   // (the photo and damage browsers, the tender sheet as if cancelled, the deposit and re-tender
   // alerts). The reconnect alert, the deal card and the photo guide stay.
@@ -541,6 +544,10 @@ class AuctionViewController : public BaseViewController,
   // load of the same car does what both were to do).
   std::string carAsked_;
   std::optional<int> askedOperation_;
+  // The day ("2026-12-16", on the device's clock, which stands for the marketplace's) on which the
+  // car shown was last read: what a detail tells by the day (today's or tomorrow's start, the
+  // sale's name) holds until it turns.
+  std::string dayOfDetail_;
   // The car last shown in its tender period, and the car whose tender period the page has
   // learned is over.
   std::string tenderCar_;

@@ -14,6 +14,7 @@
 #include "core/net/NetworkResponseBase.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
+#include "core/util/Function.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -31,6 +32,9 @@ std::string currentUserText(std::optional<std::string> KDMUser::*field) {
   const auto& user = UserManager::sharedInstance().currentUser();
   return user ? (*user.*field).value_or("") : "";
 }
+
+// The day of the device's clock now, "2016-12-16".
+std::string today() { return Function::getStringCurrentDateWithFormate("yyyy-MM-dd"); }
 
 // Whole yuan as ten-thousand yuan, exactly.
 Decimal yuanAsTenThousands(const std::string& yuan) {
@@ -90,6 +94,7 @@ void AuctionViewController::didLoadDetail(int operationType) {
     if (!livePublishId_.empty()) putAwayWhatShowsOfTheLastCar();
   }
   livePublishId_ = detail.publishID;
+  dayOfDetail_ = today();
   // Within one round the page only moves forward: a detail that left the marketplace before a
   // push or a bid reply moved the round since it was asked gives the rest of the car, and the
   // round stays as the page holds it.
@@ -109,6 +114,10 @@ void AuctionViewController::didLoadDetail(int operationType) {
   liveScreenWidth_ = platform::environment().screen().width;
   judgeShowPicGuide();
   if (operationType == 0) {
+    // Every detail tells the car as it stands, its sale's name and its place there among them:
+    // both move on as the day turns and cars leave the sale, not only when the page turns to
+    // another car.
+    setTitle(titleOfCarInSale());
     // The follow button says what the fresh detail says (a tender taken meanwhile follows the
     // car), unless the dealer's own toggle is on its way.
     if (attentionButton_ && !isTogglingAttention()) attentionButton_->setSelected(detail.isAttention);
@@ -123,6 +132,20 @@ void AuctionViewController::didLoadDetail(int operationType) {
     return;
   }
   if (operationType == 1 || operationType == 2) socketAndRequestReportWithAuctionId(detail.publishID, operationType);
+}
+
+void AuctionViewController::watchTheDay() {
+  if (released_) return;
+  // A car read on one day may show another the next: a start "明日" that is today's now, a sale
+  // of tomorrow that is today's. A load on its way tells the new day itself; a load that fails
+  // is the reconnect alert's to ask again, not every second's.
+  if (!dayOfDetail_.empty() && dayOfDetail_ != today() && !askedOperation_) {
+    dayOfDetail_ = today();
+    const std::string& publishId = carDetailModel_->publishID;
+    requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 0);
+  }
+  platform::after(1.0, platform::mainQueue(),
+                  platform::weakBind(this, [](AuctionViewController& self) { self.watchTheDay(); }));
 }
 
 void AuctionViewController::socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType) {

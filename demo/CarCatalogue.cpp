@@ -500,19 +500,19 @@ CatalogueCar CarCatalogue::readNow(const CatalogueCar& car) const {
   return copy;
 }
 
-std::vector<const CatalogueCar*> CarCatalogue::saleCarsLocked(const Sale& sale, std::time_t wallNow) const {
+std::vector<const CatalogueCar*> CarCatalogue::saleCarsLocked(const Sale& sale) const {
   std::vector<const CatalogueCar*> cars;
   for (const std::string& publishId : sessionCarsLocked(sale.chanelId).onSale) {
     const auto at = positionLocked(publishId);
-    if (at && inASaleLocked(cars_[*at]) && Sale::of(cars_[*at], wallNow) == sale) cars.push_back(&cars_[*at]);
+    if (at && inASaleLocked(cars_[*at]) && Sale::of(cars_[*at]) == sale) cars.push_back(&cars_[*at]);
   }
   std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
   return cars;
 }
 
-std::pair<std::size_t, std::size_t> CarCatalogue::placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const {
+std::pair<std::size_t, std::size_t> CarCatalogue::placeInSaleLocked(const CatalogueCar& car) const {
   std::size_t before = 0, others = 0;
-  for (const CatalogueCar* each : saleCarsLocked(Sale::of(car, wallNow), wallNow)) {
+  for (const CatalogueCar* each : saleCarsLocked(Sale::of(car))) {
     if (each->publishId == car.publishId) continue;
     ++others;
     before += comesBeforeInSale(*each, car) ? 1 : 0;
@@ -521,11 +521,11 @@ std::pair<std::size_t, std::size_t> CarCatalogue::placeInSaleLocked(const Catalo
 }
 
 void CarCatalogue::placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const {
-  const auto [place, count] = placeInSaleLocked(car, wallNow);
+  const auto [place, count] = placeInSaleLocked(car);
   car.currentIndex = std::to_string(place);
   car.channelCount = std::to_string(count);
   // The car as kept names its session.
-  car.channelName = Sale::of(car, wallNow).name(car.channelName, car.cityName);
+  car.channelName = Sale::of(car).name(car.channelName, car.cityName, wallNow);
 }
 
 std::vector<CatalogueCar> CarCatalogue::cars() const {
@@ -616,8 +616,7 @@ std::optional<CatalogueCar> CarCatalogue::byCarSourceId(const std::string& carSo
 std::string CarCatalogue::neighbourOnSale(const CatalogueCar& car, bool forward) const {
   std::lock_guard lock(mutex_);
   if (car.chanelId.empty()) return "0";
-  const std::time_t wallNow = wallNowLocked();
-  const auto cars = saleCarsLocked(Sale::of(car, wallNow), wallNow);
+  const auto cars = saleCarsLocked(Sale::of(car));
   if (forward) {
     for (const CatalogueCar* each : cars)
       if (comesBeforeInSale(car, *each)) return each->publishId;
@@ -637,7 +636,7 @@ void CarCatalogue::put(CatalogueCar car) {
     // A copy as read names its sale: the car kept goes on naming its session.
     const CatalogueCar& kept = cars_[*at];
     if (car.chanelId == kept.chanelId && car.channelName != kept.channelName &&
-        car.channelName == Sale::of(car, wallNowLocked()).name(kept.channelName, car.cityName)) {
+        car.channelName == Sale::of(car).name(kept.channelName, car.cityName, wallNowLocked())) {
       car.channelName = kept.channelName;
     }
     cars_[*at] = std::move(car);
@@ -675,7 +674,7 @@ bool CarCatalogue::update(const std::string& publishId, const std::function<void
   // A car that leaves its sale keeps the place it had there as of now (the day may have turned
   // since the cars were last numbered).
   if (wasOnSale && !onSale(car) && !car.chanelId.empty()) {
-    const auto [place, count] = placeInSaleLocked(car, wallNowLocked());
+    const auto [place, count] = placeInSaleLocked(car);
     car.currentIndex = std::to_string(place);
     car.channelCount = std::to_string(count);
   }
@@ -715,10 +714,9 @@ void CarCatalogue::placeInSessionLocked(const std::string& chanelId) {
 }
 
 void CarCatalogue::numberSessionLocked(std::vector<CatalogueCar*>& session) {
-  // Each sale of the session as of now numbers its own cars.
-  const std::time_t wallNow = wallNowLocked();
+  // Each sale of the session numbers its own cars.
   std::map<std::string, std::vector<CatalogueCar*>> sales;
-  for (CatalogueCar* car : session) sales[Sale::of(*car, wallNow).id()].push_back(car);
+  for (CatalogueCar* car : session) sales[Sale::of(*car).id()].push_back(car);
   for (auto& [id, cars] : sales) {
     std::sort(cars.begin(), cars.end(), [](const auto* a, const auto* b) { return comesBeforeInSale(*a, *b); });
     for (std::size_t i = 0; i < cars.size(); ++i) {

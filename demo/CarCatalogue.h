@@ -373,12 +373,12 @@ class CarCatalogue {
   bool readsNowAsKeptLocked(const CatalogueCar& car) const;
   // Whether the car is on sale in a session, and so in one of its sales.
   static bool inASaleLocked(const CatalogueCar& car);
-  // The cars on sale of `sale` as of `wallNow`, in its order (their publish ids').
-  std::vector<const CatalogueCar*> saleCarsLocked(const Sale& sale, std::time_t wallNow) const;
-  // The car's place n and the count of its sale as of `wallNow`, among the sale's cars on sale
-  // and itself (a car that just left counts where it stood).
-  std::pair<std::size_t, std::size_t> placeInSaleLocked(const CatalogueCar& car, std::time_t wallNow) const;
-  // Gives `car` (as kept, on sale) its sale's name and its place there as of `wallNow`.
+  // The cars on sale of `sale`, in its order (their publish ids').
+  std::vector<const CatalogueCar*> saleCarsLocked(const Sale& sale) const;
+  // The car's place n and the count of its sale, among the sale's cars on sale and itself (a car
+  // that just left counts where it stood).
+  std::pair<std::size_t, std::size_t> placeInSaleLocked(const CatalogueCar& car) const;
+  // Gives `car` (as kept, on sale) its sale's name as of `wallNow` and its place there.
   void placeInItsSaleLocked(CatalogueCar& car, std::time_t wallNow) const;
 
   std::time_t wallNowLocked() const;

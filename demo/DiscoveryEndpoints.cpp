@@ -397,9 +397,8 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     // index -> brand -> series -> count, over the cars on sale that match.
     std::map<std::string, std::map<std::string, std::map<std::string, std::pair<std::string, int>>>> tree;
     const SeriesIds seriesIds(*catalogue);
-    const std::time_t now = catalogue->wallNow();
     const auto onSaleHere = catalogue->carsWhere([&](const CatalogueCar& car) {
-      return onSale(car) && inCities(car, cities) && inHallSale(car, channel, now);
+      return onSale(car) && inCities(car, cities) && inHallSale(car, channel);
     });
     for (const auto& car : onSaleHere) {
       const DemoBrand* brand = brandOf(car.brandName);
@@ -457,7 +456,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const int year = yearAt(now);
     auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
-      if (!inHallSale(c, channel, now)) return false;
+      if (!inHallSale(c, channel)) return false;
       if (partnerOnly && !c.isPartner) return false;
       if (!matchesOne((*req)["brandSearch"], brandIdOf(c))) return false;
       if (seriesIds && !matchesOne(series, seriesIds->of(c))) return false;
@@ -486,7 +485,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const std::time_t now = catalogue->wallNow();
     if (preferences != all.end()) matching = catalogue->carsWhere([&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
-      if (!inHallSale(c, channel, now)) return false;
+      if (!inHallSale(c, channel)) return false;
       return std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
         auto anyOf = [](const std::vector<std::string>& codes, const std::function<bool(const std::string&)>& matches) {
           return codes.empty() || std::any_of(codes.begin(), codes.end(), matches);

@@ -49,14 +49,12 @@ struct SaleCars {
   int status() const { return bidding ? 1 : waiting ? 2 : 0; }
 };
 
-// A city session's sales: today's and tomorrow's, and each day's small circle of its partner cars.
-struct Session {
-  SaleCars today, tomorrow, circleToday, circleTomorrow;
-  SaleCars& of(const Sale& sale) {
-    if (sale.circle) return sale.tomorrow ? circleTomorrow : circleToday;
-    return sale.tomorrow ? tomorrow : today;
-  }
-};
+// A city session's sales, in the hall's order: the small circles', then its own, each by day.
+using Session = std::map<std::pair<bool, std::string>, std::pair<Sale, SaleCars>>;
+
+SaleCars& carsOf(Session& session, const Sale& sale) {
+  return session.try_emplace({!sale.circle, sale.day}, sale, SaleCars{}).first->second.second;
+}
 
 // The hour as the hall writes it, with a leading 1 for tomorrow ("109" for 9 o'clock tomorrow),
 // and its minutes.
@@ -72,39 +70,33 @@ int smallType(const std::string& channelType) {
   return 1;
 }
 
-json saleRow(const SaleCars& sale, bool tomorrow, bool circle) {
+json saleRow(const Sale& which, const SaleCars& sale, std::time_t now) {
   const CatalogueCar& car = sale.first;
+  const bool tomorrow = which.tomorrow(now);
   const auto [hour, minutes] = hallTime(*sale.starts, tomorrow);
-  const Sale which{car.chanelId, tomorrow, circle};
   // The cars as read carry their sale's name.
-  return {{"id", which.id()},
-          {"channelTitle", car.channelName},
-          {"cityName", car.cityName},
-          {"marketName", car.marketName},
-          {"auctionSum", std::to_string(sale.cars)},
-          {"attentionNum", sale.followed},
-          // Tomorrow's sale is neither running nor about to start today.
-          {"channelStatus", std::to_string(tomorrow ? 0 : sale.status())},
-          {"beginTime", std::to_string(hour)},
-          {"beginMinTime", minutes},
-          {"timeLeft", std::to_string(sale.secondsLeft)},
-          {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
-}
-
-json circleRow(const SaleCars& sale, bool tomorrow) {
-  json circle = saleRow(sale, tomorrow, true);
-  circle["channelType"] = 1;
-  circle["channelSmallType"] = smallType(sale.first.channelType);
-  return circle;
+  json row = {{"id", which.id()},
+              {"channelTitle", car.channelName},
+              {"cityName", car.cityName},
+              {"marketName", car.marketName},
+              {"auctionSum", std::to_string(sale.cars)},
+              {"attentionNum", sale.followed},
+              // Tomorrow's sale is neither running nor about to start today.
+              {"channelStatus", std::to_string(tomorrow ? 0 : sale.status())},
+              {"beginTime", std::to_string(hour)},
+              {"beginMinTime", minutes},
+              {"timeLeft", std::to_string(sale.secondsLeft)},
+              {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
+  if (which.circle) {
+    row["channelType"] = 1;
+    row["channelSmallType"] = smallType(car.channelType);
+  }
+  return row;
 }
 
 }  // namespace
 
-std::string hallSaleId(const std::string& channelId, bool tomorrow) { return Sale{channelId, tomorrow, false}.id(); }
-
-bool inHallSale(const CatalogueCar& car, const std::string& saleId, std::time_t now) {
-  return saleId == "0" || Sale::of(car, now).id() == saleId;
-}
+bool inHallSale(const CatalogueCar& car, const std::string& saleId) { return saleId == "0" || Sale::of(car).id() == saleId; }
 
 void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   server.route("POST", "/ChannelData/GetChannelData.ashx", [market, catalogue](const Request& request) {
@@ -124,16 +116,11 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       Session& session = at->second;
       auto stake = car.stakes.find(userId);
       const bool follows = stake != car.stakes.end() && stake->second.attention;
-      session.of(Sale::of(car, now)).add(car, follows, biddingStartOf(car, now));
+      carsOf(session, Sale::of(car)).add(car, follows, biddingStartOf(car, now));
     }
     json list = json::array();
-    for (const auto& id : order) {
-      const Session& session = sessions[id];
-      if (session.circleToday.cars > 0) list.push_back(circleRow(session.circleToday, false));
-      if (session.circleTomorrow.cars > 0) list.push_back(circleRow(session.circleTomorrow, true));
-      if (session.today.cars > 0) list.push_back(saleRow(session.today, false, false));
-      if (session.tomorrow.cars > 0) list.push_back(saleRow(session.tomorrow, true, false));
-    }
+    for (const auto& id : order)
+      for (const auto& [key, sale] : sessions[id]) list.push_back(saleRow(sale.first, sale.second, now));
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
   });
 }

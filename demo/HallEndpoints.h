@@ -5,11 +5,11 @@
 // follows, its state (running, "channelStatus" 1, while one of its cars bids; about to start, 2,
 // while one waits for its bidding; else only its time), its "timeLeft" (the seconds left of its
 // bidding at the moment the list is served) and its time (the earliest start of its cars' bidding
-// on the catalogue's clock, the time their own pages tell). Today's sale of a city holds its cars
-// bidding now or starting today; tomorrow's ("明日专场", its hour written with a leading 1, "110"
-// for 10 o'clock) holds the cars whose bidding starts after today, and is listed only when there
-// are such cars. The partner cars of each day make its small-circle sale ("channelType" 1, the
-// kind in "channelSmallType") instead. Every row is listed only when it has cars.
+// on the catalogue's clock, the time their own pages tell). A city's sale of a day holds its cars
+// whose bidding starts that day, bidding now or not (see Sale); one of a day after today is
+// tomorrow's ("明日专场", its hour written with a leading 1, "110" for 10 o'clock). The partner
+// cars of each day make its small-circle sale ("channelType" 1, the kind in "channelSmallType")
+// instead. Every row is listed only when it has cars.
 #pragma once
 
 #include <ctime>
@@ -26,12 +26,9 @@ namespace demo {
 // The refusal of a hall "req" that is not city ids joined by ",".
 inline constexpr char kHallBadRequestText[] = "请求参数错误";
 
-// The id of the hall row of a session's sale of today or tomorrow (Sale::id), which the car lists
-// get back as their "channelID".
-std::string hallSaleId(const std::string& channelId, bool tomorrow);
-// Whether the car is in the sale a "channelID" names as of `now`: every car for "0", else the cars
-// of that sale (Sale::of).
-bool inHallSale(const CatalogueCar& car, const std::string& saleId, std::time_t now);
+// Whether the car is in the sale a "channelID" names (the id of its hall row, Sale::id): every car
+// for "0", else the cars of that sale (Sale::of), whenever asked.
+bool inHallSale(const CatalogueCar& car, const std::string& saleId);
 
 // Registers:
 //   POST "/ChannelData/GetChannelData.ashx"  the sales of "req" (city ids by ",", "0" for all)

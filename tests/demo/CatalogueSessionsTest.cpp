@@ -23,9 +23,8 @@ bool before(const std::string& a, const std::string& b) { return a.size() != b.s
 // its day's small circle), in publish-id order.
 void expectEverySessionNumbered(const CarCatalogue& catalogue) {
   std::map<std::string, std::vector<CatalogueCar>> sessions;
-  const std::time_t now = catalogue.wallNow();
   for (const auto& car : catalogue.cars())
-    if (onSale(car) && !car.chanelId.empty()) sessions[Sale::of(car, now).id()].push_back(car);
+    if (onSale(car) && !car.chanelId.empty()) sessions[Sale::of(car).id()].push_back(car);
   for (auto& [id, cars] : sessions) {
     std::sort(cars.begin(), cars.end(), [](const auto& a, const auto& b) { return before(a.publishId, b.publishId); });
     for (std::size_t i = 0; i < cars.size(); ++i) {

@@ -18,6 +18,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/LiveAuctionEngine.h"
+#include "demo/Sale.h"
 #include "tests/demo/LiveRound.h"
 
 namespace demo::live_round_test {
@@ -38,7 +39,7 @@ TEST_F(LiveRound, EveryReplyTellsTheSecondsLeftWhenItIsServed) {
   ASSERT_FALSE(car.empty());
   openRound(car, 60, 4);
   bid(first_, car);  // so the car has a page of the dealer's bid
-  const std::string channel = catalogue_->byPublishId(car)->chanelId;
+  const std::string channel = Sale::of(*catalogue_->byPublishId(car)).id();  // its hall row
   struct Reader {
     const char* what;
     std::function<std::string()> secondsLeft;

@@ -10,6 +10,7 @@
 #include <ctime>
 #include <map>
 #include <memory>
+#include <optional>
 #include <set>
 #include <stdexcept>
 #include <string>
@@ -22,6 +23,7 @@
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MoneyEndpoints.h"
+#include "demo/Sale.h"
 #include "demo/Server.h"
 #include "demo/SubscriptionEndpoints.h"
 #include "tests/demo/DemoDealerClient.h"
@@ -308,6 +310,105 @@ TEST_F(MarketClockDemo, EverySaleIsOneRecordAcrossMidnight) {
     }
   }
   EXPECT_TRUE(kinds.count("today") && kinds.count("tomorrow")) << "no city with both days' sales: the case is not met";
+}
+
+// The kind of sale a hall row stands for, as the client reads it: a small circle by its kinds, a
+// sale of tomorrow by its hour past 100.
+Sale::Kind kindOfRow(const json& row) {
+  const bool circle = row.value("channelType", 0) == 1 && row.contains("channelSmallType");
+  const bool tomorrow = std::atoi(textOf(row, "beginTime").c_str()) >= 100;
+  if (circle) return tomorrow ? Sale::Kind::CircleTomorrow : Sale::Kind::CircleToday;
+  return tomorrow ? Sale::Kind::Tomorrow : Sale::Kind::Today;
+}
+
+std::vector<std::string> publishIdsOf(const json& list) {
+  std::vector<std::string> ids;
+  for (const auto& car : list.value("auctionListEntity", json::array())) ids.push_back(textOf(car, "id"));
+  return ids;
+}
+
+// A list kept open across midnight goes on listing its sale. For every kind of hall row, the list
+// opened at 23:57 and asked again at 00:05 (as a reload asks, and as the next page asks after its
+// last car) holds the cars that the hall's row of the same sale opens afresh at 00:05, as many as
+// that row counts, each car's page titled with that row's name and its place there.
+TEST_F(MarketClockDemo, AListOpenedBeforeMidnightListsItsSaleAfterIt) {
+  const DemoDealer who = client_.signIn(kDemoDealerLogin, kDemoDealerPassword);
+  moveClock(secondsToNext(23, 57));
+  struct Opened {
+    json row;
+    std::vector<std::string> cars;
+  };
+  std::map<Sale::Kind, Opened> opened;  // the row of each kind with the most cars, and its list
+  std::map<Sale::Kind, std::vector<json>> rows;
+  const auto open = [&] {
+    opened.clear();
+    rows.clear();
+    for (const auto& row : client_.hall(who)) {
+      const Sale::Kind kind = kindOfRow(row);
+      rows[kind].push_back(row);
+      const int count = std::atoi(textOf(row, "auctionSum").c_str());
+      if (opened.count(kind) && std::atoi(textOf(opened[kind].row, "auctionSum").c_str()) >= count) continue;
+      const bool circle = kind == Sale::Kind::CircleToday || kind == Sale::Kind::CircleTomorrow;
+      opened[kind] = {row, publishIdsOf(client_.carList(who, "0", textOf(row, "id"), circle ? 1 : 0))};
+    }
+  };
+  open();
+  // A small circle the seed has none of tonight is made: the last car of another sale of its day
+  // becomes a partner car, which the circle holds instead.
+  const std::pair<Sale::Kind, Sale::Kind> circleOf[] = {{Sale::Kind::CircleToday, Sale::Kind::Today},
+                                                        {Sale::Kind::CircleTomorrow, Sale::Kind::Tomorrow}};
+  bool made = false;
+  for (const auto& [circle, own] : circleOf) {
+    if (opened.count(circle) || !opened.count(own)) continue;
+    std::string partner = opened[own].cars.size() > 1 ? opened[own].cars.back() : "";
+    for (const auto& row : rows[own])
+      if (partner.empty() && textOf(row, "id") != textOf(opened[own].row, "id"))
+        partner = publishIdsOf(client_.carList(who, "0", textOf(row, "id"))).back();
+    if (partner.empty()) continue;
+    for (const auto& part : server_.stateParts()) {
+      if (part.name != "sales") continue;
+      json state = part.save();
+      for (auto& car : state["catalogue"]["cars"])
+        if (textOf(car, "publishId") == partner) car["isPartner"] = true;
+      part.load(state);
+      made = true;
+    }
+  }
+  if (made) open();
+  moveClock(8 * 60);
+  ASSERT_EQ(localTimeTextAt(marketNow(), "%H:%M").substr(0, 4), "00:0");
+  // Where each car on sale stands at 00:05: its hall row.
+  std::map<std::string, json> rowOfCar;
+  for (const auto& row : client_.hall(who)) {
+    const bool circle = row.value("channelType", 0) == 1 && row.contains("channelSmallType");
+    for (const auto& car : publishIdsOf(client_.carList(who, "0", textOf(row, "id"), circle ? 1 : 0))) rowOfCar[car] = row;
+  }
+  for (const Sale::Kind kind : Sale::kKinds) {
+    SCOPED_TRACE(kindName(kind));
+    const auto found = opened.find(kind);
+    ASSERT_NE(found, opened.end()) << "no such row at 23:57: the case is not met";
+    const Opened& list = found->second;
+    const bool circle = kind == Sale::Kind::CircleToday || kind == Sale::Kind::CircleTomorrow;
+    SCOPED_TRACE(textOf(list.row, "channelTitle") + " " + textOf(list.row, "id"));
+    const std::vector<std::string> reloaded = publishIdsOf(client_.carList(who, "0", textOf(list.row, "id"), circle ? 1 : 0));
+    // The same sale afresh: the row that now holds a car of the list still on sale.
+    std::optional<json> fresh;
+    for (const auto& car : list.cars)
+      if (!fresh && rowOfCar.count(car)) fresh = rowOfCar[car];
+    if (!fresh) {
+      EXPECT_TRUE(reloaded.empty()) << "every car of the sale has left";
+      continue;
+    }
+    const std::vector<std::string> afresh = publishIdsOf(client_.carList(who, "0", textOf(*fresh, "id"), circle ? 1 : 0));
+    EXPECT_EQ(reloaded, afresh) << "afresh from " << textOf(*fresh, "channelTitle") << " " << textOf(*fresh, "id");
+    EXPECT_EQ(std::to_string(reloaded.size()), textOf(*fresh, "auctionSum"));
+    for (std::size_t i = 0; i < reloaded.size(); ++i) {
+      const json page = client_.detail(who, "/ChannelData/GetAuctionDetail.ashx", reloaded[i]).value("data", json::object());
+      EXPECT_EQ(textOf(page, "channelName") + " " + textOf(page, "currentIndex") + "/" + textOf(page, "channelCount"),
+                textOf(*fresh, "channelTitle") + " " + std::to_string(i + 1) + "/" + std::to_string(afresh.size()))
+          << reloaded[i];
+    }
+  }
 }
 
 // Each seeded dealer signs in with a user id and a vendor id no other dealer has; a dealer whose id
