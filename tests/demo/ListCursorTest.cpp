@@ -36,10 +36,10 @@ using app::test::textOf;
 enum class Move { EndsUnsold, Dealt, WaitsForSeller, Unfollowed, ClockMoves };
 const char* nameOf(Move move) {
   switch (move) {
-    case Move::EndsUnsold: return "ends unsold";
-    case Move::Dealt: return "is dealt";
-    case Move::WaitsForSeller: return "waits for its seller";
-    case Move::Unfollowed: return "is unfollowed";
+    case Move::EndsUnsold: return "the cursor car ends unsold";
+    case Move::Dealt: return "the cursor car is dealt";
+    case Move::WaitsForSeller: return "the cursor car waits for its seller";
+    case Move::Unfollowed: return "the cursor car is unfollowed";
     case Move::ClockMoves: return "the clock moves 30 minutes";
   }
   return "";
@@ -278,11 +278,11 @@ class ListCursorTest : public ::testing::TestWithParam<ListVariant> {
     return rows;
   }
 
-  // One row of the table: the cursor car, page one through it, the move, then the rest.
-  // Runs the row, counted in `rowsRun_` unless the list has no car for it (the bought cars' rounds
-  // are over; a tab too short to page).
+  // One row of the table: the cursor car, page one through it, the move, then the rest. Counted in
+  // `rowsRun_` unless the list has no car for it (the bought cars' rounds are over; a tab too short
+  // to page).
   void runRow(const ListAsk& list, const std::string& variant, Move move, bool rebuild) {
-    SCOPED_TRACE(GetParam().first + " variant \"" + variant + "\", the cursor car " + nameOf(move) +
+    SCOPED_TRACE(GetParam().first + " variant \"" + variant + "\", " + nameOf(move) +
                  (rebuild ? ", rebuilt" : ", next page"));
     const bool roundEnds = move == Move::EndsUnsold || move == Move::Dealt || move == Move::WaitsForSeller;
     std::string car;
@@ -421,8 +421,12 @@ class ListCursorTest : public ::testing::TestWithParam<ListVariant> {
       EXPECT_EQ(seen[before[i]], 1) << before[i] << " (row " << i << " of " << before.size() << ", the cursor car's "
                                     << cursorBefore << ") is not shown";
     }
-    if (cursorStayed) EXPECT_EQ(seen[car], 1) << "the cursor car is still listed";
-    if (move != Move::ClockMoves) EXPECT_GT(expected, 0u) << "no car stayed to be shown";
+    if (cursorStayed) {
+      EXPECT_EQ(seen[car], 1) << "the cursor car is still listed";
+    }
+    if (move != Move::ClockMoves) {
+      EXPECT_GT(expected, 0u) << "no car stayed to be shown";
+    }
   }
 
   std::atomic<double> now_{1000};
