@@ -5,10 +5,12 @@
 #include <functional>
 #include <iterator>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <set>
 
 #include "demo/HallEndpoints.h"
+#include "demo/ListCursor.h"
 #include "demo/Replies.h"
 #include "platform/foundation/Text.h"
 
@@ -133,26 +135,30 @@ int conditionRank(const CatalogueCar& car) {
   return grade == grades.end() ? 4 : grade->second;
 }
 
-// Orders the matching cars by the list's sort code, the codes of the sort page: "10" bidding
-// soonest first, "8" largest discount first, "2" price up, "3" price down, "4" youngest first (a
-// new car without a registration is the youngest), "6" condition from good to bad; any other code
-// ("0", none chosen) keeps the catalogue order.
+// The car list's orders by sort code, the codes of the sort page: "10" bidding soonest first, "8"
+// largest discount first, "2" price up, "3" price down, "4" youngest first (a new car without a
+// registration is the youngest), "6" condition from good to bad; any other code ("0", none
+// chosen) keeps the catalogue order.
+using CarOrderLess = std::function<bool(const CatalogueCar&, const CatalogueCar&)>;
+std::map<std::string, CarOrderLess> carListOrders(std::time_t now) {
+  auto price = [](const CatalogueCar& car) { return platform::doubleValue(car.startPrice); };
+  return {{"10", [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); }},
+          {"2", [price](const CatalogueCar& a, const CatalogueCar& b) { return price(a) < price(b); }},
+          {"3", [price](const CatalogueCar& a, const CatalogueCar& b) { return price(a) > price(b); }},
+          {"4", [](const CatalogueCar& a, const CatalogueCar& b) {
+             if (a.registDate.empty() != b.registDate.empty()) return a.registDate.empty();
+             return a.registDate > b.registDate;
+           }},
+          {"6", [](const CatalogueCar& a, const CatalogueCar& b) { return conditionRank(a) < conditionRank(b); }},
+          {"8", [](const CatalogueCar& a, const CatalogueCar& b) {
+             return platform::doubleValue(a.promotionFee) > platform::doubleValue(b.promotionFee);
+           }}};
+}
+
+// Orders the matching cars by the list's sort code (see carListOrders).
 void sortCars(std::vector<CatalogueCar>& cars, const json& orderNum, std::time_t now) {
   const std::string code = orderNum.empty() ? "0" : orderNum.front().get<std::string>();
-  using Less = std::function<bool(const CatalogueCar&, const CatalogueCar&)>;
-  auto price = [](const CatalogueCar& car) { return platform::doubleValue(car.startPrice); };
-  const std::map<std::string, Less> orders = {
-      {"10", [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); }},
-      {"2", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) < price(b); }},
-      {"3", [&](const CatalogueCar& a, const CatalogueCar& b) { return price(a) > price(b); }},
-      {"4", [](const CatalogueCar& a, const CatalogueCar& b) {
-         if (a.registDate.empty() != b.registDate.empty()) return a.registDate.empty();
-         return a.registDate > b.registDate;
-       }},
-      {"6", [](const CatalogueCar& a, const CatalogueCar& b) { return conditionRank(a) < conditionRank(b); }},
-      {"8", [](const CatalogueCar& a, const CatalogueCar& b) {
-         return platform::doubleValue(a.promotionFee) > platform::doubleValue(b.promotionFee);
-       }}};
+  const auto orders = carListOrders(now);
   if (auto at = orders.find(code); at != orders.end()) std::stable_sort(cars.begin(), cars.end(), at->second);
 }
 
@@ -231,28 +237,29 @@ std::vector<std::string> namesOf(const std::string& req) {
   return platform::split(req, ",");
 }
 
-// One page of `matching` after the "req"'s cursor: "currentPage" 0 asks again from the start up to
-// and including the cursor's car. Sets `pastTheEnd` when a cursor other than "0" has no car after it.
-json carListPage(const CarCatalogue& catalogue, const std::vector<CatalogueCar>& matching, const json& req,
-            const std::string& userId, bool* pastTheEnd = nullptr) {
+// One page of the list after the "req"'s cursor ("lastPublishID", the last row the client has):
+// "currentPage" 0 asks again from the start through the cursor's car (at least a page). Sets
+// `pastTheEnd` when a cursor other than "0" has no car after it.
+json carListPage(const CarCatalogue& catalogue, const CursorList& list, const json& req, const std::string& userId,
+                 bool* pastTheEnd = nullptr, std::pair<std::size_t, std::size_t>* rows = nullptr) {
+  const std::vector<CatalogueCar>& matching = list.cars;
   const std::string cursor = req["lastPublishID"];
   const bool rebuild = req["currentPage"].get<int>() == 0;
   const std::size_t pageSize = req["pageSize"].get<std::size_t>();
-  auto at = std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == cursor; });
+  const std::size_t firstPage = std::min(pageSize, matching.size());
   std::size_t from = 0;
-  std::size_t to = 0;
+  std::size_t to = firstPage;
   if (rebuild) {
-    // The rows the client had: from the start up to its last row (a page when that car is gone).
-    to = at == matching.end() ? std::min(pageSize, matching.size()) : static_cast<std::size_t>(at - matching.begin()) + 1;
-  } else if (cursor == "0") {
-    to = std::min(pageSize, matching.size());
-  } else {
-    from = at == matching.end() ? matching.size() : static_cast<std::size_t>(at - matching.begin()) + 1;
+    // The rows the client had: from the start through its last row, or up to where that car stood.
+    to = std::max(list.through().value_or(0), firstPage);
+  } else if (cursor != "0") {
+    from = list.after();
     to = std::min(from + pageSize, matching.size());
     if (pastTheEnd) *pastTheEnd = from >= matching.size();
   }
   json cars = json::array();
   for (std::size_t i = from; i < to; ++i) cars.push_back(carListItemJson(catalogue, matching[i], userId));
+  if (rows) *rows = {from, to};
   const std::string next = to >= matching.size() || to == from ? "-1" : matching[to - 1].publishId;
   return {{"pageIndex", static_cast<int>(to / pageSize)}, {"lastPublishID", next}, {"auctionListEntity", cars}};
 }
@@ -271,23 +278,75 @@ std::optional<json> likedListReq(const std::string& text) {
   return req;
 }
 
-// "10": the car whose bidding comes first, as the car list's "10"; "12", the most interesting: the
-// cars the dealer follows first, then the catalogue's order.
-void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, const std::string& userId,
+// The liked list's orders by sort code: "10", the car whose bidding comes first, as the car
+// list's "10"; "12" (and any other code), the most interesting: the cars the dealer follows first
+// (as `followed` tells), then the catalogue's order.
+using FollowedTest = std::function<bool(const CatalogueCar&)>;
+std::map<std::string, CarOrderLess> likedListOrders(const FollowedTest& followed, std::time_t now) {
+  return {{"10", [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); }},
+          {"12", [followed](const CatalogueCar& a, const CatalogueCar& b) { return followed(a) && !followed(b); }}};
+}
+
+void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, const FollowedTest& followed,
                     std::time_t now) {
-  if (code == "10") {
-    std::stable_sort(cars.begin(), cars.end(),
-                     [now](const CatalogueCar& a, const CatalogueCar& b) { return biddingSooner(a, b, now); });
-    return;
+  const auto orders = likedListOrders(followed, now);
+  const auto at = orders.find(code);
+  std::stable_sort(cars.begin(), cars.end(), (at == orders.end() ? orders.find("12") : at)->second);
+}
+
+bool follows(const CatalogueCar& car, const std::string& userId) {
+  const auto stake = car.stakes.find(userId);
+  return stake != car.stakes.end() && stake->second.attention;
+}
+
+// Whether each car the liked list served a dealer since his first page was ordered as followed:
+// the list orders its cursor car as it was ordered when served (the cars followed come first),
+// however the dealer has followed or unfollowed it since, so its pages go on from where that row
+// stood.
+class ServedFollows {
+ public:
+  void serve(const std::string& userId, bool firstPage, const std::vector<CatalogueCar>& cars, std::size_t from,
+             std::size_t to, const FollowedTest& orderedAsFollowed) {
+    std::lock_guard lock(mutex_);
+    auto& marks = byDealer_[userId];
+    if (firstPage) marks.clear();
+    for (std::size_t i = from; i < to; ++i) marks[cars[i].publishId] = orderedAsFollowed(cars[i]);
   }
-  auto followed = [&](const CatalogueCar& car) {
-    auto stake = car.stakes.find(userId);
-    return stake != car.stakes.end() && stake->second.attention;
-  };
-  std::stable_sort(cars.begin(), cars.end(), [&](const CatalogueCar& a, const CatalogueCar& b) { return followed(a) && !followed(b); });
+  std::optional<bool> of(const std::string& userId, const std::string& publishId) const {
+    std::lock_guard lock(mutex_);
+    const auto dealer = byDealer_.find(userId);
+    if (dealer == byDealer_.end()) return std::nullopt;
+    const auto mark = dealer->second.find(publishId);
+    return mark == dealer->second.end() ? std::nullopt : std::optional<bool>(mark->second);
+  }
+
+ private:
+  mutable std::mutex mutex_;
+  std::map<std::string, std::map<std::string, bool>> byDealer_;
+};
+
+template <class Orders>
+std::vector<std::string> codesOf(const Orders& orders) {
+  std::vector<std::string> codes;
+  for (const auto& [code, less] : orders) codes.push_back(code);
+  return codes;
 }
 
 }  // namespace
+
+const std::vector<std::string>& carListSortCodes() {
+  static const std::vector<std::string> codes = [] {
+    auto all = codesOf(carListOrders(0));
+    all.insert(all.begin(), "0");
+    return all;
+  }();
+  return codes;
+}
+
+const std::vector<std::string>& likedListSortCodes() {
+  static const std::vector<std::string> codes = codesOf(likedListOrders(nullptr, 0));
+  return codes;
+}
 
 const LikedCarsPreference::Map& seededLikedCarsPreferences() {
   // The demo dealer likes Japanese family cars, Volkswagens under ten thousand yuan... and Audis.
@@ -440,7 +499,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     return accepted({{"brandAndSerialList", groups}, {"commonBrandList", hot}});
   });
 
-  server.route("POST", "/ChannelData/GetAuctionList.ashx", [market, catalogue](const Request& request) {
+  server.route("POST", kCarListPath, [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     auto req = carListReq(request.field("req"));
@@ -454,7 +513,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
         series.empty() || series.front() == "0" ? std::nullopt : std::optional<SeriesIds>(std::in_place, *catalogue);
     const std::time_t now = catalogue->wallNow();
     const int year = yearAt(now);
-    auto matching = catalogue->carsWhere([&](const CatalogueCar& c) {
+    auto keep = [&](const CatalogueCar& c) {
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
       if (!inHallSale(c, channel)) return false;
       if (partnerOnly && !c.isPartner) return false;
@@ -464,14 +523,16 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!matchesAnyCode((*req)["yearSearch"], [&](const std::string& code) { return ageMatches(c, code, year); })) return false;
       if (!matchesAnyCode((*req)["conditionSearch"], [&](const std::string& code) { return conditionMatches(c, code); })) return false;
       return matchesAnyCode((*req)["onLineSearch"], [&](const std::string& code) { return auctionTypeMatches(c, code); });
-    });
-    // A sale's cars come in the sale's order, unless the list asks for another.
-    if (channel != "0") std::stable_sort(matching.begin(), matching.end(), comesBeforeInSale);
-    sortCars(matching, (*req)["orderNum"], now);
-    return accepted(carListPage(*catalogue, matching, *req, userIdOf(*dealer)));
+    };
+    const CursorList list = readWithCursor(*catalogue, keep, [&](std::vector<CatalogueCar>& cars) {
+      // A sale's cars come in the sale's order, unless the list asks for another.
+      if (channel != "0") std::stable_sort(cars.begin(), cars.end(), comesBeforeInSale);
+      sortCars(cars, (*req)["orderNum"], now);
+    }, (*req)["lastPublishID"]);
+    return accepted(carListPage(*catalogue, list, *req, userIdOf(*dealer)));
   });
 
-  server.route("POST", "/ChannelData/GetFavouriteAuctionList.ashx", [market, catalogue](const Request& request) {
+  server.route("POST", kLikedListPath, [market, catalogue, served = std::make_shared<ServedFollows>()](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     auto req = likedListReq(request.field("req"));
@@ -480,10 +541,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     const auto& all = seededLikedCarsPreferences();
     auto preferences = all.find(userId);
     const std::string channel = (*req)["channelID"];
-    // A dealer without preferences likes nothing yet.
-    std::vector<CatalogueCar> matching;
     const std::time_t now = catalogue->wallNow();
-    if (preferences != all.end()) matching = catalogue->carsWhere([&](const CatalogueCar& c) {
+    auto keep = [&](const CatalogueCar& c) {
+      // A dealer without preferences likes nothing yet.
+      if (preferences == all.end()) return false;
       if (!onSale(c) || !inCities(c, (*req)["citySearch"])) return false;
       if (!inHallSale(c, channel)) return false;
       return std::any_of(preferences->second.begin(), preferences->second.end(), [&](const LikedCarsPreference& p) {
@@ -494,11 +555,20 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                anyOf(p.priceCodes, [&](const std::string& code) { return priceMatches(c, code); }) &&
                anyOf(p.conditionCodes, [&](const std::string& code) { return conditionMatches(c, code); });
       });
-    });
+    };
     const auto& order = (*req)["orderNum"];
-    orderLikedCars(matching, order.empty() ? "12" : order.front().get<std::string>(), userId, now);
+    const std::string cursor = (*req)["lastPublishID"];
+    const std::optional<bool> cursorFollowed = served->of(userId, cursor);
+    auto followed = [&](const CatalogueCar& car) {
+      return car.publishId == cursor && cursorFollowed ? *cursorFollowed : follows(car, userId);
+    };
+    const CursorList list = readWithCursor(*catalogue, keep, [&](std::vector<CatalogueCar>& cars) {
+      orderLikedCars(cars, order.empty() ? "12" : order.front().get<std::string>(), followed, now);
+    }, cursor);
     bool pastTheEnd = false;
-    json page = carListPage(*catalogue, matching, *req, userId, &pastTheEnd);
+    std::pair<std::size_t, std::size_t> rows;
+    json page = carListPage(*catalogue, list, *req, userId, &pastTheEnd, &rows);
+    served->serve(userId, cursor == "0", list.cars, rows.first, rows.second, followed);
     // Asked for the page after the last one: "3", nothing more.
     if (pastTheEnd) return discoveryRefusal("没有更多数据", "3");
     return accepted(std::move(page));

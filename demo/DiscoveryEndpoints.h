@@ -3,8 +3,10 @@
 //
 // The car list serves the catalogue's cars that are still on sale, filtered by the "req" the client
 // sends (cities; the hall row's sale, see Sale and inHallSale, in its order; small-circle cars),
-// twenty a page after a publish-id cursor, "-1" once nothing follows. A "currentPage" of 0 asks for the rows again from the start up to and
-// including the cursor's car (the client rebuilding the rows it had before opening a car). A "req"
+// twenty a page after a publish-id cursor (see ListCursor: a cursor car that has left the list
+// since is placed where it stood), "-1" once nothing follows. A "currentPage" of 0 asks for the
+// rows again from the start up to and including the cursor's car, a page at least (the client
+// rebuilding the rows it had before opening a car). A "req"
 // that is not the JSON the client writes (keys missing or of the wrong type) is refused. Follows
 // are the catalogue's own stakes, so a car followed here is followed on its car page too.
 #pragma once
@@ -55,6 +57,11 @@ struct LikedCarsPreference {
   std::vector<std::string> priceCodes;
   std::vector<std::string> conditionCodes;
 };
+
+// The sort codes the car list orders by ("0" the catalogue's or the sale's order), and those
+// the liked list orders by.
+const std::vector<std::string>& carListSortCodes();
+const std::vector<std::string>& likedListSortCodes();
 
 // The seeded preferences: the demo dealer has three; the other dealers have none.
 const LikedCarsPreference::Map& seededLikedCarsPreferences();

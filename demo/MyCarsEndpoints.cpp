@@ -15,6 +15,7 @@
 
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/ListCursor.h"
 #include "demo/Replies.h"
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
@@ -125,36 +126,44 @@ struct PagePlan {
   std::string next;  // the cursor of the page after
 };
 
-// The row of a publish id in a list's ids (its first), or the number of ids when it has none.
-using RowOf = std::function<std::size_t(const std::string& publishId)>;
+// Whether the request asks for the rows through a car ("currentPublishId", with "currentPage"
+// "0": the client coming back from that car's page) rather than for a page after the cursor.
+bool throughCurrent(const json& req) {
+  const std::string current = text(req, "currentPublishId");
+  return !current.empty() && current != "0" && text(req, "currentPage") == "0";
+}
 
-PagePlan planPage(const std::vector<std::string>& ids, const json& req, const RowOf& rowOf) {
+// The car a page request pages from: the car asked for on a rebuild, else the cursor.
+std::string cursorCarOf(const json& req) {
+  return throughCurrent(req) ? text(req, "currentPublishId") : text(req, "splitPoint");
+}
+
+// The page of a list of `ids` that `req` asks for, its cursor car (cursorCarOf) at row `at` of
+// them, or, when it has `left` the list, placed there (see ListCursor); none when no car has its id.
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, std::optional<std::size_t> at, bool left) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
-  const std::string current = text(req, "currentPublishId");
   PagePlan plan;
   plan.count = ids.size();
   plan.to = std::min(pageSize, ids.size());
-  const bool throughCurrent = !current.empty() && current != "0" && text(req, "currentPage") == "0";
-  if (const std::size_t at = throughCurrent ? rowOf(current) : ids.size(); at < ids.size()) {
-    // Through the car asked for, whole pages.
-    plan.index = at;
-    plan.pages = static_cast<int>(plan.index / pageSize) + 1;
-    plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
+  if (throughCurrent(req)) {
+    // Through the car asked for (or the place where it stood), whole pages.
+    if (at) {
+      plan.index = std::min(*at, ids.size());
+      plan.pages = static_cast<int>(plan.index / pageSize) + 1;
+      plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
+    }
   } else if (!cursor.empty()) {
-    const std::size_t after = rowOf(cursor);
-    plan.from = after < ids.size() ? after + 1 : ids.size();
+    plan.from = !at ? ids.size() : left ? *at : *at + 1;
     plan.to = std::min(plan.from + pageSize, ids.size());
   }
   plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
   return plan;
 }
 
-PagePlan planPage(const std::vector<std::string>& ids, const json& req) {
-  return planPage(ids, req, [&ids](const std::string& publishId) {
-    return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), publishId) - ids.begin());
-  });
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorList& list) {
+  return planPage(ids, req, list.at, list.left);
 }
 
 Response pageReply(const PagePlan& plan, json items, const std::string& now) {
@@ -166,14 +175,15 @@ Response pageReply(const PagePlan& plan, json items, const std::string& now) {
                    {"count", static_cast<int>(plan.count)}});
 }
 
-// One page of `rows` (records with "auctionId").
-Response myCarsPage(const std::vector<json>& rows, const json& req, const std::string& now) {
+// One page of a list's cars, each written as a row by `rowOf`.
+Response myCarsPage(const CursorList& list, const std::function<json(const CatalogueCar&)>& rowOf, const json& req,
+                    const std::string& now) {
   std::vector<std::string> ids;
-  ids.reserve(rows.size());
-  for (const auto& row : rows) ids.push_back(text(row, "auctionId"));
-  const PagePlan plan = planPage(ids, req);
+  ids.reserve(list.cars.size());
+  for (const auto& car : list.cars) ids.push_back(car.publishId);
+  const PagePlan plan = planPage(ids, req, list);
   json items = json::array();
-  for (std::size_t i = plan.from; i < plan.to; ++i) items.push_back(rows[i]);
+  for (std::size_t i = plan.from; i < plan.to; ++i) items.push_back(rowOf(list.cars[i]));
   return pageReply(plan, std::move(items), now);
 }
 
@@ -259,15 +269,22 @@ struct Purchase {
   CarOrder order;
 };
 
+CarTest boughtBy(const std::string& userId) {
+  return [userId](const CatalogueCar& car) { return car.order && car.order->buyerUserId == userId; };
+}
+
+// Deal times are texts of one form ("2026-12-12 20:05:00"), so they sort as they read; deals of one
+// moment keep the catalogue's order.
+void newestDealFirst(std::vector<CatalogueCar>& cars) {
+  std::stable_sort(cars.begin(), cars.end(),
+                   [](const CatalogueCar& a, const CatalogueCar& b) { return a.order->dealTime > b.order->dealTime; });
+}
+
 std::vector<Purchase> purchasesOf(const CarCatalogue& catalogue, const std::string& userId) {
+  auto cars = catalogue.carsWhere(boughtBy(userId));
+  newestDealFirst(cars);
   std::vector<Purchase> purchases;
-  for (const auto& car : catalogue.carsWhere([&userId](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
-    purchases.push_back({boughtCarJson(catalogue, car, *car.order), deliveryOf(*car.order), *car.order});
-  }
-  // Deal times are texts of one form ("2026-12-12 20:05:00"), so they sort as they read; deals of one
-  // moment keep the catalogue's order.
-  std::stable_sort(purchases.begin(), purchases.end(),
-                   [](const Purchase& a, const Purchase& b) { return a.order.dealTime > b.order.dealTime; });
+  for (const auto& car : cars) purchases.push_back({boughtCarJson(catalogue, car, *car.order), deliveryOf(*car.order), *car.order});
   return purchases;
 }
 
@@ -481,13 +498,21 @@ json followedCarJson(const CarCatalogue& catalogue, const CatalogueCar& car, con
   return row;
 }
 
+namespace {
+
+// The cars on sale the dealer follows.
+CarTest followedOnSale(const std::string& userId) {
+  return [userId](const CatalogueCar& car) {
+    const auto stake = car.stakes.find(userId);
+    return stake != car.stakes.end() && stake->second.attention && onSale(car);
+  };
+}
+
+}  // namespace
+
 std::vector<json> followedCarRows(const CarCatalogue& catalogue, const std::string& userId, const std::string& now) {
   std::vector<json> rows;
-  for (const auto& car : catalogue.cars()) {
-    auto stake = car.stakes.find(userId);
-    if (stake == car.stakes.end() || !stake->second.attention || !onSale(car)) continue;
-    rows.push_back(followedCarJson(catalogue, car, userId, now));
-  }
+  for (const auto& car : catalogue.carsWhere(followedOnSale(userId))) rows.push_back(followedCarJson(catalogue, car, userId, now));
   return rows;
 }
 
@@ -713,10 +738,20 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
     JsonObjectText row(items);
     writeBidCar(row, catalogue, car, userId, now, wallNow);
   };
+  const std::string cursor = cursorCarOf(req);
+  // The row of the cursor car among `ids` (the list read at `rowOf`), none when it is none of them.
+  auto rowIn = [&cursor](const std::vector<std::string>& ids, const auto& rowOf) -> std::optional<std::size_t> {
+    if (cursor.empty()) return std::nullopt;
+    const std::size_t row = rowOf(cursor);
+    return row < ids.size() ? std::optional<std::size_t>(row) : std::nullopt;
+  };
   const std::uint64_t version = catalogue.version();
-  if (const auto list = index.at(userId, version)) {
+  const auto list = index.at(userId, version);
+  const auto keptAt = list ? rowIn(list->ids(), [&list](const std::string& id) { return list->rowOf(id); }) : std::nullopt;
+  // A cursor car the list no longer holds is placed where it stood, from the list read whole.
+  if (list && (cursor.empty() || keptAt)) {
     const auto& ids = list->ids();
-    const PagePlan plan = planPage(ids, req, [&list](const std::string& publishId) { return list->rowOf(publishId); });
+    const PagePlan plan = planPage(ids, req, keptAt, false);
     auto reply = bidListReply(plan, now, [&](std::string& items) {
       return catalogue.readEachNow(ids, plan.from, plan.to, [&](const CatalogueCar& car, std::time_t wallNow) {
         // A car the dealer no longer has a stake in is not the list's: the list is read again.
@@ -729,12 +764,24 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
   }
   PagePlan plan;
   std::vector<std::string> listed;
-  const auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+  bool cursorListed = cursor.empty();
+  auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
     listed = ids;
-    plan = planPage(ids, req);
+    const auto at = rowIn(ids, [&ids](const std::string& id) {
+      return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+    });
+    cursorListed = cursorListed || at.has_value();
+    plan = planPage(ids, req, at, false);
     return CarCatalogue::Run{plan.from, plan.to};
   });
   if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  if (!cursorListed) {
+    const CursorList list = readWithCursor(catalogue, bidOn(userId), nullptr, cursor);
+    std::vector<std::string> ids;
+    for (const auto& car : list.cars) ids.push_back(car.publishId);
+    plan = planPage(ids, req, list);
+    cars.assign(list.cars.begin() + static_cast<std::ptrdiff_t>(plan.from), list.cars.begin() + static_cast<std::ptrdiff_t>(plan.to));
+  }
   const std::time_t wallNow = catalogue.wallNow();
   return *bidListReply(plan, now, [&](std::string& items) {
     for (const auto& car : cars) writeRow(items, car, wallNow);
@@ -789,6 +836,11 @@ std::vector<json> soldCarRows(const CarCatalogue& catalogue, const std::string& 
   return all;
 }
 
+const std::vector<std::string>& boughtListTabs() {
+  static const std::vector<std::string> tabs = {"0", "1", "2", "3"};
+  return tabs;
+}
+
 void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   seedEarlierPurchases(*catalogue);
   seedEarlierSales(*catalogue);
@@ -800,16 +852,19 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     }
   }
 
-  server.route("POST", "/MyBookmarked/MyAttention.ashx",
+  server.route("POST", kFollowedListPath,
                listRoute(market, catalogue,
                          [catalogue](const std::string& userId, const std::string& now, const json& req, bool countOnly) {
-                           const auto rows = followedCarRows(*catalogue, userId, now);
-                           if (countOnly) return accepted({{"count", static_cast<int>(rows.size())}});
-                           return myCarsPage(rows, req, now);
+                           const CursorList list = readWithCursor(*catalogue, followedOnSale(userId), nullptr,
+                                                                  countOnly ? "" : cursorCarOf(req));
+                           if (countOnly) return accepted({{"count", static_cast<int>(list.cars.size())}});
+                           return myCarsPage(list, [&](const CatalogueCar& car) {
+                             return followedCarJson(*catalogue, car, userId, now);
+                           }, req, now);
                          },
                          /*followedList=*/true));
 
-  server.route("POST", "/MyBookmarked/MyCarBid.ashx",
+  server.route("POST", kBidListPath,
                listRoute(market, catalogue,
                          [catalogue, index = std::make_shared<BidListIndex>()](
                              const std::string& userId, const std::string& now, const json& req, bool) {
@@ -818,7 +873,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                          /*followedList=*/false));
 
   // The dealer's purchases ("after" 1 delivering, 2 complete, 3 disputed; 0 all of them).
-  server.route("POST", "/MyBookmarked/MyCarBuy.ashx", [market, catalogue](const Request& request) {
+  server.route("POST", kBoughtListPath, [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     json req = json::parse(request.field("req"), nullptr, /*allow_exceptions=*/false);
@@ -826,14 +881,17 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
       return myCarsRefusal(kMyCarsBadRequestText);
     }
     const std::string after = text(req, "after");
-    if (after != "0" && after != "1" && after != "2" && after != "3") return myCarsRefusal(kMyCarsBadRequestText);
+    const auto& tabs = boughtListTabs();
+    if (std::find(tabs.begin(), tabs.end(), after) == tabs.end()) return myCarsRefusal(kMyCarsBadRequestText);
     const std::string now = catalogue->wallTimeText();
-    std::vector<json> rows;
-    for (auto& purchase : purchasesOf(*catalogue, profileText(*dealer, "userId"))) {
-      if (after == "0" || after == std::to_string(static_cast<int>(purchase.delivery)))
-        rows.push_back(std::move(purchase.row));
-    }
-    return myCarsPage(rows, req, now);
+    const std::string userId = profileText(*dealer, "userId");
+    // The order moves on as the car is read, so its delivery is asked of the car as it reads now.
+    const CursorList list = readWithCursor(
+        *catalogue, boughtBy(userId), newestDealFirst,
+        cursorCarOf(req), [&](const CatalogueCar& car) {
+          return after == "0" || after == std::to_string(static_cast<int>(deliveryOf(*car.order)));
+        });
+    return myCarsPage(list, [&](const CatalogueCar& car) { return boughtCarJson(*catalogue, car, *car.order); }, req, now);
   });
 
   // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of

@@ -42,6 +42,12 @@ std::vector<nlohmann::json> boughtCarRows(const CarCatalogue& catalogue, const s
 // The cars the dealer (by vendor id) sold on, the latest sale first (the sold list's records).
 std::vector<nlohmann::json> soldCarRows(const CarCatalogue& catalogue, const std::string& vendorId);
 
+// The bought list's tabs ("after"): "0" all, "1" delivering, "2" complete, "3" disputed.
+const std::vector<std::string>& boughtListTabs();
+
+// The followed, bid-on and bought lists page after a cursor ("splitPoint") or, coming back from a
+// car's page, through that car ("currentPublishId" with "currentPage" "0"); a cursor car that has
+// left the list since is placed where it stood (see ListCursor).
 // Marks the demo dealer's followed cars, gives the demo dealer earlier purchases (ended copies of
 // every fourth car, each with its order, in every delivery state) and registers:
 //   POST "/MyBookmarked/MyAttention.ashx"   the followed cars (list, "violation" and "filterCount" forms)

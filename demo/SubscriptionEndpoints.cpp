@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "demo/DiscoveryEndpoints.h"
+#include "demo/ListCursor.h"
 #include "demo/ValuationEndpoints.h"
 
 namespace demo {
@@ -126,7 +127,7 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", cars}}}});
   });
 
-  server.route("POST", "/ChannelData/Subscribe.ashx", [market, catalogue, subscriptions](const Request& request) {
+  server.route("POST", kSubscriptionListPath, [market, catalogue, subscriptions](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
     const std::string userId = userIdOf(*dealer);
@@ -152,23 +153,21 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
       rebuild = req["currentPage"].get<int>() == 0;
     }
     const int year = yearAt(catalogue->wallNow());
-    const std::vector<CatalogueCar> matching =
-        catalogue->carsWhere([&](const CatalogueCar& car) { return onSale(car) && matches(car, condition, year); });
-    auto indexOf = [&](const std::string& id) {
-      return static_cast<std::size_t>(
-          std::find_if(matching.begin(), matching.end(), [&](const auto& car) { return car.publishId == id; }) - matching.begin());
-    };
-    std::size_t from = 0, to = 0, pageIndex = 0;
+    // A rebuild goes through the page of the car opened last, which the client scrolls to; a next
+    // page goes on after the last row the client has.
+    const CursorList list = readWithCursor(
+        *catalogue, [&](const CatalogueCar& car) { return onSale(car) && matches(car, condition, year); }, nullptr,
+        rebuild ? current : cursor);
+    const std::vector<CatalogueCar>& matching = list.cars;
+    std::size_t from = 0, to = std::min(pageSize, matching.size()), pageIndex = 0;
     if (rebuild) {
-      // The rows the dealer had: through the page of the car opened last, which the client scrolls to.
-      const std::size_t at = indexOf(current);
-      pageIndex = at < matching.size() ? at : 0;
-      to = std::min(matching.size(), at < matching.size() ? (at / pageSize + 1) * pageSize : pageSize);
-    } else if (cursor == "0") {
-      to = std::min(pageSize, matching.size());
-    } else {
-      const std::size_t at = indexOf(cursor);
-      from = at < matching.size() ? at + 1 : matching.size();
+      // The rows the dealer had: through the page of the car opened last (or of where it stood).
+      if (const auto through = list.through()) {
+        pageIndex = std::min(*through - (list.left ? 0 : 1), matching.size());
+        to = std::min(matching.size(), (pageIndex / pageSize + 1) * pageSize);
+      }
+    } else if (cursor != "0") {
+      from = list.after();
       to = std::min(from + pageSize, matching.size());
     }
     json cars = json::array();

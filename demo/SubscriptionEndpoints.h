@@ -6,7 +6,8 @@
 // sale), every list ["0"] ("全部品牌") until the dealer saves one. The subscribed cars are the cars
 // on sale that match it, twenty a page after a publish-id cursor; an empty "req" asks for the first
 // page of the stored condition. "currentPage" 0 with a "currentPublishID" asks again from the start
-// through that car's page, and "pageIndex" names that car's row.
+// through that car's page, and "pageIndex" names that car's row. A cursor car, or a car asked
+// for, that has left the list since is placed where it stood (see ListCursor).
 #pragma once
 
 #include <memory>
