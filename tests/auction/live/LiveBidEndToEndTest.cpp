@@ -473,6 +473,7 @@ TEST_F(LiveBidEndToEndTest, ATenderAboveTheMarketShowsTheRefusal) {
       return TaviProgressHUD::isVisible() &&
              TaviProgressHUD::sharedView()->stringLabel()->text() == "投标失败!\n您的出价不能高于市场行情。";
     })) << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
+    ASSERT_TRUE(runMainUntil([&] { return !page->isTenderBusy(); }));
     EXPECT_TRUE(detail.myTenderPrice.empty());
     EXPECT_FALSE(detail.isPart);
     EXPECT_EQ(page->judgeAuctionCurrentState(), 2);
@@ -480,7 +481,8 @@ TEST_F(LiveBidEndToEndTest, ATenderAboveTheMarketShowsTheRefusal) {
                  !cars_->byPublishId(carId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice.empty());
   }
   TaviProgressHUD::dismiss();
-  ASSERT_NO_FATAL_FAILURE(tender(*page, demo::CarCatalogue::priceText(ceiling)));
+  ASSERT_NO_FATAL_FAILURE(tender(*page, demo::CarCatalogue::priceText(ceiling)))
+      << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
   close(page);
 }
 
