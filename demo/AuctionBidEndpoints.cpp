@@ -1,10 +1,12 @@
 #include "demo/AuctionBidEndpoints.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <variant>
 
 #include "demo/AuctionEndpoints.h"
 #include "demo/CarDetailEndpoints.h"
+#include "demo/ValuationEndpoints.h"
 
 namespace demo {
 
@@ -14,6 +16,10 @@ using nlohmann::json;
 
 // Below this available deposit (yuan) a dealer may neither bid nor tender.
 constexpr long kLeastDepositYuan = 2000;
+// A tender above this many times what the market says the car is worth is refused (-16): far
+// enough above the market for any real dealer's sealed price, near enough that a slip of the
+// keyboard (a price in yuan where ten thousands were meant) is never taken, held and won.
+constexpr int kMostOverMarket = 2;
 
 Response feature(const std::string& code, json data = json::object()) {
   data["result"] = code;
@@ -45,6 +51,15 @@ int priceHundreds(const std::string& text) {
   return CarCatalogue::hundreds(text);
 }
 
+}  // namespace
+
+int tenderCeilingHundreds(const CatalogueCar& car, std::time_t at) {
+  return static_cast<int>(std::min<long long>(snapshot::kMostHundreds,
+                                              static_cast<long long>(kMostOverMarket) * demoMarketValueHundreds(car, at)));
+}
+
+namespace {
+
 // What the check and the tender share: the session, the "req", the car and the tender window.
 struct TenderAsk {
   Dealer dealer;
@@ -71,6 +86,7 @@ std::variant<TenderAsk, Response> readTender(const Request& request, CoreMarket&
   ask.hundreds = priceHundreds(ask.price);
   if (ask.hundreds <= 0) return feature("-2");
   if (ask.hundreds < CarCatalogue::hundreds(car->startPrice)) return feature("-15");
+  if (ask.hundreds > tenderCeilingHundreds(*car, catalogue.wallNow())) return feature("-16");
   auto mine = car->stakes.find(ask.userId);
   if (mine != car->stakes.end() && !mine->second.myTenderPrice.empty()) return feature("-10");
   for (const auto& [user, stake] : car->stakes)

@@ -7,13 +7,15 @@
 //           -8 not a partner, -9 a malformed "req", -12 not yet bidding;
 //   check   0 with the price's fees, -12 the price is already another buyer's tender, -15 below
 //   and     the start price, -3 the tender period is over, -4 deposit, -10 tendered already,
-//   tender  -2 no price, -7 a malformed "req";
+//   tender  -2 no price, -7 a malformed "req", -16 above the market (tenderCeilingHundreds), all
+//           before anything is held;
 //   deal    "result" "5", "uType" "deal" and the deal's keys at the top level once the car's
 //   status  bidding has ended; otherwise "data" {"uType": "bidding"}.
 // A taken tender becomes the dealer's stake (the detail's "myTenderPrice" and "isPart") and, when
 // it is the highest, the car's highest tender.
 #pragma once
 
+#include <ctime>
 #include <memory>
 
 #include "demo/CarCatalogue.h"
@@ -22,6 +24,11 @@
 #include "demo/Server.h"
 
 namespace demo {
+
+// The most a sealed tender on the car may be at `at` on the demo's clock, in hundreds of yuan:
+// twice what the market says it is worth (demoMarketValueHundreds). The check and the tender
+// refuse a price above it alike.
+int tenderCeilingHundreds(const CatalogueCar& car, std::time_t at);
 
 // Registers:
 //   POST "/AuctionBid/AuctionBidPrice.ashx"   the bid

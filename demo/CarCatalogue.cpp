@@ -809,10 +809,12 @@ void CarCatalogue::raiseHighestIdsLocked(const CatalogueCar& car) {
   if (highestSourceId_) highestSourceId_ = std::max(*highestSourceId_, std::atoll(car.carSourceId.c_str()));
 }
 
-std::string CarCatalogue::newPublishIdLocked() const {
+std::optional<std::string> CarCatalogue::newPublishIdLocked() const {
   // Cars that come on sale while the demo runs take publish ids of a range of their own.
   constexpr long long kFirstNewPublishId = 41001;
-  return std::to_string(std::max(highestIdsLocked().first + 1, kFirstNewPublishId));
+  const long long id = std::max(highestIdsLocked().first + 1, kFirstNewPublishId);
+  if (id > snapshot::kMostCarId) return std::nullopt;
+  return std::to_string(id);
 }
 
 CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
@@ -935,7 +937,10 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   if (rows.empty()) return std::nullopt;
   const long long highestSource = highestIdsLocked().second;
   const std::size_t inSession = cars.all.size();
-  const std::string publishId = newPublishIdLocked();
+  // The sale grows no more once its ids would pass what a stored id holds.
+  const auto newId = newPublishIdLocked();
+  if (!newId || highestSource + 3 > snapshot::kMostCarId) return std::nullopt;
+  const std::string publishId = *newId;
   const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];
   const std::time_t now = wallNowLocked();
@@ -966,9 +971,11 @@ std::optional<CatalogueCar> CarCatalogue::relist(const std::string& publishId) {
   const auto at = positionLocked(publishId);
   if (!at) return std::nullopt;
   const std::size_t last = lastLinkedLocked(*at);
+  const auto newId = newPublishIdLocked();
+  if (!newId) return std::nullopt;
   ++changes_;
   CatalogueCar car = cars_[*at];
-  car.publishId = newPublishIdLocked();
+  car.publishId = *newId;
   freshListing(car);
   // The followers follow the car: its new listing, no longer the ended one. A stake left with
   // nothing in it goes.

@@ -283,13 +283,15 @@ class CarCatalogue {
   // A new car at the end of the sale session `chanelId`, waiting for its bidding: a car of the
   // seeds of the session's city (brand, series, trim wording, report, pictures) with a publish id,
   // a car source, a model year, registration, mileage, colour, start and reserve of its own,
-  // linked after the session's last car; none when there is no such session. No car on sale or
-  // ended within a day shares its plate or VIN, nor its title, mileage and start together.
+  // linked after the session's last car; none when there is no such session, or when the new
+  // car's ids would pass what a stored id holds (snapshot::kMostCarId). No car on sale or ended
+  // within a day shares its plate or VIN, nor its title, mileage and start together.
   std::optional<CatalogueCar> addToSale(const std::string& chanelId);
   // The car of the ended listing `publishId` on sale again as a new listing, linked after the last
   // car of its session: the same car (source id, plate, VIN, engine number, pictures, report,
   // start and reserve) under a new publish id, waiting for its bidding without prices or bids;
-  // the dealers who followed the ended listing follow the new one instead. None for an unknown car.
+  // the dealers who followed the ended listing follow the new one instead. None for an unknown car,
+  // or when its new publish id would pass what a stored id holds.
   std::optional<CatalogueCar> relist(const std::string& publishId);
   // Takes the cars out of the catalogue and their sessions' links (dealt cars nobody holds).
   void remove(const std::vector<std::string>& publishIds);
@@ -387,8 +389,9 @@ class CarCatalogue {
   std::optional<std::size_t> positionLocked(const std::string& publishId) const;
   // The last car of the session whose links pass through the car at `at`.
   std::size_t lastLinkedLocked(std::size_t at) const;
-  // A publish id no car has had, in the range of the cars that come on sale while the demo runs.
-  std::string newPublishIdLocked() const;
+  // A publish id no car has had, in the range of the cars that come on sale while the demo runs;
+  // none once it would pass the most a stored id holds.
+  std::optional<std::string> newPublishIdLocked() const;
   // Links `car` after `last` of its session and keeps it; the car as read now.
   CatalogueCar appendLocked(CatalogueCar car, std::size_t last);
   // Numbers the cars still on sale of each sale of each session as of now, in publish-id order

@@ -267,16 +267,26 @@ void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const st
   }
 }
 
-void MoneyMarket::takeIn(Ledger& entry, json& record) {
+namespace {
+
+// What a record moves the figures by, available and frozen. Every record moves what is available
+// by its signed amount, so the records add up to it; a freeze moves its amount into the frozen
+// part and a release takes it back out.
+std::pair<int64_t, int64_t> movedBy(const json& record) {
   const std::string amount = record.value("billAmount", std::string());
   const bool negative = amount.starts_with("-");
   const int64_t fen = fenFromYuan(json(negative ? amount.substr(1) : amount));
   const int kind = record.value("guaFundBillType", 0);
-  // Every record moves what is available by its signed amount, so the records add up to it; a
-  // freeze moves its amount into the frozen part and a release takes it back out.
   const int64_t signedFen = negative ? -fen : fen;
-  entry.availableFen += signedFen;
-  entry.frozenFen -= ((kind == kFreezeKind || kind == kReleaseKind) ? signedFen : 0);
+  return {signedFen, (kind == kFreezeKind || kind == kReleaseKind) ? -signedFen : 0};
+}
+
+}  // namespace
+
+void MoneyMarket::takeIn(Ledger& entry, json& record) {
+  const auto [available, frozen] = movedBy(record);
+  entry.availableFen += available;
+  entry.frozenFen += frozen;
   record["currActiveBalance"] = yuanText(entry.availableFen);
 }
 
@@ -581,7 +591,26 @@ void MoneyMarket::restore(const json& state) {
       for (auto at = records.rbegin(); at != records.rend(); ++at) into.push_back(std::move(at->second));
     }
   }
-  for (const auto& [login, ledger] : ledgers) checkLedger(ledger, login);
+  for (const auto& [login, ledger] : ledgers) {
+    checkLedger(ledger, login);
+    // The figures are the records added up, oldest first, as every move works them out: no record
+    // takes either below nothing (nor past what a figure holds), and the stored figures are what
+    // the records come to. So the first move after the start, which works them out anew, finds
+    // them as they were read.
+    int64_t available = 0, frozen = 0;
+    for (auto record = ledger.records.rbegin(); record != ledger.records.rend(); ++record) {
+      const auto [availableBy, frozenBy] = movedBy(*record);
+      available += availableBy;
+      frozen += frozenBy;
+      const bool below = available < 0 || frozen < 0;
+      if (below || available > kMostFigureFen || frozen > kMostFigureFen) {
+        throw std::out_of_range("a stored deposit record's amount is out of range: record " + record->value("id", std::string()) +
+                                " of " + login + " takes the deposit " + (below ? "below nothing" : "past its most"));
+      }
+    }
+    if (available != ledger.availableFen) throw std::out_of_range("a stored available deposit is out of range");
+    if (frozen != ledger.frozenFen) throw std::out_of_range("a stored frozen deposit is out of range");
+  }
   std::map<std::string, Order> orders;
   for (const auto& [tn, item] : state.at("orders").items()) {
     Order& order = orders[tn];

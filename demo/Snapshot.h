@@ -238,6 +238,8 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
 //   a deposit or a top-up       0 .. kMostFigureFen,     top-ups, holds, tips
 //                               a record kMostRecordFen
 //   a kind or a state           its own kinds            the code that names them
+//   a car's id (publish, source) 0 .. kMostCarId,         the seed, each listing the sales add
+//                               digits in a text         (none once the next id would pass it)
 //
 // Every stored member, of every record, with its range: StoredMember (StoredRanges.h).
 inline constexpr int kMostHundreds = 1'000'000;  // a price of a hundred million yuan, in hundreds
@@ -253,6 +255,11 @@ inline constexpr double kMostClockSeconds = kMostSeconds / 2;
 inline constexpr std::int64_t kMostRecordFen = 999'999'999'999;
 inline constexpr std::size_t kMostRecords = 1'000'000;
 inline constexpr std::int64_t kMostFigureFen = kMostRecordFen * static_cast<std::int64_t>(kMostRecords);
+// A car's publish and source ids, read as numbers: the sales number each listing they add after
+// the highest id kept (a publish id one on, a source id three on) and add none past this. A new
+// car is drawn from its publish id's place in the sales' numbering, in int arithmetic that takes
+// it a hundred and twenty times over (its tender period), so ids stay well within that.
+inline constexpr long long kMostCarId = 9'999'999;
 // The kinds of deposit record (as the records page's table names them), and the payment kind of
 // a bid's hold.
 inline constexpr int kTopUpRecord = 1;

@@ -96,6 +96,17 @@ Range Range::textOrWhole(long long low, long long high) {
   range.form = Form::TextOrWhole;
   return range;
 }
+Range Range::wholeText(long long low, long long high) {
+  Range range = whole(low, high);
+  range.form = Form::WholeText;
+  return range;
+}
+Range Range::decimalText(long long mostHundredths) {
+  Range range;
+  range.form = Form::DecimalText;
+  range.high = mostHundredths;
+  return range;
+}
 Range Range::yuan(long long mostFen) {
   Range range;
   range.form = Form::Yuan;
@@ -122,6 +133,11 @@ Range Range::orNull() const {
   range.orNone = true;
   return range;
 }
+Range Range::orEmptyText() const {
+  Range range = *this;
+  range.orEmpty = true;
+  return range;
+}
 
 bool Range::takes(const json& value) const {
   if (value.is_null()) return orNone;
@@ -138,6 +154,25 @@ bool Range::takes(const json& value) const {
       if (value.is_string()) return true;
       const auto number = wholeOf(value);
       return number && *number >= low && *number <= high;
+    }
+    case Form::WholeText: {
+      if (!value.is_string()) return false;
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.empty()) return orEmpty;
+      // At most 18 digits: what a long long holds whole.
+      if (text.size() > 18 || (text.size() > 1 && text[0] == '0') ||
+          !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
+        return false;
+      }
+      const long long number = std::stoll(text);
+      return number >= low && number <= high;
+    }
+    case Form::DecimalText: {
+      if (!value.is_string()) return false;
+      const auto& text = value.get_ref<const std::string&>();
+      if (text.empty()) return orEmpty;
+      const auto hundredths = text.starts_with("-") ? std::nullopt : fenOf(text);
+      return hundredths && *hundredths <= high;
     }
     case Form::Word:
       return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
@@ -265,9 +300,10 @@ struct Listed {
   const char* member;
   const char* name;
   Range range;
+  const char* alongside = nullptr;
 };
 void add(std::vector<StoredMember>& table, const std::string& part, const std::string& at, std::initializer_list<Listed> members) {
-  for (const auto& listed : members) table.push_back({part, at + listed.member, listed.name, listed.range});
+  for (const auto& listed : members) table.push_back({part, at + listed.member, listed.name, listed.range, listed.alongside});
 }
 
 std::vector<StoredMember> builtTable() {
@@ -332,19 +368,22 @@ std::vector<StoredMember> builtTable() {
 
   // Each dealer's deposit, its records (kept in rows; a file of an earlier run keeps them in the
   // ledger) and the top-ups.
+  // The figures are what the records come to, each record taking them neither below nothing nor
+  // past their most: the figures, each record's amount and kind are read with one another
+  // (MoneyMarket::restore refuses them by name where they do not add up).
   add(table, "money", "/ledgers/*/",
-      {{"availableFen", "available deposit", R::whole(0, kMostFigureFen)},
-       {"frozenFen", "frozen deposit", R::whole(0, kMostFigureFen)},
+      {{"availableFen", "available deposit", R::whole(0, kMostFigureFen), "/ledgerRecords"},
+       {"frozenFen", "frozen deposit", R::whole(0, kMostFigureFen), "/ledgerRecords"},
        {"loaded", "deposit's seeding", flag},
        {"holds/*", "deposit's hold", text}});
   for (const char* records : {"/ledgerRecords/*/", "/ledgers/*/records/*/"}) {
     add(table, "money", records,
         {{"id", "deposit record's id", text},
-         {"billAmount", "deposit record's amount", R::yuan(kMostRecordFen)},
+         {"billAmount", "deposit record's amount", R::yuan(kMostRecordFen), "/ledgers"},
          {"billDetail", "deposit record's detail", text},
          {"createTime", "deposit record's time", text},
          {"currActiveBalance", "deposit record's balance", text},
-         {"guaFundBillType", "deposit record's kind", R::oneOf({kTopUpRecord, kFreezeRecord, kReleaseRecord, kTipRecord})},
+         {"guaFundBillType", "deposit record's kind", R::oneOf({kTopUpRecord, kFreezeRecord, kReleaseRecord, kTipRecord}), "/ledgers"},
          {"rechargeType", "deposit record's top-up kind", R::oneOf({0, 1})},
          {"paymentType", "deposit record's payment kind", R::oneOf({0, kBidDepositRecord})}});
   }
@@ -398,12 +437,22 @@ std::vector<StoredMember> builtTable() {
   table.push_back({"sales", "/catalogue/wall", "wall time", R::whole(0, kMostMoment), "/catalogue/savedAt"});
   table.push_back({"sales", "/catalogue/savedAt", "moment of the save", R::whole(0, kMostMoment), "/catalogue/wall"});
   const std::string car = "/catalogue/cars/*/";
-  for (const char* member : {"publishId", "carSourceId", "tvaid", "brandName", "seriesName", "auctionName", "color", "mile",
-                             "registDate", "carPlaceCity", "conditionGrade", "conditionGradeSmall", "carUseType", "seatsNumber",
+  // What the car's readers take as numbers: the ids the sales number new listings after (see
+  // kMostCarId); its prices and mileage in ten thousands (a price as a round holds it); its fees
+  // in yuan (as a round holds them); its seats.
+  add(table, "sales", car,
+      {{"publishId", "car's publishId", R::wholeText(0, kMostCarId)},
+       {"carSourceId", "car's carSourceId", R::wholeText(0, kMostCarId)},
+       {"seatsNumber", "car's seatsNumber", R::wholeText(0, 99).orEmptyText()}});
+  for (const char* member : {"startPrice", "resPrice", "highPrice", "tenderHighPrice", "mile"})
+    table.push_back({"sales", car + member, std::string("car's ") + member, R::decimalText(kMostHundreds).orEmptyText()});
+  for (const char* member : {"promotionFee", "buyerAgentFee", "buyerTradeFee"})
+    table.push_back({"sales", car + member, std::string("car's ") + member, R::wholeText(0, kMostHundreds * 100LL).orEmptyText()});
+  for (const char* member : {"tvaid", "brandName", "seriesName", "auctionName", "color",
+                             "registDate", "carPlaceCity", "conditionGrade", "conditionGradeSmall", "carUseType",
                              "licenseNumber", "vin", "engineNumber", "fuelType", "effluent", "cityId", "cityName", "marketName",
                              "placeAddress", "lng", "lat", "parkingNumber", "chanelId", "channelName", "currentIndex",
-                             "channelCount", "priPublishID", "nextPublishID", "startPrice", "resPrice", "highPrice",
-                             "tenderHighPrice", "promotionFee", "buyerAgentFee", "buyerTradeFee",
+                             "channelCount", "priPublishID", "nextPublishID",
                              "transferAdr", "documentProvided", "payTypeSelect", "carDemand",
                              "expectTransferExpired", "specialItems/*"}) {
     table.push_back({"sales", car + member, std::string("car's ") + member, text});
@@ -430,7 +479,9 @@ std::vector<StoredMember> builtTable() {
        {"agentTransfer", "car's agent transfer", flag},
        {"canCostRule", "car's charge rules", flag}});
   add(table, "sales", car + "stakes/*/",
-      {{"myPrice", "stake's bid", text}, {"myTenderPrice", "stake's tender", text}, {"attention", "stake's following", flag}});
+      {{"myPrice", "stake's bid", R::decimalText(kMostHundreds).orEmptyText()},
+       {"myTenderPrice", "stake's tender", R::decimalText(kMostHundreds).orEmptyText()},
+       {"attention", "stake's following", flag}});
   add(table, "sales", car + "stakes/*/outcome/",
       {{"isHighPrice", "outcome's highest", R::oneOf({"", "0", "1"})},
        {"returnType", "outcome's kind", R::oneOf({"", "1", "2", "3", "4"})},

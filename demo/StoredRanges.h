@@ -24,13 +24,15 @@ namespace demo::snapshot {
 struct StoredMember {
   // What one stored value may be.
   struct Range {
-    enum class Form { Text, Flag, Whole, Word, Number, Kinds, Texts, Yuan, TextOrWhole, Hex, Day, Schedule };
+    enum class Form { Text, Flag, Whole, Word, Number, Kinds, Texts, Yuan, TextOrWhole, WholeText, DecimalText, Hex, Day, Schedule };
     Form form = Form::Text;
-    long long low = 0, high = 0;  // Whole, TextOrWhole; the most fen of Yuan either way
+    long long low = 0, high = 0;  // Whole, TextOrWhole, WholeText; the most fen of Yuan either way,
+                                  // the most hundredths of DecimalText
     double lowNumber = 0, highNumber = 0;  // Number
     std::vector<long long> kinds;   // Kinds
     std::vector<std::string> texts;  // Texts
     bool orNone = false;            // null stands for none
+    bool orEmpty = false;           // WholeText, DecimalText: "" stands for none
 
     // Any text.
     static Range text();
@@ -48,6 +50,12 @@ struct StoredMember {
     static Range oneOf(std::initializer_list<const char*> texts);
     // An id or a number as a reply carries it: any text, or a whole number from `low` to `high`.
     static Range textOrWhole(long long low, long long high);
+    // An id its readers take as a number: a text of digits ("41001", no sign, no leading zero)
+    // whose number is from `low` to `high`.
+    static Range wholeText(long long low, long long high);
+    // A figure its readers take as a number: a text of digits with at most two decimals ("7.60",
+    // "9.8", "300"), of at most `mostHundredths` hundredths.
+    static Range decimalText(long long mostHundredths);
     // Yuan written as text ("-280", "1234.5"), at most `mostFen` fen either way.
     static Range yuan(long long mostFen);
     // Bytes as lower-case hex text (a stored picture).
@@ -58,6 +66,8 @@ struct StoredMember {
     static Range schedule();
     // The same, or null for none.
     Range orNull() const;
+    // The same, or "" for none (WholeText, DecimalText).
+    Range orEmptyText() const;
 
     bool takes(const nlohmann::json& value) const;
   };

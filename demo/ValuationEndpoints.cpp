@@ -523,6 +523,18 @@ std::vector<DemoQuote> demoValuationQuotes(const std::string& trimId, const std:
   return quotes;
 }
 
+int demoMarketValueHundreds(const CatalogueCar& car, std::time_t at) {
+  const int reserve = CarCatalogue::hundreds(car.resPrice);
+  const auto trim = demoTrimOfCar(car);
+  if (!trim) return reserve;
+  const std::string registration = car.registDate.size() >= 7 ? car.registDate.substr(0, 7) : localTimeTextAt(at, "%Y-%m");
+  const auto quotes = demoValuationQuotes(trim->id, registration, demoMileageBand(car.mile), car.cityId, at);
+  if (quotes.empty()) return reserve;
+  double highest = 0;
+  for (const auto& quote : quotes) highest = std::max(highest, quote.retail);
+  return static_cast<int>(std::llround(highest * 100));
+}
+
 namespace {
 
 DemoTrim demoTrimOf(const Trim& t) {

@@ -36,6 +36,12 @@ int demoMileageBand(const std::string& mile);
 std::vector<DemoQuote> demoValuationQuotes(const std::string& trimId, const std::string& registration, int band,
                                            const std::string& cityId, std::time_t at);
 
+// What the market says a listed car is worth at `at` on the demo's clock, in hundreds of yuan: the
+// highest retail figure of the sources for its own trim, valued as the client values a listed car
+// (registered on the first of its registration month, this month when it has no plates, in its
+// mileage band and its city); its reserve price where the catalogue has no trim for it.
+int demoMarketValueHundreds(const CatalogueCar& car, std::time_t at);
+
 // Registers:
 //   POST "/increment/getmodels.ashx"                   brands ("token")
 //   POST "/increment/getmodelserials.ashx"             series of a brand ("token", "modelname")

@@ -159,6 +159,24 @@ std::vector<json> triedValues(const snapshot::StoredMember::Range& range) {
       if (range.high < std::numeric_limits<long long>::max()) values.push_back(range.high + 1);
       values.push_back(static_cast<double>(range.high) + 0.5);
       break;
+    case Form::WholeText:
+      for (long long value : {range.low, range.high, range.high + 1}) values.push_back(std::to_string(value));
+      values.push_back(std::to_string(range.low - 1));
+      values.push_back("0" + std::to_string(range.high));
+      values.push_back(" " + std::to_string(range.low));
+      values.push_back("");
+      break;
+    case Form::DecimalText:
+      for (long long value : {range.high, range.high + 1}) {
+        values.push_back(std::to_string(value / 100) + "." + std::to_string(value % 100 / 10) + std::to_string(value % 10));
+      }
+      values.push_back(std::to_string(range.high / 100));
+      values.push_back("0.5");
+      values.push_back("-0.05");
+      values.push_back("1.234");
+      values.push_back("99999999999");
+      values.push_back("");
+      break;
     case Form::Number:
       for (double value : {range.lowNumber, range.highNumber, range.lowNumber * 1.5 - 1, range.highNumber * 1.5 + 1}) values.push_back(value);
       break;
@@ -201,15 +219,16 @@ std::vector<json> triedValues(const snapshot::StoredMember::Range& range) {
 }
 
 // Every member a used marketplace stores is listed with its range, and each listed member, tried
-// at its range's edges and past them: what its range takes the part reads and writes back as it
-// read it; what its range refuses is refused by the member's name before the part reads anything.
+// at its range's edges and past them: what its range takes the part reads, runs an hour on (its
+// rounds settled, cars added to its sales) and writes back within the ranges, and reads again;
+// what its range refuses is refused by the member's name before the part reads anything.
 TEST(EveryStoredMember, HasItsRangeAndIsTakenWithinItAndRefusedByNamePastIt) {
   demo::Server server;
   // On a clock that stands, so that one read at its edge is written back there.
   ASSERT_TRUE(demo::applySeed(server, "default", [] { return 100.0; }));
+  const DemoDealerClient client(server.port());
   {
     // Used: a dealer signed in (his deposit's records), bidding on a car (a hold, a freeze).
-    const DemoDealerClient client(server.port());
     const DemoDealer dealer = client.signIn(kDemoDealerLogin, kDemoDealerPassword);
     const std::string car = app::test::biddingCar(client);
     EXPECT_EQ(textOf(client.control({{"action", "bid"}, {"publishId", car}, {"vendorId", dealer.vendorId}}), "result"), "0");
@@ -250,6 +269,9 @@ TEST(EveryStoredMember, HasItsRangeAndIsTakenWithinItAndRefusedByNamePastIt) {
         EXPECT_NO_THROW(snapshot::StoredMember::check(member.part, state));
         try {
           part.load(state);
+          // An hour on: the rounds run and settle, the sales add cars (the control refuses a move
+          // past the furthest moment kept, as at the clock's own edge).
+          client.control({{"action", "clock"}, {"seconds", "3600"}});
           const json written = part.save();
           EXPECT_NO_THROW(snapshot::StoredMember::check(member.part, written));
           part.load(written);
@@ -320,6 +342,14 @@ TEST(StoredValuesOfTheTable, OpenAtTheEdgeOfTheirRangeAndPastItTheFileIsRefusedB
        {std::to_string(snapshot::kMostPhotos + 1), "-1"}},
       // The record list pages by its records' ids, which are texts.
       {"money", "/ledgerRecords", "/id", "deposit record's id is out of range", {"\"1\""}, {"7", "null", "[]"}},
+      // The ids the sales number new cars after: at the top of their range the marketplace runs
+      // (and adds no car past it); past it, or past what a long long holds, the file is refused.
+      {"sales", "/catalogue/cars", "/publishId", "car's publishId is out of range", {"\"9999999\""},
+       {"\"10000000\"", "\"9223372036854775806\"", "\"-1\"", "41001"}},
+      {"sales", "/catalogue/cars", "/carSourceId", "car's carSourceId is out of range", {"\"9999999\""},
+       {"\"10000000\"", "\"9223372036854775806\""}},
+      // The deposit is what its records come to: a record that takes it below nothing is refused.
+      {"money", "/ledgerRecords", "/billAmount", "deposit record's amount is out of range", {}, {"\"-1\"", "\"-20000.01\""}},
       // A kind past the kinds, which a cast to 32 bits would take for a freeze.
       {"money", "/ledgerRecords", "/guaFundBillType", "deposit record's kind is out of range", {"1", "16"},
        {"4294967298", "4", "0", "1.5", "\"2\""}},

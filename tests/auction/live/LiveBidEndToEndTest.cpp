@@ -444,5 +444,47 @@ TEST_F(LiveBidEndToEndTest, ATenderWhoseReplyWasLostShowsTheTenderThatStands) {
   close(page);
 }
 
+// A tender above the market, checked or placed, shows the refusal's text; the dealer's detail
+// and the car stay as they were, and a price at the bound is then taken.
+TEST_F(LiveBidEndToEndTest, ATenderAboveTheMarketShowsTheRefusal) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = tenderCar(unbidCar());
+  auto page = open(carId);
+  ASSERT_TRUE(page);
+  auto& detail = *page->carDetailModel();
+  const int ceiling = demo::tenderCeilingHundreds(*cars_->byPublishId(carId), cars_->wallNow());
+  struct Case {
+    const char* name;
+    bool check;  // the check, else the tender itself
+    int hundreds;
+  };
+  const Case cases[] = {{"the check of 999万", true, 99900}, {"the check just above the bound", true, ceiling + 1},
+                        {"the tender just above the bound", false, ceiling + 1}, {"the tender of 999万", false, 99900}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TaviProgressHUD::dismiss();
+    const std::string price = demo::CarCatalogue::priceText(c.hundreds);
+    if (c.check) {
+      page->checkTenderPriceWithPrice(price);
+    } else {
+      page->tenderWithPrice(price);
+    }
+    ASSERT_TRUE(runMainUntil([] {
+      return TaviProgressHUD::isVisible() &&
+             TaviProgressHUD::sharedView()->stringLabel()->text() == "投标失败!\n您的出价不能高于市场行情。";
+    })) << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
+    ASSERT_TRUE(runMainUntil([&] { return !page->isTenderBusy(); }));
+    EXPECT_TRUE(detail.myTenderPrice.empty());
+    EXPECT_FALSE(detail.isPart);
+    EXPECT_EQ(page->judgeAuctionCurrentState(), 2);
+    EXPECT_FALSE(cars_->byPublishId(carId)->stakes.count(demo::kDemoDealerUserId) &&
+                 !cars_->byPublishId(carId)->stakes.at(demo::kDemoDealerUserId).myTenderPrice.empty());
+  }
+  TaviProgressHUD::dismiss();
+  ASSERT_NO_FATAL_FAILURE(tender(*page, demo::CarCatalogue::priceText(ceiling)))
+      << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
+  close(page);
+}
+
 }  // namespace
 }  // namespace app::test
