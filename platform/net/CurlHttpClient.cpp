@@ -90,6 +90,13 @@ const std::string& load() {
   }();
   return why;
 }
+
+// Held by the thread that makes a client: at its end, or the process's, it waits for a start the
+// network thread has under way (load() is initialised once, and a second caller waits for the
+// first), or makes it itself when that thread has not begun.
+struct StartAwaitedAtExit {
+  ~StartAwaitedAtExit() { load(); }
+};
 #undef KDM_CURL_FUNCTIONS
 }  // namespace curlLib
 
@@ -538,10 +545,13 @@ struct CurlHttpClient::Engine {
 };
 
 CurlHttpClient::CurlHttpClient() {
-  // libcurl starts its TLS library here, on the thread that makes the client, not on the network
-  // thread: a process that quits at once would otherwise run the TLS library's exit clean-up
-  // while the network thread is still starting it (a crash at exit).
-  curlLib::load();
+  // libcurl starts on the network thread (Engine::run), so the thread that makes the client goes
+  // on at once. Its TLS library registers a clean-up for the process's exit as it starts, and that
+  // clean-up must not run while the start is still under way (a crash at exit). A process's exit
+  // runs the exiting thread's thread_local destructors before any exit handler, so this thread,
+  // the one the process quits from, waits there for the start to have ended.
+  static thread_local const curlLib::StartAwaitedAtExit awaited{};
+  (void)awaited;
   engine_ = std::make_shared<Engine>();
   engine_->thread = std::thread([engine = engine_.get()] { engine->run(); });
 }

@@ -1,0 +1,54 @@
+/* A stand-in for libcurl whose start is held: the client's program loads it in place of the real
+ * one (it is found first through LD_LIBRARY_PATH). Its curl_global_init waits until a byte comes
+ * through the FIFO that KDM_HELD_CURL_GATE names, then fails, so the program goes on without HTTP.
+ * Every other function the client looks up is here so that the lookup succeeds; none is called. */
+#include <fcntl.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+int curl_global_init(long flags);
+int curl_global_init(long flags) {
+  (void)flags;
+  const char* gate = getenv("KDM_HELD_CURL_GATE");
+  if (gate) {
+    int fd = open(gate, O_RDONLY);
+    if (fd >= 0) {
+      char byte;
+      ssize_t got = read(fd, &byte, 1);
+      (void)got;
+      close(fd);
+    }
+  }
+  return 2; /* CURLE_FAILED_INIT */
+}
+
+#define KDM_HELD_CURL_UNUSED(name) \
+  void* name(void);                \
+  void* name(void) { return NULL; }
+KDM_HELD_CURL_UNUSED(curl_easy_cleanup)
+KDM_HELD_CURL_UNUSED(curl_easy_getinfo)
+KDM_HELD_CURL_UNUSED(curl_easy_init)
+KDM_HELD_CURL_UNUSED(curl_easy_setopt)
+KDM_HELD_CURL_UNUSED(curl_easy_strerror)
+KDM_HELD_CURL_UNUSED(curl_free)
+KDM_HELD_CURL_UNUSED(curl_mime_addpart)
+KDM_HELD_CURL_UNUSED(curl_mime_data)
+KDM_HELD_CURL_UNUSED(curl_mime_filename)
+KDM_HELD_CURL_UNUSED(curl_mime_free)
+KDM_HELD_CURL_UNUSED(curl_mime_init)
+KDM_HELD_CURL_UNUSED(curl_mime_name)
+KDM_HELD_CURL_UNUSED(curl_mime_type)
+KDM_HELD_CURL_UNUSED(curl_multi_add_handle)
+KDM_HELD_CURL_UNUSED(curl_multi_cleanup)
+KDM_HELD_CURL_UNUSED(curl_multi_info_read)
+KDM_HELD_CURL_UNUSED(curl_multi_init)
+KDM_HELD_CURL_UNUSED(curl_multi_perform)
+KDM_HELD_CURL_UNUSED(curl_multi_poll)
+KDM_HELD_CURL_UNUSED(curl_multi_remove_handle)
+KDM_HELD_CURL_UNUSED(curl_multi_wakeup)
+KDM_HELD_CURL_UNUSED(curl_slist_append)
+KDM_HELD_CURL_UNUSED(curl_slist_free_all)
+KDM_HELD_CURL_UNUSED(curl_url)
+KDM_HELD_CURL_UNUSED(curl_url_cleanup)
+KDM_HELD_CURL_UNUSED(curl_url_get)
+KDM_HELD_CURL_UNUSED(curl_url_set)
