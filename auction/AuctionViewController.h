@@ -528,8 +528,8 @@ class AuctionViewController : public BaseViewController,
   // A refused tender check or tender: the deposit alert for -4, else the code's text; a refusal
   // as already placed (-10) also reloads the car.
   void showTenderRefusal(const std::optional<std::string>& code);
-  // Loads the car's detail again, so the page shows the tender the marketplace holds; nothing
-  // once the page is released.
+  // Loads the car's detail again, so the page shows the tender or the price the marketplace
+  // holds; nothing once the page is released.
   void reloadCarForStandingTender();
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);

@@ -3,6 +3,8 @@
 // live bid and the sealed tender.
 #include "auction/AuctionViewController.h"
 
+#include <algorithm>
+#include <array>
 #include <climits>
 #include <cmath>
 
@@ -45,6 +47,9 @@ constexpr int32_t kTenderAlreadyPlaced = -10;
 constexpr int32_t kTenderPeriodOver = -3;
 constexpr int32_t kTenderClosed = -5;
 constexpr char kTenderEndedText[] = "投标已结束";
+// The marketplace's answers to a bid on a price that has moved on (outbid, or the price updated):
+// the page reloads the car, so that the next bid is on the price that stands.
+constexpr std::array<int32_t, 3> kBidOnAMovedPrice = {-6, -10, -11};
 constexpr char kTenderPriceNeededText[] = "请输入投标价格";
 // How many times a closed tender period's car is loaded again while it still shows the period.
 constexpr int kTenderCloseAsks = 3;
@@ -491,6 +496,8 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
             page.showDepositNotEnoughAlert();
           } else {
             showError(differentDescriptionWithBidResult(bid->resultValue()));
+            if (std::ranges::find(kBidOnAMovedPrice, bid->resultValue()) != kBidOnAMovedPrice.end())
+              page.reloadCarForStandingTender();
           }
           return;
         }

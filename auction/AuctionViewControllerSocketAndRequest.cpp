@@ -271,15 +271,25 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
   if (verdict == PushVerdict::TooFarAhead)
     TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None);
   if (verdict != PushVerdict::Apply) return;
-  // A new price: sound and vibration by the dealer's settings.
-  PlaySoundAndVibrate::begin();
+  // A move of the round is announced by the dealer's settings; a push that tells the page what it
+  // shows already (as the channel does when the page joins) is not.
+  if (movesTheRound(*carDetailModel_, bidLeftSecond_.load(), livePriceState_.vendorId, *model))
+    PlaySoundAndVibrate::begin();
   std::function<uint32_t()> random = barRandom_;
   if (!random) random = [] { return platform::environment().random32(); };
   const LiveUpdateStep step = applySocketUpdate(livePriceState_, *model, liveScreenWidth_, random);
   if (step.restSeconds) setBidLeftSeconds(*step.restSeconds);
   // A price restarts the grace period.
   bidBufferSecond_ = 5;
+  const bool startUnseen = carDetailModel_->state < 2;
   if (!carDetailModel_->applyPriceUpdate(step.update)) return;
+  if (startUnseen) {
+    // The bidding began before the page followed the car: what the start's push does, the
+    // countdown's bidding handler and a fresh detail for the car's rows.
+    tenderPeriodEnded();
+    operationWithGlobalTimer();
+    requestWithPublishId(carDetailModel_->publishID, 0);
+  }
   const auto& detail = *carDetailModel_;
   livePriceState_.hold(detail);
   if (step.promotionChanged) {

@@ -410,9 +410,19 @@ void LiveAuctionEngine::onMessage(SocketSession& session, const std::string& tex
   } else if (startsWith(text, "AuctionDetail&", rest)) {
     // A connection follows one car at a time: the next car's subscription replaces the last.
     if (!connection.loggedIn) return;
+    // The steps due by now are told to the car's followers before this one joins them, so that
+    // it hears of each move once.
+    catchUpLocked();
     const auto bar = rest.find('|');
     connection.publishId = rest.substr(0, bar);
     connection.vendorId = bar == std::string::npos ? "" : rest.substr(bar + 1);
+    // The round may have moved since the follower read the car (its detail can take long to
+    // arrive): it is told the round as it stands, in the push that moved it there.
+    for (const auto& [key, lot] : lots_) {
+      if (lot.seed.publishId != connection.publishId) continue;
+      if (const auto told = standingPush(lot, connection, clock())) session.send(*told);
+      break;
+    }
   } else if (startsWith(text, "LeaveAuctionDetail&", rest)) {
     if (connection.publishId == rest) connection.publishId.clear();
   }
@@ -536,6 +546,12 @@ std::string LiveAuctionEngine::updateText(const Lot& lot, const char* kind, doub
       {"buyerTotalFee", fees.total},
   }
       .dump();
+}
+
+std::optional<std::string> LiveAuctionEngine::standingPush(const Lot& lot, const Connection& follower, double now) const {
+  if (lot.phase == Lot::Phase::Bidding) return updateText(lot, lot.bidCount > 0 ? "update" : "add", now);
+  if (lot.phase == Lot::Phase::Ended && lot.outcome) return dealPush(lot, follower, *lot.outcome).dump();
+  return std::nullopt;
 }
 
 std::pair<int, std::string> LiveAuctionEngine::highestTender(const Lot& lot) {

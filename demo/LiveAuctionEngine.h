@@ -42,7 +42,8 @@
 // the car already carries when its round opens counts as the steps up to it.
 //
 // The channel: "Login&<session id>" is checked against the marketplace's sessions;
-// "AuctionDetail&<publish id>|<vendor id>" subscribes the connection to one car;
+// "AuctionDetail&<publish id>|<vendor id>" subscribes the connection to one car and tells it the
+// car's round as it stands now (see standingPush);
 // "LeaveAuctionDetail&<publish id>" leaves it; "SynchroData&iOS" is echoed with "iOS". A
 // connection whose dealer's session ends elsewhere gets a push with "result" "1".
 //
@@ -301,6 +302,10 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   std::string updateText(const Lot& lot, const char* kind, double now) const;
   // The "deal" push `follower` is told; the car page and dealFor read it as it is, unwritten.
   nlohmann::json dealPush(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
+  // The push that tells `follower` the round as it stands `now`: the start's ("add") while no bid
+  // has come, the last bid's ("update") after one, the end's ("deal") once it ended (the latest
+  // outcome while it waits for its seller or after the answer); none before bidding begins.
+  std::optional<std::string> standingPush(const Lot& lot, const Connection& follower, double now) const;
   // The car's highest tender in hundreds (0 for none) and the dealer who gave it ("" for a seeded one).
   static std::pair<int, std::string> highestTender(const Lot& lot);
   // The price that stands at the end: a taken tender that no bid went past, else the bids' price

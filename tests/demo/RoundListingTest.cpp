@@ -5,10 +5,11 @@
 // The reserve a car page shows is the one its round is judged by. The deposit a bid holds is the
 // bidder's own: frozen while he holds the highest price, released when it passes or the round
 // ends without a deal for him, charged toward his order when he wins; each dealer's figures are
-// what its own records say.
+// what its own records say. A follower who joins a round late is told the round as it stands.
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -29,6 +30,10 @@ class RecordingSession : public SocketSession {
   }
   void close(int, const std::string&) override {}
   void drop() override {}
+  std::vector<std::string> texts() const {
+    std::lock_guard lock(mutex_);
+    return sent_;
+  }
   // The pushes of one kind ("uType") received, in order.
   std::vector<json> pushes(const std::string& kind) const {
     std::lock_guard lock(mutex_);
@@ -229,6 +234,55 @@ TEST_F(RoundListing, EveryCarIsJudgedByTheReserveItsPageShows) {
     ++checked;
   }
   EXPECT_GT(checked, 20);
+}
+
+// A follower who joins a round late (its car page's detail came slowly) is told the round as it
+// stands: the push of the move that took it there, as a follower who was there all along was told
+// it, with the seconds left now; the start's while nobody has bid, and nothing before the bidding.
+TEST_F(RoundListing, AFollowerWhoJoinsLateIsToldTheRoundAsItStands) {
+  const std::string car = freshCar();
+  ASSERT_FALSE(car.empty());
+  const auto join = [&](RecordingSession& session) {
+    engine_->onOpen(session);
+    engine_->onMessage(session, "Login&" + first_.session);
+    engine_->onMessage(session, "AuctionDetail&" + car + "|" + first_.vendorId);
+  };
+  RecordingSession there;
+  join(there);
+  struct Step {
+    const char* name;
+    std::function<void()> move;
+    const char* told;  // "" for nothing
+  };
+  const Step steps[] = {
+      {"waiting for its bidding", [] {}, ""},
+      {"bidding begun", [&] { ASSERT_TRUE(engine_->startBidding(car)); }, "add"},
+      {"time added before any bid", [&] { ASSERT_TRUE(engine_->setSeconds(car, 200)); }, "add"},
+      {"a rival's bid", [&] { ASSERT_TRUE(engine_->placeBid(car)); }, "update"},
+      {"the dealer's bid", [&] { ASSERT_NO_FATAL_FAILURE(bid(first_, car)); }, "update"},
+      {"ten seconds on", [&] { advance(10); }, "update"},
+      {"the end, waiting for the seller", [&] { ASSERT_TRUE(engine_->end(car)); }, "deal"},
+      {"the seller's answer", [&] { ASSERT_TRUE(engine_->answer(car, false)); }, "deal"},
+  };
+  for (const auto& step : steps) {
+    SCOPED_TRACE(step.name);
+    ASSERT_NO_FATAL_FAILURE(step.move());
+    RecordingSession late;
+    join(late);
+    engine_->onClose(late);
+    const auto told = late.texts();
+    ASSERT_FALSE(told.empty()) << "no answer to the login";
+    if (!*step.told) {
+      EXPECT_EQ(told.size(), 1u) << told.back();
+      continue;
+    }
+    ASSERT_EQ(told.size(), 2u);
+    json expected = json::parse(there.texts().back());
+    expected["uType"] = step.told;
+    if (expected.contains("restTime")) expected["restTime"] = std::to_string(engine_->lot(car)->secondsLeft);
+    EXPECT_EQ(json::parse(told.back()), expected);
+  }
+  engine_->onClose(there);
 }
 
 // Each dealer's deposit is its own: a dealer who signs up has none and no records; the seeded

@@ -1,21 +1,26 @@
 // The road of a bid against the demo marketplace in-process: a dealer signs in, opens a car of a
 // live sale in its tender period and tenders, watches the bidding start and rival pushes move the
 // price and the bar, bids and sees the taken price, then the deal on its result row: won in one
-// run and lost in another. And the roads around it: a tender whose reply was lost, and a dealer
-// whose deposit is too low, sent from the car to top up and back to bid.
+// run and lost in another. And the roads around it: a tender whose reply was lost, a dealer whose
+// deposit is too low, sent from the car to top up and back to bid, and a page that joins a round
+// late, on a slow network, while the round moves on.
 // Pictures go to live-bid-pictures/ in the build folder (and $KDM_KEEP_PICTURES when set).
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <mutex>
 
 #include "app/MainNavigator.h"
 #include "auction/AuctionViewController.h"
+#include "auction/BiddingCell.h"
 #include "auction/FinishBidIsHighPriceDealCell.h"
 #include "auction/FinishBidNotHighPriceCell.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
+#include "auction/channel/KDMSocketConnection.h"
 #include "core/BackButtonHandling.h"
+#include "core/SettingManager.h"
 #include "core/session/UserManager.h"
 #include "demo/AuctionBidEndpoints.h"
 #include "demo/AuctionEndpoints.h"
@@ -31,6 +36,7 @@
 #include "money/PayMarginViewController.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/render/Render.h"
+#include "platform/services/CallLog.h"
 #include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/ui/NavigationController.h"
 #include "cardetail/ShowPicGuideViewController.h"
@@ -484,6 +490,258 @@ TEST_F(LiveBidEndToEndTest, ATenderAboveTheMarketShowsTheRefusal) {
   ASSERT_NO_FATAL_FAILURE(tender(*page, demo::CarCatalogue::priceText(ceiling)))
       << "shown: " << TaviProgressHUD::sharedView()->stringLabel()->text();
   close(page);
+}
+
+// ---- a page that joins a round late ------------------------------------------------------------
+
+constexpr char kDetailRoute[] = "/ChannelData/GetAuctionDetail.ashx";
+constexpr char kBeep[] = "sound.play(\"beep.mp3\")";
+
+// The channel's texts as the marketplace sends them, for a case that asks what a page was told.
+std::mutex sentMutex;
+std::vector<std::string> sentTexts;
+void keepSent(std::uint64_t, const std::string& text) {
+  std::lock_guard lock(sentMutex);
+  sentTexts.push_back(text);
+}
+
+class LateJoinTest : public LiveBidEndToEndTest {
+ protected:
+  enum class When { BeforeTheDetail, BetweenTheDetailAndTheSubscription, AfterTheSubscription };
+
+  void SetUp() override {
+    LiveBidEndToEndTest::SetUp();
+    // The network is slow for every car detail the page asks for.
+    server().setFault(kDetailRoute, demo::Fault::slow(0.5));
+    SettingManager::sharedInstance().setIsAbleSound(true);
+    SettingManager::sharedInstance().setIsAbleShake(true);
+  }
+  void TearDown() override {
+    demo::Server::setSendProbe(nullptr);
+    LiveBidEndToEndTest::TearDown();
+  }
+
+  // The live cars that wait for their bidding with no bid: one for each case.
+  std::vector<std::string> waitingCars() {
+    std::vector<std::string> ids;
+    for (const auto& lot : live_->lots())
+      if (lot.phase == "waiting" && lot.bidCount == 0) ids.push_back(lot.publishId);
+    return ids;
+  }
+
+  // Opens the car as a car list does and runs the app until `when`: the page has taken its detail
+  // and has not yet followed the car (the main queue, which sends the subscription, waits while
+  // the case goes on), or it follows the car and shows it.
+  std::shared_ptr<AuctionViewController> openUntil(const std::string& carId, When when) {
+    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
+    if (!home_) {
+      auto top = MainNavigator::sharedInstance().topViewController();
+      home_ = top ? top->navigationController() : nullptr;
+    }
+    if (!home_) {
+      ADD_FAILURE() << "no home navigation";
+      return nullptr;
+    }
+    openCarPage(*home_, carId);
+    auto page = std::dynamic_pointer_cast<AuctionViewController>(home_->topViewController());
+    EXPECT_TRUE(page);
+    if (!page) return nullptr;
+    if (live_->lot(carId)->phase == "ended") {
+      // A car whose round has ended is not shown: the page says so and goes.
+      EXPECT_TRUE(runMainUntil([] { return hudText() == "当前拍品已结束"; })) << hudText();
+      EXPECT_TRUE(runMainUntil([&] { return home_->topViewController() != page; })) << "the ended car stays";
+      return nullptr;
+    }
+    if (when == When::BetweenTheDetailAndTheSubscription) {
+      EXPECT_TRUE(runMainUntil([&] { return page->carDetailModel()->publishID == carId; }))
+          << "car " << carId << " never took its detail";
+      EXPECT_EQ(live_->subscriberCount(carId), 0u) << "followed before the case could move the round";
+      return page;
+    }
+    EXPECT_TRUE(runMainUntil([&] {
+      return live_->subscriberCount(carId) == 1 && page->mainTableView() && !page->mainTableView()->isHidden();
+    })) << "car " << carId << " did not show";
+    return page;
+  }
+
+  // Whether the page shows the round as the marketplace has it: the price on the bidding row, the
+  // leader's look of its bid button, and the seconds left within one; or, once the round ended,
+  // the deal at its price.
+  bool showsTheRound(AuctionViewController& page, const std::string& carId) {
+    const auto lot = live_->lot(carId);
+    if (!lot) return false;
+    if (lot->phase == "ended") {
+      auto deal = page.dealModel();
+      const auto told = live_->dealFor(carId, demo::kDemoDealerVendorId);
+      return page.carDetailModel()->state == 3 && deal && told && deal->highPrice() == told->value("highPrice", "");
+    }
+    auto row = page.biddingCell();
+    if (page.judgeAuctionCurrentState() != 5 || !row) return false;
+    const auto look = row->bidButtonView()->bidButton()->backgroundImageForState(platform::ControlState::Normal);
+    const bool leads = dealerLeads(carId);
+    const long long seconds = platform::integerValue(row->secondLabel()->text());
+    return row->currentPriceLabel()->text() == lot->price && look &&
+           look->name() == (leads ? "bg_bid_ishigh" : "bg_bid_button") && std::llabs(seconds - lot->secondsLeft) <= 1;
+  }
+
+  // Whether the dealer holds the highest price: the last bid is his, and no sealed tender the car
+  // shows stands above it.
+  bool dealerLeads(const std::string& carId) {
+    const auto lot = live_->lot(carId);
+    const auto car = cars_->byPublishId(carId);
+    if (!lot || !car || lot->finalVendorId != demo::kDemoDealerVendorId) return false;
+    return demo::CarCatalogue::hundreds(lot->price) > demo::CarCatalogue::hundreds(car->tenderHighPrice);
+  }
+
+  std::string shown(AuctionViewController& page, const std::string& carId) {
+    const auto lot = live_->lot(carId);
+    auto row = page.biddingCell();
+    std::string text = "marketplace: " + (lot ? lot->phase + " " + lot->price + " by " + lot->finalVendorId + ", " +
+                                                    std::to_string(lot->secondsLeft) + " s"
+                                              : std::string("none"));
+    if (dealerLeads(carId)) text += ", the dealer leads";
+    text += "; page: state " + std::to_string(page.judgeAuctionCurrentState());
+    if (row) text += " " + row->currentPriceLabel()->text() + ", " + row->secondLabel()->text() + " s";
+    if (page.carDetailModel()->isHighest) text += ", leads";
+    return text;
+  }
+
+  // The next 出价 on the bidding row, as the dealer taps it: taken by the marketplace, on the
+  // price shown.
+  void bidsOnThePriceShown(AuctionViewController& page, const std::string& carId) {
+    auto row = page.biddingCell();
+    ASSERT_TRUE(row);
+    const int bids = live_->lot(carId)->bidCount;
+    const std::string price = row->currentShowPrice();
+    TaviProgressHUD::dismiss();
+    row->bidButtonClicked();
+    ASSERT_TRUE(runMainUntil([&] {
+      const auto lot = live_->lot(carId);
+      return lot->bidCount == bids + 1 && lot->finalVendorId == demo::kDemoDealerVendorId;
+    })) << "the bid on " << price << " was not taken: " << hudText();
+    EXPECT_TRUE(runMainUntil([&] { return page.carDetailModel()->highPrice == live_->lot(carId)->price; }));
+  }
+
+  static std::string hudText() {
+    return TaviProgressHUD::isVisible() ? TaviProgressHUD::sharedView()->stringLabel()->text() : "";
+  }
+
+  static std::size_t announcements() {
+    std::size_t count = 0;
+    for (const auto& call : platform::serviceCallLog().texts())
+      if (call == kBeep || call.rfind("vibration.", 0) == 0) ++count;
+    return count;
+  }
+
+  // The round let go, and the dealer's deposit with it.
+  void closeAndEnd(const std::shared_ptr<AuctionViewController>& page, const std::string& carId) {
+    close(page);
+    live_->end(carId, demo::DealOutcome::Unsold);
+  }
+};
+
+TEST_F(LateJoinTest, APageThatJoinsLateShowsTheRoundAsItStandsAndBidsOnIt) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  enum class Meanwhile { ANewLeader, TimeAdded, TheRoundStarts, TheRoundEnds, TheDealersBidFromAnotherPhone };
+  const std::pair<When, const char*> whens[] = {
+      {When::BeforeTheDetail, "rivals bid before the detail"},
+      {When::BetweenTheDetailAndTheSubscription, "rivals bid between the detail and the subscription"},
+      {When::AfterTheSubscription, "rivals bid after the subscription"},
+  };
+  const std::pair<Meanwhile, const char*> meanwhiles[] = {
+      {Meanwhile::ANewLeader, "a rival takes the lead from the dealer"},
+      {Meanwhile::TimeAdded, "time is added"},
+      {Meanwhile::TheRoundStarts, "the round starts"},
+      {Meanwhile::TheRoundEnds, "the round ends"},
+      {Meanwhile::TheDealersBidFromAnotherPhone, "the dealer bids from another phone"},
+  };
+  auto cars = waitingCars();
+  ASSERT_GE(cars.size(), std::size(whens) * std::size(meanwhiles));
+  for (const auto& [when, whenName] : whens) {
+    for (const auto& meanwhile : meanwhiles) {
+      const Meanwhile what = meanwhile.first;
+      const char* whatName = meanwhile.second;
+      const std::string carId = cars.back();
+      cars.pop_back();
+      SCOPED_TRACE(std::string(whenName) + ", " + whatName + " (car " + carId + ")");
+      if (what != Meanwhile::TheRoundStarts) ASSERT_TRUE(live_->startBidding(carId));
+      if (what == Meanwhile::ANewLeader) ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
+      auto moveTheRound = [&] {
+        if (what == Meanwhile::TheRoundStarts) ASSERT_TRUE(live_->startBidding(carId));
+        ASSERT_TRUE(live_->placeBid(carId));
+        ASSERT_TRUE(live_->placeBid(carId));
+        if (what == Meanwhile::TimeAdded) ASSERT_TRUE(live_->setSeconds(carId, live_->lot(carId)->secondsLeft + 200));
+        if (what == Meanwhile::TheDealersBidFromAnotherPhone) ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
+        if (what == Meanwhile::TheRoundEnds) ASSERT_TRUE(live_->end(carId));
+      };
+      if (when == When::BeforeTheDetail) ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      auto page = openUntil(carId, when);
+      if (when == When::BeforeTheDetail && what == Meanwhile::TheRoundEnds) {
+        EXPECT_FALSE(page);
+        continue;
+      }
+      ASSERT_TRUE(page);
+      if (when != When::BeforeTheDetail) ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      EXPECT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
+      if (what != Meanwhile::TheRoundEnds) EXPECT_NO_FATAL_FAILURE(bidsOnThePriceShown(*page, carId));
+      closeAndEnd(page, carId);
+    }
+  }
+}
+
+// The page's channel misses the rivals' bids (it has left the car, as a poor network loses
+// pushes): the 出价 on the old price is refused as outbid, the page loads the car again, and the
+// next 出价 is on the price that stands.
+TEST_F(LateJoinTest, ABidRefusedAsOutbidLoadsTheStandingPrice) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  server().clearFault(kDetailRoute);
+  const std::string carId = waitingCars().front();
+  ASSERT_TRUE(live_->startBidding(carId));
+  auto page = openUntil(carId, When::AfterTheSubscription);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
+  page->socketConnection()->sendMessage("LeaveAuctionDetail&" + carId);
+  ASSERT_TRUE(runMainUntil([&] { return live_->subscriberCount(carId) == 0; }));
+  const std::string old = page->biddingCell()->currentShowPrice();
+  ASSERT_TRUE(live_->placeBid(carId));
+  ASSERT_TRUE(live_->placeBid(carId));
+  const int bids = live_->lot(carId)->bidCount;
+  page->biddingCell()->bidButtonClicked();
+  ASSERT_TRUE(runMainUntil([] { return hudText() == "加价失败！\n您的加价已被他人抢出！"; })) << hudText();
+  EXPECT_EQ(live_->lot(carId)->bidCount, bids);
+  EXPECT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << "still on " << old << ": " << shown(*page, carId);
+  EXPECT_NO_FATAL_FAILURE(bidsOnThePriceShown(*page, carId));
+  closeAndEnd(page, carId);
+}
+
+// Joining tells the page the round as it stands; when that is what its detail showed, nothing is
+// announced. A rival's bid after it is.
+TEST_F(LateJoinTest, AJoinWithNothingNewIsNotAnnounced) {
+  ASSERT_NO_FATAL_FAILURE(launchAndSignIn());
+  const std::string carId = waitingCars().front();
+  ASSERT_TRUE(live_->startBidding(carId));
+  ASSERT_TRUE(live_->placeBid(carId));
+  {
+    std::lock_guard lock(sentMutex);
+    sentTexts.clear();
+  }
+  demo::Server::setSendProbe(&keepSent);
+  platform::serviceCallLog().clear();
+  auto page = openUntil(carId, When::AfterTheSubscription);
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(runMainUntil([&] {
+    std::lock_guard lock(sentMutex);
+    return std::any_of(sentTexts.begin(), sentTexts.end(),
+                       [&](const std::string& text) { return text.find("\"publishID\":\"" + carId + "\"") != std::string::npos; });
+  })) << "the page was not told the round as it stands";
+  ASSERT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
+  // The channel keeps its order: once the rival's price shows, the join's push has been taken.
+  ASSERT_TRUE(live_->placeBid(carId));
+  ASSERT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
+  ASSERT_TRUE(runMainUntil([] { return announcements() >= 2; })) << "the rival's bid was not announced";
+  runMainFor(0.3);
+  EXPECT_EQ(announcements(), 2u) << "a sound and a vibration for the rival's bid alone";
+  closeAndEnd(page, carId);
 }
 
 }  // namespace

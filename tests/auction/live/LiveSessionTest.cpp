@@ -68,24 +68,28 @@ TEST_F(LiveSessionTest, PricePushesAsTheDealerSeesThem) {
   EXPECT_EQ(d.carConstant, 241 - 37);
   EXPECT_EQ(d.promotionFee, "500");
   EXPECT_FALSE(d.isHighest) << "a rival outbid the dealer";
-  // The same price again is applied (and sounds again).
+  // The same price again is applied (its seconds left among it).
   push({{"currPrice", "10.50"}, {"totalBidCount", "10"}, {"isOverReservationPrice", "1"}, {"restTime", "9"}});
   EXPECT_EQ(page->bidLeftSecond(), 9);
 }
 
-// Only a price the page takes is announced, with the sound or the vibration the dealer chose.
-TEST_F(LiveSessionTest, OnlyATakenPriceSoundsOrVibrates) {
+// Only a price push the page takes and that moves the round (its price, bid count, leader or
+// seconds left) is announced, with the sound or the vibration the dealer chose.
+TEST_F(LiveSessionTest, OnlyATakenPriceThatMovesTheRoundSoundsOrVibrates) {
   auto page = open();
   struct Case {
     const char* name;
-    Json fields;  // an empty object: a frame that is not JSON
+    Json fields;  // an empty object: a frame that is not JSON; no "restTime": the seconds the page shows
     bool sound, shake;
     std::vector<std::string> calls;
   };
   const std::string beep = "sound.play(\"beep.mp3\")";
+  const std::string shake = "vibration.vibrate()";
   const Case cases[] = {
-      {"a rival's bid", {{"currPrice", "10.05"}, {"totalBidCount", "1"}}, true, false, {beep}},
-      {"the same price again", {{"currPrice", "10.05"}, {"totalBidCount", "1"}}, true, false, {beep}},
+      {"a rival's bid", {{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"restTime", "30"}}, true, true, {shake, beep}},
+      {"the round as the page shows it", {{"currPrice", "10.05"}, {"totalBidCount", "1"}}, true, true, {}},
+      {"time added", {{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"restTime", "200"}}, true, false, {beep}},
+      {"the dealer leads at the same price", {{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "2001"}}, true, false, {beep}},
       {"an earlier price", {{"currPrice", "10.00"}, {"totalBidCount", "0"}}, true, false, {}},
       {"another car", {{"publishID", "88009"}, {"currPrice", "20.00"}, {"totalBidCount", "3"}}, true, false, {}},
       {"too far ahead", {{"currPrice", "10.40"}, {"totalBidCount", "3"}}, true, true, {}},
@@ -102,7 +106,9 @@ TEST_F(LiveSessionTest, OnlyATakenPriceSoundsOrVibrates) {
       socket_->simulateMessage("<html>502</html>");
       runUntilIdle();
     } else {
-      push(c.fields);
+      Json fields = c.fields;
+      if (!fields.contains("restTime")) fields["restTime"] = std::to_string(page->bidLeftSecond());
+      push(fields);
     }
     std::vector<std::string> announced;
     for (const auto& call : platform::serviceCallLog().texts())
@@ -434,6 +440,45 @@ TEST_F(LiveSessionTest, ABidWhoseReplyCannotBeReadReloadsTheCar) {
     runUntilIdle();
     TaviProgressHUD::dismiss();
     runUntilIdle();
+  }
+}
+
+// A bid refused because the price moved on (pushes the page missed) reloads the car: the row
+// shows the price that stands and the next bid is on it. Other refusals leave the page as it was.
+TEST_F(LiveSessionTest, ABidOnAPriceThatMovedOnReloadsTheCarForTheNextBid) {
+  struct Case {
+    const char* code;
+    bool reloads;
+  };
+  const Case cases[] = {{"-6", true}, {"-10", true}, {"-11", true}, {"-13", false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.code);
+    auto page = open();
+    // What the marketplace holds: two rivals' bids the channel never told the page of.
+    demo::CatalogueCar standing = car_;
+    standing.highPrice = "10.10";
+    standing.auctionCount = 2;
+    serveDetail(standing);
+    auto row = [&] {
+      page->mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+      window().layoutIfNeeded();
+      runUntilIdle();
+      return page->biddingCell();
+    };
+    ASSERT_TRUE(row());
+    const std::size_t loads = requestsTo(kDetailPath);
+    http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", c.code}})));
+    row()->bidButtonClicked();
+    runUntilIdle();
+    EXPECT_EQ(requestsTo(kDetailPath) - loads, c.reloads ? 1u : 0u);
+    const std::string price = c.reloads ? "10.10" : "10.00";
+    ASSERT_TRUE(row());
+    EXPECT_EQ(row()->currentShowPrice(), price);
+    http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", "0"}})));
+    row()->bidButtonClicked();
+    runUntilIdle();
+    EXPECT_EQ(Json::parse(sentField(kBidPath, "req"))["currentPrice"], price);
+    leaveThePage();
   }
 }
 
