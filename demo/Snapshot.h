@@ -258,6 +258,7 @@ inline constexpr std::int64_t kMostFigureFen = kMostRecordFen * static_cast<std:
 inline constexpr int kTopUpRecord = 1;
 inline constexpr int kFreezeRecord = 2;
 inline constexpr int kReleaseRecord = 3;
+inline constexpr int kPrizeRecord = 10;  // 代金券充值: a lottery prize paid back to the deposit
 inline constexpr int kTipRecord = 16;
 inline constexpr int kBidDepositRecord = 11;
 template <typename T>

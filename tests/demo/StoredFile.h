@@ -58,6 +58,12 @@ class MarketRun {
       if (part.name == name) return part.save();
     return nullptr;
   }
+  // Every part as it would be saved now, by name.
+  nlohmann::json state() const {
+    nlohmann::json all = nlohmann::json::object();
+    for (const auto& part : server_->stateParts()) all[part.name] = part.save();
+    return all;
+  }
 
   std::string error;
 
