@@ -1150,6 +1150,40 @@ void CarCatalogue::settleSale(CatalogueCar& car) {
   if (car.sale && car.order && car.order->buyerUserId == car.sale->sellerUserId) car.sale->payTotal = car.order->payTotal;
 }
 
+namespace {
+
+std::optional<LotteryPrize> prizeOf(const CatalogueCar& car) {
+  if (!car.order || car.order->canLottery != "2" || std::atoll(car.order->lotteryAmount.c_str()) <= 0) return std::nullopt;
+  return LotteryPrize{car.order->buyerUserId, car.order->orderSerial, car.auctionName, car.order->lotteryAmount};
+}
+
+}  // namespace
+
+bool CarCatalogue::drawLottery(const std::string& publishId) {
+  std::optional<LotteryPrize> prize;
+  update(publishId, [&](CatalogueCar& car) {
+    if (!car.order || car.order->canLottery != "1") return;
+    car.order->lotteryAmount = std::to_string(88 + (std::atoi(publishId.c_str()) % 7) * 50);
+    car.order->canLottery = "2";
+    settlePayTotal(*car.order);
+    settleSale(car);
+    prize = prizeOf(car);
+  });
+  if (!prize) return false;
+  std::lock_guard lock(prizeMutex_);
+  if (prizeListener_) prizeListener_(*prize);
+  return true;
+}
+
+void CarCatalogue::setPrizeListener(std::function<void(const LotteryPrize&)> listener) {
+  std::vector<LotteryPrize> drawn;
+  for (const auto& car : carsWhere([](const CatalogueCar& car) { return prizeOf(car).has_value(); })) drawn.push_back(*prizeOf(car));
+  std::lock_guard lock(prizeMutex_);
+  prizeListener_ = std::move(listener);
+  if (prizeListener_)
+    for (const auto& prize : drawn) prizeListener_(prize);
+}
+
 bool CarCatalogue::payOrder(CatalogueCar& car) {
   if (!car.order) return false;
   CarOrder& order = *car.order;

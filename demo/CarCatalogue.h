@@ -77,6 +77,14 @@ struct CarOrder {
   std::string isOldData;  // the bought lists' flag for this order; "" leaves it to the list
 };
 
+// A lottery prize drawn on an order. The lottery opens only once the order is paid, so the prize
+// comes off a payment already made: it is paid back to the buyer's deposit (MoneyMarket::payPrize).
+struct LotteryPrize {
+  std::string buyerUserId;
+  std::string orderSerial;
+  std::string carTitle;
+  std::string amountYuan;
+};
 
 // The sale of a car a dealer sold.
 struct CarSale {
@@ -317,12 +325,22 @@ class CarCatalogue {
   // agreed in arbitration. Call after any of those lines changes.
   static void settleTotal(CarOrder& order);
   // The order's paid total: nothing while it waits for payment ("publishStatus" 1), else its
-  // payable total less its voucher and less the lottery prize drawn (a prize is taken off what the
-  // dealer pays). Whole hundreds of yuan read with two decimals, anything finer with four ("30.2012").
+  // payable total less its voucher and less the lottery prize drawn: what the dealer paid less
+  // what came back (the prize is paid back to the deposit, see drawLottery). Whole hundreds of yuan read with two decimals, anything finer with four ("30.2012").
   // Call after settleTotal; a sale of the car reads the paid total again (settleSale).
   static void settlePayTotal(CarOrder& order);
   // The car's sale, when it has one and an order behind it, tells the order's paid total.
   static void settleSale(CatalogueCar& car);
+
+  // Draws the lottery of the car's order: "canLottery" 1 becomes 2 with a prize (88 to 388 yuan,
+  // the same for the same car), taken off the paid total, and the prize listener is told of it.
+  // False (nothing drawn, nothing told) when the car has no order that may draw. Every draw goes
+  // through here: the lottery page's link, the demo's switch.
+  bool drawLottery(const std::string& publishId);
+  // Told of each prize drawn, outside the catalogue's lock; when set, it is told at once of every
+  // prize the cars hold drawn already (the seeded draws), so the listener must take a prize it
+  // was told before as told (MoneyMarket::payPrize pays each order's prize once).
+  void setPrizeListener(std::function<void(const LotteryPrize&)> listener);
 
   // How an order moves on, on the demo's clock. An order waiting for payment (its trade neither
   // failed nor under arbitration) is paid kPayAfterDealSeconds after its deal: its delivery starts
@@ -423,6 +441,8 @@ class CarCatalogue {
   mutable std::mutex mutex_;
   std::vector<CatalogueCar> cars_;
   std::function<double()> clock_;
+  std::function<void(const LotteryPrize&)> prizeListener_;  // guarded by prizeMutex_
+  mutable std::mutex prizeMutex_;
   // Wall time is `wallAnchor_` when the clock reads `clockAnchor_`.
   std::time_t wallAnchor_ = 0;
   double clockAnchor_ = 0;

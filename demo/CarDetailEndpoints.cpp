@@ -443,14 +443,14 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                std::shared_ptr<CarCatalogue> catalogue) {
   // Runs `answer` for the session's dealer and the requested car, or answers the refusal.
   using Answer =
-      std::function<Response(const Dealer&, const std::string& userId, const CatalogueCar&, std::time_t now)>;
+      std::function<Response(const Request&, const Dealer&, const std::string& userId, const CatalogueCar&, std::time_t now)>;
   auto detailRoute = [&server, market, catalogue](const std::string& path, Answer answer) {
     server.route("POST", path, [market, catalogue, answer](const Request& request) {
       auto dealer = market->sessionDealer(request);
       if (!dealer) return CoreMarket::sessionInvalidReply();
       auto car = requestedCar(*catalogue, request);
       if (!car) return carDetailRefusal("车辆信息不存在");
-      return answer(*dealer, userIdOf(*dealer), *car, catalogue->wallNow());
+      return answer(request, *dealer, userIdOf(*dealer), *car, catalogue->wallNow());
     });
   };
 
@@ -476,13 +476,13 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     data["nextPublishID"] = catalogue->neighbourOnSale(car, true);
     return data;
   };
-  detailRoute("/ChannelData/GetAuctionDetail.ashx", [linkedOnSale](const Dealer&, const std::string& userId,
+  detailRoute("/ChannelData/GetAuctionDetail.ashx", [linkedOnSale](const Request&, const Dealer&, const std::string& userId,
                                                                    const CatalogueCar& car, std::time_t now) {
     if (car.state == "2") return carDetailRefusal("当前拍品已结束");
     return success(linkedOnSale(carDetailJson(car, userId, now), car));
   });
   detailRoute("/ChannelData/GetMyBidCarDetail.ashx",
-              [linkedOnSale](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
+              [linkedOnSale](const Request&, const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 const DealerStake stake = stakeOf(car, userId);
                 if (stake.myPrice.empty() && stake.myTenderPrice.empty()) return carDetailRefusal("未找到您的出价记录");
                 json data = linkedOnSale(carDetailJson(car, userId, now), car);
@@ -505,7 +505,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                 return success(data);
               });
   detailRoute("/ChannelData/GetEndAuctionDetail.ashx",
-              [baseUrl = catalogue->baseUrl()](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
+              [baseUrl = catalogue->baseUrl()](const Request& request, const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 if (!car.order || car.order->buyerUserId != userId) return carDetailRefusal("未找到您的订单");
                 const CarOrder& order = *car.order;
                 json data = carDetailJson(car, userId, now);
@@ -530,16 +530,18 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                              {"isArbCar", order.isArbCar},
                              {"arbAddress", order.arbAddress}});
                 // The order's web pages on the demo's own host unless the order names others.
+                // Each address carries a token of the session it is served to, made now.
+                const std::string session = CoreMarket::sessionIdOf(request);
                 if (order.lotteryAddress.empty())
-                  data["lotteryAddress"] = baseUrl + kLotteryPagePath + "?orderid=" + order.orderSerial;
+                  data["lotteryAddress"] = orderPageAddress(baseUrl, kLotteryPagePath, session, order.orderSerial);
                 if (order.arbAddress.empty())
-                  data["arbAddress"] = baseUrl + kDisputePagePath + "?orderid=" + order.orderSerial;
+                  data["arbAddress"] = orderPageAddress(baseUrl, kDisputePagePath, session, order.orderSerial);
                 // An order without the dispute flag is served without the key.
                 if (order.isArbCar.empty()) data.erase("isArbCar");
                 return success(data);
               });
   detailRoute("/MyBookmarked/GetSellerDetail.ashx",
-              [](const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
+              [](const Request&, const Dealer&, const std::string& userId, const CatalogueCar& car, std::time_t now) {
                 if (!car.sale || car.sale->sellerUserId != userId) return carDetailRefusal("未找到您的卖车记录");
                 json data = carDetailJson(car, userId, now);
                 data.update({{"payTotal", car.sale->payTotal},

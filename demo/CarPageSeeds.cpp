@@ -4,6 +4,7 @@
 #include <functional>
 #include <utility>
 
+#include "demo/CoreEndpoints.h"
 #include "demo/Server.h"
 
 namespace demo {
@@ -200,21 +201,6 @@ BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, cons
   return outcome;
 }
 
-bool drawLottery(CarCatalogue& catalogue, const std::string& publishId) {
-  bool drawn = false;
-  catalogue.update(publishId, [&](CatalogueCar& car) {
-    if (!car.order || car.order->canLottery != "1") return;
-    // A prize from 88 to 388 yuan, the same for the same car.
-    car.order->lotteryAmount = std::to_string(88 + (std::atoi(publishId.c_str()) % 7) * 50);
-    car.order->canLottery = "2";
-    // The prize is taken off what the dealer pays.
-    CarCatalogue::settlePayTotal(*car.order);
-    CarCatalogue::settleSale(car);
-    drawn = true;
-  });
-  return drawn;
-}
-
 namespace {
 
 std::string page(const std::string& title, const std::string& body) {
@@ -224,38 +210,53 @@ std::string page(const std::string& title, const std::string& body) {
 
 // The car whose order has this serial, if any.
 std::optional<CatalogueCar> carOfOrder(const CarCatalogue& catalogue, const std::string& serial) {
-  for (const auto& car : catalogue.cars())
-    if (car.order && car.order->orderSerial == serial) return car;
-  return std::nullopt;
+  auto cars = catalogue.carsWhere([&serial](const CatalogueCar& car) { return car.order && car.order->orderSerial == serial; });
+  if (cars.empty()) return std::nullopt;
+  return std::move(cars.front());
+}
+
+Response htmlPage(const std::string& title, const std::string& body, int status = 200) {
+  Response response = Response::text(page(title, body), status);
+  response.contentType = "text/html; charset=utf-8";
+  return response;
 }
 
 }  // namespace
 
-void installCarPageEndpoints(Server& server, std::shared_ptr<CarCatalogue> catalogue) {
-  server.route("GET", kLotteryPagePath, [catalogue](const Request& request) {
-    auto car = carOfOrder(*catalogue, request.field("orderid"));
-    if (!car) return Response::text(page("幸运大抽奖", "<p>订单不存在</p>"), 404);
-    if (request.field("draw") == "1") drawLottery(*catalogue, car->publishId);
-    car = catalogue->byPublishId(car->publishId);
-    const auto& order = *car->order;
-    std::string body = order.canLottery == "2" ? "<p>恭喜您抽中" + order.lotteryAmount + "元！</p>"
-                       : order.canLottery == "1" ? "<p><a href=\"?orderid=" + order.orderSerial + "&draw=1\">抽奖</a></p>"
-                                                 : "<p>本订单没有抽奖</p>";
-    Response response = Response::text(page("幸运大抽奖", body));
-    response.contentType = "text/html; charset=utf-8";
-    return response;
-  });
-  server.route("GET", kDisputePagePath, [catalogue](const Request& request) {
-    auto car = carOfOrder(*catalogue, request.field("orderid"));
-    Response response = Response::text(
-        page("争议处理", car ? "<p>订单" + car->order->orderSerial + "的争议由客户经理处理。</p>" : "<p>订单不存在</p>"),
-        car ? 200 : 404);
-    response.contentType = "text/html; charset=utf-8";
-    return response;
-  });
+Handler orderWebPage(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue, std::string title,
+                     OrderPage answer) {
+  return [market, catalogue, title, answer](const Request& request) {
+    const std::string serial = request.field("orderid");
+    const auto dealer = market->pageTokenDealer(request.field("t"), serial);
+    if (!dealer) return htmlPage(title, std::string("<p>") + kSignInEndedText + "</p>", 401);
+    const auto car = serial.empty() ? std::nullopt : carOfOrder(*catalogue, serial);
+    if (!car || car->order->buyerUserId != userIdOf(*dealer)) return htmlPage(title, "<p>订单不存在</p>", 404);
+    return answer(request, *car);
+  };
+}
+
+std::string orderPageAddress(const std::string& baseUrl, const char* path, const std::string& sessionId,
+                             const std::string& orderSerial) {
+  return baseUrl + path + "?orderid=" + orderSerial + "&t=" + CoreMarket::pageToken(sessionId, orderSerial);
+}
+
+void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  server.route("GET", kLotteryPagePath,
+               orderWebPage(market, catalogue, "幸运大抽奖", [catalogue](const Request& request, const CatalogueCar& car) {
+                 // Its 抽奖 link is the page's own address with "draw".
+                 if (request.field("draw") == "1") catalogue->drawLottery(car.publishId);
+                 const CarOrder order = *catalogue->byPublishId(car.publishId)->order;
+                 const std::string link = "?orderid=" + order.orderSerial + "&t=" + request.field("t") + "&draw=1";
+                 return htmlPage("幸运大抽奖", order.canLottery == "2"   ? "<p>恭喜您抽中" + order.lotteryAmount + "元！</p>"
+                                                 : order.canLottery == "1" ? "<p><a href=\"" + link + "\">抽奖</a></p>"
+                                                                           : "<p>本订单没有抽奖</p>");
+               }));
+  server.route("GET", kDisputePagePath, orderWebPage(market, catalogue, "争议处理", [](const Request&, const CatalogueCar& car) {
+                 return htmlPage("争议处理", "<p>订单" + car.order->orderSerial + "的争议由客户经理处理。</p>");
+               }));
   server.route("POST", kDrawLotteryPath, [catalogue](const Request& request) {
     const std::string publishId = request.field("publish_id");
-    if (!drawLottery(*catalogue, publishId)) return Response::json({{"drawn", false}}, 400);
+    if (!catalogue->drawLottery(publishId)) return Response::json({{"drawn", false}}, 400);
     auto car = catalogue->byPublishId(publishId);
     return Response::json({{"drawn", true}, {"lotteryAmount", car->order->lotteryAmount}});
   });

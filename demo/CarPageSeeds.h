@@ -5,16 +5,17 @@
 // switch that draws a lottery as the lottery page would.
 #pragma once
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
 
 namespace demo {
-
-class Server;
 
 inline constexpr char kLotteryPagePath[] = "/LuckDraw/Lottery.aspx";
 inline constexpr char kDisputePagePath[] = "/Order/Dispute.aspx";
@@ -31,14 +32,28 @@ bool carPageCar(const CatalogueCar& car);
 // seen by the others when the reserve was reached, else unsold).
 BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId);
 
-// Draws the lottery of the car's order as the lottery page does: "canLottery" 1 becomes 2 with a
-// prize. False when the car has no order that may draw.
-bool drawLottery(CarCatalogue& catalogue, const std::string& publishId);
+// What an order's web page says to a token of no live session.
+inline constexpr char kSignInEndedText[] = "登录已失效，请重新登录";
+
+// An order's web page ("orderid", and "t": the token its address carries) for the order's buyer
+// alone, made by `answer` with the order's car: a token of no live session is told the sign-in has
+// ended (401), anyone else's order does not exist (404). Every order page goes through here.
+using OrderPage = std::function<Response(const Request& request, const CatalogueCar& car)>;
+Handler orderWebPage(std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue, std::string title,
+                     OrderPage answer);
+
+// The address of an order's web page (`path` one of the two below) for the dealer of the live
+// session `sessionId`: it carries a token bound to that session (CoreMarket::pageToken), so the
+// page opens for that sign-in alone and only for the order's buyer.
+std::string orderPageAddress(const std::string& baseUrl, const char* path, const std::string& sessionId,
+                             const std::string& orderSerial);
 
 // Registers:
-//   GET  kLotteryPagePath?orderid=   the lottery page (a "draw" field of 1 draws: its 抽奖 link)
-//   GET  kDisputePagePath?orderid=   the dispute page
-//   POST kDrawLotteryPath            "publish_id": draws that car's lottery (the demo's switch)
-void installCarPageEndpoints(Server& server, std::shared_ptr<CarCatalogue> catalogue);
+//   GET  kLotteryPagePath?orderid=&t=   the lottery page (a "draw" field of 1 draws: its 抽奖 link)
+//   GET  kDisputePagePath?orderid=&t=   the dispute page
+//   POST kDrawLotteryPath               "publish_id": draws that car's lottery (the demo's switch)
+// An order page opens for the order's buyer in the session its address was made for; otherwise
+// it says the sign-in has ended (401), or that the order does not exist (404).
+void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
 
 }  // namespace demo

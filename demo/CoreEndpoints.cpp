@@ -131,6 +131,14 @@ std::optional<Dealer> CoreMarket::dealerForVendorId(const std::string& vendorId)
   return std::nullopt;
 }
 
+std::optional<Dealer> CoreMarket::dealerForUserId(const std::string& userId) const {
+  std::lock_guard lock(mutex_);
+  if (userId.empty()) return std::nullopt;
+  for (const auto& [login, dealer] : dealers_)
+    if (userIdOf(dealer) == userId) return dealer;
+  return std::nullopt;
+}
+
 std::optional<Dealer> CoreMarket::dealerForLogin(const std::string& login) const {
   std::lock_guard lock(mutex_);
   auto found = dealers_.find(login);
@@ -151,18 +159,39 @@ void CoreMarket::expireSession(const std::string& sessionId) {
   sessions_.erase(sessionId);
 }
 
-std::optional<Dealer> CoreMarket::sessionDealer(const Request& request) const {
+std::string CoreMarket::sessionIdOf(const Request& request) {
   std::string id;
   for (const char* key : {"sessionId", "sessionid", "sessionID"}) {
     id = request.field(key);
     if (!id.empty()) break;
   }
+  return id;
+}
+
+std::optional<Dealer> CoreMarket::sessionDealer(const Request& request) const {
+  const std::string id = sessionIdOf(request);
   std::lock_guard lock(mutex_);
   auto session = sessions_.find(id);
   if (id.empty() || session == sessions_.end()) return std::nullopt;
   auto dealer = dealers_.find(session->second);
   if (dealer == dealers_.end()) return std::nullopt;
   return dealer->second;
+}
+
+std::string CoreMarket::pageToken(const std::string& sessionId, const std::string& subject) {
+  return platform::md5Lower(std::string(kTokenSalt) + "page|" + sessionId + "|" + subject);
+}
+
+std::optional<Dealer> CoreMarket::pageTokenDealer(const std::string& token, const std::string& subject) const {
+  if (token.empty()) return std::nullopt;
+  std::lock_guard lock(mutex_);
+  // A dealer has one live session at a time, so this looks at a few.
+  for (const auto& [id, login] : sessions_) {
+    if (pageToken(id, subject) != token) continue;
+    const auto dealer = dealers_.find(login);
+    if (dealer != dealers_.end()) return dealer->second;
+  }
+  return std::nullopt;
 }
 
 Response CoreMarket::sessionInvalidReply() {

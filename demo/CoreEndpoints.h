@@ -51,6 +51,8 @@ class CoreMarket {
   std::optional<Dealer> dealerForLogin(const std::string& login) const;
   // The dealer whose profile's "vendorId" (a text or a number) is this one.
   std::optional<Dealer> dealerForVendorId(const std::string& vendorId) const;
+  // The dealer whose "userId" is this one (an order names its buyer so).
+  std::optional<Dealer> dealerForUserId(const std::string& userId) const;
 
   // A new session for the dealer; the dealer's earlier session ends.
   std::string openSession(const std::string& login);
@@ -58,8 +60,17 @@ class CoreMarket {
   // The dealer of a live session, read from the request's "sessionId" field (or its other
   // spellings "sessionid" and "sessionID").
   std::optional<Dealer> sessionDealer(const Request& request) const;
+  // The session id the request names, as sessionDealer reads it ("" none).
+  static std::string sessionIdOf(const Request& request);
   // The reply to a request whose session is missing, unknown or ended.
   static Response sessionInvalidReply();
+  // A token for a web page about `subject` (an order) that the dealer of the live session
+  // `sessionId` is sent to: bound to that session, so it ends with it, and not the session id (an
+  // address is seen by more than the app).
+  static std::string pageToken(const std::string& sessionId, const std::string& subject);
+  // The dealer of the live session the token was made for with `subject`; none when no live
+  // session has it (none given, a guess, or the session ended).
+  std::optional<Dealer> pageTokenDealer(const std::string& token, const std::string& subject) const;
 
   // The release the update description announces: None announces the installed release
   // ("3.0.1"), Optional and Forced a newer one, forced only in the Forced form.

@@ -56,6 +56,10 @@ constexpr int kTopUpKind = snapshot::kTopUpRecord;
 constexpr int kFreezeKind = snapshot::kFreezeRecord;
 constexpr int kReleaseKind = snapshot::kReleaseRecord;
 constexpr int kTipKind = snapshot::kTipRecord;
+constexpr int kPrizeKind = snapshot::kPrizeRecord;
+
+// The detail of an order's prize record; the record is known by its beginning, which names the order.
+std::string prizeDetailHead(const std::string& orderSerial) { return "订单" + orderSerial + "，"; }
 constexpr int kBidDepositPayment = snapshot::kBidDepositRecord;  // a freeze or release of a bid's deposit
 
 json feeRule(int bargin, int charge, int mainCity, double lower, double high, const std::string& fee,
@@ -355,6 +359,24 @@ bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std:
     Ledger& entry = ledger(login);
     if (amountFen <= 0 || entry.availableFen < amountFen) return false;
     addRecord(entry, kTipKind, -amountFen, detail, nowText(), 0);
+    available = entry.availableFen;
+  }
+  carryFund(*dealer, available);
+  return true;
+}
+
+bool MoneyMarket::payPrize(const LotteryPrize& prize) {
+  const auto dealer = core_->dealerForUserId(prize.buyerUserId);
+  const int64_t fen = fenFromYuan(json(prize.amountYuan));
+  if (!dealer || fen <= 0) return false;
+  int64_t available = 0;
+  {
+    std::lock_guard lock(mutex_);
+    Ledger& entry = ledger(dealer->login);
+    const std::string head = prizeDetailHead(prize.orderSerial);
+    for (const auto& record : entry.records)
+      if (record.value("guaFundBillType", 0) == kPrizeKind && record.value("billDetail", std::string()).starts_with(head)) return true;
+    addRecord(entry, kPrizeKind, fen, head + "车辆：" + prize.carTitle + "，抽奖奖金" + yuanText(fen) + "元", nowText(), 0);
     available = entry.availableFen;
   }
   carryFund(*dealer, available);

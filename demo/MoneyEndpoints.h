@@ -13,9 +13,10 @@
 // (解冻出价保证金, "…成交，出价保证金解冻"), and nothing of the deposit goes toward the order. The
 // order is paid whole, outside the app: its payable total is the car price, the trade commission
 // and the delivery fee (less an amount agreed in arbitration), and its commission flag
-// ("isTradeServiceFee") is "0", so no page tells a commission taken from the deposit. A voucher and
-// a lottery prize are taken off what the order pays (its paid total), never credited to the
-// deposit: no order of the marketplace's cars reads (充值到保证金中), and no 代金券充值 record is made.
+// ("isTradeServiceFee") is "0", so no page tells a commission taken from the deposit. A voucher is
+// taken off what the order pays. A lottery prize is drawn only once the order is paid, so it comes
+// back to the dealer: it is paid to the available deposit as one 代金券充值 record naming the order
+// and the prize, and the order's paid total is what he paid less what came back.
 //
 // The card-payment host checks "sign" as the real one does: it is decrypted with the dealer's
 // key and must read exactly the texts the client signs; anything else is refused.
@@ -62,6 +63,12 @@ class MoneyMarket {
   // A tip of `amountFen` to the dealer's customer manager, paid from what is available as a record
   // of its own; false (nothing taken) for an unknown dealer or when too little is available.
   bool payTip(const std::string& login, int64_t amountFen, const std::string& detail);
+
+  // The prize drawn on an order, paid back to its buyer's available deposit as one record of its
+  // own (代金券充值) naming the order and the prize. Once for each order: a prize whose record the
+  // deposit holds already changes nothing (true). False for an unknown buyer or a prize that is
+  // not a positive amount.
+  bool payPrize(const LotteryPrize& prize);
 
   // A new order of `amountFen` for the dealer; its transaction number.
   std::string openOrder(const std::string& login, int64_t amountFen);

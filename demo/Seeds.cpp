@@ -31,7 +31,7 @@ bool applySeed(Server& server, const std::string& name, std::function<double()> 
   auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
   if (clock) cars->setClock(std::move(clock));
   installCarDetailEndpoints(server, market, cars);
-  installCarPageEndpoints(server, cars);
+  installCarPageEndpoints(server, market, cars);
   installPictureEndpoints(server);
   auto live = std::make_shared<LiveAuctionEngine>(market, liveSalesFrom(*cars), LiveAuctionEngine::Options{}, cars);
   installLiveAuction(server, live);
@@ -45,6 +45,11 @@ bool applySeed(Server& server, const std::string& name, std::function<double()> 
   auto money = installMoneyEndpoints(server, market, cars);
   // The deposit a bid holds is frozen, released and charged in each dealer's own records.
   live->setDepositListener([money](const DepositHold& hold) { money->moveHold(hold); });
+  // A prize drawn on a paid order comes back to its buyer's deposit (the seeded draws' at once).
+  // (The deposits read the catalogue's clock: the catalogue holds them weakly.)
+  cars->setPrizeListener([weak = std::weak_ptr<MoneyMarket>(money)](const LotteryPrize& prize) {
+    if (const auto money = weak.lock()) money->payPrize(prize);
+  });
   installValuationEndpoints(server, market, cars);
   installDiscoveryEndpoints(server, market, cars);
   installAuctionEndpoints(server, market, cars);

@@ -22,6 +22,7 @@
 #include <mutex>
 #include <string_view>
 #include <thread>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -789,6 +790,14 @@ bool Server::alsoServe(const std::string& method, const std::string& path, const
   if (found == impl_->routes.end()) return false;
   impl_->routes[{method, alias}] = found->second;
   return true;
+}
+
+std::vector<std::pair<std::string, std::string>> Server::routes() const {
+  std::lock_guard lock(impl_->mutex);
+  std::vector<std::pair<std::string, std::string>> all;
+  for (const auto& [route, handler] : impl_->routes) all.push_back(route);
+  std::sort(all.begin(), all.end(), [](const auto& a, const auto& b) { return std::tie(a.second, a.first) < std::tie(b.second, b.first); });
+  return all;
 }
 
 void Server::setFault(const std::string& path, Fault fault) {

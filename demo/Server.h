@@ -23,6 +23,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -199,6 +200,9 @@ class Server {
   // Serves `alias` with the handler registered for the exact `path` (same method) from now on;
   // false, and nothing served, when `path` has none.
   bool alsoServe(const std::string& method, const std::string& path, const std::string& alias);
+  // Every route served, as (method, path) in path order: a rule every route must keep is tested
+  // over this list.
+  std::vector<std::pair<std::string, std::string>> routes() const;
 
   // A fault for one path, or for a prefix route ("/images/*": every path it serves). The exact
   // path's fault wins over its prefix route's.

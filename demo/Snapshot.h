@@ -265,6 +265,7 @@ inline constexpr long long kMostCarId = 9'999'999;
 inline constexpr int kTopUpRecord = 1;
 inline constexpr int kFreezeRecord = 2;
 inline constexpr int kReleaseRecord = 3;
+inline constexpr int kPrizeRecord = 10;  // 代金券充值: a lottery prize paid back to the deposit
 inline constexpr int kTipRecord = 16;
 inline constexpr int kBidDepositRecord = 11;
 template <typename T>

@@ -383,7 +383,7 @@ std::vector<StoredMember> builtTable() {
          {"billDetail", "deposit record's detail", text},
          {"createTime", "deposit record's time", text},
          {"currActiveBalance", "deposit record's balance", text},
-         {"guaFundBillType", "deposit record's kind", R::oneOf({kTopUpRecord, kFreezeRecord, kReleaseRecord, kTipRecord}), "/ledgers"},
+         {"guaFundBillType", "deposit record's kind", R::oneOf({kTopUpRecord, kFreezeRecord, kReleaseRecord, kPrizeRecord, kTipRecord}), "/ledgers"},
          {"rechargeType", "deposit record's top-up kind", R::oneOf({0, 1})},
          {"paymentType", "deposit record's payment kind", R::oneOf({0, kBidDepositRecord})}});
   }

@@ -243,7 +243,7 @@ TEST_F(MyCarsRows, ABidRowWearsTheBadgesOfTheDealersOwnStake) {
       {"won, paid and drawn", won,
        [this, pay](const std::string& car) {
          ASSERT_NO_FATAL_FAILURE(pay(car));
-         ASSERT_TRUE(drawLottery(*cars_, car));
+         ASSERT_TRUE(cars_->drawLottery(car));
        },
        true, "0", "0", "500", "1"},
       {"lost to another dealer",

@@ -53,10 +53,17 @@ class MarketRun {
   bool ok() const { return server_ != nullptr; }
   DemoDealerClient client() const { return DemoDealerClient(server_->port()); }
   unsigned short port() const { return server_->port(); }
+  std::vector<std::pair<std::string, std::string>> routes() const { return server_->routes(); }
   nlohmann::json part(const std::string& name) const {
     for (const auto& part : server_->stateParts())
       if (part.name == name) return part.save();
     return nullptr;
+  }
+  // Every part as it would be saved now, by name.
+  nlohmann::json state() const {
+    nlohmann::json all = nlohmann::json::object();
+    for (const auto& part : server_->stateParts()) all[part.name] = part.save();
+    return all;
   }
 
   std::string error;

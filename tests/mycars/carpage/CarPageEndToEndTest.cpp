@@ -43,7 +43,7 @@ class CarPageEndToEndTest : public LiveAppTest {
     cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
     demo::installPictureEndpoints(server());
     demo::installCarDetailEndpoints(server(), market_, cars_);
-    demo::installCarPageEndpoints(server(), cars_);
+    demo::installCarPageEndpoints(server(), market_, cars_);
     demo::installDiscoveryEndpoints(server(), market_, cars_);
     demo::installAuctionEndpoints(server(), market_, cars_);
     demo::installMyCarsEndpoints(server(), market_, cars_);
@@ -137,7 +137,7 @@ TEST_F(CarPageEndToEndTest, ABoughtCarsLotteryIsDrawnOnItsPageAndThePrizeComesBa
   EXPECT_EQ(web->title(), "幸运大抽奖");
   runMainFor(0.5);
   // The dealer draws on the web page (the demo's switch does what its button does), then leaves.
-  ASSERT_TRUE(demo::drawLottery(*cars_, bought.publishId));
+  ASSERT_TRUE(cars_->drawLottery(bought.publishId));
   const std::string prize = cars_->byPublishId(bought.publishId)->order->lotteryAmount;
   web->clickCloseButton();
   ASSERT_TRUE(runMainUntil([&] {
