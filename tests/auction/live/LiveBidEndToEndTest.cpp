@@ -664,26 +664,44 @@ TEST_F(LateJoinTest, APageThatJoinsLateShowsTheRoundAsItStandsAndBidsOnIt) {
       const std::string carId = cars.back();
       cars.pop_back();
       SCOPED_TRACE(std::string(whenName) + ", " + whatName + " (car " + carId + ")");
-      if (what != Meanwhile::TheRoundStarts) ASSERT_TRUE(live_->startBidding(carId));
-      if (what == Meanwhile::ANewLeader) ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
+      if (what != Meanwhile::TheRoundStarts) {
+        ASSERT_TRUE(live_->startBidding(carId));
+      }
+      if (what == Meanwhile::ANewLeader) {
+        ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
+      }
       auto moveTheRound = [&] {
-        if (what == Meanwhile::TheRoundStarts) ASSERT_TRUE(live_->startBidding(carId));
+        if (what == Meanwhile::TheRoundStarts) {
+          ASSERT_TRUE(live_->startBidding(carId));
+        }
         ASSERT_TRUE(live_->placeBid(carId));
         ASSERT_TRUE(live_->placeBid(carId));
-        if (what == Meanwhile::TimeAdded) ASSERT_TRUE(live_->setSeconds(carId, live_->lot(carId)->secondsLeft + 200));
-        if (what == Meanwhile::TheDealersBidFromAnotherPhone) ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
-        if (what == Meanwhile::TheRoundEnds) ASSERT_TRUE(live_->end(carId));
+        if (what == Meanwhile::TimeAdded) {
+          ASSERT_TRUE(live_->setSeconds(carId, live_->lot(carId)->secondsLeft + 200));
+        }
+        if (what == Meanwhile::TheDealersBidFromAnotherPhone) {
+          ASSERT_TRUE(live_->placeBid(carId, demo::kDemoDealerVendorId));
+        }
+        if (what == Meanwhile::TheRoundEnds) {
+          ASSERT_TRUE(live_->end(carId));
+        }
       };
-      if (when == When::BeforeTheDetail) ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      if (when == When::BeforeTheDetail) {
+        ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      }
       auto page = openUntil(carId, when);
       if (when == When::BeforeTheDetail && what == Meanwhile::TheRoundEnds) {
         EXPECT_FALSE(page);
         continue;
       }
       ASSERT_TRUE(page);
-      if (when != When::BeforeTheDetail) ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      if (when != When::BeforeTheDetail) {
+        ASSERT_NO_FATAL_FAILURE(moveTheRound());
+      }
       EXPECT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
-      if (what != Meanwhile::TheRoundEnds) EXPECT_NO_FATAL_FAILURE(bidsOnThePriceShown(*page, carId));
+      if (what != Meanwhile::TheRoundEnds) {
+        EXPECT_NO_FATAL_FAILURE(bidsOnThePriceShown(*page, carId));
+      }
       closeAndEnd(page, carId);
     }
   }
