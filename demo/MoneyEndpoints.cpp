@@ -242,7 +242,11 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
     entry.loaded = true;
     // The balance the dealer came with, topped up online before the marketplace opened.
     const auto dealer = core_->dealerForLogin(login);
-    const int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
+    int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
+    if (dealer) {
+      const auto prizes = prizesBeforeOpeningFen_.find(dealer->profile.value("userId", std::string()));
+      if (prizes != prizesBeforeOpeningFen_.end()) opening = std::max<int64_t>(0, opening - prizes->second);
+    }
     if (opening > 0) {
       addRecord(entry, kTopUpKind, opening, "银联在线充值",
                 localTimeTextAt(now() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
@@ -363,6 +367,15 @@ bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std:
   }
   carryFund(*dealer, available);
   return true;
+}
+
+void MoneyMarket::countPrizesDrawnBeforeOpening(const std::vector<LotteryPrize>& prizes) {
+  std::lock_guard lock(mutex_);
+  prizesBeforeOpeningFen_.clear();
+  for (const auto& prize : prizes) {
+    const int64_t fen = fenFromYuan(json(prize.amountYuan));
+    if (fen > 0) prizesBeforeOpeningFen_[prize.buyerUserId] += fen;
+  }
 }
 
 bool MoneyMarket::payPrize(const LotteryPrize& prize) {
