@@ -242,11 +242,7 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
     entry.loaded = true;
     // The balance the dealer came with, topped up online before the marketplace opened.
     const auto dealer = core_->dealerForLogin(login);
-    int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
-    if (dealer) {
-      const auto prizes = prizesBeforeOpeningFen_.find(dealer->profile.value("userId", std::string()));
-      if (prizes != prizesBeforeOpeningFen_.end()) opening = std::max<int64_t>(0, opening - prizes->second);
-    }
+    const int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
     if (opening > 0) {
       addRecord(entry, kTopUpKind, opening, "银联在线充值",
                 localTimeTextAt(now() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
@@ -389,6 +385,19 @@ bool MoneyMarket::payPrize(const LotteryPrize& prize) {
     const std::string head = prizeDetailHead(prize.orderSerial);
     for (const auto& record : entry.records)
       if (record.value("guaFundBillType", 0) == kPrizeKind && record.value("billDetail", std::string()).starts_with(head)) return true;
+    // A prize drawn before the marketplace opened is held in the figure the dealer came with: his
+    // opening top-up is that figure less the prize, which comes back here.
+    const auto before = prizesBeforeOpeningFen_.find(prize.buyerUserId);
+    if (before != prizesBeforeOpeningFen_.end() && before->second >= fen && !entry.records.empty() &&
+        entry.records.back().value("guaFundBillType", 0) == kTopUpKind) {
+      json& opening = entry.records.back();
+      const int64_t openingFen = fenFromYuan(json(opening.value("billAmount", std::string())));
+      if (openingFen >= fen) {
+        opening["billAmount"] = yuanText(openingFen - fen);
+        before->second -= fen;
+        rebalance(entry);
+      }
+    }
     addRecord(entry, kPrizeKind, fen, head + "车辆：" + prize.carTitle + "，抽奖奖金" + yuanText(fen) + "元", nowText(), 0);
     available = entry.availableFen;
   }

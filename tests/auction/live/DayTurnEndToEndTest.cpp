@@ -85,7 +85,9 @@ class DayTurnEndToEndTest : public LiveAppTest {
     localtime_r(&now, &local);
     const long long sinceMidnight = local.tm_hour * kHour + local.tm_min * 60LL + local.tm_sec;
     const long long seconds = ((hour * kHour + minute * 60LL - sinceMidnight) % kDay + kDay) % kDay;
-    if (seconds > 0) ASSERT_TRUE(live_->moveClock(static_cast<double>(seconds)));
+    if (seconds > 0) {
+      ASSERT_TRUE(live_->moveClock(static_cast<double>(seconds)));
+    }
   }
 
   // The car of a sale of `kind` as of now whose round starts first after 00:05; for a sale of
@@ -177,7 +179,9 @@ TEST_F(DayTurnEndToEndTest, APageKeptOpenPastMidnightShowsWhatAFreshPageShows) {
     // Past midnight, and past the start of the car's round when it starts later.
     const std::time_t starts = cars_->byPublishId(car)->biddingStartsAt;
     ASSERT_NO_FATAL_FAILURE(moveTo(0, 5));
-    if (const std::time_t now = cars_->wallNow(); starts + 10 > now) ASSERT_TRUE(live_->moveClock(static_cast<double>(starts + 10 - now)));
+    if (const std::time_t now = cars_->wallNow(); starts + 10 > now) {
+      ASSERT_TRUE(live_->moveClock(static_cast<double>(starts + 10 - now)));
+    }
     live_->tick();
     const std::string carNow = kept->carDetailModel()->publishID;
     auto fresh = open(carNow);
