@@ -33,7 +33,7 @@ std::string currentUserText(std::optional<std::string> KDMUser::*field) {
   return user ? (*user.*field).value_or("") : "";
 }
 
-// The day of the device's clock now, "2016-12-16".
+// The day of the device's clock now, "2026-12-16".
 std::string today() { return Function::getStringCurrentDateWithFormate("yyyy-MM-dd"); }
 
 // Whole yuan as ten-thousand yuan, exactly.

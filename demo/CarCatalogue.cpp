@@ -1175,14 +1175,12 @@ bool CarCatalogue::drawLottery(const std::string& publishId) {
   return true;
 }
 
-std::vector<LotteryPrize> CarCatalogue::drawnPrizes() const {
-  std::vector<LotteryPrize> drawn;
-  for (const auto& car : carsWhere([](const CatalogueCar& car) { return prizeOf(car).has_value(); })) drawn.push_back(*prizeOf(car));
-  return drawn;
-}
-
 void CarCatalogue::setPrizeListener(std::function<void(const LotteryPrize&)> listener) {
-  const std::vector<LotteryPrize> drawn = drawnPrizes();
+  std::vector<LotteryPrize> drawn;
+  for (const auto& car : carsWhere([](const CatalogueCar& car) { return prizeOf(car).has_value(); })) {
+    drawn.push_back(*prizeOf(car));
+    drawn.back().beforeOpening = true;
+  }
   std::lock_guard lock(prizeMutex_);
   prizeListener_ = std::move(listener);
   if (prizeListener_)

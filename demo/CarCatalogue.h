@@ -84,6 +84,8 @@ struct LotteryPrize {
   std::string orderSerial;
   std::string carTitle;
   std::string amountYuan;
+  // Drawn before the marketplace opened (a seeded draw): the buyer's opening figure holds it.
+  bool beforeOpening = false;
 };
 
 // The sale of a car a dealer sold.
@@ -341,8 +343,6 @@ class CarCatalogue {
   // prize the cars hold drawn already (the seeded draws), so the listener must take a prize it
   // was told before as told (MoneyMarket::payPrize pays each order's prize once).
   void setPrizeListener(std::function<void(const LotteryPrize&)> listener);
-  // The prizes the cars hold drawn already.
-  std::vector<LotteryPrize> drawnPrizes() const;
 
   // How an order moves on, on the demo's clock. An order waiting for payment (its trade neither
   // failed nor under arbitration) is paid kPayAfterDealSeconds after its deal: its delivery starts

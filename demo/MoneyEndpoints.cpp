@@ -365,15 +365,6 @@ bool MoneyMarket::payTip(const std::string& login, int64_t amountFen, const std:
   return true;
 }
 
-void MoneyMarket::countPrizesDrawnBeforeOpening(const std::vector<LotteryPrize>& prizes) {
-  std::lock_guard lock(mutex_);
-  prizesBeforeOpeningFen_.clear();
-  for (const auto& prize : prizes) {
-    const int64_t fen = fenFromYuan(json(prize.amountYuan));
-    if (fen > 0) prizesBeforeOpeningFen_[prize.buyerUserId] += fen;
-  }
-}
-
 bool MoneyMarket::payPrize(const LotteryPrize& prize) {
   const auto dealer = core_->dealerForUserId(prize.buyerUserId);
   const int64_t fen = fenFromYuan(json(prize.amountYuan));
@@ -387,14 +378,11 @@ bool MoneyMarket::payPrize(const LotteryPrize& prize) {
       if (record.value("guaFundBillType", 0) == kPrizeKind && record.value("billDetail", std::string()).starts_with(head)) return true;
     // A prize drawn before the marketplace opened is held in the figure the dealer came with: his
     // opening top-up is that figure less the prize, which comes back here.
-    const auto before = prizesBeforeOpeningFen_.find(prize.buyerUserId);
-    if (before != prizesBeforeOpeningFen_.end() && before->second >= fen && !entry.records.empty() &&
-        entry.records.back().value("guaFundBillType", 0) == kTopUpKind) {
+    if (prize.beforeOpening && !entry.records.empty() && entry.records.back().value("guaFundBillType", 0) == kTopUpKind) {
       json& opening = entry.records.back();
       const int64_t openingFen = fenFromYuan(json(opening.value("billAmount", std::string())));
       if (openingFen >= fen) {
         opening["billAmount"] = yuanText(openingFen - fen);
-        before->second -= fen;
         rebalance(entry);
       }
     }

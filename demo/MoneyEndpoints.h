@@ -69,11 +69,6 @@ class MoneyMarket {
   // deposit holds already changes nothing (true). False for an unknown buyer or a prize that is
   // not a positive amount.
   bool payPrize(const LotteryPrize& prize);
-  // The prizes drawn before the marketplace opened (the seeded draws), which a dealer's opening
-  // figure (his profile's fund) already holds: his opening top-up is that figure less them, so
-  // that once they are paid back his deposit is the figure he came with. Told before the prizes
-  // themselves are paid.
-  void countPrizesDrawnBeforeOpening(const std::vector<LotteryPrize>& prizes);
 
   // A new order of `amountFen` for the dealer; its transaction number.
   std::string openOrder(const std::string& login, int64_t amountFen);
@@ -148,8 +143,6 @@ class MoneyMarket {
   mutable std::mutex mutex_;
   std::map<std::string, Ledger> ledgers_;
   std::map<std::string, Order> orders_;
-  // By buyer's user id, the prizes drawn before opening (see countPrizesDrawnBeforeOpening).
-  std::map<std::string, int64_t> prizesBeforeOpeningFen_;
   // The top-ups opened or paid since the orders were last told to a store, and the save they were
   // told in (see snapshot::Unchanged): a store that holds them as told then is told only these.
   mutable snapshot::ChangeLog ordersTold_;

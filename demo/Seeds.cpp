@@ -47,7 +47,6 @@ bool applySeed(Server& server, const std::string& name, std::function<double()> 
   live->setDepositListener([money](const DepositHold& hold) { money->moveHold(hold); });
   // A prize drawn on a paid order comes back to its buyer's deposit (the seeded draws' at once).
   // (The deposits read the catalogue's clock: the catalogue holds them weakly.)
-  money->countPrizesDrawnBeforeOpening(cars->drawnPrizes());
   cars->setPrizeListener([weak = std::weak_ptr<MoneyMarket>(money)](const LotteryPrize& prize) {
     if (const auto money = weak.lock()) money->payPrize(prize);
   });
