@@ -25,7 +25,11 @@ double lineHeight(const Font& font) { return font.size * kLineHeightFactor; }
 
 double width(std::string_view s, const Font& font) {
   double w = 0;
-  for (const auto& cp : utf::decode(s)) w += advance(cp.value, font);
+  for (std::size_t i = 0; i < s.size();) {
+    const auto cp = utf::decodeAt(s, i);
+    w += advance(cp.value, font);
+    i += cp.byteLength;
+  }
   return w;
 }
 
@@ -66,6 +70,67 @@ bool isOpeningPunctuation(char32_t cp) {
   }
 }
 
+// The glyphs of one paragraph, decoded from the runs as the wrapping reaches them and let go once
+// their line is out. A page of text is laid out in memory the size of a line (or of its longest
+// word), not of the page: the work stays linear in the text however long its paragraphs are.
+class ParagraphGlyphs {
+ public:
+  ParagraphGlyphs(const std::vector<StyledRun>& runs, std::size_t run, std::size_t byte)
+      : runs_(runs), run_(run), byte_(byte) {}
+
+  // Whether glyph `k` of the paragraph exists, decoding the text up to it.
+  bool has(std::size_t k) {
+    while (k >= base_ + glyphs_.size()) {
+      if (!decodeOne()) return false;
+    }
+    return true;
+  }
+  // Glyph `k`, which has() has reached and drop() has not let go.
+  const Glyph& operator[](std::size_t k) const { return glyphs_[k - base_]; }
+  // No glyph before `k` is asked for again.
+  void drop(std::size_t k) {
+    dropped_ = std::max(dropped_, k);
+    const std::size_t n = std::min(dropped_ - base_, glyphs_.size());
+    if (n >= 1024 && 2 * n >= glyphs_.size()) {
+      glyphs_.erase(glyphs_.begin(), glyphs_.begin() + static_cast<std::ptrdiff_t>(n));
+      base_ += n;
+    }
+  }
+  // Whether a line break ended the paragraph, once has() came to its end; the next paragraph
+  // starts at nextRun() / nextByte(), the run holding that line break.
+  bool endedByBreak() const { return ended_; }
+  std::size_t nextRun() const { return run_; }
+  std::size_t nextByte() const { return byte_; }
+
+ private:
+  bool decodeOne() {
+    while (!ended_ && run_ < runs_.size()) {
+      const StyledRun& run = runs_[run_];
+      if (byte_ >= run.text.size()) {
+        ++run_, byte_ = 0;
+        continue;
+      }
+      const auto cp = utf::decodeAt(run.text, byte_);
+      byte_ += cp.byteLength;
+      if (cp.value == U'\n') {
+        ended_ = true;
+        break;
+      }
+      if (cp.value == U'\r') continue;
+      glyphs_.push_back({cp.value, &run, advance(cp.value, run.font)});
+      return true;
+    }
+    return false;
+  }
+
+  const std::vector<StyledRun>& runs_;
+  std::size_t run_, byte_;
+  bool ended_ = false;
+  std::vector<Glyph> glyphs_;
+  std::size_t base_ = 0;  // the paragraph's index of glyphs_[0]
+  std::size_t dropped_ = 0;
+};
+
 // A unit that is never broken by word wrapping: a word or one wide glyph (with the punctuation that
 // may not be parted from it), or a run of spaces.
 struct Segment {
@@ -74,38 +139,37 @@ struct Segment {
   bool spaces;
 };
 
-std::vector<Segment> segment(const std::vector<Glyph>& g, bool charWrap) {
-  std::vector<Segment> out;
-  std::size_t i = 0;
-  while (i < g.size()) {
-    const bool sp = isSpace(g[i].cp);
-    std::size_t j = i;
-    for (;;) {
-      const std::size_t from = j++;
-      if (!charWrap && !isWideGlyph(g[from].cp)) {
-        while (j < g.size() && isSpace(g[j].cp) == sp && (sp || !isWideGlyph(g[j].cp))) ++j;
-      }
-      if (sp) break;
-      while (j < g.size() && isClosingPunctuation(g[j].cp)) ++j;
-      // An opening bracket or quote does not end a line either: it goes with what follows it.
-      if (j < g.size() && isOpeningPunctuation(g[j - 1].cp) && !isSpace(g[j].cp)) continue;
-      break;
+// The segment starting at glyph `i`, which exists.
+Segment segmentAt(ParagraphGlyphs& g, std::size_t i, bool charWrap) {
+  const bool sp = isSpace(g[i].cp);
+  std::size_t j = i;
+  for (;;) {
+    const std::size_t from = j++;
+    if (!charWrap && !isWideGlyph(g[from].cp)) {
+      while (g.has(j) && isSpace(g[j].cp) == sp && (sp || !isWideGlyph(g[j].cp))) ++j;
     }
-    double w = 0;
-    for (std::size_t k = i; k < j; ++k) w += g[k].advance;
-    out.push_back({i, j, w, sp});
-    i = j;
+    if (sp) break;
+    while (g.has(j) && isClosingPunctuation(g[j].cp)) ++j;
+    // An opening bracket or quote does not end a line either: it goes with what follows it.
+    if (g.has(j) && isOpeningPunctuation(g[j - 1].cp) && !isSpace(g[j].cp)) continue;
+    break;
   }
-  return out;
+  double w = 0;
+  for (std::size_t k = i; k < j; ++k) w += g[k].advance;
+  return {i, j, w, sp};
 }
 
+// Hands each line's glyph range to `emit(begin, end, last)` as soon as it is known; `emit` returns
+// false to stop (no more lines wanted).
+template <typename Emit>
 struct LineBuilder {
-  const std::vector<Glyph>& glyphs;
-  std::vector<std::pair<std::size_t, std::size_t>> ranges;  // glyph ranges of the lines
+  ParagraphGlyphs& glyphs;
+  Emit& emit;
   std::size_t begin = 0, end = 0;
   double contentWidth = 0;  // without trailing spaces
   double pendingSpaces = 0;
   bool hasContent = false;
+  bool stopped = false;
 
   void add(std::size_t b, std::size_t e, double w) {
     if (!hasContent && end == begin) begin = b;
@@ -119,24 +183,25 @@ struct LineBuilder {
     end = e;
     pendingSpaces += w;
   }
-  void flush() {
-    ranges.emplace_back(begin, end);
+  void flush(bool last) {
+    if (!emit(begin, end, last)) stopped = true;
+    glyphs.drop(end);
     begin = end;
     contentWidth = pendingSpaces = 0;
     hasContent = false;
   }
 };
 
-void wrapParagraph(const std::vector<Glyph>& g, double maxWidth, bool charWrap,
-                   std::vector<std::pair<std::size_t, std::size_t>>& out) {
-  LineBuilder line{g, {}};
-  if (g.empty()) {
-    out.emplace_back(0, 0);
-    return;
-  }
+// Wraps the paragraph in `g`; false when `emit` stopped it.
+template <typename Emit>
+bool wrapParagraph(ParagraphGlyphs& g, double maxWidth, bool charWrap, Emit& emit) {
+  LineBuilder<Emit> line{g, emit};
+  if (!g.has(0)) return emit(0, 0, true);
   const bool wrap = maxWidth > 0;
   constexpr double kEpsilon = 1e-9;
-  for (const auto& s : segment(g, charWrap)) {
+  for (std::size_t i = 0; g.has(i) && !line.stopped;) {
+    const Segment s = segmentAt(g, i, charWrap);
+    i = s.end;
     if (s.spaces) {
       line.addSpaces(s.begin, s.end, s.width);
       continue;
@@ -146,7 +211,7 @@ void wrapParagraph(const std::vector<Glyph>& g, double maxWidth, bool charWrap,
       continue;
     }
     if (line.hasContent) {
-      line.flush();
+      line.flush(false);
       line.begin = line.end = s.begin;
     } else if (line.end != line.begin) {
       // Leading spaces only: they stay, the word starts after them on the same line if it fits.
@@ -160,55 +225,50 @@ void wrapParagraph(const std::vector<Glyph>& g, double maxWidth, bool charWrap,
       continue;
     }
     // A word wider than the line: break it between glyphs, at least one glyph per line.
-    for (std::size_t k = s.begin; k < s.end; ++k) {
+    for (std::size_t k = s.begin; k < s.end && !line.stopped; ++k) {
       if (line.hasContent && !isClosingPunctuation(g[k].cp) && line.contentWidth + g[k].advance > maxWidth + kEpsilon) {
-        line.flush();
+        line.flush(false);
         line.begin = line.end = k;
       }
       line.add(k, k + 1, g[k].advance);
     }
   }
-  line.flush();
-  out.insert(out.end(), line.ranges.begin(), line.ranges.end());
+  if (line.stopped) return false;
+  line.flush(true);
+  return !line.stopped;
+}
+
+// Whether `runs` hold anything to lay out: a glyph or a line break.
+bool hasText(const std::vector<StyledRun>& runs) {
+  for (const auto& run : runs) {
+    if (run.text.find_first_not_of('\r') != std::string::npos) return true;
+  }
+  return false;
 }
 
 }  // namespace
 
 Layout layout(const std::vector<StyledRun>& runs, double maxWidth, int maxLines) {
-  // Paragraphs of glyphs; the paragraph style is the one of the run its first glyph belongs to.
-  std::vector<std::vector<Glyph>> paragraphs(1);
-  std::vector<const StyledRun*> paragraphRun(1, runs.empty() ? nullptr : &runs.front());
-  bool atParagraphStart = true;
-  for (const auto& run : runs) {
-    for (const auto& cp : utf::decode(run.text)) {
-      if (atParagraphStart) {
-        paragraphRun.back() = &run;
-        atParagraphStart = false;
-      }
-      if (cp.value == U'\n') {
-        paragraphs.emplace_back();
-        paragraphRun.push_back(&run);
-        atParagraphStart = true;
-        continue;
-      }
-      if (cp.value == U'\r') continue;
-      paragraphs.back().push_back({cp.value, &run, advance(cp.value, run.font)});
-    }
-  }
   Layout result;
-  if (runs.empty() || (paragraphs.size() == 1 && paragraphs[0].empty())) return result;
+  if (!hasText(runs)) return result;
 
   double height = 0;
   double gap = 0;  // paragraph spacing, counted only when another line follows
-  for (std::size_t p = 0; p < paragraphs.size(); ++p) {
-    const auto& g = paragraphs[p];
-    const StyledRun* styleRun = paragraphRun[p];
+  std::size_t run = 0, byte = 0;
+  for (bool first = true;; first = false) {
+    // The paragraph style is the one of the run its first code point belongs to; an empty last
+    // paragraph takes the run of the line break before it.
+    const std::size_t breakRun = run;
+    while (run < runs.size() && byte >= runs[run].text.size()) ++run, byte = 0;
+    const StyledRun* styleRun = &runs[run < runs.size() ? run : breakRun];
     const ParagraphStyle& style = styleRun->paragraph;
-    std::vector<std::pair<std::size_t, std::size_t>> ranges;
-    wrapParagraph(g, maxWidth, style.lineBreakMode == LineBreakMode::CharWrap, ranges);
-    if (p > 0) gap += style.paragraphSpacingBefore;
-    for (std::size_t r = 0; r < ranges.size(); ++r) {
-      auto [b, e] = ranges[r];
+    ParagraphGlyphs g(runs, run, byte);
+    if (!first) gap += style.paragraphSpacingBefore;
+    auto emit = [&](std::size_t b, std::size_t e, bool last) {
+      if (maxLines > 0 && static_cast<int>(result.lines.size()) == maxLines) {
+        result.truncated = true;
+        return false;
+      }
       Line line;
       double largest = 0;
       std::size_t contentEnd = b;
@@ -222,18 +282,17 @@ Layout layout(const std::vector<StyledRun>& runs, double maxWidth, int maxLines)
         line.width += g[k].advance;
       }
       line.height = largest * kLineHeightFactor + style.lineSpacing;
-      line.paragraphEnd = r + 1 == ranges.size();
-      if (maxLines > 0 && static_cast<int>(result.lines.size()) == maxLines) {
-        result.truncated = true;
-        break;
-      }
+      line.paragraphEnd = last;
       height += gap + line.height;
       gap = 0;
       result.size.width = std::max(result.size.width, line.width);
       result.lines.push_back(std::move(line));
-    }
-    if (result.truncated) break;
+      return true;
+    };
+    if (!wrapParagraph(g, maxWidth, style.lineBreakMode == LineBreakMode::CharWrap, emit)) break;
     gap += style.paragraphSpacing;
+    if (!g.endedByBreak()) break;
+    run = g.nextRun(), byte = g.nextByte();
   }
   result.size.height = height;
   return result;

@@ -16,6 +16,8 @@ struct CodePoint {
   std::size_t byteLength;
 };
 
+// The code point starting at byte `at` (< text.size()); a walk goes on at at + byteLength.
+CodePoint decodeAt(std::string_view text, std::size_t at);
 std::vector<CodePoint> decode(std::string_view text);
 inline std::size_t utf16Units(char32_t cp) { return cp >= 0x10000 ? 2 : 1; }
 void append(std::string& out, char32_t cp);

@@ -1,5 +1,9 @@
 #include "platform/ui/TextMetrics.h"
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include <gtest/gtest.h>
 
 #include "platform/ui/Label.h"
@@ -114,6 +118,60 @@ TEST(TextMetricsTest, TheTallestFontOnALineSetsItsHeight) {
   ASSERT_EQ(layout.lines.size(), 1u);
   EXPECT_DOUBLE_EQ(layout.size.width, 2 * 5.5 + 20);
   EXPECT_DOUBLE_EQ(layout.size.height, 24);
+}
+
+// Where a text is cut into runs of one style must not show: a paragraph, a word or a line that
+// spans two runs lays out as it does in one, for texts short and long (a word longer than many
+// lines, paragraphs of thousands of glyphs) and with a line limit.
+TEST(TextMetricsTest, TextCutIntoRunsLaysOutAsOneRun) {
+  std::string longWords;
+  for (int i = 0; i < 400; ++i) longWords += "dealer 车辆检测，bidding ";
+  const std::string longText = longWords + std::string(3000, 'x') + "\n\r\n" + longWords + "「好」。";
+  struct Case {
+    std::string text;
+    double maxWidth;
+    int maxLines;
+  };
+  const Case cases[] = {
+      {"hello world\nline", 40, 0},
+      {"二手车、拍卖\r\n\n车辆（12）end\n", 30, 0},
+      {"  a  b  \n\n", 17, 0},
+      {"\r\nabcdefgh", 22, 0},
+      {longText, 120, 0},
+      {longText, 0, 0},
+      {longText, 120, 7},
+  };
+  ParagraphStyle style;
+  style.lineSpacing = 2;
+  style.paragraphSpacing = 5;
+  style.paragraphSpacingBefore = 3;
+  const Font font = Font::system(10);
+  auto describe = [](const text::Layout& l) {
+    std::string out = std::to_string(l.size.width) + "x" + std::to_string(l.size.height) + (l.truncated ? " cut" : "");
+    for (const auto& line : l.lines) {
+      out += "\n" + line.text + " " + std::to_string(line.width) + " " + std::to_string(line.height) +
+             (line.paragraphEnd ? " end" : "");
+    }
+    return out;
+  };
+  for (const auto& c : cases) {
+    const std::string whole = describe(text::layout({{c.text, font, style}}, c.maxWidth, c.maxLines));
+    // Every cut between code points of a short text; a few of a long one, some in pairs.
+    std::vector<std::size_t> cuts;
+    for (std::size_t at = 0; at <= c.text.size(); ++at) {
+      const bool boundary = at == c.text.size() || (static_cast<unsigned char>(c.text[at]) & 0xC0) != 0x80;
+      if (boundary && (c.text.size() < 100 || at % 997 == 0)) cuts.push_back(at);
+    }
+    for (std::size_t i = 0; i < cuts.size(); ++i) {
+      const std::size_t a = cuts[i], b = cuts[(i * 7) % cuts.size()];
+      const std::size_t lo = std::min(a, b), hi = std::max(a, b);
+      const std::vector<text::StyledRun> runs{{c.text.substr(0, lo), font, style},
+                                              {c.text.substr(lo, hi - lo), font, style},
+                                              {c.text.substr(hi), font, style}};
+      EXPECT_EQ(describe(text::layout(runs, c.maxWidth, c.maxLines)), whole)
+          << c.text.substr(0, 40) << " cut at " << lo << " and " << hi;
+    }
+  }
 }
 
 TEST(LabelTest, FitsWrapsAndShrinks) {
