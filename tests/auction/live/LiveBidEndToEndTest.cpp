@@ -82,21 +82,26 @@ class LiveBidEndToEndTest : public LiveAppTest {
     }
   }
 
-  // Opens the car as a car list does, on the home tab, and waits until it shows.
-  std::shared_ptr<AuctionViewController> open(const std::string& publishId) {
+  // Opens the car as a car list does, on the home tab, without waiting for anything.
+  std::shared_ptr<AuctionViewController> pushCarPage(const std::string& publishId) {
     platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
     if (!home_) {
       auto top = MainNavigator::sharedInstance().topViewController();
       home_ = top ? top->navigationController() : nullptr;
     }
-    auto navigation = home_;
-    if (!navigation) {
+    if (!home_) {
       ADD_FAILURE() << "no home navigation";
       return nullptr;
     }
-    openCarPage(*navigation, publishId);
-    auto page = std::dynamic_pointer_cast<AuctionViewController>(navigation->topViewController());
+    openCarPage(*home_, publishId);
+    auto page = std::dynamic_pointer_cast<AuctionViewController>(home_->topViewController());
     EXPECT_TRUE(page);
+    return page;
+  }
+
+  // Opens the car as a car list does, on the home tab, and waits until it shows.
+  std::shared_ptr<AuctionViewController> open(const std::string& publishId) {
+    auto page = pushCarPage(publishId);
     if (!page) return nullptr;
     EXPECT_TRUE(runMainUntil([&] { return page->mainTableView() && !page->mainTableView()->isHidden(); }, 10))
         << "car " << publishId << " did not show";
@@ -533,18 +538,7 @@ class LateJoinTest : public LiveBidEndToEndTest {
   // and has not yet followed the car (the main queue, which sends the subscription, waits while
   // the case goes on), or it follows the car and shows it.
   std::shared_ptr<AuctionViewController> openUntil(const std::string& carId, When when) {
-    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
-    if (!home_) {
-      auto top = MainNavigator::sharedInstance().topViewController();
-      home_ = top ? top->navigationController() : nullptr;
-    }
-    if (!home_) {
-      ADD_FAILURE() << "no home navigation";
-      return nullptr;
-    }
-    openCarPage(*home_, carId);
-    auto page = std::dynamic_pointer_cast<AuctionViewController>(home_->topViewController());
-    EXPECT_TRUE(page);
+    auto page = pushCarPage(carId);
     if (!page) return nullptr;
     if (live_->lot(carId)->phase == "ended") {
       // A car whose round has ended is not shown: the page says so and goes.
