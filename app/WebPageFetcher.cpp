@@ -320,7 +320,10 @@ void WebPageFetcher::setReadingGate(ReadingGate gate) {
 }
 
 void WebPageFetcher::install() {
-  platform::WebView::setPageFetcher([](const std::string& url, std::function<void(platform::ScriptedPage)> done) {
+  // Pages are read one at a time: a hostile page holds one worker for the reader's bounds at most,
+  // never the pool the app's countdowns and replies run on.
+  auto reader = platform::makeSerialQueue("web-page-reader");
+  platform::WebView::setPageFetcher([reader](const std::string& url, std::function<void(platform::ScriptedPage)> done) {
     platform::HttpRequest request;
     request.method = "GET";
     request.url = url;
@@ -328,7 +331,7 @@ void WebPageFetcher::install() {
     request.maxReplyBytes = kMaxPageBytes;
     auto shared = std::make_shared<std::function<void(platform::ScriptedPage)>>(std::move(done));
     platform::HttpCallbacks callbacks;
-    callbacks.completion = [shared](const platform::HttpResponse& response) {
+    callbacks.completion = [shared, reader](const platform::HttpResponse& response) {
       const std::string type = lower(response.header("Content-Type"));
       if (!type.empty() && type.find("html") == std::string::npos && type.find("text/") == std::string::npos) {
         platform::ScriptedPage page;
@@ -340,7 +343,7 @@ void WebPageFetcher::install() {
       auto read = [shared, main = platform::scheduler().mainQueue(), html = response.body] {
         main->async([shared, page = readablePage(html)]() mutable { (*shared)(std::move(page)); });
       };
-      platform::globalQueue().async([read = std::move(read)] {
+      reader->async([read = std::move(read)] {
         ReadingGate gate;
         {
           std::lock_guard lock(readingGate().mutex);
