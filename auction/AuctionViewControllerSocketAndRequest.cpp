@@ -3,6 +3,7 @@
 #include "auction/AuctionViewController.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "auction/BiddingCell.h"
 #include "auction/PlaySoundAndVibrate.h"
@@ -271,10 +272,12 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
   if (verdict == PushVerdict::TooFarAhead)
     TaviProgressHUD::showErrorWithStatus(kPriceTooFarAheadText, TaviProgressHUD::MaskType::None);
   if (verdict != PushVerdict::Apply) return;
-  // A move of the round is announced by the dealer's settings; a push that tells the page what it
-  // shows already (as the channel does when the page joins) is not.
-  if (movesTheRound(*carDetailModel_, bidLeftSecond_.load(), livePriceState_.vendorId, *model))
-    PlaySoundAndVibrate::begin();
+  // What the dealer hears of: the round's price, its bids, whether he leads (by the model's own
+  // rule, his tender among it) and its seconds left.
+  const Decimal priceShown = convertStringToDecimal(carDetailModel_->highPrice);
+  const long long bidsShown = platform::integerValue(carDetailModel_->auctionCount);
+  const bool ledShown = carDetailModel_->isHighest;
+  const int secondsShown = bidLeftSecond_.load();
   std::function<uint32_t()> random = barRandom_;
   if (!random) random = [] { return platform::environment().random32(); };
   const LiveUpdateStep step = applySocketUpdate(livePriceState_, *model, liveScreenWidth_, random);
@@ -283,6 +286,13 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
   bidBufferSecond_ = 5;
   const bool startUnseen = carDetailModel_->state < 2;
   if (!carDetailModel_->applyPriceUpdate(step.update)) return;
+  // A move of the round is announced by the dealer's settings; a push that tells the page what it
+  // shows already (as the channel does when the page joins) is not. The page's countdown and the
+  // marketplace's may stand a second apart.
+  if ((convertStringToDecimal(carDetailModel_->highPrice) <=> priceShown) != 0 ||
+      platform::integerValue(carDetailModel_->auctionCount) != bidsShown || carDetailModel_->isHighest != ledShown ||
+      std::abs(bidLeftSecond_.load() - secondsShown) > 1)
+    PlaySoundAndVibrate::begin();
   if (startUnseen) {
     // The bidding began before the page followed the car: what the start's push does, the
     // countdown's bidding handler and a fresh detail for the car's rows.

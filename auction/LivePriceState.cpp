@@ -1,7 +1,6 @@
 #include "auction/LivePriceState.h"
 
 #include <cmath>
-#include <cstdlib>
 
 #include "cardetail/CarDetailModel.h"
 #include "core/util/Decimal.h"
@@ -69,15 +68,6 @@ PushVerdict checkSocketDataIsInvalidWithModel(const LivePriceState& state, const
   const Decimal steps = (price - convertStringToDecimal(state.startPrice)) * 20;
   if (steps - decimalOf(push.totalBidCount()) > Decimal::fromInteger(2)) return PushVerdict::TooFarAhead;
   return PushVerdict::Apply;
-}
-
-bool movesTheRound(const CarDetailModel& shown, int secondsLeft, const std::string& vendorId, const BidReturnModel& push) {
-  if ((decimalOf(push.currPrice()) <=> convertStringToDecimal(shown.highPrice)) != 0) return true;
-  if (platform::integerValue(push.totalBidCount().value_or("")) != platform::integerValue(shown.auctionCount)) return true;
-  const bool dealerLeads = !vendorId.empty() && push.finalTvaId() == vendorId;
-  if (dealerLeads != shown.isHighest) return true;
-  const long long pushedSeconds = push.restTime() ? platform::intValue(*push.restTime()) : 0;
-  return std::llabs(pushedSeconds - secondsLeft) > 1;
 }
 
 int nextBarConstant(int barConstant, bool isOverResPrice, bool isOut, double screenWidth,

@@ -56,12 +56,6 @@ enum class PushVerdict {
 // must not exceed 2. A push at the same price as the last one is valid.
 PushVerdict checkSocketDataIsInvalidWithModel(const LivePriceState& state, const BidReturnModel& push);
 
-// Whether an applicable price push moves the round the page shows: its price, its bid count,
-// whether the dealer (`vendorId`) leads, or its seconds left by more than the one second that the
-// page's own countdown and the marketplace's may stand apart. A push that tells nothing new (the
-// channel telling a page that joins what its detail already showed) is not announced.
-bool movesTheRound(const CarDetailModel& shown, int secondsLeft, const std::string& vendorId, const BidReturnModel& push);
-
 // The filled length of the bidding row's price bar after a price: L(f) = ⌊(W − 30) × f⌋, r a
 // digit 0 to 9 drawn only when a rule uses it. Below the reserve price the bar creeps by r up to
 // L(0.45); reaching it jumps to L(0.7) unless the start price is the reserve (isOut); then it

@@ -119,6 +119,37 @@ TEST_F(LiveSessionTest, OnlyATakenPriceThatMovesTheRoundSoundsOrVibrates) {
   EXPECT_EQ(page->carDetailModel()->highPrice, "10.15");
 }
 
+// A dealer whose sealed tender stands above the live price leads the round though the last bid is
+// a rival's: the round told again as the page shows it is no news to him, a rival's bid above his
+// tender is.
+TEST_F(LiveSessionTest, ARoundToldAgainIsNoNewsToADealerWhoseTenderLeads) {
+  car_.highPrice = "10.05";
+  car_.auctionCount = 1;
+  car_.tenderHighPrice = "10.20";
+  car_.stakes["10086"].myTenderPrice = "10.20";
+  auto page = open();
+  const auto& d = *page->carDetailModel();
+  ASSERT_TRUE(d.isHighest) << "the tender leads";
+  SettingManager::sharedInstance().setIsAbleSound(true);
+  SettingManager::sharedInstance().setIsAbleShake(true);
+  auto announced = [] {
+    std::vector<std::string> out;
+    for (const auto& call : platform::serviceCallLog().texts())
+      if (call.rfind("sound.play", 0) == 0 || call.rfind("vibration.", 0) == 0) out.push_back(call);
+    platform::serviceCallLog().clear();
+    return out;
+  };
+  announced();
+  push({{"currPrice", "10.05"}, {"totalBidCount", "1"}, {"finalTvaId", "3101"},
+        {"restTime", std::to_string(page->bidLeftSecond())}});
+  EXPECT_EQ(announced(), std::vector<std::string>{});
+  EXPECT_TRUE(d.isHighest);
+  push({{"currPrice", "10.25"}, {"totalBidCount", "5"}, {"finalTvaId", "3101"},
+        {"restTime", std::to_string(page->bidLeftSecond())}});
+  EXPECT_FALSE(announced().empty()) << "a rival's bid above the tender";
+  EXPECT_FALSE(d.isHighest);
+}
+
 TEST_F(LiveSessionTest, BiddingCountsDownThenAsksForTheDealOncePerReply) {
   car_.bidSeconds = 3;
   auto page = open();
