@@ -493,6 +493,9 @@ class AuctionViewController : public BaseViewController,
   // Checks once a second, while the page lives, whether the day has turned since the car was last
   // read, and reads it again when it has; main queue.
   void watchTheDay();
+  // Bidding has begun (the model says so): the tender period is over, the countdown's bidding
+  // handler runs and a fresh detail gives the car's rows; main queue.
+  void biddingBegan();
   // The page turned to another car: what it showed over the window about the car before goes
   // (the photo and damage browsers, the tender sheet as if cancelled, the deposit and re-tender
   // alerts). The reconnect alert, the deal card and the photo guide stay.
@@ -528,9 +531,9 @@ class AuctionViewController : public BaseViewController,
   // A refused tender check or tender: the deposit alert for -4, else the code's text; a refusal
   // as already placed (-10) also reloads the car.
   void showTenderRefusal(const std::optional<std::string>& code);
-  // Loads the car's detail again, so the page shows the tender or the price the marketplace
-  // holds; nothing once the page is released.
-  void reloadCarForStandingTender();
+  // Loads the car's detail again, so the page shows the car as the marketplace holds it now (the
+  // tender, the price, the day's sale); nothing once the page is released.
+  void reloadCar();
   // The result rows' next-car button: the seconds before the next car, or the sale's end.
   void showNextCarButtonTitle(const std::shared_ptr<platform::TableViewCell>& row, const std::string& title);
 

@@ -170,7 +170,7 @@ void AuctionViewController::operationWithGlobalTimer() {
             const bool loading = self->askedOperation_.has_value();
             if (self->tenderEndedCar_ == detail.publishID && !loading && self->tenderCloseAsks_ < kTenderCloseAsks) {
               ++self->tenderCloseAsks_;
-              self->reloadCarForStandingTender();
+              self->reloadCar();
             }
             return;
           }
@@ -497,7 +497,7 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
           } else {
             showError(differentDescriptionWithBidResult(bid->resultValue()));
             if (std::ranges::find(kBidOnAMovedPrice, bid->resultValue()) != kBidOnAMovedPrice.end())
-              page.reloadCarForStandingTender();
+              page.reloadCar();
           }
           return;
         }
@@ -523,7 +523,7 @@ void AuctionViewController::bidWithAuctionId(const std::string& publishId, const
         const bool unread = !error;  // a reply came: never guessed as refused
         showError(unread ? kUnreadBidText : kNetworkFailureText);
         page.enableBidButton();
-        if (unread) page.reloadCarForStandingTender();
+        if (unread) page.reloadCar();
       });
 }
 
@@ -550,10 +550,10 @@ void AuctionViewController::showTenderRefusal(const std::optional<std::string>& 
   // Already placed, or the period has ended: the car's detail shows the tender that stands, or
   // what follows the period, so the row no longer offers a tender the marketplace refuses.
   if (value == kTenderAlreadyPlaced || value == kTenderPeriodOver || value == kTenderClosed)
-    reloadCarForStandingTender();
+    reloadCar();
 }
 
-void AuctionViewController::reloadCarForStandingTender() {
+void AuctionViewController::reloadCar() {
   if (released_) return;
   const std::string& publishId = carDetailModel_->publishID;
   requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 0);
@@ -580,7 +580,7 @@ void AuctionViewController::checkTenderPriceWithPrice(const std::string& price) 
         // follows the period instead of a row that still offers a tender.
         if (self.tenderEndedCar_ == car) {
           showError(kTenderEndedText);
-          self.reloadCarForStandingTender();
+          self.reloadCar();
           return;
         }
         if (check->apiResult() == 0 && check->checkModel()) {
@@ -670,7 +670,7 @@ void AuctionViewController::tenderWithPrice(const std::string& price) {
       [](AuctionViewController& self, const std::optional<platform::HttpError>& error) {
         showError(error ? kNetworkFailureText : kUnreadTenderText);
         // The tender may have reached the marketplace all the same: the car's detail tells.
-        self.reloadCarForStandingTender();
+        self.reloadCar();
       },
       /*keepsPage=*/true);
 }

@@ -114,11 +114,10 @@ void AuctionViewController::didLoadDetail(int operationType) {
   livePriceState_ = LivePriceState::of(detail, currentUserText(&KDMUser::vendorId));
   liveScreenWidth_ = platform::environment().screen().width;
   judgeShowPicGuide();
+  // Every detail tells the car as it stands, its sale's name and its place there among them: both
+  // move on as the day turns and cars leave the sale, not only when the page turns to another car.
+  setTitle(titleOfCarInSale());
   if (operationType == 0) {
-    // Every detail tells the car as it stands, its sale's name and its place there among them:
-    // both move on as the day turns and cars leave the sale, not only when the page turns to
-    // another car.
-    setTitle(titleOfCarInSale());
     // The follow button says what the fresh detail says (a tender taken meanwhile follows the
     // car), unless the dealer's own toggle is on its way.
     if (attentionButton_ && !isTogglingAttention()) attentionButton_->setSelected(detail.isAttention);
@@ -142,8 +141,7 @@ void AuctionViewController::watchTheDay() {
   // is the reconnect alert's to ask again, not every second's.
   if (!dayOfDetail_.empty() && dayOfDetail_ != today() && !askedOperation_) {
     dayOfDetail_ = today();
-    const std::string& publishId = carDetailModel_->publishID;
-    requestWithPublishId(publishId.empty() ? auctionId_ : publishId, 0);
+    reloadCar();
   }
   platform::after(1.0, platform::mainQueue(),
                   platform::weakBind(this, [](AuctionViewController& self) { self.watchTheDay(); }));
@@ -151,12 +149,10 @@ void AuctionViewController::watchTheDay() {
 
 void AuctionViewController::socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType) {
   const auto& detail = *carDetailModel_;
-  const std::string title = titleOfCarInSale();
   setBidLeftSeconds(platform::intValue(detail.withStopTime));
   dealLeftSecond_ = 5;
   carReportModel_->registerDataArray.clear();
-  platform::mainQueue().async(platform::weakBind(this, [title](AuctionViewController& self) {
-    self.setTitle(title);
+  platform::mainQueue().async(platform::weakBind(this, [](AuctionViewController& self) {
     if (self.attentionButton_) self.attentionButton_->setSelected(self.carDetailModel_->isAttention);
     if (auto table = self.mainTableView()) table->reloadData();
     self.updateHoverButton();
@@ -251,19 +247,22 @@ void AuctionViewController::routePush(const std::shared_ptr<const KDMSocketRespo
 void AuctionViewController::addSocketAddToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
   // The channel may still carry the car the page has turned from: only the car shown opens here.
   if (!model || !model->publishID() || !showsCar(*model->publishID())) return;
-  tenderPeriodEnded();
   setBidLeftSeconds(model->restTime() ? platform::intValue(*model->restTime()) : 0);
   CarDetailPriceUpdate update;
   update.state = 2u;
   update.promotionFee = model->promotionFee().value_or("");
-  // Bidding has begun: the handler of the new state once it is in the model, and the car's
-  // rows from a fresh detail.
   carDetailModel_->applyPriceUpdate(update);
-  operationWithGlobalTimer();
-  requestWithPublishId(carDetailModel_->publishID, 0);
+  biddingBegan();
   // That detail may still tell the wait before the bidding: the page bids on whatever it shows.
   // Only the phase is held, so a round begun again takes its price and bids from the detail.
   livePriceState_.held = update;
+}
+
+void AuctionViewController::biddingBegan() {
+  tenderPeriodEnded();
+  // The handler of the new state, now in the model, and the car's rows from a fresh detail.
+  operationWithGlobalTimer();
+  requestWithPublishId(carDetailModel_->publishID, 0);
 }
 
 void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_ptr<const BidReturnModel>& model) {
@@ -293,13 +292,8 @@ void AuctionViewController::addSocketUpdateToQuequeWithModel(const std::shared_p
       platform::integerValue(carDetailModel_->auctionCount) != bidsShown || carDetailModel_->isHighest != ledShown ||
       std::abs(bidLeftSecond_.load() - secondsShown) > 1)
     PlaySoundAndVibrate::begin();
-  if (startUnseen) {
-    // The bidding began before the page followed the car: what the start's push does, the
-    // countdown's bidding handler and a fresh detail for the car's rows.
-    tenderPeriodEnded();
-    operationWithGlobalTimer();
-    requestWithPublishId(carDetailModel_->publishID, 0);
-  }
+  // The bidding began before the page followed the car: what the start's push does.
+  if (startUnseen) biddingBegan();
   const auto& detail = *carDetailModel_;
   livePriceState_.hold(detail);
   if (step.promotionChanged) {
