@@ -201,7 +201,7 @@ TEST_F(DayTurnEndToEndTest, APageKeptOpenPastMidnightShowsWhatAFreshPageShows) {
     EXPECT_TRUE(agree) << "kept since 23:57 (titled \"" << before << "\" then): "
                        << (keptLeft ? "left" : keptShows.text()) << "\nopened afresh: " << (freshLeft ? "left" : freshShows.text());
     home_->popToRootViewControllerAnimated(false);
-    runMainFor(0.3);
+    EXPECT_TRUE(runMainUntil([&] { return home_->viewControllers().size() == 1; }));
   }
 }
 

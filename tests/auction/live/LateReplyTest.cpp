@@ -48,21 +48,6 @@ class LateReplyTest : public LiveCarPageTest {
     return true;
   }
 
-  // The bid button where a finger reaches it: the bid area's row scrolled to the top.
-  std::shared_ptr<platform::Button> bidButton(AuctionViewController& page) {
-    page.mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
-    window().layoutIfNeeded();
-    runUntilIdle();
-    return page.biddingCell() ? page.biddingCell()->bidButtonView()->bidButton() : nullptr;
-  }
-
-  bool tapBid(AuctionViewController& page) {
-    auto button = bidButton(page);
-    if (!button || !driver().tap(*button)) return false;
-    runUntilIdle();
-    return true;
-  }
-
   // The next car of the sale, in bidding at another price and other fees; its tender price reads
   // as the last car's (the same start price).
   demo::CatalogueCar nextCar() const {

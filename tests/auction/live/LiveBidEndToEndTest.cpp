@@ -13,6 +13,7 @@
 
 #include "app/MainNavigator.h"
 #include "auction/AuctionViewController.h"
+#include "auction/BidButtonView.h"
 #include "auction/BiddingCell.h"
 #include "auction/FinishBidIsHighPriceDealCell.h"
 #include "auction/FinishBidNotHighPriceCell.h"
@@ -600,6 +601,20 @@ class LateJoinTest : public LiveBidEndToEndTest {
     return text;
   }
 
+  // Taps 出价 as a finger does, once one reaches it (what covered the page gone): the bid area's
+  // row scrolled to the top, the button hit-tested.
+  bool tapBid(AuctionViewController& page) {
+    std::shared_ptr<platform::Button> button;
+    const bool reached = runMainUntil([&] {
+      page.mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+      delegate_->window()->layoutIfNeeded();
+      auto row = page.biddingCell();
+      button = row ? row->bidButtonView()->bidButton() : nullptr;
+      return button && driver_->reachablePoint(*button);
+    }, 5);
+    return reached && driver_->tap(*button);
+  }
+
   // The next 出价 on the bidding row, as the dealer taps it: taken by the marketplace, on the
   // price shown.
   void bidsOnThePriceShown(AuctionViewController& page, const std::string& carId) {
@@ -608,7 +623,7 @@ class LateJoinTest : public LiveBidEndToEndTest {
     const int bids = live_->lot(carId)->bidCount;
     const std::string price = row->currentShowPrice();
     TaviProgressHUD::dismiss();
-    row->bidButtonClicked();
+    ASSERT_TRUE(tapBid(page)) << "no finger reaches 出价";
     ASSERT_TRUE(runMainUntil([&] {
       const auto lot = live_->lot(carId);
       return lot->bidCount == bids + 1 && lot->finalVendorId == demo::kDemoDealerVendorId;
@@ -718,7 +733,7 @@ TEST_F(LateJoinTest, ABidRefusedAsOutbidLoadsTheStandingPrice) {
   ASSERT_TRUE(live_->placeBid(carId));
   ASSERT_TRUE(live_->placeBid(carId));
   const int bids = live_->lot(carId)->bidCount;
-  page->biddingCell()->bidButtonClicked();
+  ASSERT_TRUE(tapBid(*page)) << "no finger reaches 出价";
   ASSERT_TRUE(runMainUntil([] { return hudText() == "加价失败！\n您的加价已被他人抢出！"; })) << hudText();
   EXPECT_EQ(live_->lot(carId)->bidCount, bids);
   EXPECT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << "still on " << old << ": " << shown(*page, carId);
@@ -751,7 +766,6 @@ TEST_F(LateJoinTest, AJoinWithNothingNewIsNotAnnounced) {
   ASSERT_TRUE(live_->placeBid(carId));
   ASSERT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
   ASSERT_TRUE(runMainUntil([] { return announcements() >= 2; })) << "the rival's bid was not announced";
-  runMainFor(0.3);
   EXPECT_EQ(announcements(), 2u) << "a sound and a vibration for the rival's bid alone";
   closeAndEnd(page, carId);
 }

@@ -8,6 +8,8 @@
 #include <algorithm>
 
 #include "auction/AuctionViewController.h"
+#include "auction/BidButtonView.h"
+#include "auction/BiddingCell.h"
 #include "auction/TenderAlertViewController.h"
 #include "auction/channel/BidFinishDealModel.h"
 #include "cardetail/ShowPicGuideViewController.h"
@@ -125,6 +127,22 @@ class LiveCarPageTest : public PageTestBase {
     socket_->simulateMessage(R"({"result":"0","message":"登录成功"})");
     runUntilIdle();
     EXPECT_EQ(sentTexts().back(), "AuctionDetail&88001|2001");
+  }
+
+  // The bid button where a finger reaches it: the bid area's row scrolled to the top.
+  std::shared_ptr<platform::Button> bidButton(AuctionViewController& page) {
+    page.mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
+    window().layoutIfNeeded();
+    runUntilIdle();
+    return page.biddingCell() ? page.biddingCell()->bidButtonView()->bidButton() : nullptr;
+  }
+
+  // Taps the bid button as a finger does; false when no finger reaches it.
+  bool tapBid(AuctionViewController& page) {
+    auto button = bidButton(page);
+    if (!button || !driver().tap(*button)) return false;
+    runUntilIdle();
+    return true;
   }
 
   // Back to the list, with nothing of the page left: its overlay, and the requests still waiting

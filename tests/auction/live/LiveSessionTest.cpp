@@ -441,14 +441,7 @@ TEST_F(LiveSessionTest, ABidWhoseReplyCannotBeReadReloadsTheCar) {
     held.stakes["10086"] = demo::DealerStake{"10.05", "", true, std::nullopt};
     serveDetail(held);
     const std::size_t loads = requestsTo(kDetailPath);
-    // The bid button where a finger reaches it: the bid area's row scrolled to the top.
-    auto bidButton = [&] {
-      page->mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
-      window().layoutIfNeeded();
-      runUntilIdle();
-      return page->biddingCell() ? page->biddingCell()->bidButtonView()->bidButton() : nullptr;
-    };
-    auto button = bidButton();
+    auto button = bidButton(*page);
     ASSERT_TRUE(button);
     http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok(c.data)));
     ASSERT_TRUE(driver().tap(*button));
@@ -459,7 +452,7 @@ TEST_F(LiveSessionTest, ABidWhoseReplyCannotBeReadReloadsTheCar) {
     EXPECT_EQ(d.highPrice, "10.05");
     EXPECT_FALSE(driver().findByText("加价失败！\n您的加价已被他人抢出！"));
     // The bid button answers again.
-    button = bidButton();
+    button = bidButton(*page);
     ASSERT_TRUE(button);
     EXPECT_TRUE(button->isEnabled());
     const std::size_t bids = requestsTo(kBidPath);
@@ -490,24 +483,15 @@ TEST_F(LiveSessionTest, ABidOnAPriceThatMovedOnReloadsTheCarForTheNextBid) {
     standing.highPrice = "10.10";
     standing.auctionCount = 2;
     serveDetail(standing);
-    auto row = [&] {
-      page->mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
-      window().layoutIfNeeded();
-      runUntilIdle();
-      return page->biddingCell();
-    };
-    ASSERT_TRUE(row());
     const std::size_t loads = requestsTo(kDetailPath);
     http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", c.code}})));
-    row()->bidButtonClicked();
-    runUntilIdle();
+    ASSERT_TRUE(tapBid(*page));
     EXPECT_EQ(requestsTo(kDetailPath) - loads, c.reloads ? 1u : 0u);
     const std::string price = c.reloads ? "10.10" : "10.00";
-    ASSERT_TRUE(row());
-    EXPECT_EQ(row()->currentShowPrice(), price);
+    ASSERT_TRUE(bidButton(*page));
+    EXPECT_EQ(page->biddingCell()->currentShowPrice(), price);
     http().replyTo(kBidPath, platform::ScriptedReply::withBody(ok({{"result", "0"}})));
-    row()->bidButtonClicked();
-    runUntilIdle();
+    ASSERT_TRUE(tapBid(*page));
     EXPECT_EQ(Json::parse(sentField(kBidPath, "req"))["currentPrice"], price);
     leaveThePage();
   }
