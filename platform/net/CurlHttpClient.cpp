@@ -1,4 +1,5 @@
 #include "platform/net/CurlHttpClient.h"
+#include "platform/net/CurlFunctions.h"
 
 // libcurl's functions are called through pointers (below), which its type-checking macros cannot wrap.
 #define CURL_DISABLE_TYPECHECK
@@ -27,35 +28,6 @@ constexpr double kProgressStep = 0.01;
 // Neither is needed to show the first page, so the network thread loads and starts it when the
 // client is made, while the main thread goes on with the launch.
 namespace curlLib {
-#define KDM_CURL_FUNCTIONS(X) \
-  X(curl_easy_cleanup) \
-  X(curl_easy_getinfo) \
-  X(curl_easy_init) \
-  X(curl_easy_setopt) \
-  X(curl_easy_strerror) \
-  X(curl_free) \
-  X(curl_global_init) \
-  X(curl_mime_addpart) \
-  X(curl_mime_data) \
-  X(curl_mime_filename) \
-  X(curl_mime_free) \
-  X(curl_mime_init) \
-  X(curl_mime_name) \
-  X(curl_mime_type) \
-  X(curl_multi_add_handle) \
-  X(curl_multi_cleanup) \
-  X(curl_multi_info_read) \
-  X(curl_multi_init) \
-  X(curl_multi_perform) \
-  X(curl_multi_poll) \
-  X(curl_multi_remove_handle) \
-  X(curl_multi_wakeup) \
-  X(curl_slist_append) \
-  X(curl_slist_free_all) \
-  X(curl_url) \
-  X(curl_url_cleanup) \
-  X(curl_url_get) \
-  X(curl_url_set)
 #define KDM_CURL_POINTER(name) decltype(&::name) name = nullptr;
 KDM_CURL_FUNCTIONS(KDM_CURL_POINTER)
 #undef KDM_CURL_POINTER

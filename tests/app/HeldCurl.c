@@ -6,6 +6,8 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include "platform/net/CurlFunctions.h"
+
 int curl_global_init(long flags);
 int curl_global_init(long flags) {
   (void)flags;
@@ -25,30 +27,4 @@ int curl_global_init(long flags) {
 #define KDM_HELD_CURL_UNUSED(name) \
   void* name(void);                \
   void* name(void) { return NULL; }
-KDM_HELD_CURL_UNUSED(curl_easy_cleanup)
-KDM_HELD_CURL_UNUSED(curl_easy_getinfo)
-KDM_HELD_CURL_UNUSED(curl_easy_init)
-KDM_HELD_CURL_UNUSED(curl_easy_setopt)
-KDM_HELD_CURL_UNUSED(curl_easy_strerror)
-KDM_HELD_CURL_UNUSED(curl_free)
-KDM_HELD_CURL_UNUSED(curl_mime_addpart)
-KDM_HELD_CURL_UNUSED(curl_mime_data)
-KDM_HELD_CURL_UNUSED(curl_mime_filename)
-KDM_HELD_CURL_UNUSED(curl_mime_free)
-KDM_HELD_CURL_UNUSED(curl_mime_init)
-KDM_HELD_CURL_UNUSED(curl_mime_name)
-KDM_HELD_CURL_UNUSED(curl_mime_type)
-KDM_HELD_CURL_UNUSED(curl_multi_add_handle)
-KDM_HELD_CURL_UNUSED(curl_multi_cleanup)
-KDM_HELD_CURL_UNUSED(curl_multi_info_read)
-KDM_HELD_CURL_UNUSED(curl_multi_init)
-KDM_HELD_CURL_UNUSED(curl_multi_perform)
-KDM_HELD_CURL_UNUSED(curl_multi_poll)
-KDM_HELD_CURL_UNUSED(curl_multi_remove_handle)
-KDM_HELD_CURL_UNUSED(curl_multi_wakeup)
-KDM_HELD_CURL_UNUSED(curl_slist_append)
-KDM_HELD_CURL_UNUSED(curl_slist_free_all)
-KDM_HELD_CURL_UNUSED(curl_url)
-KDM_HELD_CURL_UNUSED(curl_url_cleanup)
-KDM_HELD_CURL_UNUSED(curl_url_get)
-KDM_HELD_CURL_UNUSED(curl_url_set)
+KDM_CURL_CALLS(KDM_HELD_CURL_UNUSED)
