@@ -13,24 +13,16 @@
 #include <optional>
 #include <sstream>
 
-#include "app/MainNavigator.h"
 #include "auction/AuctionViewController.h"
 #include "auction/WaitBidCellUnTender.h"
-#include "cardetail/ShowPicGuideViewController.h"
-#include "demo/AuctionBidEndpoints.h"
-#include "demo/AuctionEndpoints.h"
 #include "demo/CarCatalogue.h"
 #include "demo/CarDetailEndpoints.h"
-#include "demo/CoreEndpoints.h"
-#include "demo/DiscoveryEndpoints.h"
 #include "demo/HallEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
-#include "demo/PictureEndpoints.h"
 #include "demo/Sale.h"
 #include "platform/foundation/Environment.h"
-#include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
-#include "tests/support/LiveAppTest.h"
+#include "tests/auction/live/LiveMarketFixture.h"
 
 namespace app::test {
 namespace {
@@ -53,28 +45,16 @@ struct Shown {
   }
 };
 
-class DayTurnEndToEndTest : public LiveAppTest {
+class DayTurnEndToEndTest : public LiveMarketTest {
  protected:
   void SetUp() override {
-    LiveAppTest::SetUp();
-    market_ = demo::installCoreEndpoints(server());
-    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
-    demo::installPictureEndpoints(server());
-    demo::installCarDetailEndpoints(server(), market_, cars_);
-    demo::installDiscoveryEndpoints(server(), market_, cars_);
+    LiveMarketTest::SetUp();
     demo::installHallEndpoints(server(), market_, cars_);
-    demo::installAuctionEndpoints(server(), market_, cars_);
-    live_ = std::make_shared<demo::LiveAuctionEngine>(market_, demo::liveSalesFrom(*cars_),
-                                                      demo::LiveAuctionEngine::Options{false}, cars_);
-    demo::installLiveAuction(server(), live_);
-    demo::installAuctionBidEndpoints(server(), market_, cars_, live_);
     // The device's clock is the marketplace's.
     platform::environment().setNowProvider([cars = cars_] { return static_cast<double>(cars->wallNow()); });
   }
   void TearDown() override {
-    home_.reset();
-    live_->stop();
-    LiveAppTest::TearDown();
+    LiveMarketTest::TearDown();
     platform::environment().useRealClock();
   }
 
@@ -109,19 +89,8 @@ class DayTurnEndToEndTest : public LiveAppTest {
 
   // Opens the car as a car list does, on the home tab, and waits until it shows, subscribed.
   std::shared_ptr<AuctionViewController> open(const std::string& publishId) {
-    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
-    if (!home_) {
-      auto top = MainNavigator::sharedInstance().topViewController();
-      home_ = top ? top->navigationController() : nullptr;
-    }
-    if (!home_) {
-      ADD_FAILURE() << "no home navigation";
-      return nullptr;
-    }
     const std::size_t following = live_->subscriberCount(publishId);
-    openCarPage(*home_, publishId);
-    auto page = std::dynamic_pointer_cast<AuctionViewController>(home_->topViewController());
-    EXPECT_TRUE(page);
+    auto page = pushCarPage(publishId);
     if (!page) return nullptr;
     // A car whose round has ended meanwhile is told so, and its page leaves.
     EXPECT_TRUE(runMainUntil([&] { return !onStack(*page) || (shows(*page) && live_->subscriberCount(publishId) == following + 1); }))
@@ -148,11 +117,6 @@ class DayTurnEndToEndTest : public LiveAppTest {
     }
     return figures;
   }
-
-  std::shared_ptr<demo::CoreMarket> market_;
-  std::shared_ptr<demo::CarCatalogue> cars_;
-  std::shared_ptr<demo::LiveAuctionEngine> live_;
-  std::shared_ptr<platform::NavigationController> home_;
 };
 
 TEST_F(DayTurnEndToEndTest, APageKeptOpenPastMidnightShowsWhatAFreshPageShows) {

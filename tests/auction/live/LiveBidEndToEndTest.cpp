@@ -41,7 +41,7 @@
 #include "platform/services/CardPaymentSheetPlugin.h"
 #include "platform/ui/NavigationController.h"
 #include "cardetail/ShowPicGuideViewController.h"
-#include "tests/support/LiveAppTest.h"
+#include "tests/auction/live/LiveMarketFixture.h"
 #include "ui/TaviProgressHUD.h"
 
 namespace app::test {
@@ -50,27 +50,12 @@ namespace {
 constexpr char kNetworkAlertText[] = "当前您的网络状况不稳定\n请刷新重试";
 constexpr char kDepositAlertText[] = "您当前可用保证金不足，\n无法对本车出价！";
 
-class LiveBidEndToEndTest : public LiveAppTest {
+class LiveBidEndToEndTest : public LiveMarketTest {
  protected:
   void SetUp() override {
-    LiveAppTest::SetUp();
-    market_ = demo::installCoreEndpoints(server());
-    cars_ = std::make_shared<demo::CarCatalogue>(server().baseUrl());
-    demo::installPictureEndpoints(server());
-    demo::installCarDetailEndpoints(server(), market_, cars_);
-    demo::installDiscoveryEndpoints(server(), market_, cars_);
-    demo::installAuctionEndpoints(server(), market_, cars_);
+    LiveMarketTest::SetUp();
     money_ = demo::installMoneyEndpoints(server(), market_);
-    live_ = std::make_shared<demo::LiveAuctionEngine>(market_, demo::liveSalesFrom(*cars_),
-                                                      demo::LiveAuctionEngine::Options{false}, cars_);
-    demo::installLiveAuction(server(), live_);
-    demo::installAuctionBidEndpoints(server(), market_, cars_, live_);
     std::filesystem::create_directories("live-bid-pictures");
-  }
-  void TearDown() override {
-    home_.reset();
-    live_->stop();
-    LiveAppTest::TearDown();
   }
 
   void picture(const std::string& name) {
@@ -81,23 +66,6 @@ class LiveBidEndToEndTest : public LiveAppTest {
       std::filesystem::copy_file(path, std::filesystem::path(keep) / (name + ".png"),
                                  std::filesystem::copy_options::overwrite_existing);
     }
-  }
-
-  // Opens the car as a car list does, on the home tab, without waiting for anything.
-  std::shared_ptr<AuctionViewController> pushCarPage(const std::string& publishId) {
-    platform::UserDefaults::standard().setBool(true, kHaveShownPicGuideKey);
-    if (!home_) {
-      auto top = MainNavigator::sharedInstance().topViewController();
-      home_ = top ? top->navigationController() : nullptr;
-    }
-    if (!home_) {
-      ADD_FAILURE() << "no home navigation";
-      return nullptr;
-    }
-    openCarPage(*home_, publishId);
-    auto page = std::dynamic_pointer_cast<AuctionViewController>(home_->topViewController());
-    EXPECT_TRUE(page);
-    return page;
   }
 
   // Opens the car as a car list does, on the home tab, and waits until it shows.
@@ -190,11 +158,7 @@ class LiveBidEndToEndTest : public LiveAppTest {
   }
 
 
-  std::shared_ptr<demo::CoreMarket> market_;
-  std::shared_ptr<demo::CarCatalogue> cars_;
-  std::shared_ptr<demo::LiveAuctionEngine> live_;
   std::shared_ptr<demo::MoneyMarket> money_;
-  std::shared_ptr<platform::NavigationController> home_;  // the home tab's pages
 };
 
 TEST_F(LiveBidEndToEndTest, ADealerTendersThenBidsAndWins) {
