@@ -201,6 +201,12 @@ std::string sellerVendorOf(const CarSale& sale);
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 
+// Whether the dealer `userId` follows the car.
+inline bool follows(const CatalogueCar& car, const std::string& userId) {
+  const auto stake = car.stakes.find(userId);
+  return stake != car.stakes.end() && stake->second.attention;
+}
+
 // The dealer's highest price of a round: his live bid or his tender, whichever is higher (the bid
 // on a tie), the price his deal tells him. Every list and page that shows "his price" reads this.
 const std::string& highestOwnPrice(const DealerStake& stake);

@@ -114,9 +114,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       auto [at, added] = sessions.try_emplace(car.chanelId);
       if (added) order.push_back(car.chanelId);
       Session& session = at->second;
-      auto stake = car.stakes.find(userId);
-      const bool follows = stake != car.stakes.end() && stake->second.attention;
-      carsOf(session, Sale::of(car)).add(car, follows, biddingStartOf(car, now));
+      carsOf(session, Sale::of(car)).add(car, follows(car, userId), biddingStartOf(car, now));
     }
     json list = json::array();
     for (const auto& id : order)

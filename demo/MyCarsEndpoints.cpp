@@ -502,10 +502,7 @@ namespace {
 
 // The cars on sale the dealer follows.
 CarTest followedOnSale(const std::string& userId) {
-  return [userId](const CatalogueCar& car) {
-    const auto stake = car.stakes.find(userId);
-    return stake != car.stakes.end() && stake->second.attention && onSale(car);
-  };
+  return [userId](const CatalogueCar& car) { return follows(car, userId) && onSale(car); };
 }
 
 }  // namespace

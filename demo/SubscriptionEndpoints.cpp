@@ -17,11 +17,6 @@ using nlohmann::json;
 constexpr std::size_t kPopUpCars = 3;
 constexpr std::size_t kRecommendedCars = 12;
 
-bool follows(const CatalogueCar& car, const std::string& userId) {
-  auto stake = car.stakes.find(userId);
-  return stake != car.stakes.end() && stake->second.attention;
-}
-
 const char* kListKeys[] = {"brandSearch", "serialSearch", "moneySearch", "yearSearch", "conditionSearch", "onLineSearch"};
 
 json anyCondition() {
