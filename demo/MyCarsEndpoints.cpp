@@ -138,9 +138,9 @@ std::string cursorCarOf(const json& req) {
   return throughCurrent(req) ? text(req, "currentPublishId") : text(req, "splitPoint");
 }
 
-// The page of a list of `ids` that `req` asks for, its cursor car (cursorCarOf) at row `at` of
-// them, or, when it has `left` the list, placed there (see ListCursor); none when no car has its id.
-PagePlan planPage(const std::vector<std::string>& ids, const json& req, std::optional<std::size_t> at, bool left) {
+// The page of a list of `ids` that `req` asks for, its cursor car (cursorCarOf) standing at `place`
+// among them.
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorPlace& place) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
@@ -149,21 +149,17 @@ PagePlan planPage(const std::vector<std::string>& ids, const json& req, std::opt
   plan.to = std::min(pageSize, ids.size());
   if (throughCurrent(req)) {
     // Through the car asked for (or the place where it stood), whole pages.
-    if (at) {
-      plan.index = std::min(*at, ids.size());
+    if (place.at) {
+      plan.index = std::min(*place.at, ids.size());
       plan.pages = static_cast<int>(plan.index / pageSize) + 1;
       plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
     }
   } else if (!cursor.empty()) {
-    plan.from = !at ? ids.size() : left ? *at : *at + 1;
+    plan.from = place.after(ids.size());
     plan.to = std::min(plan.from + pageSize, ids.size());
   }
   plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
   return plan;
-}
-
-PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorList& list) {
-  return planPage(ids, req, list.at, list.left);
 }
 
 Response pageReply(const PagePlan& plan, json items, const std::string& now) {
@@ -748,7 +744,7 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
   // A cursor car the list no longer holds is placed where it stood, from the list read whole.
   if (list && (cursor.empty() || keptAt)) {
     const auto& ids = list->ids();
-    const PagePlan plan = planPage(ids, req, keptAt, false);
+    const PagePlan plan = planPage(ids, req, CursorPlace{keptAt, false});
     auto reply = bidListReply(plan, now, [&](std::string& items) {
       return catalogue.readEachNow(ids, plan.from, plan.to, [&](const CatalogueCar& car, std::time_t wallNow) {
         // A car the dealer no longer has a stake in is not the list's: the list is read again.
@@ -768,7 +764,7 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
       return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
     });
     cursorListed = cursorListed || at.has_value();
-    plan = planPage(ids, req, at, false);
+    plan = planPage(ids, req, CursorPlace{at, false});
     return CarCatalogue::Run{plan.from, plan.to};
   });
   if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
