@@ -742,7 +742,8 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
   const auto list = index.at(userId, version);
   const auto keptAt = list ? rowIn(list->ids(), [&list](const std::string& id) { return list->rowOf(id); }) : std::nullopt;
   // A cursor car the list no longer holds is placed where it stood, from the list read whole.
-  if (list && (cursor.empty() || keptAt)) {
+  const bool cursorLeft = list && !cursor.empty() && !keptAt;
+  if (list && !cursorLeft) {
     const auto& ids = list->ids();
     const PagePlan plan = planPage(ids, req, CursorPlace{keptAt, false});
     auto reply = bidListReply(plan, now, [&](std::string& items) {
@@ -756,18 +757,21 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
     if (reply && catalogue.version() == version) return std::move(*reply);
   }
   PagePlan plan;
-  std::vector<std::string> listed;
+  std::vector<CatalogueCar> cars;
   bool cursorListed = cursor.empty();
-  auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
-    listed = ids;
-    const auto at = rowIn(ids, [&ids](const std::string& id) {
-      return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+  if (!cursorLeft) {
+    std::vector<std::string> listed;
+    cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+      listed = ids;
+      const auto at = rowIn(ids, [&ids](const std::string& id) {
+        return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+      });
+      cursorListed = cursorListed || at.has_value();
+      plan = planPage(ids, req, CursorPlace{at, false});
+      return CarCatalogue::Run{plan.from, plan.to};
     });
-    cursorListed = cursorListed || at.has_value();
-    plan = planPage(ids, req, CursorPlace{at, false});
-    return CarCatalogue::Run{plan.from, plan.to};
-  });
-  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+    if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  }
   if (!cursorListed) {
     const CursorList list = readWithCursor(catalogue, bidOn(userId), nullptr, cursor);
     std::vector<std::string> ids;
