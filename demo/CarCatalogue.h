@@ -418,6 +418,9 @@ class CarCatalogue {
   // A publish id no car has had, in the range of the cars that come on sale while the demo runs;
   // none once it would pass the most a stored id holds.
   std::optional<std::string> newPublishIdLocked() const;
+  // A car source id no car has had, after the highest, as the seeded ones step; none once it
+  // would pass the most a stored id holds.
+  std::optional<std::string> newSourceIdLocked() const;
   // Links `car` after `last` of its session and keeps it; the car as read now.
   CatalogueCar appendLocked(CatalogueCar car, std::size_t last);
   // Numbers the cars still on sale of each sale of each session as of now, in publish-id order
