@@ -817,6 +817,13 @@ std::optional<std::string> CarCatalogue::newPublishIdLocked() const {
   return std::to_string(id);
 }
 
+std::optional<std::string> CarCatalogue::newSourceIdLocked() const {
+  // The seeded cars' source ids step by 3.
+  const long long id = highestIdsLocked().second + 3;
+  if (id > snapshot::kMostCarId) return std::nullopt;
+  return std::to_string(id);
+}
+
 CatalogueCar CarCatalogue::appendLocked(CatalogueCar car, std::size_t last) {
   car.chanelId = cars_[last].chanelId;
   car.channelName = cars_[last].channelName;
@@ -935,11 +942,11 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   for (const Row& row : kRows)
     if (cars_[last].cityId == kCities[row.city].id) rows.push_back(&row);
   if (rows.empty()) return std::nullopt;
-  const long long highestSource = highestIdsLocked().second;
   const std::size_t inSession = cars.all.size();
   // The sale grows no more once its ids would pass what a stored id holds.
   const auto newId = newPublishIdLocked();
-  if (!newId || highestSource + 3 > snapshot::kMostCarId) return std::nullopt;
+  const auto sourceId = newSourceIdLocked();
+  if (!newId || !sourceId) return std::nullopt;
   const std::string publishId = *newId;
   const long long number = std::atoll(publishId.c_str());
   const Row& row = *rows[inSession % rows.size()];
@@ -958,7 +965,7 @@ std::optional<CatalogueCar> CarCatalogue::addToSale(const std::string& chanelId)
   for (unsigned attempt = 0; attempt == 0 || (taken(car) && attempt < 64); ++attempt)
     drawOwnCar(car, row, 104729u * static_cast<unsigned>(number) + 7919u * attempt);
   car.publishId = publishId;
-  car.carSourceId = std::to_string(highestSource + 3);
+  car.carSourceId = *sourceId;
   car.tvaid = std::to_string(4100 + (row.city * 10) + static_cast<int>(number % 7));
   freshListing(car);
   car.stakes.clear();

@@ -201,6 +201,12 @@ std::string sellerVendorOf(const CarSale& sale);
 // Still offered: not ended, not sold.
 bool onSale(const CatalogueCar& car);
 
+// Whether the dealer `userId` follows the car.
+inline bool follows(const CatalogueCar& car, const std::string& userId) {
+  const auto stake = car.stakes.find(userId);
+  return stake != car.stakes.end() && stake->second.attention;
+}
+
 // The dealer's highest price of a round: his live bid or his tender, whichever is higher (the bid
 // on a tie), the price his deal tells him. Every list and page that shows "his price" reads this.
 const std::string& highestOwnPrice(const DealerStake& stake);
@@ -412,6 +418,9 @@ class CarCatalogue {
   // A publish id no car has had, in the range of the cars that come on sale while the demo runs;
   // none once it would pass the most a stored id holds.
   std::optional<std::string> newPublishIdLocked() const;
+  // A car source id no car has had, after the highest, as the seeded ones step; none once it
+  // would pass the most a stored id holds.
+  std::optional<std::string> newSourceIdLocked() const;
   // Links `car` after `last` of its session and keeps it; the car as read now.
   CatalogueCar appendLocked(CatalogueCar car, std::size_t last);
   // Numbers the cars still on sale of each sale of each session as of now, in publish-id order

@@ -294,11 +294,6 @@ void orderLikedCars(std::vector<CatalogueCar>& cars, const std::string& code, co
   std::stable_sort(cars.begin(), cars.end(), (at == orders.end() ? orders.find("12") : at)->second);
 }
 
-bool follows(const CatalogueCar& car, const std::string& userId) {
-  const auto stake = car.stakes.find(userId);
-  return stake != car.stakes.end() && stake->second.attention;
-}
-
 // Whether each car the liked list served a dealer since his first page was ordered as followed:
 // the list orders its cursor car as it was ordered when served (the cars followed come first),
 // however the dealer has followed or unfollowed it since, so its pages go on from where that row

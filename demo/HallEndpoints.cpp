@@ -70,9 +70,25 @@ int smallType(const std::string& channelType) {
   return 1;
 }
 
+// What sets a row of each kind apart: a later day's start, and a small circle's kind of sale.
+struct RowKind {
+  bool tomorrow = false;
+  bool circle = false;
+};
+
+RowKind rowKind(Sale::Kind kind) {
+  switch (kind) {
+    case Sale::Kind::Today: return {false, false};
+    case Sale::Kind::Tomorrow: return {true, false};
+    case Sale::Kind::CircleToday: return {false, true};
+    case Sale::Kind::CircleTomorrow: return {true, true};
+  }
+  return {};
+}
+
 json saleRow(const Sale& which, const SaleCars& sale, std::time_t now) {
   const CatalogueCar& car = sale.first;
-  const bool tomorrow = which.tomorrow(now);
+  const auto [tomorrow, circle] = rowKind(which.kind(now));
   const auto [hour, minutes] = hallTime(*sale.starts, tomorrow);
   // The cars as read carry their sale's name.
   json row = {{"id", which.id()},
@@ -87,7 +103,7 @@ json saleRow(const Sale& which, const SaleCars& sale, std::time_t now) {
               {"beginMinTime", minutes},
               {"timeLeft", std::to_string(sale.secondsLeft)},
               {"channelType", std::stoi(car.channelType.empty() ? "0" : car.channelType)}};
-  if (which.circle) {
+  if (circle) {
     row["channelType"] = 1;
     row["channelSmallType"] = smallType(car.channelType);
   }
@@ -114,9 +130,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
       auto [at, added] = sessions.try_emplace(car.chanelId);
       if (added) order.push_back(car.chanelId);
       Session& session = at->second;
-      auto stake = car.stakes.find(userId);
-      const bool follows = stake != car.stakes.end() && stake->second.attention;
-      carsOf(session, Sale::of(car)).add(car, follows, biddingStartOf(car, now));
+      carsOf(session, Sale::of(car)).add(car, follows(car, userId), biddingStartOf(car, now));
     }
     json list = json::array();
     for (const auto& id : order)

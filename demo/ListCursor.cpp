@@ -20,15 +20,12 @@ CatalogueCar asListed(CatalogueCar car) {
   return car;
 }
 
-std::size_t CursorList::after() const {
-  if (!at) return cars.size();
-  return left ? *at : *at + 1;
-}
-
-std::optional<std::size_t> CursorList::through() const {
+std::optional<std::size_t> CursorPlace::through() const {
   if (!at) return std::nullopt;
   return left ? *at : *at + 1;
 }
+
+std::size_t CursorPlace::after(std::size_t rows) const { return through().value_or(rows); }
 
 CursorList readWithCursor(const CarCatalogue& catalogue, const CarTest& keep,
                           const std::function<void(std::vector<CatalogueCar>&)>& order, const std::string& cursor,

@@ -36,20 +36,26 @@ const std::vector<std::string>& cursorListPaths();
 // time left; any other car (one still on sale, not yet bidding or bidding) as it reads.
 CatalogueCar asListed(CatalogueCar car);
 
-// A list's cars in its order, and where its cursor car stands among them.
-struct CursorList {
-  std::vector<CatalogueCar> cars;
+// Where a list's cursor car stands among the list's rows.
+struct CursorPlace {
   // The cursor car's row; for a car that has left the list, the row of the first car after its
   // place (the count of the cars before it). None when no car has the cursor's publish id.
   std::optional<std::size_t> at;
-  bool left = false;  // the cursor car is not one of `cars`
+  bool left = false;  // the cursor car is not one of the rows
 
-  // The row a page after the cursor starts at: the one after a listed car, a left car's place;
-  // past the end for an unknown cursor.
-  std::size_t after() const;
   // The rows a rebuild through the cursor car gives: through a listed car, up to a left car's
   // place; none for an unknown cursor.
   std::optional<std::size_t> through() const;
+  // The row a page after the cursor starts at, of a list of `rows` rows: the one after a listed
+  // car, a left car's place; past the end for an unknown cursor.
+  std::size_t after(std::size_t rows) const;
+};
+
+// A list's cars in its order, and where its cursor car stands among them.
+struct CursorList : CursorPlace {
+  std::vector<CatalogueCar> cars;
+
+  std::size_t after() const { return CursorPlace::after(cars.size()); }
 };
 
 // The list's cars, as `keep` (under the catalogue's lock, on each car as kept) takes them and

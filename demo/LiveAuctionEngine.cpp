@@ -314,15 +314,20 @@ std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
 
 LiveAuctionEngine::Lot* LiveAuctionEngine::findLocked(const std::string& publishId) {
   catchUpLocked();
-  for (auto& [key, lot] : lots_) {
-    if (lot.seed.publishId != publishId) continue;
-    // Handed out to change: told to the store with the next save, and its next moment queued
-    // anew before the next step runs.
-    lotsTold_.changed(publishId);
-    touched_.push_back(key);
-    wakeTickerLocked();
-    return &lot;
-  }
+  // One of lots_, which this call may change.
+  Lot* lot = const_cast<Lot*>(lotLocked(publishId));
+  if (!lot) return nullptr;
+  // Handed out to change: told to the store with the next save, and its next moment queued anew
+  // before the next step runs.
+  lotsTold_.changed(publishId);
+  touched_.push_back(lot->key);
+  wakeTickerLocked();
+  return lot;
+}
+
+const LiveAuctionEngine::Lot* LiveAuctionEngine::lotLocked(const std::string& publishId) const {
+  for (const auto& [key, lot] : lots_)
+    if (lot.seed.publishId == publishId) return &lot;
   return nullptr;
 }
 
@@ -418,10 +423,8 @@ void LiveAuctionEngine::onMessage(SocketSession& session, const std::string& tex
     connection.vendorId = bar == std::string::npos ? "" : rest.substr(bar + 1);
     // The round may have moved since the follower read the car (its detail can take long to
     // arrive): it is told the round as it stands, in the push that moved it there.
-    for (const auto& [key, lot] : lots_) {
-      if (lot.seed.publishId != connection.publishId) continue;
-      if (const auto told = standingPush(lot, connection, clock())) session.send(*told);
-      break;
+    if (const Lot* lot = lotLocked(connection.publishId)) {
+      if (const auto told = standingPush(*lot, connection, clock())) session.send(*told);
     }
   } else if (startsWith(text, "LeaveAuctionDetail&", rest)) {
     if (connection.publishId == rest) connection.publishId.clear();
@@ -552,6 +555,11 @@ std::optional<std::string> LiveAuctionEngine::standingPush(const Lot& lot, const
   if (lot.phase == Lot::Phase::Bidding) return updateText(lot, lot.bidCount > 0 ? "update" : "add", now);
   if (lot.phase == Lot::Phase::Ended && lot.outcome) return dealPush(lot, follower, *lot.outcome).dump();
   return std::nullopt;
+}
+
+const LiveAuctionEngine::Lot* LiveAuctionEngine::endedRound(const Lot& lot) {
+  if (lot.phase == Lot::Phase::Ended) return &lot;
+  return lot.phase == Lot::Phase::Bidding ? nullptr : lot.lastRound.get();
 }
 
 std::pair<int, std::string> LiveAuctionEngine::highestTender(const Lot& lot) {
@@ -1116,16 +1124,12 @@ bool LiveAuctionEngine::takeTender(const std::string& publishId, const std::stri
 
 std::optional<nlohmann::json> LiveAuctionEngine::dealFor(const std::string& publishId, const std::string& vendorId) const {
   std::lock_guard lock(mutex_);
-  for (const auto& [key, lot] : lots_) {
-    if (lot.seed.publishId != publishId) continue;
-    // A car back in its sale tells the deal of its last round until its next round bids.
-    const Lot* ended = lot.phase == Lot::Phase::Ended ? &lot : lot.phase != Lot::Phase::Bidding ? lot.lastRound.get() : nullptr;
-    if (!ended || !ended->outcome) return std::nullopt;
-    Connection asker;
-    asker.vendorId = vendorId;
-    return dealPush(*ended, asker, *ended->outcome);
-  }
-  return std::nullopt;
+  const Lot* lot = lotLocked(publishId);
+  const Lot* ended = lot ? endedRound(*lot) : nullptr;
+  if (!ended || !ended->outcome) return std::nullopt;
+  Connection asker;
+  asker.vendorId = vendorId;
+  return dealPush(*ended, asker, *ended->outcome);
 }
 
 bool LiveAuctionEngine::end(const std::string& publishId, std::optional<DealOutcome> outcome) {

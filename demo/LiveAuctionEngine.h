@@ -304,8 +304,13 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   nlohmann::json dealPush(const Lot& lot, const Connection& follower, DealOutcome outcome) const;
   // The push that tells `follower` the round as it stands `now`: the start's ("add") while no bid
   // has come, the last bid's ("update") after one, the end's ("deal") once it ended (the latest
-  // outcome while it waits for its seller or after the answer); none before bidding begins.
+  // outcome while it waits for its seller or after the answer); none before bidding begins. A car
+  // back in its sale tells nothing here, although dealFor tells its last round's deal: the page
+  // that joins it shows the car waiting for its next round, which a deal would end.
   std::optional<std::string> standingPush(const Lot& lot, const Connection& follower, double now) const;
+  // The round whose deal the car tells: the lot's own once it ended; for a car back in its sale,
+  // the round that ended before it, until the next one bids; none while it bids.
+  static const Lot* endedRound(const Lot& lot);
   // The car's highest tender in hundreds (0 for none) and the dealer who gave it ("" for a seeded one).
   static std::pair<int, std::string> highestTender(const Lot& lot);
   // The price that stands at the end: a taken tender that no bid went past, else the bids' price
@@ -321,6 +326,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // request never meets a round whose end or tender period has passed as if it ran on (the ticker
   // may run the steps due up to a second late).
   Lot* findLocked(const std::string& publishId);
+  // The lot with this publish id as it is, to read (mutex_ held); none for an unknown car.
+  const Lot* lotLocked(const std::string& publishId) const;
   // Runs the steps due by now, when the ticker runs them (mutex_ held).
   void catchUpLocked();
   // The user id of the marketplace dealer with this vendor id; "" for a rival or an unknown one.

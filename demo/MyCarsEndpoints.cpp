@@ -138,9 +138,9 @@ std::string cursorCarOf(const json& req) {
   return throughCurrent(req) ? text(req, "currentPublishId") : text(req, "splitPoint");
 }
 
-// The page of a list of `ids` that `req` asks for, its cursor car (cursorCarOf) at row `at` of
-// them, or, when it has `left` the list, placed there (see ListCursor); none when no car has its id.
-PagePlan planPage(const std::vector<std::string>& ids, const json& req, std::optional<std::size_t> at, bool left) {
+// The page of a list of `ids` that `req` asks for, its cursor car (cursorCarOf) standing at `place`
+// among them.
+PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorPlace& place) {
   std::size_t pageSize = kDefaultPageSize;
   if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
   const std::string cursor = text(req, "splitPoint");
@@ -149,21 +149,17 @@ PagePlan planPage(const std::vector<std::string>& ids, const json& req, std::opt
   plan.to = std::min(pageSize, ids.size());
   if (throughCurrent(req)) {
     // Through the car asked for (or the place where it stood), whole pages.
-    if (at) {
-      plan.index = std::min(*at, ids.size());
+    if (place.at) {
+      plan.index = std::min(*place.at, ids.size());
       plan.pages = static_cast<int>(plan.index / pageSize) + 1;
       plan.to = std::min(ids.size(), static_cast<std::size_t>(plan.pages) * pageSize);
     }
   } else if (!cursor.empty()) {
-    plan.from = !at ? ids.size() : left ? *at : *at + 1;
+    plan.from = place.after(ids.size());
     plan.to = std::min(plan.from + pageSize, ids.size());
   }
   plan.next = plan.to > plan.from ? ids[plan.to - 1] : cursor;
   return plan;
-}
-
-PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorList& list) {
-  return planPage(ids, req, list.at, list.left);
 }
 
 Response pageReply(const PagePlan& plan, json items, const std::string& now) {
@@ -502,10 +498,7 @@ namespace {
 
 // The cars on sale the dealer follows.
 CarTest followedOnSale(const std::string& userId) {
-  return [userId](const CatalogueCar& car) {
-    const auto stake = car.stakes.find(userId);
-    return stake != car.stakes.end() && stake->second.attention && onSale(car);
-  };
+  return [userId](const CatalogueCar& car) { return follows(car, userId) && onSale(car); };
 }
 
 }  // namespace
@@ -749,9 +742,10 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
   const auto list = index.at(userId, version);
   const auto keptAt = list ? rowIn(list->ids(), [&list](const std::string& id) { return list->rowOf(id); }) : std::nullopt;
   // A cursor car the list no longer holds is placed where it stood, from the list read whole.
-  if (list && (cursor.empty() || keptAt)) {
+  const bool cursorLeft = list && !cursor.empty() && !keptAt;
+  if (list && !cursorLeft) {
     const auto& ids = list->ids();
-    const PagePlan plan = planPage(ids, req, keptAt, false);
+    const PagePlan plan = planPage(ids, req, CursorPlace{keptAt, false});
     auto reply = bidListReply(plan, now, [&](std::string& items) {
       return catalogue.readEachNow(ids, plan.from, plan.to, [&](const CatalogueCar& car, std::time_t wallNow) {
         // A car the dealer no longer has a stake in is not the list's: the list is read again.
@@ -763,18 +757,21 @@ Response bidCarPage(const CarCatalogue& catalogue, BidListIndex& index, const st
     if (reply && catalogue.version() == version) return std::move(*reply);
   }
   PagePlan plan;
-  std::vector<std::string> listed;
+  std::vector<CatalogueCar> cars;
   bool cursorListed = cursor.empty();
-  auto cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
-    listed = ids;
-    const auto at = rowIn(ids, [&ids](const std::string& id) {
-      return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+  if (!cursorLeft) {
+    std::vector<std::string> listed;
+    cars = catalogue.carsWhere(bidOn(userId), [&](const std::vector<std::string>& ids) {
+      listed = ids;
+      const auto at = rowIn(ids, [&ids](const std::string& id) {
+        return static_cast<std::size_t>(std::find(ids.begin(), ids.end(), id) - ids.begin());
+      });
+      cursorListed = cursorListed || at.has_value();
+      plan = planPage(ids, req, CursorPlace{at, false});
+      return CarCatalogue::Run{plan.from, plan.to};
     });
-    cursorListed = cursorListed || at.has_value();
-    plan = planPage(ids, req, at, false);
-    return CarCatalogue::Run{plan.from, plan.to};
-  });
-  if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+    if (catalogue.version() == version) index.keep(userId, version, std::move(listed));
+  }
   if (!cursorListed) {
     const CursorList list = readWithCursor(catalogue, bidOn(userId), nullptr, cursor);
     std::vector<std::string> ids;

@@ -17,11 +17,6 @@ using nlohmann::json;
 constexpr std::size_t kPopUpCars = 3;
 constexpr std::size_t kRecommendedCars = 12;
 
-bool follows(const CatalogueCar& car, const std::string& userId) {
-  auto stake = car.stakes.find(userId);
-  return stake != car.stakes.end() && stake->second.attention;
-}
-
 const char* kListKeys[] = {"brandSearch", "serialSearch", "moneySearch", "yearSearch", "conditionSearch", "onLineSearch"};
 
 json anyCondition() {
@@ -162,8 +157,8 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     std::size_t from = 0, to = std::min(pageSize, matching.size()), pageIndex = 0;
     if (rebuild) {
       // The rows the dealer had: through the page of the car opened last (or of where it stood).
-      if (const auto through = list.through()) {
-        pageIndex = std::min(*through - (list.left ? 0 : 1), matching.size());
+      if (list.at) {
+        pageIndex = std::min(*list.at, matching.size());
         to = std::min(matching.size(), (pageIndex / pageSize + 1) * pageSize);
       }
     } else if (cursor != "0") {

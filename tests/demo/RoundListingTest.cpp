@@ -285,6 +285,49 @@ TEST_F(RoundListing, AFollowerWhoJoinsLateIsToldTheRoundAsItStands) {
   engine_->onClose(there);
 }
 
+// A car back in its sale with the round that ended before it, as a state kept before each round
+// was a listing of its own holds it, shows the wait for its next round: a page that opens it
+// joins no deal, which would end that wait on the page, while the end-of-round request (asked by a
+// page that watched the last round run out) still tells that round's deal.
+TEST_F(RoundListing, ACarBackInItsSaleTellsItsLastDealOnlyWhenAskedForIt) {
+  const std::string car = freshCar();
+  ASSERT_FALSE(car.empty());
+  json state = engine_->snapshot();
+  ASSERT_TRUE(engine_->startBidding(car));
+  ASSERT_NO_FATAL_FAILURE(bid(first_, car));
+  ASSERT_TRUE(engine_->end(car, DealOutcome::Deal));
+  json ended = engine_->snapshot();
+  const auto lotAt = [&car](const json& kept) {
+    const json& lots = kept.at("lots");
+    std::size_t at = 0;
+    while (at < lots.size() && textOf(lots[at].at("seed"), "publishId") != car) ++at;
+    return at;
+  };
+  const std::size_t waitingAt = lotAt(state), endedAt = lotAt(ended);
+  ASSERT_LT(waitingAt, state["lots"].size());
+  ASSERT_LT(endedAt, ended["lots"].size());
+  json& lastRound = ended["lots"][endedAt];
+  lastRound.erase("seed");
+  state["lots"][waitingAt]["lastRound"] = lastRound;
+  engine_->restore(state);
+  ASSERT_EQ(engine_->lot(car)->phase, "waiting");
+  ASSERT_EQ(textOf(detail(first_, "/ChannelData/GetAuctionDetail.ashx", car).value("data", json()), "state"), "1");
+
+  const json told = deal(first_, car);
+  EXPECT_EQ(textOf(told, "result"), "5") << told.dump();
+  EXPECT_EQ(textOf(told, "publishId"), car);
+  EXPECT_EQ(textOf(told, "dealTvaid"), first_.vendorId) << told.dump();
+
+  RecordingSession page;
+  engine_->onOpen(page);
+  engine_->onMessage(page, "Login&" + first_.session);
+  engine_->onMessage(page, "AuctionDetail&" + car + "|" + first_.vendorId);
+  engine_->onClose(page);
+  const auto texts = page.texts();
+  ASSERT_FALSE(texts.empty()) << "no answer to the login";
+  EXPECT_EQ(texts.size(), 1u) << texts.back();
+}
+
 // Each dealer's deposit is its own: a dealer who signs up has none and no records; the seeded
 // dealers start with their own opening and only the holds of their own highest prices; a bid
 // that leads freezes 2000, being outbid releases it, a round won charges it toward the order;
