@@ -77,7 +77,7 @@ std::optional<LookupPlate> plateOf(const CarCatalogue& catalogue, const std::str
   }
   for (const auto& car : catalogue.carsWhere([&plate](const CatalogueCar& c) { return !c.licenseNumber.empty() && c.licenseNumber == plate; })) {
     LookupPlate found{car.licenseNumber, car.vin, car.engineNumber, car.cityName, car.cityId};
-    if (auto stake = car.stakes.find(userId); stake != car.stakes.end()) found.followed = stake->second.attention;
+    found.followed = follows(car, userId);
     return found;
   }
   return std::nullopt;
