@@ -310,7 +310,7 @@ CatalogueCar carFromRow(const Row& row, int index, std::time_t now) {
       // A listing with a lottery opens it when its order is paid; a done order drew it.
       if (marked(row, 'l') && stage == 3) {
         order.canLottery = "2";
-        order.lotteryAmount = "288";
+        order.lotteryAmount = std::to_string(kSeededDrawnPrizeYuan);
       } else if (marked(row, 'l') && stage == 2) {
         order.canLottery = "1";
       }
@@ -1170,7 +1170,7 @@ bool CarCatalogue::drawLottery(const std::string& publishId) {
   std::optional<LotteryPrize> prize;
   update(publishId, [&](CatalogueCar& car) {
     if (!car.order || car.order->canLottery != "1") return;
-    car.order->lotteryAmount = std::to_string(88 + (std::atoi(publishId.c_str()) % 7) * 50);
+    car.order->lotteryAmount = std::to_string(lotteryPrizeYuan(publishId));
     car.order->canLottery = "2";
     settlePayTotal(*car.order);
     settleSale(car);

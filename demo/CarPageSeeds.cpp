@@ -1,7 +1,9 @@
 #include "demo/CarPageSeeds.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
+#include <string>
 #include <utility>
 
 #include "demo/CoreEndpoints.h"
@@ -66,14 +68,14 @@ const std::vector<CarSpec>& carPageSpecs() {
          o.canLottery = "1";
        },
        std::nullopt},
-      // Done, the lottery of its listing drawn (288 yuan), a promotion taken off.
+      // Done, the lottery of its listing drawn before the marketplace opened, a promotion taken off.
       {"奥迪", "A4L", "奥迪A4L 2013款 35TFSI 自动舒适型", 2,
        [](CatalogueCar& car, CarOrder& o) {
          car.promotionFee = "100";
          car.isLottery = true;
          o.publishStatus = "3";
          o.canLottery = "2";
-         o.lotteryAmount = "288";
+         o.lotteryAmount = std::to_string(kSeededDrawnPrizeYuan);
        },
        std::nullopt},
       // Failed before payment, 300 yuan agreed in arbitration.
@@ -120,6 +122,8 @@ const std::vector<CarSpec>& carPageSpecs() {
 }
 
 }  // namespace
+
+int lotteryPrizeYuan(const std::string& publishId) { return 88 + (std::atoi(publishId.c_str()) % 7) * 50; }
 
 bool carPageCar(const CatalogueCar& car) {
   const int id = std::atoi(car.publishId.c_str());
@@ -245,7 +249,10 @@ void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                orderWebPage(market, catalogue, "幸运大抽奖", [catalogue](const Request& request, const CatalogueCar& car) {
                  // Its 抽奖 link is the page's own address with "draw".
                  if (request.field("draw") == "1") catalogue->drawLottery(car.publishId);
-                 const CarOrder order = *catalogue->byPublishId(car.publishId)->order;
+                 // The order as it stands after the draw; its car may be gone meanwhile.
+                 const auto after = catalogue->byPublishId(car.publishId);
+                 if (!after || !after->order) return htmlPage("幸运大抽奖", "<p>订单不存在</p>", 404);
+                 const CarOrder& order = *after->order;
                  const std::string link = "?orderid=" + order.orderSerial + "&t=" + request.field("t") + "&draw=1";
                  return htmlPage("幸运大抽奖", order.canLottery == "2"   ? "<p>恭喜您抽中" + order.lotteryAmount + "元！</p>"
                                                  : order.canLottery == "1" ? "<p><a href=\"" + link + "\">抽奖</a></p>"
@@ -257,7 +264,9 @@ void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
   server.route("POST", kDrawLotteryPath, [catalogue](const Request& request) {
     const std::string publishId = request.field("publish_id");
     if (!catalogue->drawLottery(publishId)) return Response::json({{"drawn", false}}, 400);
-    auto car = catalogue->byPublishId(publishId);
+    // Drawn; its car may be gone by now, and with it the prize to tell.
+    const auto car = catalogue->byPublishId(publishId);
+    if (!car || !car->order) return Response::json({{"drawn", true}, {"message", "车辆不存在"}}, 404);
     return Response::json({{"drawn", true}, {"lotteryAmount", car->order->lotteryAmount}});
   });
 }

@@ -21,6 +21,14 @@ inline constexpr char kLotteryPagePath[] = "/LuckDraw/Lottery.aspx";
 inline constexpr char kDisputePagePath[] = "/Order/Dispute.aspx";
 inline constexpr char kDrawLotteryPath[] = "/demo/lottery";
 
+// The prize the lottery of the car's order draws, in yuan: 88 to 388 in steps of 50, the same for
+// the same car. Every draw while the marketplace runs gives this.
+int lotteryPrizeYuan(const std::string& publishId);
+// The prize of the orders seeded as drawn before the marketplace opened, one figure for all of
+// them (the demo dealer's opening balance holds them: see MoneyMarket::payPrize). A figure a draw
+// can give, though not their own cars' draw: they came drawn so, and stores kept since hold it.
+inline constexpr int kSeededDrawnPrizeYuan = 288;
+
 // Appends the cars (publish ids from 31901), made from the seed's own ended cars, each a car of its
 // own; their orders are dated a week before `now` (wall time).
 void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now);
@@ -53,7 +61,8 @@ std::string orderPageAddress(const std::string& baseUrl, const char* path, const
 //   GET  kDisputePagePath?orderid=&t=   the dispute page
 //   POST kDrawLotteryPath               "publish_id": draws that car's lottery (the demo's switch)
 // An order page opens for the order's buyer in the session its address was made for; otherwise
-// it says the sign-in has ended (401), or that the order does not exist (404).
+// it says the sign-in has ended (401), or that the order does not exist (404), as it does when
+// the order's car is gone by the time the page reads it after a draw. The switch answers 404 then.
 void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue);
 
 }  // namespace demo

@@ -58,6 +58,10 @@ constexpr int kReleaseKind = snapshot::kReleaseRecord;
 constexpr int kTipKind = snapshot::kTipRecord;
 constexpr int kPrizeKind = snapshot::kPrizeRecord;
 
+// The detail of the top-up a dealer's balance opened with; a top-up the card network paid later
+// names its order.
+constexpr char kOpeningDetail[] = "银联在线充值";
+
 // The detail of an order's prize record; the record is known by its beginning, which names the order.
 std::string prizeDetailHead(const std::string& orderSerial) { return "订单" + orderSerial + "，"; }
 constexpr int kBidDepositPayment = snapshot::kBidDepositRecord;  // a freeze or release of a bid's deposit
@@ -244,7 +248,7 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
     const auto dealer = core_->dealerForLogin(login);
     const int64_t opening = dealer ? fenFromYuan(dealer->profile.value("fund", json("0"))) : 0;
     if (opening > 0) {
-      addRecord(entry, kTopUpKind, opening, "银联在线充值",
+      addRecord(entry, kTopUpKind, opening, kOpeningDetail,
                 localTimeTextAt(now() - 3 * 24 * 3600, "%Y-%m-%d 09:30:00"), 0);
     }
   }
@@ -313,22 +317,13 @@ bool MoneyMarket::moveHold(const DepositHold& hold) {
     Ledger& entry = ledger(dealer->login);
     const auto held = std::find(entry.holds.begin(), entry.holds.end(), hold.publishId);
     const std::string car = hold.carTitle.empty() ? "车辆：" + hold.publishId : "车辆：" + hold.carTitle;
-    // A seeded hold was funded with the opening balance; any other is taken from what is available.
-    const bool funded = hold.seeded && !entry.records.empty();
     switch (hold.kind) {
       case DepositHold::Kind::Freeze:
         if (held != entry.holds.end()) return true;
-        if (!funded && entry.availableFen < kBidHoldFen) return false;
+        // A seeded hold was funded with the opening balance; any other is taken from what is available.
+        if (!(hold.seeded && fundFromOpeningLocked(entry, kBidHoldFen)) && entry.availableFen < kBidHoldFen) return false;
         entry.holds.push_back(hold.publishId);
-        if (funded) {
-          // The opening top-up funded the hold the dealer came with.
-          json& opening = entry.records.back();
-          entry.changed(0);
-          opening["billAmount"] = yuanText(fenFromYuan(opening.value("billAmount", std::string("0"))) + kBidHoldFen);
-        }
         addRecord(entry, kFreezeKind, -kBidHoldFen, car + "，最高出价", hold.time, kBidDepositPayment);
-        // A larger opening top-up moves every balance after it.
-        if (hold.seeded) rebalance(entry);
         break;
       case DepositHold::Kind::Release:
       case DepositHold::Kind::Charge:
@@ -342,6 +337,19 @@ bool MoneyMarket::moveHold(const DepositHold& hold) {
     available = entry.availableFen;
   }
   carryFund(*dealer, available);
+  return true;
+}
+
+bool MoneyMarket::fundFromOpeningLocked(Ledger& entry, int64_t deltaFen) {
+  if (entry.records.empty()) return false;
+  json& opening = entry.records.back();
+  if (opening.value("guaFundBillType", 0) != kTopUpKind || opening.value("billDetail", std::string()) != kOpeningDetail) return false;
+  const int64_t openingFen = fenFromYuan(json(opening.value("billAmount", std::string())));
+  if (openingFen + deltaFen < 0) return false;
+  ++changes_;
+  opening["billAmount"] = yuanText(openingFen + deltaFen);
+  // Every balance after it moves with it (and so every record is marked changed, this one too).
+  rebalance(entry);
   return true;
 }
 
@@ -378,14 +386,7 @@ bool MoneyMarket::payPrize(const LotteryPrize& prize) {
       if (record.value("guaFundBillType", 0) == kPrizeKind && record.value("billDetail", std::string()).starts_with(head)) return true;
     // A prize drawn before the marketplace opened is held in the figure the dealer came with: his
     // opening top-up is that figure less the prize, which comes back here.
-    if (prize.beforeOpening && !entry.records.empty() && entry.records.back().value("guaFundBillType", 0) == kTopUpKind) {
-      json& opening = entry.records.back();
-      const int64_t openingFen = fenFromYuan(json(opening.value("billAmount", std::string())));
-      if (openingFen >= fen) {
-        opening["billAmount"] = yuanText(openingFen - fen);
-        rebalance(entry);
-      }
-    }
+    if (prize.beforeOpening) fundFromOpeningLocked(entry, -fen);
     addRecord(entry, kPrizeKind, fen, head + "车辆：" + prize.carTitle + "，抽奖奖金" + yuanText(fen) + "元", nowText(), 0);
     available = entry.availableFen;
   }
@@ -496,6 +497,8 @@ using snapshot::kMostFigureFen;
 using snapshot::kMostRecordFen;
 using snapshot::kMostRecords;
 
+// A stored ledger as it may be read back: each record readable and within what a record holds,
+// and the figures what the records add up to.
 template <typename Ledger>
 void checkLedger(const Ledger& ledger, const std::string& login) {
   for (int64_t fen : {ledger.availableFen, ledger.frozenFen}) snapshot::within<int64_t>(fen, 0, kMostFigureFen, login + "'s deposit");
@@ -511,6 +514,23 @@ void checkLedger(const Ledger& ledger, const std::string& login) {
     const int64_t fen = fenFromYuan(json(amount.starts_with("-") ? amount.substr(1) : amount));
     snapshot::within<int64_t>(fen, 0, kMostRecordFen, "deposit record of " + login);
   }
+  // The figures are the records added up, oldest first, as every move works them out: no record
+  // takes either below nothing (nor past what a figure holds), and the stored figures are what
+  // the records come to. So the first move after the start, which works them out anew, finds
+  // them as they were read.
+  int64_t available = 0, frozen = 0;
+  for (auto record = ledger.records.rbegin(); record != ledger.records.rend(); ++record) {
+    const auto [availableBy, frozenBy] = movedBy(*record);
+    available += availableBy;
+    frozen += frozenBy;
+    const bool below = available < 0 || frozen < 0;
+    if (below || available > kMostFigureFen || frozen > kMostFigureFen) {
+      throw std::out_of_range("a stored deposit record's amount is out of range: record " + record->value("id", std::string()) +
+                              " of " + login + " takes the deposit " + (below ? "below nothing" : "past its most"));
+    }
+  }
+  if (available != ledger.availableFen) throw std::out_of_range("a stored available deposit is out of range");
+  if (frozen != ledger.frozenFen) throw std::out_of_range("a stored frozen deposit is out of range");
 }
 
 }  // namespace
@@ -623,26 +643,7 @@ void MoneyMarket::restore(const json& state) {
       for (auto at = records.rbegin(); at != records.rend(); ++at) into.push_back(std::move(at->second));
     }
   }
-  for (const auto& [login, ledger] : ledgers) {
-    checkLedger(ledger, login);
-    // The figures are the records added up, oldest first, as every move works them out: no record
-    // takes either below nothing (nor past what a figure holds), and the stored figures are what
-    // the records come to. So the first move after the start, which works them out anew, finds
-    // them as they were read.
-    int64_t available = 0, frozen = 0;
-    for (auto record = ledger.records.rbegin(); record != ledger.records.rend(); ++record) {
-      const auto [availableBy, frozenBy] = movedBy(*record);
-      available += availableBy;
-      frozen += frozenBy;
-      const bool below = available < 0 || frozen < 0;
-      if (below || available > kMostFigureFen || frozen > kMostFigureFen) {
-        throw std::out_of_range("a stored deposit record's amount is out of range: record " + record->value("id", std::string()) +
-                                " of " + login + " takes the deposit " + (below ? "below nothing" : "past its most"));
-      }
-    }
-    if (available != ledger.availableFen) throw std::out_of_range("a stored available deposit is out of range");
-    if (frozen != ledger.frozenFen) throw std::out_of_range("a stored frozen deposit is out of range");
-  }
+  for (const auto& [login, ledger] : ledgers) checkLedger(ledger, login);
   std::map<std::string, Order> orders;
   for (const auto& [tn, item] : state.at("orders").items()) {
     Order& order = orders[tn];

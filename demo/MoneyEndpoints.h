@@ -55,9 +55,10 @@ class MoneyMarket {
   // A move a round made of a dealer's deposit, once for each car (a second freeze of one car, or a
   // release of a car not held, changes nothing); a deal's move releases the hold as above. A seeded
   // freeze was funded with the dealer's opening balance: its available figure stays as it came.
-  // Any other freeze is taken from what is available, and only when that covers it: a freeze it
-  // cannot cover is not taken (false; no record, and the release that follows changes nothing), so
-  // the available figure never goes below zero. False too for an unknown dealer.
+  // Any other freeze (a seeded one too, of a dealer who came with no balance) is taken from what is
+  // available, and only when that covers it: a freeze it cannot cover is not taken (false; no
+  // record, and the release that follows changes nothing), so the available figure never goes
+  // below zero. False too for an unknown dealer.
   bool moveHold(const DepositHold& hold);
 
   // A tip of `amountFen` to the dealer's customer manager, paid from what is available as a record
@@ -67,7 +68,9 @@ class MoneyMarket {
   // The prize drawn on an order, paid back to its buyer's available deposit as one record of its
   // own (代金券充值) naming the order and the prize. Once for each order: a prize whose record the
   // deposit holds already changes nothing (true). False for an unknown buyer or a prize that is
-  // not a positive amount.
+  // not a positive amount. A prize drawn before the marketplace opened is held in the balance the
+  // dealer came with, so his available figure stays as it came; when that balance cannot hold it
+  // (he came with less than the prize, or with none) it is paid on top, as a prize drawn later is.
   bool payPrize(const LotteryPrize& prize);
 
   // A new order of `amountFen` for the dealer; its transaction number.
@@ -129,6 +132,11 @@ class MoneyMarket {
   // Later logins, the centre and a bid's check of the deposit read the available figure from the
   // dealer's profile: it is carried there after each move (called without mutex_ held).
   void carryFund(Dealer dealer, int64_t availableFen);
+  // Moves the dealer's opening top-up (his oldest record: the balance he came with) by `deltaFen`
+  // for what the seed holds in it, and the figures and every balance after it follow (mutex_
+  // held). False, and nothing changed, when he came with no such top-up or it holds less than a
+  // negative `deltaFen` takes: the caller then moves what is available instead.
+  bool fundFromOpeningLocked(Ledger& entry, int64_t deltaFen);
   // Works the figures and each record's balance after it out from the records, oldest first.
   static void rebalance(Ledger& entry);
   // The figures moved by `record`, the record after those they add up to, and its balance set.

@@ -6,12 +6,16 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
 #include "demo/CarPageSeeds.h"
 #include "demo/CoreEndpoints.h"
+#include "demo/Server.h"
+#include "tests/demo/DemoCall.h"
 #include "tests/demo/StoredFile.h"
 #include "tests/demo/TempFolder.h"
 
@@ -301,6 +305,47 @@ TEST(LotteryPrize, OnlyTheBuyerInHisSessionOpensAnOrdersPages) {
   // In the new session the order page gives a new address, which opens.
   EXPECT_NE(pageOf(owner, "lotteryAddress"), ownLottery);
   EXPECT_NE(get(pageOf(owner, "lotteryAddress")).body.find("draw=1"), std::string::npos);
+}
+
+// A car gone by the time its draw is read back (taken out of the catalogue meanwhile) is refused
+// clearly: the lottery page says the order does not exist, the demo's switch that it drew but has
+// no prize to tell; neither brings the marketplace down, which still serves the next request.
+TEST(LotteryPrize, ACarGoneOnceItsLotteryIsDrawnIsRefusedClearly) {
+  Server server;
+  const auto core = installCoreEndpoints(server);
+  const auto cars = std::make_shared<CarCatalogue>(server.baseUrl());
+  installCarPageEndpoints(server, core, cars);
+  const auto open = cars->carsWhere([](const CatalogueCar& car) {
+    return car.order && car.order->buyerUserId == kDemoDealerUserId && car.order->canLottery == "1" && car.order->publishStatus != "1";
+  });
+  ASSERT_GE(open.size(), 2u) << "paid orders whose lottery is open";
+  // Whoever is told of a prize drawn on these orders takes the car out at once.
+  std::set<std::string> toTakeOut;
+  for (const auto& car : open) toTakeOut.insert(car.order->orderSerial);
+  cars->setPrizeListener([catalogue = cars.get(), toTakeOut](const LotteryPrize& prize) {
+    if (!toTakeOut.count(prize.orderSerial)) return;
+    const auto ofPrize = [&prize](const CatalogueCar& car) { return car.order && car.order->orderSerial == prize.orderSerial; };
+    for (const auto& car : catalogue->carsWhere(ofPrize)) catalogue->remove({car.publishId});
+  });
+  const std::string session = core->openSession(kDemoDealerLogin);
+  const std::string serial = open[0].order->orderSerial;
+  const std::string token = CoreMarket::pageToken(session, serial);
+  const auto page = app::test::call(server.port(), app::test::http::verb::get,
+                                    std::string(kLotteryPagePath) + "?orderid=" + serial + "&t=" + token + "&draw=1");
+  EXPECT_EQ(page.status, 404) << page.body;
+  EXPECT_NE(page.body.find("订单不存在"), std::string::npos) << page.body;
+  EXPECT_FALSE(cars->byPublishId(open[0].publishId)) << "the draw took it out";
+
+  const auto drawn = app::test::call(server.port(), app::test::http::verb::post, kDrawLotteryPath,
+                                     app::test::formEncode({{"publish_id", open[1].publishId}}));
+  EXPECT_EQ(drawn.status, 404) << drawn.body;
+  const json reply = json::parse(drawn.body, nullptr, false);
+  EXPECT_TRUE(reply.value("drawn", false)) << drawn.body;
+  EXPECT_FALSE(reply.contains("lotteryAmount")) << drawn.body;
+  EXPECT_FALSE(cars->byPublishId(open[1].publishId));
+  // The marketplace still answers.
+  EXPECT_EQ(app::test::call(server.port(), app::test::http::verb::post, kDrawLotteryPath,
+                            app::test::formEncode({{"publish_id", open[1].publishId}})).status, 400);
 }
 
 }  // namespace
