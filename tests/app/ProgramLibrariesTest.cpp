@@ -108,7 +108,9 @@ TEST(ProgramLibrariesTest, TheLoginPageShowsWhileTheHttpLibraryStarts) {
     // never blocks) with its byte waiting, until the program has ended.
     writer = open(gate.c_str(), O_RDWR | O_NONBLOCK);
     EXPECT_GE(writer, 0) << "the gate does not open";
-    if (writer >= 0) EXPECT_EQ(write(writer, "go", 1), 1);
+    if (writer >= 0) {
+      EXPECT_EQ(write(writer, "go", 1), 1);
+    }
   }
   std::fputs("quit\n", in);
   const int status = pclose(in);
