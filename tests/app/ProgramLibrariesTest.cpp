@@ -102,9 +102,19 @@ TEST(ProgramLibrariesTest, TheLoginPageShowsWhileTheHttpLibraryStarts) {
   if (started) {
     EXPECT_EQ(write(writer, "go", 1), 1);
     close(writer);
+  } else {
+    // A start that comes after the wait would block in opening the gate with no one at the other
+    // end, and the program would never end: the gate is held open for reading and writing (which
+    // never blocks) with its byte waiting, until the program has ended.
+    writer = open(gate.c_str(), O_RDWR | O_NONBLOCK);
+    EXPECT_GE(writer, 0) << "the gate does not open";
+    if (writer >= 0) {
+      EXPECT_EQ(write(writer, "go", 1), 1);
+    }
   }
   std::fputs("quit\n", in);
   const int status = pclose(in);
+  if (!started && writer >= 0) close(writer);
   const std::string text = contents(screen);
   std::filesystem::remove_all(folder);
   EXPECT_TRUE(shown) << "the login page waited for the HTTP library's start:\n" << whileHeld;

@@ -303,7 +303,12 @@ class ListCursorTest : public ::testing::TestWithParam<ListVariant> {
         holdStake(waitingCars().front());
         listed = whole(list, variant);
       }
-      if (listed.size() < 3) return;
+      if (listed.size() < 3) {
+        // Only a tab of the bought cars may be too short to page: the other lists hold the cars on
+        // sale, the dealer's own lists taking one he follows and tendered on.
+        EXPECT_EQ(GetParam().first, kBoughtListPath) << "the list holds " << listed.size() << " cars";
+        return;
+      }
       // The car nearest the middle that the dealer does not follow yet, so that following it moves it
       // where a list orders the cars followed first, and unfollowing it moves it back.
       std::vector<std::string> byMiddle = listed;
@@ -424,7 +429,12 @@ class ListCursorTest : public ::testing::TestWithParam<ListVariant> {
     if (cursorStayed) {
       EXPECT_EQ(seen[car], 1) << "the cursor car is still listed";
     }
-    if (move != Move::ClockMoves) {
+    // Some car was checked. Only the clock may have taken every car out of the list (the bought
+    // cars it hands over leave the tab of those being delivered).
+    const bool noneStayed = std::none_of(before.begin(), before.end(), [&](const std::string& id) {
+      return id != car && rowIn(after, id) < after.size();
+    });
+    if (move != Move::ClockMoves || !noneStayed) {
       EXPECT_GT(expected, 0u) << "no car stayed to be shown";
     }
   }

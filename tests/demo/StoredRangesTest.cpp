@@ -269,9 +269,11 @@ TEST(EveryStoredMember, HasItsRangeAndIsTakenWithinItAndRefusedByNamePastIt) {
         EXPECT_NO_THROW(snapshot::StoredMember::check(member.part, state));
         try {
           part.load(state);
-          // An hour on: the rounds run and settle, the sales add cars (the control refuses a move
-          // past the furthest moment kept, as at the clock's own edge).
-          client.control({{"action", "clock"}, {"seconds", "3600"}});
+          // An hour on: the rounds run and settle, the sales add cars. The control refuses a move
+          // past the furthest moment kept, as at the clock's own edge; the clock's members are read
+          // alongside the wall and not tried here, so every move here is taken.
+          const json moved = client.control({{"action", "clock"}, {"seconds", "3600"}});
+          EXPECT_EQ(textOf(moved, "result"), "0") << "the clock did not move on: " << moved.dump();
           const json written = part.save();
           EXPECT_NO_THROW(snapshot::StoredMember::check(member.part, written));
           part.load(written);

@@ -116,12 +116,17 @@ TEST_F(TenderCheckTest, ATenderAboveTheMarketIsRefusedBeforeAnythingIsHeld) {
 
 // The tenders the marketplace carries of its own (the seeded ones) stay within the same bound.
 TEST_F(TenderCheckTest, TheMarketplacesOwnTendersStayWithinTheBound) {
+  int tenders = 0;  // the tenders held to the bound: none would make the check empty
   for (const auto& car : catalogue_->cars()) {
     const int ceiling = tenderCeilingHundreds(car, catalogue_->wallNow());
     EXPECT_LE(CarCatalogue::hundreds(car.tenderHighPrice), ceiling) << car.publishId << " " << car.auctionName;
-    for (const auto& [user, stake] : car.stakes)
+    if (CarCatalogue::hundreds(car.tenderHighPrice) > 0) ++tenders;
+    for (const auto& [user, stake] : car.stakes) {
       EXPECT_LE(CarCatalogue::hundreds(stake.myTenderPrice), ceiling) << car.publishId << " by " << user;
+      if (CarCatalogue::hundreds(stake.myTenderPrice) > 0) ++tenders;
+    }
   }
+  EXPECT_GT(tenders, 0) << "the marketplace carries no tender of its own";
 }
 
 }  // namespace

@@ -346,8 +346,10 @@ TEST_F(DoubleClickTest, ADoubleClickActsOnceWhateverTransitionItStarts) {
       ASSERT_TRUE(at);
 
       click(*at);
-      EXPECT_EQ(window_->transitionsHoldingTouches(), std::vector<PageTransition>{c.kind});
-      tried.insert(c.kind);
+      // What the window held, not what the case meant to start, counts toward the kinds tried.
+      const auto held = window_->transitionsHoldingTouches();
+      EXPECT_EQ(held, std::vector<PageTransition>{c.kind});
+      tried.insert(held.begin(), held.end());
       advance(gap);
       click(*at);
       EXPECT_EQ(log_, c.acted) << "the second click acted";
