@@ -565,18 +565,20 @@ class LateJoinTest : public LiveBidEndToEndTest {
     return text;
   }
 
-  // Taps 出价 as a finger does, once one reaches it (what covered the page gone): the bid area's
-  // row scrolled to the top, the button hit-tested.
+  // Taps 出价 as a finger does, once one reaches it and it answers (what covered the page gone, the
+  // button enabled): the bid area's row scrolled to the top, the button hit-tested.
   bool tapBid(AuctionViewController& page) {
-    std::shared_ptr<platform::Button> button;
-    const bool reached = runMainUntil([&] {
+    return bidButtonReached(page) && driver_->tap(*page.biddingCell()->bidButtonView()->bidButton());
+  }
+  // Whether 出价 answers where a finger reaches it, once the page's work lets it (within a while).
+  bool bidButtonReached(AuctionViewController& page) {
+    return runMainUntil([&] {
       page.mainTableView()->scrollToRowAtIndexPath({2, 0}, platform::TableViewScrollPosition::Top, false);
       delegate_->window()->layoutIfNeeded();
       auto row = page.biddingCell();
-      button = row ? row->bidButtonView()->bidButton() : nullptr;
-      return button && driver_->reachablePoint(*button);
+      auto button = row ? row->bidButtonView()->bidButton() : nullptr;
+      return button && button->isEnabled() && driver_->reachablePoint(*button);
     }, 5);
-    return reached && driver_->tap(*button);
   }
 
   // The next 出价 on the bidding row, as the dealer taps it: taken by the marketplace, on the
@@ -691,13 +693,24 @@ TEST_F(LateJoinTest, ABidRefusedAsOutbidLoadsTheStandingPrice) {
   auto page = openUntil(carId, When::AfterTheSubscription);
   ASSERT_TRUE(page);
   ASSERT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << shown(*page, carId);
-  page->socketConnection()->sendMessage("LeaveAuctionDetail&" + carId);
-  ASSERT_TRUE(runMainUntil([&] { return live_->subscriberCount(carId) == 0; }));
-  const std::string old = page->biddingCell()->currentShowPrice();
-  ASSERT_TRUE(live_->placeBid(carId));
-  ASSERT_TRUE(live_->placeBid(carId));
-  const int bids = live_->lot(carId)->bidCount;
-  ASSERT_TRUE(tapBid(*page)) << "no finger reaches 出价";
+  // The page stops following the car and two rivals bid. A channel that reconnects meanwhile (on a
+  // busy machine) follows the car again and tells it the price: then the page leaves it again and
+  // the rivals bid again, until 出价 is tapped on a price that has moved on.
+  std::string old;
+  int bids = 0;
+  bool stale = false;
+  for (int attempt = 0; attempt < 3 && !stale; ++attempt) {
+    page->socketConnection()->sendMessage("LeaveAuctionDetail&" + carId);
+    ASSERT_TRUE(runMainUntil([&] { return live_->subscriberCount(carId) == 0; }));
+    old = page->biddingCell()->currentShowPrice();
+    ASSERT_TRUE(live_->placeBid(carId));
+    ASSERT_TRUE(live_->placeBid(carId));
+    bids = live_->lot(carId)->bidCount;
+    ASSERT_TRUE(bidButtonReached(*page)) << "no finger reaches 出价";
+    stale = live_->subscriberCount(carId) == 0 && page->biddingCell()->currentShowPrice() == old;
+  }
+  ASSERT_TRUE(stale) << "the page learned every price the rivals bid";
+  ASSERT_TRUE(driver_->tap(*page->biddingCell()->bidButtonView()->bidButton()));
   ASSERT_TRUE(runMainUntil([] { return hudText() == "加价失败！\n您的加价已被他人抢出！"; })) << hudText();
   EXPECT_EQ(live_->lot(carId)->bidCount, bids);
   EXPECT_TRUE(runMainUntil([&] { return showsTheRound(*page, carId); }, 5)) << "still on " << old << ": " << shown(*page, carId);
