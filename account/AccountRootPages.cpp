@@ -55,8 +55,9 @@ std::shared_ptr<platform::View> pageView(const std::string& headline, const std:
   return view;
 }
 
-// Signs in again with the stored login; home on success, else the login page with a notice.
-void signInAgain(std::function<void()> after) {
+// Signs in again with the stored login under `page`'s loading; home on success, else the login
+// page with a notice.
+void signInAgain(platform::ViewController& page, std::function<void()> after) {
   UserManager::sharedInstance().loginWithCurrentUserWithCompletion([after](const std::optional<std::string>&) {
     if (UserManager::sharedInstance().currentUser()) {
       showBaseTabBarViewContrller();
@@ -67,7 +68,7 @@ void signInAgain(std::function<void()> after) {
     }
     if (after) after();
   });
-  TaviProgressHUD::showWithStatus("登录中...");
+  TaviProgressHUD::showWithStatus("登录中...", page);
 }
 
 }  // namespace
@@ -123,7 +124,7 @@ void RegisterSuccessViewController::viewDidAppear(bool animated) {
 }
 
 void RegisterSuccessViewController::clickAuctionHallButton() {
-  signInAgain([] { platform::NotificationCenter::defaultCenter().post(kResgisterSuccessViewDismissNotification); });
+  signInAgain(*this, [] { platform::NotificationCenter::defaultCenter().post(kResgisterSuccessViewDismissNotification); });
 }
 
 void RegisterSuccessViewController::clickApplyAuctionAuthorityButton() { showApplyAuctionAuthorityViewController(*this); }
@@ -158,6 +159,6 @@ void ApplyAuctionAuthorityCompleteViewController::viewDidLoad() {
   }
 }
 
-void ApplyAuctionAuthorityCompleteViewController::clickHomeButton() { signInAgain(nullptr); }
+void ApplyAuctionAuthorityCompleteViewController::clickHomeButton() { signInAgain(*this, nullptr); }
 
 }  // namespace app

@@ -76,7 +76,7 @@ void ChangePwdController::changePwd(const std::string& oldPwd, const std::string
   if (changePwdApi_) changePwdApi_->cancel();
   auto user = UserManager::sharedInstance().currentUser();
   changePwdApi_ = std::make_shared<KDMChangePwdAPI>(oldPwd, newPwd, user ? user->sessionId : std::nullopt);
-  TaviProgressHUD::showWithStatus("正在修改");
+  TaviProgressHUD::showWithStatus("正在修改", *this);
   // The reply ends on the login page whatever became of this page, so it does not refer to it.
   changePwdApi_->setSuccessBlock([](const std::shared_ptr<KDMNetworkResponseBase>& r) {
     auto reply = std::dynamic_pointer_cast<KDMChangePwdResponse>(r);

@@ -256,8 +256,7 @@ bool CustomerManagerListViewController::refuseNameless(const std::string& master
 }
 
 void CustomerManagerListViewController::startAction(const std::shared_ptr<KDMNetworkAPIBase>& api) {
-  TaviProgressHUD::showWithStatus(kManagersLoadingText);
-  TaviProgressHUD::belongTo(*this);
+  TaviProgressHUD::showWithStatus(kManagersLoadingText, *this);
   api->setSuccessBlock(platform::weakBind(
       this, [](CustomerManagerListViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
         page.finishAction(reply, false);

@@ -58,6 +58,8 @@ void ForgetPwdController::viewWillDisappear(bool animated) {
   resiginAllTextField();
   if (getVerCodeApi_) getVerCodeApi_->cancel();
   if (forgetPwdApi_) forgetPwdApi_->cancel();
+  // Nothing will end the loading now.
+  TaviProgressHUD::dismiss(*this);
 }
 
 void ForgetPwdController::textFieldDidChange() {
@@ -139,7 +141,7 @@ void ForgetPwdController::confirmButtonAction() {
   if (forgetPwdApi_) forgetPwdApi_->cancel();
   forgetPwdApi_ = std::make_shared<KDMForgetPwdAPI>(textOf(phoneTextField()), textOf(passwordTextField()),
                                                     textOf(verifyCodeTextField()));
-  TaviProgressHUD::showWithStatus("正在请求");
+  TaviProgressHUD::showWithStatus("正在请求", *this);
   forgetPwdApi_->setSuccessBlock(
       platform::weakBind(this, [](ForgetPwdController& page, const std::shared_ptr<KDMNetworkResponseBase>& r) {
         auto reply = std::dynamic_pointer_cast<KDMForgetPwdResponse>(r);

@@ -197,8 +197,7 @@ void MyCenterViewController::viewDidLoad() {
   mainTableView_->setDataSource(std::shared_ptr<platform::TableViewDataSource>(self, this));
   mainTableView_->setDelegate(std::shared_ptr<platform::TableViewDelegate>(self, this));
   updataCarCountAndFundAndUCoinsAndDeposite(nullptr);
-  TaviProgressHUD::showWithStatus("努力加载中...");
-  TaviProgressHUD::belongTo(*this);
+  TaviProgressHUD::showWithStatus("努力加载中...", *this);
 }
 
 void MyCenterViewController::viewWillAppear(bool animated) {

@@ -125,6 +125,8 @@ void NewRegisterViewController::viewWillDisappear(bool animated) {
   for (auto api : std::initializer_list<std::shared_ptr<KDMNetworkAPIBase>>{cityApi_, captchaApi_, registerApi_}) {
     if (api) api->cancel();
   }
+  // Nothing will end the loading now.
+  TaviProgressHUD::dismiss(*this);
 }
 
 bool NewRegisterViewController::shouldChangeCharactersInRange(platform::TextField& field, platform::TextRange,
@@ -363,7 +365,7 @@ void NewRegisterViewController::registerNewUser() {
   registerApi_ = std::make_shared<KDMCreateNewUserAPI>(
       "regist", phone, cityDataArray_[static_cast<std::size_t>(selectRow_)]->CityId, password,
       textOf(recommenderCodeTextField()), textOf(nameTextField()), textOf(verifyCodeTextField()), "ios");
-  TaviProgressHUD::showWithStatus("正在注册");
+  TaviProgressHUD::showWithStatus("正在注册", *this);
   registerApi_->setSuccessBlock(platform::weakBind(
       this, [phone, password](NewRegisterViewController& page, const std::shared_ptr<KDMNetworkResponseBase>& r) {
         auto reply = std::dynamic_pointer_cast<KDMCreateNewUserResponse>(r);

@@ -391,8 +391,7 @@ void AuctionViewController::viewDidLoadInBiddingController() {
   socketQueque_ = platform::makeSerialQueue(kSocketQueueLabel);
   if (globalTimer_) globalTimer_->cancel();
   globalTimer_ = makeGlobalTimer();
-  TaviProgressHUD::showWithStatus(kLoadingText);
-  TaviProgressHUD::belongTo(*this);
+  TaviProgressHUD::showWithStatus(kLoadingText, *this);
   requestWithPublishId(auctionId_, 2);
   watchTheDay();
 }

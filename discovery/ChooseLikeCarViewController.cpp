@@ -162,8 +162,7 @@ void ChooseLikeCarViewController::sortBarClicked(long index) {
   if (sort == sort_) return;
   sort_ = sort;
   endLoading();
-  TaviProgressHUD::showWithStatus("努力加载中...");
-  TaviProgressHUD::belongTo(*this);
+  TaviProgressHUD::showWithStatus("努力加载中...", *this);
   refreshData();
 }
 

@@ -208,7 +208,7 @@ void LoginViewController::startLoginWithUserName(const std::string& name, const 
       TaviProgressHUD::showErrorWithStatus(error.value_or(kLoginRefusedText));
     }
   });
-  TaviProgressHUD::showWithStatus("登录中...");
+  TaviProgressHUD::showWithStatus("登录中...", *this);
 }
 
 void LoginViewController::openPage(const std::shared_ptr<platform::ViewController>& page) {

@@ -425,7 +425,7 @@ void IllegalHomeViewController::searchButtonClicked() {
   // The checks judge what the plate's lookup fills in: while it runs, they wait for its end.
   if (model_->engineVinApi()) {
     searchWaitsForLookup_ = true;
-    TaviProgressHUD::showWithStatus("加载中...");
+    TaviProgressHUD::showWithStatus("加载中...", *this);
     return;
   }
   checkAndOpenResults();

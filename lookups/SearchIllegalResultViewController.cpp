@@ -105,7 +105,7 @@ void SearchIllegalResultViewController::viewDidLoad() {
 }
 
 void SearchIllegalResultViewController::showLoadingView() {
-  TaviProgressHUD::showWithStatus("加载中...");
+  TaviProgressHUD::showWithStatus("加载中...", *this);
   tableView_->setHidden(true);
 }
 

@@ -214,7 +214,7 @@ void PayMarginViewController::clickConfirmButton() {
   // A call the driver ignored (a payment still under way) gets no code, so no wheel either. While
   // the host is asked again about the last one, the dealer hears why nothing starts.
   if (accepted) {
-    TaviProgressHUD::showWithStatus("加载中");
+    TaviProgressHUD::showWithStatus("加载中", *this);
   } else if (KDMPay::sharedInstance().isConfirmingAgain()) {
     TaviProgressHUD::showInfoWithStatus(kUnconfirmedText);
   }

@@ -103,8 +103,7 @@ void BoughtCarsViewController::refreshData() {
 }
 
 void BoughtCarsViewController::refreshDataWithSv() {
-  TaviProgressHUD::showWithStatus(kDeliveryListLoading);
-  TaviProgressHUD::belongTo(*this);
+  TaviProgressHUD::showWithStatus(kDeliveryListLoading, *this);
   refreshData();
 }
 

@@ -20,8 +20,7 @@ void MyBidCarController::viewDidLoadMyBidCarController(AuctionViewController& pa
 }
 
 void MyBidCarController::loadMyBidCar(AuctionViewController& page) {
-  TaviProgressHUD::showWithStatus(carpage::kLoadingText);
-  TaviProgressHUD::belongTo(page);
+  TaviProgressHUD::showWithStatus(carpage::kLoadingText, page);
   // The answer is waited for even when the dealer has left meanwhile.
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMyBidCarDetailWithAuctionId(

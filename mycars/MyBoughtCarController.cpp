@@ -45,8 +45,7 @@ void MyBoughtCarController::viewDidLoadMyBoughtCarController(AuctionViewControll
 }
 
 void MyBoughtCarController::loadMyBoughtCar(AuctionViewController& page) {
-  TaviProgressHUD::showWithStatus(carpage::kLoadingText);
-  TaviProgressHUD::belongTo(page);
+  TaviProgressHUD::showWithStatus(carpage::kLoadingText, page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMyBoughtCarDetailWithAuctionId(
       page.auctionId(),

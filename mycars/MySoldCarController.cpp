@@ -21,8 +21,7 @@ void MySoldCarController::viewDidLoadMySoldCarController(AuctionViewController& 
 }
 
 void MySoldCarController::loadMySoldCar(AuctionViewController& page) {
-  TaviProgressHUD::showWithStatus(carpage::kLoadingText);
-  TaviProgressHUD::belongTo(page);
+  TaviProgressHUD::showWithStatus(carpage::kLoadingText, page);
   auto self = std::static_pointer_cast<AuctionViewController>(page.shared_from_this());
   page.carDetailModel()->requestMySoldCarDetailWithAuctionId(
       page.auctionId(),

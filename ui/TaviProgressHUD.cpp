@@ -21,6 +21,7 @@ using platform::NotificationCenter;
 using platform::Point;
 using platform::Rect;
 using platform::View;
+using platform::ViewController;
 using platform::Window;
 
 namespace {
@@ -102,30 +103,34 @@ double TaviProgressHUD::displayDurationForString(const std::string& text) {
 
 // ---- class-level operations ----
 
-void TaviProgressHUD::show() { showWithStatus("", look().defaultMaskType); }
+void TaviProgressHUD::show(ViewController& page) { showWithStatus("", page); }
 
-void TaviProgressHUD::showWithStatus(const std::string& status) { showWithStatus(status, look().defaultMaskType); }
+void TaviProgressHUD::showWithStatus(const std::string& status, ViewController& page) {
+  showWithStatus(status, page, look().defaultMaskType);
+}
 
-void TaviProgressHUD::showWithStatus(const std::string& status, MaskType maskType) {
+void TaviProgressHUD::showWithStatus(const std::string& status, ViewController& page, MaskType maskType) {
   sharedView()->showLoading(-1, status, maskType, kTaviProgressHUDStyleLight);
+  belongTo(page);
 }
 
-void TaviProgressHUD::showWithMaskType(MaskType maskType) {
+void TaviProgressHUD::showWithStatus(const std::string& status, Unmasked maskType) {
+  sharedView()->showLoading(-1, status, maskType.maskType, kTaviProgressHUDStyleLight);
+}
+
+void TaviProgressHUD::showWithMaskType(MaskType maskType, ViewController& page) {
   sharedView()->showLoading(-1, "", maskType, kTaviProgressHUDStyleDark);
+  belongTo(page);
 }
 
-void TaviProgressHUD::showProgress(float progress) { showProgress(progress, look().defaultMaskType); }
-
-void TaviProgressHUD::showProgress(float progress, MaskType maskType) {
-  sharedView()->showLoading(progress, "", maskType, kTaviProgressHUDStyleDark);
+void TaviProgressHUD::showProgress(float progress, const std::string& status, ViewController& page) {
+  showProgress(progress, status, page, look().defaultMaskType);
 }
 
-void TaviProgressHUD::showProgress(float progress, const std::string& status) {
-  showProgress(progress, status, look().defaultMaskType);
-}
-
-void TaviProgressHUD::showProgress(float progress, const std::string& status, MaskType maskType) {
+void TaviProgressHUD::showProgress(float progress, const std::string& status, ViewController& page,
+                                   MaskType maskType) {
   sharedView()->showLoading(progress, status, maskType, std::nullopt);
+  belongTo(page);
 }
 
 void TaviProgressHUD::showInfoWithStatus(const std::string& status) {
@@ -170,6 +175,16 @@ void TaviProgressHUD::dismiss() {
     return;
   }
   if (isVisible()) hud->hide();
+}
+
+void TaviProgressHUD::dismiss(ViewController& page) {
+  auto hud = sharedView();
+  if (hud->tellsMessage()) {
+    auto& waiting = hud->waitingLoading_;
+    if (waiting && waiting->owned && waiting->owner.lock().get() == &page) waiting.reset();
+    return;
+  }
+  if (hud->ownedSerial_ == hud->showSerial_ && hud->owner_.lock().get() == &page && hud->alpha() == 1) hud->hide();
 }
 
 void TaviProgressHUD::popActivity() {
@@ -233,6 +248,8 @@ void TaviProgressHUD::belongTo(platform::ViewController& page) {
     }
     return;
   }
+  hud->owner_ = page.weak_from_this();
+  hud->ownedSerial_ = hud->showSerial_;
   std::weak_ptr<TaviProgressHUD> weak = hud;
   auto gone = [weak, serial = hud->showSerial_] {
     auto shown = weak.lock();

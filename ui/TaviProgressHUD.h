@@ -70,15 +70,29 @@ class TaviProgressHUD : public platform::View {
  public:
   using MaskType = TaviProgressHUDMaskType;
 
+  // A loading mask type that lets every touch through to the page beneath (MaskType::None), told
+  // apart when the code is compiled: only such a loading may be shown for no page.
+  struct Unmasked {
+    consteval Unmasked(MaskType type) : maskType(type) {
+      if (type != MaskType::None) throw "a loading that takes the page's touches names its page";
+    }
+    MaskType maskType;
+  };
+
   // ---- showing ----
-  static void show();
-  static void showWithStatus(const std::string& status);
-  static void showWithStatus(const std::string& status, MaskType maskType);
-  static void showWithMaskType(MaskType maskType);
-  static void showProgress(float progress);
-  static void showProgress(float progress, MaskType maskType);
-  static void showProgress(float progress, const std::string& status);
-  static void showProgress(float progress, const std::string& status, MaskType maskType);
+  // A loading that takes the touches of the page beneath (the default mask type, or an explicit
+  // one) is `page`'s: it shows only while the page is in front (hidden while another page stands
+  // over it, shown again when the page is back) and goes when the page has gone (back, a swipe, a
+  // session expiry) with its request still out, so no page it was not shown for stays covered.
+  static void show(platform::ViewController& page);
+  static void showWithStatus(const std::string& status, platform::ViewController& page);
+  static void showWithStatus(const std::string& status, platform::ViewController& page, MaskType maskType);
+  static void showWithMaskType(MaskType maskType, platform::ViewController& page);
+  static void showProgress(float progress, const std::string& status, platform::ViewController& page);
+  static void showProgress(float progress, const std::string& status, platform::ViewController& page,
+                           MaskType maskType);
+  // A loading that leaves the touches to the page beneath (a list that loads under it).
+  static void showWithStatus(const std::string& status, Unmasked maskType);
   static void showInfoWithStatus(const std::string& status);
   static void showInfoWithStatus(const std::string& status, MaskType maskType);
   static void showSuccessWithStatus(const std::string& status);
@@ -98,12 +112,10 @@ class TaviProgressHUD : public platform::View {
   static void dismiss();      // only when visible
   static void popActivity();  // one activity less; hides at 0
   static bool isVisible();    // the shared view's alpha is exactly 1
-  // What shows now belongs to `page`: it shows only while the page is in front (hidden while another
-  // page stands over it, shown again when the page is back in front) and goes when the page has
-  // gone (back, a session expiry), so a page that loads leaves no wheel over another page.
-  // Whatever is shown later (a message, another page's wheel) is not the page's.
-  // While a message is told, the loading waiting behind it is the one that belongs to `page`.
-  static void belongTo(platform::ViewController& page);
+  // Ends the loading `page` was shown for, shown, hidden under a page over it, or waiting behind
+  // a message (a page that gives up its request as it disappears); what another page or the app
+  // shows stays.
+  static void dismiss(platform::ViewController& page);
 
   // ---- shared look ----
   static void setBackgroundColor(platform::Color color);
@@ -177,6 +189,10 @@ class TaviProgressHUD : public platform::View {
   // the loading that waits behind it.
   void showLoading(float progress, const std::string& status, MaskType maskType, std::optional<unsigned> style);
   void showProgressInternal(float progress, const std::string& status, MaskType maskType);
+  // What shows now belongs to `page` (see the page's shows above). Whatever is shown later (a
+  // message, another page's wheel) is not the page's. While a message is told, the loading
+  // waiting behind it is the one that belongs to `page`.
+  static void belongTo(platform::ViewController& page);
   // The message's time is up: the loading that waited shows, or the overlay hides.
   void messageTimeUp();
   void showImageInternal(std::optional<platform::Image> image, const std::string& status, MaskType maskType,
@@ -197,6 +213,9 @@ class TaviProgressHUD : public platform::View {
   double progress_ = -1;
   unsigned activityCount_ = 0;
   std::uint64_t showSerial_ = 0;  // one more at every show
+  // The page the loading of show number ownedSerial_ was shown for.
+  std::weak_ptr<platform::ViewController> owner_;
+  std::uint64_t ownedSerial_ = 0;
   bool tellingMessage_ = false;
   struct WaitingLoading {
     float progress = -1;

@@ -5,8 +5,9 @@
 
 namespace app {
 
-CarValuationSelectCarHandle::CarValuationSelectCarHandle()
-    : getCarModelApi_(std::make_shared<KDMCarModelAPI>()),
+CarValuationSelectCarHandle::CarValuationSelectCarHandle(platform::ViewController& page)
+    : page_(page.weak_from_this()),
+      getCarModelApi_(std::make_shared<KDMCarModelAPI>()),
       getCarSerialApi_(std::make_shared<KDMCarSerialAPI>()),
       getCarSerialtrimApi_(std::make_shared<KDMCarSerialtrimAPI>()) {}
 
@@ -33,8 +34,10 @@ void CarValuationSelectCarHandle::startRequestWithApiType(int type) {
     default:
       return;
   }
+  auto page = page_.lock();
+  if (!page) return;
   TaviProgressHUD::dismiss();
-  TaviProgressHUD::showWithStatus("努力加载中...");
+  TaviProgressHUD::showWithStatus("努力加载中...", *page);
   std::weak_ptr<CarValuationSelectCarHandle> weak = weak_from_this();
   api->setSuccessBlock([weak, block](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
     TaviProgressHUD::dismiss();
@@ -53,6 +56,8 @@ void CarValuationSelectCarHandle::cancleRequest() {
   getCarModelApi_->cancel();
   getCarSerialApi_->cancel();
   getCarSerialtrimApi_->cancel();
+  // Nothing will end the loading now.
+  if (auto page = page_.lock()) TaviProgressHUD::dismiss(*page);
 }
 
 }  // namespace app

@@ -9,6 +9,7 @@
 #include <string>
 
 #include "core/net/NetworkResponseBase.h"
+#include "platform/ui/ViewController.h"
 #include "valuation/KDMCarModelAPI.h"
 #include "valuation/KDMCarSerialAPI.h"
 #include "valuation/KDMCarSerialtrimAPI.h"
@@ -21,7 +22,8 @@ class CarValuationSelectCarHandle : public std::enable_shared_from_this<CarValua
   using DataBlock = std::function<void(const std::shared_ptr<KDMNetworkResponseBase>& reply)>;
   enum ApiType : int { kCarModels = 0, kCarSerials = 1, kCarSerialTrims = 2 };
 
-  CarValuationSelectCarHandle();
+  // `page`: the car choice page, whose loading overlay the handle shows.
+  explicit CarValuationSelectCarHandle(platform::ViewController& page);
 
   void startRequestCarModel() { startRequestWithApiType(kCarModels); }
   // 0 brands, 1 series (of modelname), 2 trims (of serialid, serialname and modelname).
@@ -36,6 +38,7 @@ class CarValuationSelectCarHandle : public std::enable_shared_from_this<CarValua
   DataBlock carModelDataBlock, carSerialDataBlock, carSerialtrimDataBlock;
 
  private:
+  std::weak_ptr<platform::ViewController> page_;
   std::shared_ptr<KDMCarModelAPI> getCarModelApi_;
   std::shared_ptr<KDMCarSerialAPI> getCarSerialApi_;
   std::shared_ptr<KDMCarSerialtrimAPI> getCarSerialtrimApi_;

@@ -124,7 +124,7 @@ void CarValuationSelectCarModelController::viewDidLoad() {
   BaseViewController::viewDidLoad();
   setTitle("选择车型");
   attachBackButton(*this);
-  selectCarHandle_ = std::make_shared<CarValuationSelectCarHandle>();
+  selectCarHandle_ = std::make_shared<CarValuationSelectCarHandle>(*this);
   auto self = shared_from_this();
   auto gestureDelegate = std::shared_ptr<platform::GestureRecognizerDelegate>(self, this);
   serialSwipeGester_->setDelegate(gestureDelegate);

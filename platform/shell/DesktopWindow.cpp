@@ -449,7 +449,7 @@ struct DesktopWindow::Impl {
         });
         break;
       case GDK_KEY_Escape:
-        self->perform("back");
+        if (self->shell) self->shell->pressBack();
         break;
       case GDK_KEY_v:
       case GDK_KEY_V:
@@ -507,6 +507,11 @@ struct DesktopWindow::Impl {
     const auto* control = static_cast<const Control*>(g_object_get_data(G_OBJECT(button), "kdm-control"));
     if (!control) return;
     std::string line = control->command;
+    // Back is the back arrow, as Escape is.
+    if (line == "back") {
+      if (self->shell) self->shell->pressBack();
+      return self->afterInput();
+    }
     const std::string arg = self->argumentText();
     if (line == "shot" && arg.empty()) {
       line += " kdm-screen-" + std::to_string(std::time(nullptr)) + "-" + std::to_string(++self->shots) + ".png";

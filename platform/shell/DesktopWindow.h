@@ -19,7 +19,7 @@
 //   under the pointer.
 // - Keys: text through GTK's input method (so Chinese can be typed with an input method, or
 //   pasted with Ctrl+V) goes to the text input being edited; Backspace deletes, Return is the
-//   keyboard's return key, Escape goes back.
+//   keyboard's return key, Escape is the back arrow (Shell::pressBack).
 // - Beside the screen, the simulator's controls (back, home, a picture of the screen, a push
 //   message, a scanned code, a picture for the image picker, the device's place, a demo
 //   marketplace fault) run the console's own commands through Shell::perform.

@@ -879,6 +879,12 @@ struct Shell::Impl : std::enable_shared_from_this<Shell::Impl> {
     });
   }
 
+  // The back arrow's press: dropped while the window takes no touch.
+  void pressBack() {
+    if (done || (window && !window->isTakingTouches())) return;
+    back() ? settleThenShow() : askForLine();
+  }
+
   bool back() {
     if (heldByAlert() || heldBySheet()) return false;
     // What a page put over the window closes before the page goes back.
@@ -1448,5 +1454,7 @@ bool Shell::start(std::function<void()> quit) {
 void Shell::stop() { end(); }
 
 void Shell::perform(const std::string& line) { impl_->handle(line); }
+
+void Shell::pressBack() { impl_->pressBack(); }
 
 }  // namespace platform

@@ -126,6 +126,10 @@ class Shell {
   // Runs one command line as if typed (main thread): the window's controls use the console's
   // own commands. Its messages go to the console's output.
   void perform(const std::string& line);
+  // The back arrow's press (the window's Escape key and its Back control): goes back as `back`
+  // does, but at once, as a tap on the arrow does; while a page slides in or out (the window takes
+  // no touch) the press is dropped, as a touch is, so presses in quick succession go back one page.
+  void pressBack();
 
   struct Impl;
 

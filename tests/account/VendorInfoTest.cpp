@@ -60,7 +60,7 @@ TEST_F(VendorInfoTest, RefusalsAndTransportFailuresReachTheFailureBlock) {
     SCOPED_TRACE(c.result);
     client_->clearRules();
     reply("GetVendorInfo.ashx", {{"result", c.result}, {"message", "x"}});
-    TaviProgressHUD::showWithStatus("加载中");
+    TaviProgressHUD::showWithStatus("加载中", TaviProgressHUD::MaskType::None);
     auto [model, failure] = fetch();
     EXPECT_FALSE(model);
     EXPECT_EQ(failure, c.text);

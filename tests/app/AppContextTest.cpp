@@ -50,7 +50,7 @@ std::vector<Singleton> singletons() {
                 GetSockedPortManager::sharedInstance().socketUrl().find("10.0.0.9") == std::string::npos &&
                 KDMNetworkEngines::engineForRole(Role::Crm) != nullptr;
        }},
-      {"overlay", [] { TaviProgressHUD::showWithStatus("努力加载中..."); },
+      {"overlay", [] { TaviProgressHUD::showWithStatus("努力加载中...", TaviProgressHUD::MaskType::None); },
        [] { return !TaviProgressHUD::isVisible(); }},
       {"page registry", [] { registerPageClass("LeftOverPage", [] { return nullptr; }); },
        [] { return !hasPageClass("LeftOverPage"); }},

@@ -301,8 +301,9 @@ TEST_F(MainNavigatorTest, TheOldRootsLoadingOverlayGoesWithIt) {
   tabs->setViewControllers({navigation({page()})});
   setRoot(tabs);
   navigator().setCurrentPageType(kMainPageTypeHome);
-  navigator().presentViewController(navigation({page()}));
-  TaviProgressHUD::showWithStatus("努力加载中...");
+  auto car = page();
+  navigator().presentViewController(navigation({car}));
+  TaviProgressHUD::showWithStatus("努力加载中...", *car);
   advance(0.1);
   ASSERT_TRUE(TaviProgressHUD::isVisible());
   navigator().showLogin();

@@ -119,7 +119,7 @@ TEST_F(DepositPageTest, AsksOnEveryAppearanceWithTheSessionAndNoOverlay) {
 TEST_F(DepositPageTest, ARefusalOrFailureKeepsWhatItShowed) {
   reply(kDepositDetailPath, {{"result", "0"}, {"data", fullDeposit()}});
   open();
-  TaviProgressHUD::showWithStatus("加载中");
+  TaviProgressHUD::showWithStatus("加载中", *page_);
   reply(kDepositDetailPath, {{"result", "3"}, {"message", "系统繁忙"}});
   page_->requestDataFromNetWork();
   run();

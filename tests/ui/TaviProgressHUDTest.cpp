@@ -18,6 +18,12 @@ using Mask = TaviProgressHUDMaskType;
 
 class TaviProgressHUDTest : public UiComponentsTest {
  protected:
+  // The page in front that the loadings are shown for.
+  void SetUp() override {
+    UiComponentsTest::SetUp();
+    window_->setRootViewController(page_);
+    runUntilIdle();
+  }
   std::shared_ptr<HUD> hud() { return HUD::sharedView(); }
   // The overlay is on screen: in the window, with the box drawn.
   bool onScreen() {
@@ -25,6 +31,7 @@ class TaviProgressHUDTest : public UiComponentsTest {
     auto box = hud()->currentHudView();
     return overlay && overlay->window() == window_ && box && box->alpha() == 1 && hud()->alpha() == 1;
   }
+  const std::shared_ptr<platform::ViewController> page_ = std::make_shared<platform::ViewController>();
 };
 
 TEST_F(TaviProgressHUDTest, MessageStaysForItsDisplayTimeThenHides) {
@@ -54,7 +61,7 @@ TEST_F(TaviProgressHUDTest, MessageStaysForItsDisplayTimeThenHides) {
     EXPECT_FALSE(HUD::isVisible() && hud()->currentHudView()->alpha() == 1);
     advance(0.15);
     EXPECT_EQ(hud()->currentOverlayView(), nullptr);
-    EXPECT_EQ(window_->subviewCount(), 0u);
+    EXPECT_EQ(window_->subviewCount(), 1u);
   }
 }
 
@@ -67,8 +74,8 @@ TEST_F(TaviProgressHUDTest, MessageTimerFiresWhileAScrollViewIsDragged) {
 }
 
 TEST_F(TaviProgressHUDTest, ActivitiesAreCountedAcrossShowsAndEndedByPopOrDismiss) {
-  HUD::showWithStatus("努力加载中...");
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
+  HUD::showWithStatus("努力加载中...", *page_);
   EXPECT_EQ(hud()->activityCount(), 2u);
   HUD::popActivity();
   advance(1);
@@ -79,9 +86,9 @@ TEST_F(TaviProgressHUDTest, ActivitiesAreCountedAcrossShowsAndEndedByPopOrDismis
   EXPECT_FALSE(onScreen());
   EXPECT_EQ(hud()->currentOverlayView(), nullptr);
 
-  HUD::show();
-  HUD::show();
-  HUD::show();
+  HUD::show(*page_);
+  HUD::show(*page_);
+  HUD::show(*page_);
   advance(0.2);
   HUD::dismiss();
   EXPECT_EQ(hud()->activityCount(), 0u);
@@ -95,7 +102,7 @@ TEST_F(TaviProgressHUDTest, ActivitiesAreCountedAcrossShowsAndEndedByPopOrDismis
   HUD::popActivity();
   advance(1);
   EXPECT_EQ(hud()->activityCount(), 0u);
-  EXPECT_EQ(window_->subviewCount(), 0u);
+  EXPECT_EQ(window_->subviewCount(), 1u);
 }
 
 // A page's loading is ended by a message (an ended car says so and leaves); the page beneath then
@@ -103,7 +110,7 @@ TEST_F(TaviProgressHUDTest, ActivitiesAreCountedAcrossShowsAndEndedByPopOrDismis
 TEST_F(TaviProgressHUDTest, AMessageEndsTheLoadingsCountedBeforeIt) {
   for (const bool hiddenFirst : {false, true}) {
     SCOPED_TRACE(hiddenFirst ? "message after the loading hid" : "message over the loading");
-    HUD::showWithStatus("努力加载中...");
+    HUD::showWithStatus("努力加载中...", *page_);
     if (hiddenFirst) {
       HUD::dismiss();
       advance(0.15);
@@ -142,29 +149,27 @@ TEST_F(TaviProgressHUDTest, AMessageIsToldItsWholeTimeWhateverComesAfterIt) {
        },
        "充值成功", "努力加载中..."},
       {"the page in front loads and ends",
-       [](auto&) {
-         HUD::showWithStatus("努力加载中...");
+       [this](auto&) {
+         HUD::showWithStatus("努力加载中...", *page_);
          HUD::popActivity();
        },
        "充值成功", nullptr},
       {"the page in front loads twice and ends once",
-       [](auto&) {
-         HUD::show();
-         HUD::show();
+       [this](auto&) {
+         HUD::show(*page_);
+         HUD::show(*page_);
          HUD::popActivity();
        },
        "充值成功", ""},
       {"the page in front loads, owning its wheel, and goes",
        [](auto& page) {
-         HUD::showWithStatus("加载中");
-         HUD::belongTo(*page);
+         HUD::showWithStatus("加载中", *page);
          page.reset();
        },
        "充值成功", nullptr},
       {"the page in front loads, owning its wheel, and stays",
        [](auto& page) {
-         HUD::showWithStatus("加载中");
-         HUD::belongTo(*page);
+         HUD::showWithStatus("加载中", *page);
        },
        "充值成功", "加载中"},
       {"a newer message", [](auto&) { HUD::showErrorWithStatus("网络不给力呀"); }, "网络不给力呀", nullptr},
@@ -202,9 +207,9 @@ TEST_F(TaviProgressHUDTest, AShowDuringTheHideKeepsTheOverlay) {
     std::function<void()> showAgain;
   };
   const std::vector<Case> cases = {
-      {"wheel after clear", Mask::Clear, [] { HUD::showWithStatus("努力加载中...", Mask::Clear); }},
-      {"wheel after black", Mask::Black, [] { HUD::showWithStatus("努力加载中...", Mask::Black); }},
-      {"black after clear", Mask::Clear, [] { HUD::showWithStatus("努力加载中...", Mask::Black); }},
+      {"wheel after clear", Mask::Clear, [this] { HUD::showWithStatus("努力加载中...", *page_, Mask::Clear); }},
+      {"wheel after black", Mask::Black, [this] { HUD::showWithStatus("努力加载中...", *page_, Mask::Black); }},
+      {"black after clear", Mask::Clear, [this] { HUD::showWithStatus("努力加载中...", *page_, Mask::Black); }},
       // A reply that fails: the page dismisses the wheel and shows the error at once.
       {"error after clear", Mask::Clear, [] { HUD::showErrorWithStatus("网络不给力呀", Mask::Clear); }},
       {"error after none", Mask::None, [] { HUD::showErrorWithStatus("网络不给力呀", Mask::None); }},
@@ -212,7 +217,7 @@ TEST_F(TaviProgressHUDTest, AShowDuringTheHideKeepsTheOverlay) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
     ScopedAppContext fresh;  // a new overlay for each case
-    HUD::showWithStatus("努力加载中...", c.hideMask);
+    HUD::showWithStatus("努力加载中...", *page_, c.hideMask);
     advance(0.5);
     HUD::dismiss();
     advance(0.05);
@@ -250,7 +255,7 @@ TEST_F(TaviProgressHUDTest, MaskTypesDecideWhoTakesTheTouches) {
     ScopedAppContext fresh;  // a new overlay for each case
     pageTaps = 0;
     events.entries.clear();
-    HUD::showWithStatus("努力加载中...", c.mask);
+    HUD::showWithStatus("努力加载中...", *page_, c.mask);
     advance(0.2);
     tap({50, 520});                  // on the page's button
     tap(hud()->currentHudView()->center());  // on the box
@@ -269,7 +274,7 @@ TEST_F(TaviProgressHUDTest, MaskTypesDecideWhoTakesTheTouches) {
     tap({50, 520});
     EXPECT_EQ(pageTaps, c.pageTakesTaps ? 2 : 1);
   }
-  HUD::showWithStatus("", Mask::Gradient);
+  HUD::showWithStatus("", *page_, Mask::Gradient);
   EXPECT_EQ(hud()->dim().center, (Point{160, 284}));
   EXPECT_DOUBLE_EQ(hud()->dim().radius, 320);
 }
@@ -283,10 +288,10 @@ TEST_F(TaviProgressHUDTest, BoxGeometryFollowsTextAndIndicator) {
     Point indicator;
   };
   const std::vector<Case> cases = {
-      {"wheel without text", [] { HUD::show(); }, Rect::make(0, 0, 100, 100), Rect{}, {50, 50}},
-      {"wheel with the loading text", [] { HUD::showWithStatus("努力加载中..."); }, Rect::make(0, 0, 124, 98),
+      {"wheel without text", [this] { HUD::show(*page_); }, Rect::make(0, 0, 100, 100), Rect{}, {50, 50}},
+      {"wheel with the loading text", [this] { HUD::showWithStatus("努力加载中...", *page_); }, Rect::make(0, 0, 124, 98),
        Rect::make(0, 68, 124, 18), {62, 36}},
-      {"wheel with two lines", [] { HUD::showWithStatus("服务器返回异常服务器返回异常"); },
+      {"wheel with two lines", [this] { HUD::showWithStatus("服务器返回异常服务器返回异常", *page_); },
        Rect::make(0, 0, 220, 116), Rect::make(12, 68, 196, 36), {110, 36}},
       {"text-only message", [] { HUD::showErrorWithStatus("网络不给力呀"); }, Rect::make(0, 0, 124, 38),
        Rect::make(0, 9, 124, 18), {62, 36}},
@@ -323,7 +328,7 @@ TEST_F(TaviProgressHUDTest, VeryLongTextIsCutAtThreeHundredPoints) {
 }
 
 TEST_F(TaviProgressHUDTest, TheKeyboardMovesTheBoxUp) {
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
   window_->showKeyboard();  // 216 points, 20-point status bar
   EXPECT_EQ(hud()->currentHudView()->center().y, 176);  // floor((568 + 40 - 216) x 0.45)
   window_->hideKeyboard();
@@ -333,7 +338,7 @@ TEST_F(TaviProgressHUDTest, TheKeyboardMovesTheBoxUp) {
 
   window_->showKeyboard();  // already up when the overlay comes
   HUD::setOffsetFromCenter({0, -10});
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
   EXPECT_EQ(hud()->currentHudView()->center(), (Point{160, 166}));
 }
 
@@ -341,7 +346,7 @@ TEST_F(TaviProgressHUDTest, StylesAndNotificationsAcrossAWheelAndAMessage) {
   HUD::applyLaunchStyle();
   NotificationLog events({TaviProgressHUDWillAppearNotification, TaviProgressHUDDidAppearNotification,
                        TaviProgressHUDWillDisappearNotification, TaviProgressHUDDidDisappearNotification});
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
   EXPECT_EQ(hud()->currentHudView()->backgroundColor(), Color::rgb(223, 223, 223, 0.7));
   EXPECT_EQ(hud()->stringLabel()->textColor(), Color::rgb(171, 171, 171));
   auto holder = hud()->currentIndefiniteAnimatedView();
@@ -361,7 +366,7 @@ TEST_F(TaviProgressHUDTest, StylesAndNotificationsAcrossAWheelAndAMessage) {
 
   // A wheel after the message waits for the message's time, then turns light and stays until
   // dismissed.
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
   EXPECT_TRUE(timer->isValid());
   EXPECT_EQ(hud()->stringLabel()->text(), "网络不给力呀");
   EXPECT_EQ(hud()->currentHudView()->backgroundColor(), Color::black(0.8));
@@ -379,7 +384,7 @@ TEST_F(TaviProgressHUDTest, StylesAndNotificationsAcrossAWheelAndAMessage) {
 
 TEST_F(TaviProgressHUDTest, WithoutAWindowNothingShowsAndNothingBreaks) {
   window_->setHidden(true);
-  HUD::showWithStatus("努力加载中...");
+  HUD::showWithStatus("努力加载中...", *page_);
   EXPECT_EQ(hud()->currentOverlayView()->superview(), nullptr);
   EXPECT_EQ(hud()->activityCount(), 1u);
   HUD::showErrorWithStatus("网络不给力呀");

@@ -84,7 +84,7 @@ TEST(CatalogueRequestTest, RepliesKeepServerOrderAndReadBadDataAsEmpty) {
 class CatalogueLoaderTest : public ValuationTest {};
 
 TEST_F(CatalogueLoaderTest, AFailureShowsTheNetworkTextAndHandsOverNothing) {
-  auto handle = std::make_shared<CarValuationSelectCarHandle>();
+  auto handle = std::make_shared<CarValuationSelectCarHandle>(*root_);
   int calls = 0;
   bool gotReply = true;
   handle->carModelDataBlock = [&](const std::shared_ptr<KDMNetworkResponseBase>& reply) {
@@ -107,7 +107,7 @@ TEST_F(CatalogueLoaderTest, AFailureShowsTheNetworkTextAndHandsOverNothing) {
 }
 
 TEST_F(CatalogueLoaderTest, AfterCancelNoBlockRuns) {
-  auto handle = std::make_shared<CarValuationSelectCarHandle>();
+  auto handle = std::make_shared<CarValuationSelectCarHandle>(*root_);
   int calls = 0;
   handle->carSerialDataBlock = [&](const std::shared_ptr<KDMNetworkResponseBase>&) { ++calls; };
   http().replyTo("getmodelserials", ScriptedReply::withBody(kSeriesReply.dump()).after(1));
