@@ -396,5 +396,41 @@ TEST_F(TaviProgressHUDTest, WithoutAWindowNothingShowsAndNothingBreaks) {
   advance(1);
 }
 
+// A page that gives up its request ends its own loading, wherever it is (shown, or waiting behind a
+// message), and nothing another page or the app shows.
+TEST_F(TaviProgressHUDTest, APageEndsOnlyItsOwnLoading) {
+  auto other = std::make_shared<platform::ViewController>();
+  struct Case {
+    const char* name;
+    std::function<void()> show;
+    bool ends;  // the page's dismiss takes the loading away
+  };
+  const std::vector<Case> cases = {
+      {"its own loading", [this] { HUD::showWithStatus("正在注册", *page_); }, true},
+      {"its own loading behind a message",
+       [this] {
+         HUD::showInfoWithStatus("充值成功");
+         HUD::showWithStatus("正在注册", *page_);
+       },
+       true},
+      {"another page's loading", [other] { HUD::showWithStatus("正在注册", *other); }, false},
+      {"its loading replaced by the app's", [this] {
+         HUD::showWithStatus("正在注册", *page_);
+         HUD::showWithStatus("努力加载中...", Mask::None);
+       },
+       false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    c.show();
+    advance(0.3);
+    HUD::dismiss(*page_);
+    advance(6);  // past any message's time
+    EXPECT_EQ(onScreen(), !c.ends);
+    HUD::dismiss();
+    advance(1);
+  }
+}
+
 }  // namespace
 }  // namespace app::test
