@@ -192,6 +192,11 @@ void LoginViewController::clickLoginButton() {
 }
 
 void LoginViewController::startLoginWithUserName(const std::string& name, const std::string& password) {
+  startLoginWithUserName(name, password, *this);
+}
+
+void LoginViewController::startLoginWithUserName(const std::string& name, const std::string& password,
+                                                 platform::ViewController& shownFor) {
   auto page = std::static_pointer_cast<LoginViewController>(shared_from_this());
   UserManager::sharedInstance().loginWithUserName(name, password, [page](const std::optional<std::string>& error) {
     if (UserManager::sharedInstance().currentUser()) {
@@ -208,7 +213,7 @@ void LoginViewController::startLoginWithUserName(const std::string& name, const 
       TaviProgressHUD::showErrorWithStatus(error.value_or(kLoginRefusedText));
     }
   });
-  TaviProgressHUD::showWithStatus("登录中...", *this);
+  TaviProgressHUD::showWithStatus("登录中...", shownFor);
 }
 
 void LoginViewController::openPage(const std::shared_ptr<platform::ViewController>& page) {
@@ -225,10 +230,13 @@ void LoginViewController::openPage(const std::shared_ptr<platform::ViewControlle
 void LoginViewController::clickRegisterButton() {
   auto page = makePageOfClass("NewRegisterViewController");
   if (auto signUp = std::dynamic_pointer_cast<RegistrationLoginHandoff>(page)) {
-    // The sign-up page may outlive this page; it must not keep it.
+    // The sign-up page may outlive this page; it must not keep it. The login runs under the
+    // sign-up page, which stays in front until it ends: the loading is that page's.
+    std::weak_ptr<platform::ViewController> asking = page;
     signUp->setLoginBlock(platform::weakBind(
-        this, [](LoginViewController& self, const std::string& name, const std::string& password) {
-          self.startLoginWithUserName(name, password);
+        this, [asking](LoginViewController& self, const std::string& name, const std::string& password) {
+          auto over = asking.lock();
+          self.startLoginWithUserName(name, password, over ? *over : self);
         }));
   }
   openPage(page);

@@ -45,6 +45,8 @@ class LoginViewController : public BaseViewController,
 
   void clickLoginButton();
   void startLoginWithUserName(const std::string& name, const std::string& password);
+  // The same, its loading overlay shown for `shownFor` (the sign-up page in front that asked for it).
+  void startLoginWithUserName(const std::string& name, const std::string& password, platform::ViewController& shownFor);
   void clickRegisterButton();
   void clickFindPasswordButton();
   void clickCallButton();

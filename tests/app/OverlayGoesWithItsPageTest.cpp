@@ -329,8 +329,17 @@ INSTANTIATE_TEST_SUITE_P(EveryPage, OverlayGoesWithItsPageTest,
 TEST(OverlayGoesWithItsPageSourcesTest, TheTableHoldsEveryPagesLoading) {
   const char* root = std::getenv("KDM_SOURCE_DIR");
   ASSERT_NE(root, nullptr) << "ctest sets KDM_SOURCE_DIR to the source tree";
-  // A loading show that names its page: the only ones that may take the page's touches.
-  const std::regex pageShow(R"(TaviProgressHUD::(show|showWithStatus|showWithMaskType|showProgress)\([^;]*(\*this|\bpage\b|\*page)\s*[,)])");
+  // A loading show that names its page: one with a mask type and a page, or whose last argument is
+  // no mask type (the page). Only a show that masks nothing may name none (the compiler sees to it).
+  const std::regex loadingShow(R"(TaviProgressHUD::(?:show|showWithStatus|showWithMaskType|showProgress)\(([^;]*)\);)");
+  const auto namesAPage = [](const std::string& arguments) {
+    std::vector<std::string> parts;
+    std::string part;
+    std::istringstream in(arguments);
+    while (std::getline(in, part, ',')) parts.push_back(part);
+    const bool lastIsAMask = !parts.empty() && std::regex_search(parts.back(), std::regex("[Mm]ask"));
+    return parts.size() >= 3 || !lastIsAMask;
+  };
   std::set<std::string> found;
   for (auto it = std::filesystem::recursive_directory_iterator(root); it != std::filesystem::recursive_directory_iterator(); ++it) {
     const auto relative = std::filesystem::relative(it->path(), root).generic_string();
@@ -345,7 +354,9 @@ TEST(OverlayGoesWithItsPageSourcesTest, TheTableHoldsEveryPagesLoading) {
     const auto& entry = *it;
     std::ifstream in(entry.path());
     const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (std::regex_search(text, pageShow)) found.insert(relative);
+    for (auto m = std::sregex_iterator(text.begin(), text.end(), loadingShow); m != std::sregex_iterator(); ++m) {
+      if (namesAPage((*m)[1].str())) found.insert(relative);
+    }
   }
   std::set<std::string> listed;
   for (const auto& l : OverlayGoesWithItsPageTest::loadings()) listed.insert(l.source);
