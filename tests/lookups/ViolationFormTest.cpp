@@ -775,6 +775,16 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         EXPECT_EQ(http().pending().size(), 0u) << "a lookup left out";
         TaviProgressHUD::dismiss();
         advance(3);
+
+        // The history row of the query asks again with exactly what the query sent.
+        nav_->pushViewController(std::make_shared<SearchIllegalHistoryViewController>(), false);
+        advance(1);
+        ASSERT_TRUE(driver().tapText(changed)) << "no history row of " << changed;
+        advance(2);
+        ASSERT_EQ(sent("trafficviolation.ashx"), queries + 2) << "the history row asked nothing";
+        EXPECT_EQ(req("trafficviolation.ashx"), query) << "the history row asked with other numbers";
+        TaviProgressHUD::dismiss();
+        advance(3);
         if (HasFatalFailure()) return;
       }
     }
