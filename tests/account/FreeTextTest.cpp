@@ -35,7 +35,7 @@ const std::vector<Text>& texts() {
       {"a C0 control", "张三\x01李四", Kind::Hidden},
       {"an escape", "张三\x1b[2J李", Kind::Hidden},
       {"a DEL", "张三\x7f李四", Kind::Hidden},
-      {"a C1 control", "张三\u0085李四", Kind::Hidden},
+      {"a C1 control", "张三\xC2\x85李四", Kind::Hidden},
       {"a right-to-left override", "张三\u202E李四", Kind::Hidden},
       {"a left-to-right embedding", "张三\u202A李四", Kind::Hidden},
       {"a first-strong isolate", "张三\u2068李四", Kind::Hidden},
@@ -50,7 +50,7 @@ const std::vector<Text>& texts() {
 constexpr char kSent[] = "sent";
 
 class FreeTextTest : public AccountTest {
- protected:
+ public:
   void SetUp() override {
     AccountTest::SetUp();
     KDMNetworkEngines::setEngineForRole(KDMNetworkEngines::Role::Crm,
