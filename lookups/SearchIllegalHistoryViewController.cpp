@@ -65,8 +65,11 @@ void SearchIllegalHistoryViewController::openRecord(const platform::Json& stored
   // number goes out, as before.
   model->takeFromOldRecord(SearchIllegalModel::Entry::EngineNumber, record.engineNumber);
   model->takeFromOldRecord(SearchIllegalModel::Entry::RecognizeNumber, record.recognizeNumber);
+  // The page holds the model while the list comes; the model's own request holds it no longer.
   opening_ = model;
-  model->requestCityListWithCompletion([push, model] { push(model); });
+  model->requestCityListWithCompletion([push, weak = std::weak_ptr<SearchIllegalModel>(model)] {
+    if (auto fetched = weak.lock()) push(fetched);
+  });
 }
 
 }  // namespace app

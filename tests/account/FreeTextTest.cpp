@@ -98,6 +98,7 @@ class FreeTextTest : public AccountTest {
     reply("RegistService.ashx", {{"result", "0"},
                                  {"data", {{"CityList", {{{"CityName", "北京"}, {"CityId", "110100"}}}}}}});
     auto page = std::make_shared<NewRegisterViewController>();
+    page->setLoginBlock([](const std::string&, const std::string&) {});
     show(page);
     setText(page->nameTextField(), name);
     setText(page->phoneTextField(), "13912345678");
@@ -108,9 +109,10 @@ class FreeTextTest : public AccountTest {
     page->didSelectRowAtIndexPath(*page->cityTable(), {0, 0});
     advance(1);
     page->clickAgreebutton();
-    const auto before = requestsTo("op=regist");
+    client_->clearRules();  // the registration waits: only whether it went out counts
+    const auto before = requestsTo("RegistService.ashx");
     page->clickConfirmButton();
-    const bool sent = requestsTo("op=regist") > before;
+    const bool sent = requestsTo("RegistService.ashx") > before;
     run();
     return answer(sent);
   }

@@ -248,7 +248,7 @@ TEST_F(CarListPageTest, ANewQueryShowsItsListFromTheTopAndTheReturnFromACarKeeps
     ASSERT_EQ(list_->dataArr().size(), 40u);
     auto& table = *list_->tableView();
     // Scrolled to the end of the list, as a finger leaves it.
-    const double end = table.contentSize().height - table.bounds().height + table.contentInset().bottom;
+    const double end = table.contentSize().height - table.bounds().height() + table.contentInset().bottom;
     table.setContentOffset({0, end});
     runUntilIdle();
     ASSERT_GT(table.contentOffset().y, 0);

@@ -177,7 +177,8 @@ TEST_F(LookupHistoryTest, AViolationRowShowsTheFirstRecordingsDateInTheDevicesYe
 TEST_F(LookupHistoryTest, ATapReopensTheQueryWithWhatWasStored) {
   KDMKeyValueStoreManager::sharedInstance().putObject(
       json{{"region", "沪"}, {"plateNumber", "B67890"}, {"city", "上海"}, {"cityCode", "310100"},
-           {"engineNumber", "CDZ005821"}, {"recognizeNumber", "LFV2A21K6D4012345"}, {"createDate", "1700000000.000000"}},
+           {"engineNumber", "CDZ005821"}, {"recognizeNumber", "LFV2A21K6D4012345"}, {"createDate", "1700000000.000000"},
+           {"numbersAsSent", "1"}},
       "plate", kIllegalVehicleTable);
   reply("trafficviolation.ashx", ok({{"city", "上海"}, {"count", 0}}));
   auto page = open(kHistories[0]);
@@ -218,7 +219,9 @@ TEST_F(LookupHistoryTest, AnOldRowAsksAgainWithItsCitysRule) {
         R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"0","engine":"1"}]}]})");
   reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}}));
   auto page = open(kHistories[0]);
-  ASSERT_TRUE(driver().tapText("京A12345"));
+  auto row = cell(*page, 0);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(driver().tap(*row));
   runUntilIdle();
   advance(1);
   ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalResultViewController>(top()));

@@ -17,6 +17,7 @@
 #include "lookups/IllegalHomeViewController.h"
 #include "lookups/SearchIllegalHistoryViewController.h"
 #include "lookups/SearchIllegalResultViewController.h"
+#include "lookups/SearhIllegalHistoryCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/ListDriver.h"
 #include "tests/lookups/LookupsFixture.h"
@@ -668,6 +669,18 @@ class FormOrdersTest : public FingerOnFormTest, public ::testing::WithParamInter
     advance(1);
   }
 
+  // Taps the history row of `plate` as a finger does.
+  bool tapHistoryRow(SearchIllegalHistoryViewController& history, const std::string& plate) {
+    auto& table = *history.tableView();
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+      table.scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::Middle, false);
+      window().layoutIfNeeded();
+      auto cell = std::dynamic_pointer_cast<SearhIllegalHistoryCell>(table.cellForRowAtIndexPath({0, row}));
+      if (cell && cell->carPlate() == plate) return driver().tap(*cell);
+    }
+    return false;
+  }
+
   std::shared_ptr<IllegalHomeViewController> form_;
 };
 
@@ -777,9 +790,10 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         advance(3);
 
         // The history row of the query asks again with exactly what the query sent.
-        nav_->pushViewController(std::make_shared<SearchIllegalHistoryViewController>(), false);
+        auto history = std::make_shared<SearchIllegalHistoryViewController>();
+        nav_->pushViewController(history, false);
         advance(1);
-        ASSERT_TRUE(driver().tapText(changed)) << "no history row of " << changed;
+        ASSERT_TRUE(tapHistoryRow(*history, changed)) << "no history row of " << changed;
         advance(2);
         ASSERT_EQ(sent("trafficviolation.ashx"), queries + 2) << "the history row asked nothing";
         EXPECT_EQ(req("trafficviolation.ashx"), query) << "the history row asked with other numbers";
