@@ -239,7 +239,7 @@ TEST_F(LiveRequestTest, EveryServerFaultEndsInOneCallbackWithTheRightResult) {
       // The main host answers with a result: a reply without one is no answer.
       {"missing result", demo::Fault::missing("result"), Expect::FailWithNothing},
       {"mistyped data", demo::Fault::mistyped("data"), Expect::Success, 0},
-      {"mistyped result", demo::Fault::mistyped("result"), Expect::Success, 0},
+      {"mistyped result", demo::Fault::mistyped("result"), Expect::FailWithNothing},
       {"dropped", demo::Fault::of(Kind::Drop), Expect::FailWithError},
       {"cut short", demo::Fault::of(Kind::CutShort), Expect::FailWithError},
       {"session expired", demo::Fault::of(Kind::SessionExpired), Expect::Success, 1},
