@@ -5,6 +5,7 @@
 #include "core/BackButtonHandling.h"
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/Text.h"
+#include "core/util/FreeText.h"
 #include "core/util/Palette.h"
 
 namespace app {
@@ -69,8 +70,7 @@ void AccountFormPage::resiginAllTextField() {
 }
 
 bool AccountFormPage::stringIsBlankString(const std::optional<std::string>& text) {
-  if (!text) return true;
-  return std::all_of(text->begin(), text->end(), [](char c) { return c == ' '; });
+  return !text || FreeText::isBlank(*text);
 }
 
 std::string AccountFormPage::textOf(const std::shared_ptr<platform::TextField>& field) {

@@ -12,6 +12,7 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Window.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/FreeText.h"
 #include "core/util/Palette.h"
 
 namespace app {
@@ -235,7 +236,7 @@ bool AdivceFeedBackViewController::testSendButtonIsEnable() const {
   }
   auto input = inputTextView();
   // An empty text (the box being edited) is nothing to send either.
-  return input && !showsPlaceholder() && !input->text().empty();
+  return input && !showsPlaceholder() && !FreeText::isBlank(input->text());
 }
 
 std::string AdivceFeedBackViewController::content() const {
@@ -256,6 +257,10 @@ void AdivceFeedBackViewController::clickCommitButton() {
   }
   if (auto input = inputTextView(); input && !showsPlaceholder() && platform::utf16Length(input->text()) > kTextLimit) {
     TaviProgressHUD::showInfoWithStatus(kTooLongText, TaviProgressHUD::MaskType::None);
+    return;
+  }
+  if (auto input = inputTextView(); input && !showsPlaceholder() && FreeText::hasHiddenCharacters(input->text(), true)) {
+    TaviProgressHUD::showErrorWithStatus("反馈内容含有无法显示的字符，请删除后再提交。", TaviProgressHUD::MaskType::None);
     return;
   }
   auto user = UserManager::sharedInstance().currentUser();

@@ -3,12 +3,14 @@
 #include "account/CustomerManagerPageLook.h"
 #include "core/BackButtonHandling.h"
 #include "core/NavigationBarStyle.h"
+#include "core/util/FreeText.h"
 #include "core/util/Palette.h"
 #include "platform/foundation/Text.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/Window.h"
+#include "ui/TaviProgressHUD.h"
 
 namespace app {
 
@@ -77,7 +79,8 @@ void ApplyToChangeManager::viewDidLoad() {
 
 void ApplyToChangeManager::showLengthOf(const std::string& text) {
   const std::size_t length = platform::utf16Length(text);
-  active_ = length >= kLeastReason;
+  // Blanks say nothing: a reason of blanks only is as short as an empty one.
+  active_ = length >= kLeastReason && !FreeText::isBlank(text);
   const platform::EdgeInsets caps{2, 2, 2, 2};
   const Color titleColor = active_ ? palette::orange() : Color::rgb(200, 200, 200);
   const auto normal = platform::Image::named(active_ ? "conformButtonOrange" : "common_cannotClick").resizableImage(caps);
@@ -92,7 +95,11 @@ void ApplyToChangeManager::showLengthOf(const std::string& text) {
 
 void ApplyToChangeManager::applyForChangingManager() {
   const std::string reason = textView_->text();
-  if (platform::utf16Length(reason) < kLeastReason) return;
+  if (platform::utf16Length(reason) < kLeastReason || FreeText::isBlank(reason)) return;
+  if (FreeText::hasHiddenCharacters(reason, true)) {
+    TaviProgressHUD::showErrorWithStatus("申请理由含有无法显示的字符，请删除后再提交。", TaviProgressHUD::MaskType::None);
+    return;
+  }
   if (changeManagerReason_) changeManagerReason_(reason, index_);
   if (auto navigation = navigationController()) navigation->popViewControllerAnimated(true);
 }

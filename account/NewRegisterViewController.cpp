@@ -13,6 +13,7 @@
 #include "platform/ui/Window.h"
 #include "ui/NoInfoView.h"
 #include "ui/TaviProgressHUD.h"
+#include "core/util/FreeText.h"
 #include "core/util/Palette.h"
 
 namespace app {
@@ -333,6 +334,7 @@ std::string NewRegisterViewController::checkAllUserMessage() const {
   const std::string password = textOf(passwordTextField());
   if (stringIsBlankString(name)) return "姓名不为空，最多10个字符。";
   if (platform::utf16Length(name) > kNameLimit) return "姓名最多10个字符。";
+  if (FreeText::hasHiddenCharacters(name, false)) return "姓名含有无法显示的字符，请重新输入。";
   if (stringIsBlankString(phone)) return "请输入11位有效手机号码。";
   if (!Function::samplePredicateTel(phone)) return "手机号码输入有误，请输入11位有效手机号码。";
   if (platform::utf16Length(code) != kCodeLimit || stringIsBlankString(code)) return "验证码错误，请重新输入。";

@@ -6,6 +6,7 @@
 #include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/ServerAuthority.h"
+#include "core/util/FreeText.h"
 #include "core/util/Function.h"
 #include "platform/foundation/Text.h"
 #include "platform/ui/Gesture.h"
@@ -119,12 +120,13 @@ void RegisterViewController::clickVerifyCodeButton() {
 
 std::string RegisterViewController::checkAllUserMessage() const {
   for (auto field : {nameTextField(), identityTextField(), phoneTextField(), passwordTextField(), verifyCodeTextField()}) {
-    if (textOf(field).empty()) return "请输入完整信息";
+    if (stringIsBlankString(textOf(field))) return "请输入完整信息";
   }
   auto agree = agreeButton();
   if (!agree || !agree->isSelected()) return "您未同意《多凡特买家用户使用协议》";
   if (!Function::predicateTel(textOf(phoneTextField()))) return "手机号码输入有误，请输入11位有效手机号码。";
   if (platform::utf16Length(textOf(nameTextField())) > kNameLimit) return "姓名最多输入8个字。";
+  if (FreeText::hasHiddenCharacters(textOf(nameTextField()), false)) return "姓名含有无法显示的字符，请重新输入。";
   return {};
 }
 

@@ -29,6 +29,8 @@ class KDMSplashImageAPI : public KDMNetworkAPIBase {
 
 class KDMSplashImageResponse : public KDMNetworkResponseBase {
  public:
+  // The start picture's address is read wherever it stands, with or without a result beside it.
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::None; }
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
   const std::optional<std::string>& imageURL() const { return imageURL_; }
 

@@ -182,6 +182,7 @@ void AuctionViewController::releaseAnyThing() {
     engine->cancelApiContainingUrl(kCarDetailPath);
     engine->cancelApiContainingUrl(kReportVersion2Path);
   }
+  if (ownCarAsk_) ownCarAsk_->cancel();
   if (globalTimer_) globalTimer_->cancel();
   clearConnectionCallbacks();
   if (biddingCell_) biddingCell_->cancelTimerAndRemoveObserver();

@@ -427,6 +427,12 @@ class AuctionViewController : public BaseViewController,
   // refresh the page, subscribe, install the timer's handler and load the report. From any
   // thread (it moves to the main queue).
   void requestWithPublishId(const std::string& publishId, int operationType);
+  // The turn to `refused`, the next car as the last detail named it, was refused as ended: the
+  // page's own car tells the next car still on sale, and the page turns to it; it closes as
+  // ended only when none is left.
+  void askOwnCarForTheNextCar(const std::string& refused);
+  // Tells 当前拍品已结束 and leaves the way the page came, a second later.
+  void closeAsEnded();
   void socketAndRequestReportWithAuctionId(const std::string& publishId, int operationType);
   // Replaces the channel with a new one to the address of the moment, logs in, and runs
   // `didLogin` after a good login.
@@ -547,6 +553,10 @@ class AuctionViewController : public BaseViewController,
   // load of the same car does what both were to do).
   std::string carAsked_;
   std::optional<int> askedOperation_;
+  // The ask of the page's own car after a refused turn, and the next cars refused as ended since
+  // the page last turned (none is tried twice).
+  std::shared_ptr<KDMNetworkAPIBase> ownCarAsk_;
+  std::vector<std::string> endedNextCars_;
   // The day ("2026-12-16", on the device's clock, which stands for the marketplace's) on which the
   // car shown was last read: what a detail tells by the day (today's or tomorrow's start, the
   // sale's name) holds until it turns.

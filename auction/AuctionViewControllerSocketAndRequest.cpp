@@ -12,6 +12,8 @@
 #include "auction/channel/GetSockedPortManager.h"
 #include "auction/channel/KDMSocketConnection.h"
 #include "cardetail/CarDetailInBiddingCell.h"
+#include "cardetail/KDMCarDetailAPI.h"
+#include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkResponseBase.h"
 #include "core/session/UserManager.h"
 #include "core/util/Decimal.h"
@@ -67,16 +69,14 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
   carDetailModel_->requestCarDetailWithAuctionId(
       publishId,
       platform::weakBind(this,
-                         [operationType](AuctionViewController& self, int code) {
+                         [operationType, publishId](AuctionViewController& self, int code) {
                            self.askedOperation_.reset();
                            if (code == 4) {
-                             TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
-                             // Leaves the way it came: popped, or dismissed when it was presented.
-                             platform::after(1.0, platform::mainQueue(),
-                                             platform::weakBind(&self, [](AuctionViewController& page) {
-                                               page.backButtonPressed();
-                                             }));
-                             return;
+                             // A turn to a next car that ended meanwhile: its sale may still have cars.
+                             const bool turning = operationType == 1 && !self.livePublishId_.empty() &&
+                                                  publishId != self.livePublishId_;
+                             if (turning) return self.askOwnCarForTheNextCar(publishId);
+                             return self.closeAsEnded();
                            }
                            if (code == 0) self.didLoadDetail(operationType);
                          }),
@@ -86,11 +86,45 @@ void AuctionViewController::requestWithPublishId(const std::string& publishId, i
       }));
 }
 
+void AuctionViewController::closeAsEnded() {
+  TaviProgressHUD::showErrorWithStatus("当前拍品已结束", TaviProgressHUD::MaskType::None);
+  // Leaves the way it came: popped, or dismissed when it was presented.
+  platform::after(1.0, platform::mainQueue(),
+                  platform::weakBind(this, [](AuctionViewController& page) { page.backButtonPressed(); }));
+}
+
+void AuctionViewController::askOwnCarForTheNextCar(const std::string& refused) {
+  endedNextCars_.push_back(refused);
+  if (ownCarAsk_) ownCarAsk_->cancel();
+  auto ask = std::make_shared<KDMCarDetailAPI>(livePublishId_, currentUserText(&KDMUser::sessionId));
+  ownCarAsk_ = ask;
+  // The next car the own car names: in its detail, or beside the refusal of an ended car.
+  ask->setSuccessBlock(platform::weakBind(this, [](AuctionViewController& self, const std::shared_ptr<KDMNetworkResponseBase>& reply) {
+    self.ownCarAsk_.reset();
+    std::string next;
+    if (auto detail = std::dynamic_pointer_cast<KDMCarDetailResponse>(reply); detail && detail->result() == 0) {
+      if (const auto& model = detail->originalDetailModel()) next = model->nextPublishID.value_or("");
+    } else if (reply && reply->originalDict() && reply->originalDict()->is_object()) {
+      next = platform::stringForKey(*reply->originalDict(), "nextPublishID").value_or("");
+    }
+    const bool triedBefore =
+        std::find(self.endedNextCars_.begin(), self.endedNextCars_.end(), next) != self.endedNextCars_.end();
+    if (platform::integerValue(next) == 0 || triedBefore) return self.closeAsEnded();
+    self.requestWithPublishId(next, 1);
+  }));
+  ask->setFailBlock(platform::weakBind(this, [](AuctionViewController& self, const std::optional<platform::HttpError>&) {
+    self.ownCarAsk_.reset();
+    self.closeAsEnded();
+  }));
+  ask->startInEngine(KDMNetworkEngines::engineForRole(KDMNetworkEngines::Role::Net));
+}
+
 void AuctionViewController::didLoadDetail(int operationType) {
   const auto& detail = *carDetailModel_;
   // A deal belongs to its car: the next car starts without one, nor with what showed of the last.
   const bool turned = detail.publishID != livePublishId_;
   if (turned) {
+    endedNextCars_.clear();
     dealModel_.reset();
     if (!livePublishId_.empty()) putAwayWhatShowsOfTheLastCar();
   }

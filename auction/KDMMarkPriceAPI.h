@@ -27,7 +27,11 @@ class KDMMarkPriceAPI : public KDMNetworkAPIBase {
   std::optional<std::string> sessionId_;
 };
 
-class KDMMarkPriceResponse : public KDMNetworkResponseBase {};
+class KDMMarkPriceResponse : public KDMNetworkResponseBase {
+ public:
+  // A PHP service served by the main host: it answers with "code".
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::Code; }
+};
 KDM_REGISTER_RESPONSE_CLASS(KDMMarkPriceResponse);
 
 }  // namespace app

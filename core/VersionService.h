@@ -31,6 +31,8 @@ class KDMVersionCheckAPI : public KDMNetworkAPIBase {
 
 class KDMVersionCheckResponse : public KDMNetworkResponseBase {
  public:
+  // Answered without an envelope: the members stand alone.
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::None; }
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
 
   bool isSuccess() const { return isSuccess_; }

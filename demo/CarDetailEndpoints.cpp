@@ -476,9 +476,15 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     data["nextPublishID"] = catalogue->neighbourOnSale(car, true);
     return data;
   };
-  detailRoute("/ChannelData/GetAuctionDetail.ashx", [linkedOnSale](const Request&, const Dealer&, const std::string& userId,
-                                                                   const CatalogueCar& car, std::time_t now) {
-    if (car.state == "2") return carDetailRefusal("当前拍品已结束");
+  detailRoute("/ChannelData/GetAuctionDetail.ashx", [linkedOnSale, catalogue](const Request&, const Dealer&,
+                                                                              const std::string& userId,
+                                                                              const CatalogueCar& car, std::time_t now) {
+    // An ended car still names the next car of its sale on sale, for a page that turns past it.
+    if (car.state == "2") {
+      return Response::json({{"result", "3"},
+                             {"message", "当前拍品已结束"},
+                             {"nextPublishID", catalogue->neighbourOnSale(car, true)}});
+    }
     return success(linkedOnSale(carDetailJson(car, userId, now), car));
   });
   detailRoute("/ChannelData/GetMyBidCarDetail.ashx",

@@ -1,5 +1,7 @@
 #include "discovery/ChooseCarViewController.h"
 
+#include <utility>
+
 #include "auction/channel/GetSockedPortManager.h"
 #include "core/BackButtonHandling.h"
 #include "core/CityButton.h"
@@ -85,7 +87,7 @@ void ChooseCarViewController::viewDidLoad() {
   auto& center = platform::NotificationCenter::defaultCenter();
   observers_.push_back(center.addObserver(
       kCenterCitySelectionChangedNotification, nullptr,
-      platform::weakBind(this, [](ChooseCarViewController& self, const platform::Notification&) { self.refreshData(); })));
+      platform::weakBind(this, [](ChooseCarViewController& self, const platform::Notification&) { self.startNewQuery(); })));
   observers_.push_back(center.addObserver(
       kPayAttentionToACarSuccessNotification, nullptr,
       platform::weakBind(this, [](ChooseCarViewController& self, const platform::Notification& n) {
@@ -330,7 +332,7 @@ void ChooseCarViewController::branchHandler(const std::optional<BrandAndSeriesMo
     updateBrandButtonText(allBrands ? std::string("品牌") : allSeries ? choice->brandName : choice->seriesName);
   }
   headerButtonClicked(kBrandPage, false);
-  refreshData();
+  startNewQuery();
 }
 
 void ChooseCarViewController::filterHandlerSelectionsArr(
@@ -344,7 +346,7 @@ void ChooseCarViewController::filterHandlerSelectionsArr(
   }
   addNumberLabel(selectionNumber);
   filterNumber_ = selectionNumber;
-  if (codes) refreshData();
+  if (codes) startNewQuery();
   if (isFolding) headerButtonClicked(kFilterPage, false);
 }
 
@@ -355,7 +357,7 @@ void ChooseCarViewController::sorthandler(const std::optional<std::string>& sort
     updateSortButtonText(length < 5 ? std::string("排序") : platform::utf16Suffix(*sortName, 4));
   }
   headerButtonClicked(kSortPage, false);
-  refreshData();
+  startNewQuery();
 }
 
 void ChooseCarViewController::updateBrandButtonText(const std::string& text) {
@@ -388,6 +390,13 @@ void ChooseCarViewController::addNumberLabel(int64_t count) {
 void ChooseCarViewController::refreshData() {
   resetRequestData();
   requestListData();
+}
+
+void ChooseCarViewController::startNewQuery() {
+  // The query is new even when a car was opened from the list before: no place to come back to.
+  auctionViewPublishID_ = "0";
+  showsFromTop_ = true;
+  refreshData();
 }
 
 void ChooseCarViewController::resetRequestData() {
@@ -483,7 +492,10 @@ void ChooseCarViewController::handleNetWorkData(const KDMCarListResponse& reply)
   currentPublishID_ = "0";
   endLoading();
   TaviProgressHUD::dismiss();
-  if (auto table = tableView_.lock()) table->reloadData();
+  if (auto table = tableView_.lock()) {
+    table->reloadData();
+    if (isPullDown_ && std::exchange(showsFromTop_, false)) table->setContentOffset({0, -table->contentInset().top});
+  }
   if (lastPublishId_ == kEndMark) showNoMoreData();
   addNoCarIcon();
 }

@@ -83,6 +83,9 @@ class ChooseCarViewController : public BaseViewController,
 
   // ---- loading ----
   void refreshData();
+  // A new query (the city, a brand, the filter, the order): the list it brings shows from its top.
+  // A reload of the same query (a pull, the return from an opened car) keeps the place.
+  void startNewQuery();
   void resetRequestData();
   void requestListData();
   void reloadCarListData() { requestListData(); }
@@ -209,6 +212,8 @@ class ChooseCarViewController : public BaseViewController,
   std::string lastPublishId_ = "0";
   bool isPullDown_ = false;
   bool isPullingDown_ = false;
+  // The reply on its way answers a new query: its list shows from the top.
+  bool showsFromTop_ = false;
   std::vector<std::shared_ptr<CarListDataItem>> dataArr_;
   std::vector<platform::Subscription> observers_;
 };

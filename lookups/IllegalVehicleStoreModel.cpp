@@ -17,6 +17,7 @@ const ModelFields& IllegalVehicleStoreModel::fields() const {
                                        .text("totalFine", &M::totalFine)
                                        .text("attention", &M::attention)
                                        .text("unHandledCount", &M::unHandledCount)
+                                       .text("numbersAsSent", &M::numbersAsSent)
                                        .models("cityRecords", &M::cityRecords);
   return table;
 }

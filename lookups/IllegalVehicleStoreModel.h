@@ -18,6 +18,9 @@ class IllegalVehicleStoreModel : public KDMKeyValueStoreModel {
 
   std::optional<std::string> region, plateNumber, city, cityCode, recognizeNumber, engineNumber,
       totalCutScore, totalFine, attention, unHandledCount;
+  // "1" when the two numbers are the ones the query sent (a hidden number as ""); rows stored
+  // before kept the form's numbers, hidden ones too, and have none.
+  std::optional<std::string> numbersAsSent;
   std::optional<std::vector<std::shared_ptr<IllegalCityRecordsStoreModel>>> cityRecords;
 };
 

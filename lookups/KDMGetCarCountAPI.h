@@ -35,6 +35,8 @@ class KDMGetCarCountAPI : public KDMNetworkAPIBase {
 
 class KDMGetCarCountResponse : public KDMNetworkResponseBase {
  public:
+  // A PHP service served by the main host: it answers with "code".
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::Code; }
   // Each count as text from the dictionary under "data"; "0" when missing.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
 

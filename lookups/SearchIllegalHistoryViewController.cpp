@@ -8,6 +8,7 @@
 #include "platform/foundation/Text.h"
 
 #include "platform/ui/NavigationController.h"
+#include "platform/foundation/WeakBind.h"
 
 namespace app {
 
@@ -39,18 +40,36 @@ void SearchIllegalHistoryViewController::fillCell(LookupHistoryCell& cell, const
 }
 
 void SearchIllegalHistoryViewController::openRecord(const platform::Json& stored) {
+  if (opening_) return;  // a row whose city rules are still being fetched opens first
   IllegalVehicleStoreModel record;
   record.reflectDataFromJsonObject(stored);
   auto model = std::make_shared<SearchIllegalModel>();
   model->carPlateArea = record.region;
   model->carPlateNumber = record.plateNumber;
-  model->engineNumber = record.engineNumber;
-  model->carRecognizeNumber = record.recognizeNumber;
   model->city = record.city;
   model->cityCode = record.cityCode;
-  auto result = std::make_shared<SearchIllegalResultViewController>();
-  result->setModel(std::move(model));
-  if (auto nav = navigationController()) nav->pushViewController(result, true);
+  auto push = platform::weakBind(this, [](SearchIllegalHistoryViewController& page, std::shared_ptr<SearchIllegalModel> model) {
+    page.opening_.reset();
+    auto result = std::make_shared<SearchIllegalResultViewController>();
+    result->setModel(std::move(model));
+    if (auto nav = page.navigationController()) nav->pushViewController(result, true);
+  });
+  if (record.numbersAsSent == "1") {
+    // What the query sent, each number as the dealer's own: the row asks again with exactly that.
+    model->engineNumber = record.engineNumber;
+    model->carRecognizeNumber = record.recognizeNumber;
+    return push(std::move(model));
+  }
+  // A row kept before the numbers were stored as sent holds the form's numbers, hidden ones too:
+  // the city's rule decides which go out, as the form would have; without the city list every
+  // number goes out, as before.
+  model->takeFromOldRecord(SearchIllegalModel::Entry::EngineNumber, record.engineNumber);
+  model->takeFromOldRecord(SearchIllegalModel::Entry::RecognizeNumber, record.recognizeNumber);
+  // The page holds the model while the list comes; the model's own request holds it no longer.
+  opening_ = model;
+  model->requestCityListWithCompletion([push, weak = std::weak_ptr<SearchIllegalModel>(model)] {
+    if (auto fetched = weak.lock()) push(fetched);
+  });
 }
 
 }  // namespace app

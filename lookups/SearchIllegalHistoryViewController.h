@@ -2,9 +2,11 @@
 // recently on top. A row re-runs its query on the results page.
 #pragma once
 
+#include <memory>
 #include <string>
 
 #include "lookups/LookupHistoryViewController.h"
+#include "lookups/SearchIllegalModel.h"
 
 namespace app {
 
@@ -23,6 +25,10 @@ class SearchIllegalHistoryViewController : public LookupHistoryViewController {
   std::string tipsText() const override { return "仅保留最近20条车辆的查询记录"; }
   void fillCell(LookupHistoryCell& cell, const platform::Json& record) override;
   void openRecord(const platform::Json& record) override;
+
+ private:
+  // The model of an old row while its city's rules are fetched.
+  std::shared_ptr<SearchIllegalModel> opening_;
 };
 
 }  // namespace app

@@ -195,9 +195,9 @@ void SearchIllegalModel::requestIllegalRecordsWithCompletion(std::function<void(
   totalCutScore.reset();
   totalFine.reset();
   // A number the form does not show is not asked about: the dealer never sees what would go out.
-  auto shown = [this](Entry entry) { return isNumberShown(entry) ? withoutBlanks(valueOf(entry)) : Text(""); };
-  illegalQueryApi_ = std::make_shared<KDMIllegalQueryAPI>(sessionId(), cityCode, carPlateArea, carPlateNumber,
-                                                          shown(Entry::EngineNumber), shown(Entry::RecognizeNumber));
+  illegalQueryApi_ =
+      std::make_shared<KDMIllegalQueryAPI>(sessionId(), cityCode, carPlateArea, carPlateNumber,
+                                           numberToSend(Entry::EngineNumber), numberToSend(Entry::RecognizeNumber));
   illegalQueryApi_->setSuccessBlock(platform::weakBind(
       this, [completion](SearchIllegalModel& self, const std::shared_ptr<KDMNetworkResponseBase>& response) {
         auto done = std::exchange(self.illegalQueryApi_, nullptr);
@@ -249,6 +249,15 @@ bool SearchIllegalModel::isNeedRecognizeNumber() const {
 }
 
 bool SearchIllegalModel::isNeedEngineNumber() const { return isNeeded(retIsCityNeedEngineNumber, &KDMIllegalCity::engine); }
+
+SearchIllegalModel::Text SearchIllegalModel::numberToSend(Entry entry) const {
+  return isNumberShown(entry) ? withoutBlanks(valueOf(entry)) : Text("");
+}
+
+void SearchIllegalModel::takeFromOldRecord(Entry entry, const Text& value) {
+  valueOf(entry) = value;
+  fromLookup_[static_cast<std::size_t>(entry)] = value;
+}
 
 bool SearchIllegalModel::isNumberShown(Entry entry) const {
   const bool needed = entry == Entry::RecognizeNumber ? isNeedRecognizeNumber() : isNeedEngineNumber();

@@ -48,6 +48,9 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   void takeCityFromDealer(const Text& name, const Text& code);
   // Empties every entry for a new query, the plate's province set back to `area`.
   void clearQueryFields(const std::string& area);
+  // A number a stored query kept without noting what went out: it counts as the lookup's, so the
+  // city's rule decides again whether it goes out.
+  void takeFromOldRecord(Entry entry, const Text& value);
   // Nobody for an empty entry; the lookup while the entry holds what the lookup put there and
   // nobody gave it since; else the dealer (also for a value written into the field directly).
   Filler filledBy(Entry entry) const;
@@ -73,6 +76,8 @@ class SearchIllegalModel : public CitySelectViewModelProtocol,
   // Whether the form shows a number's row (RecognizeNumber, EngineNumber): the city needs the
   // number, or the dealer gave one of his own there, which stays in sight whatever the city needs.
   bool isNumberShown(Entry entry) const;
+  // A number as the violation query sends it: without blanks while its row shows, else "".
+  Text numberToSend(Entry entry) const;
 
   std::vector<std::shared_ptr<KDMIllegalProvince>> provinceAndCityList;
   Text carPlateArea, carPlateNumber, city, cityCode;

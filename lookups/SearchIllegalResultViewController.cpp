@@ -124,8 +124,10 @@ void SearchIllegalResultViewController::requestIllegalRecords() {
   asked_.plateNumber = model_->carPlateNumber;
   asked_.city = model_->city;
   asked_.cityCode = model_->cityCode;
-  asked_.engineNumber = model_->engineNumber;
-  asked_.recognizeNumber = model_->carRecognizeNumber;
+  // The numbers as they go out: asked again from the history, the row sends exactly these.
+  asked_.engineNumber = model_->numberToSend(SearchIllegalModel::Entry::EngineNumber);
+  asked_.recognizeNumber = model_->numberToSend(SearchIllegalModel::Entry::RecognizeNumber);
+  asked_.numbersAsSent = "1";
   // The answer holds the page until it arrives, so the overlay goes and the query is recorded
   // also when the dealer has left the page.
   auto page = std::static_pointer_cast<SearchIllegalResultViewController>(shared_from_this());

@@ -37,6 +37,8 @@ class KDMSoldCarAPI : public KDMNetworkAPIBase {
 
 class KDMSoldCarResponse : public KDMNetworkResponseBase {
  public:
+  // Answered without an envelope: the members stand alone.
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::None; }
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
   // "data"; a reply without it (as a list) fails in the request layer.
   const std::vector<std::shared_ptr<SoldoutCarItem>>& dataArr() const { return dataArr_; }

@@ -30,6 +30,8 @@ class KDMCarModelAPI : public KDMNetworkAPIBase {
 
 class KDMCarModelResponse : public KDMNetworkResponseBase {
  public:
+  // A PHP service served by the main host: it answers with "code".
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::Code; }
   // The groups of the array under "data", in the server's order; none for anything else.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
 

@@ -24,6 +24,8 @@ class KDMCarSerialAPI : public KDMNetworkAPIBase {
 
 class KDMCarSerialResponse : public KDMNetworkResponseBase {
  public:
+  // A PHP service served by the main host: it answers with "code".
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::Code; }
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override;
 
   std::vector<std::shared_ptr<KDMCarValuationCarSerialModelSet>> carSerialArray;

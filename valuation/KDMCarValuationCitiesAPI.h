@@ -26,6 +26,8 @@ class KDMCarValuationCitiesAPI : public KDMNetworkAPIBase {
 
 class KDMCarValuationCitiesResponse : public KDMNetworkResponseBase {
  public:
+  // A PHP service served by the main host: it answers with "code".
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::Code; }
   // One province per dictionary of "cityList"; a success without that list fails the request.
   void initWithDictionary(const std::optional<platform::Json>& dictionary) override {
     KDMNetworkResponseBase::initWithDictionary(dictionary);

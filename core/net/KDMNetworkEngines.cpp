@@ -39,13 +39,29 @@ const char* configuredHost(KDMNetworkEngines::Role role) {
 
 }  // namespace
 
+ReplyEnvelope KDMNetworkEngines::envelopeOfRole(Role role) {
+  switch (role) {
+    case Role::Php:
+    case Role::Crm: return ReplyEnvelope::Code;
+    case Role::Image: return ReplyEnvelope::None;
+    case Role::Net:
+    case Role::UnionPay:
+    case Role::WXBack: return ReplyEnvelope::Result;
+  }
+  return ReplyEnvelope::Result;
+}
+
 std::shared_ptr<KDMNetworkAPIEngine> KDMNetworkEngines::engineForRole(Role role) {
   auto& slot = slots().engines[indexOf(role)];
-  if (!slot) slot = std::make_shared<KDMNetworkAPIEngine>(hostForRole(role));
+  if (!slot) {
+    slot = std::make_shared<KDMNetworkAPIEngine>(hostForRole(role));
+    (*slot)->setReplyEnvelope(envelopeOfRole(role));
+  }
   return *slot;
 }
 
 void KDMNetworkEngines::setEngineForRole(Role role, std::shared_ptr<KDMNetworkAPIEngine> engine) {
+  if (engine) engine->setReplyEnvelope(envelopeOfRole(role));
   slots().engines[indexOf(role)] = std::move(engine);
 }
 

@@ -26,6 +26,9 @@ class KDMNetworkEngines {
   };
 
   static std::shared_ptr<KDMNetworkAPIEngine> engineForRole(Role role);
+  // How the role's back end wraps its answers: "code" for the PHP and dealer-relations hosts, no
+  // envelope for the upload host, "result" for the others. Every engine of a role is marked so.
+  static ReplyEnvelope envelopeOfRole(Role role);
   // Puts `engine` in the role's place (null leaves the role without an engine: its requests fail
   // as unreachable). For a test that talks to a host of its own.
   static void setEngineForRole(Role role, std::shared_ptr<KDMNetworkAPIEngine> engine);

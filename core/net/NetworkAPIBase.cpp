@@ -193,6 +193,10 @@ void KDMNetworkAPIBase::handleDecoded(std::uint64_t run, std::optional<platform:
 // its reply class filled in (or tell the dealer there is nothing where the marketplace has
 // something it did not send).
 bool KDMNetworkAPIBase::lacksItsPayload(const KDMNetworkResponseBase* response) const {
+  if (response != nullptr && response->lacksItsResult()) {
+    platform::logWarning(className() + ": the reply lacks \"result\"");
+    return true;
+  }
   if (response == nullptr || !response->claimsSuccess()) return false;
   if (const auto& missing = response->missingPayload()) {
     platform::logWarning(className() + ": the reply lacks \"" + *missing + "\"");
@@ -220,7 +224,12 @@ std::shared_ptr<KDMNetworkResponseBase> KDMNetworkAPIBase::parseJSON(platform::J
 
   const auto result = platform::stringForKey(reply, "result");
   if (!result || result->empty()) {
-    // The PHP and CRM back ends: no result code, judged by "code" alone.
+    // The PHP and CRM back ends: no result code, judged by "code" alone. A back end that answers
+    // with a result and sent none gave no answer at all.
+    const auto engine = engine_.lock();
+    const auto envelope =
+        response->servedEnvelope().value_or(engine ? engine->replyEnvelope() : ReplyEnvelope::Result);
+    response->setLacksItsResult(envelope == ReplyEnvelope::Result);
     response->initWithOwnedDictionary(std::move(reply));
     return response;
   }

@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "core/net/ReplyEnvelope.h"
 #include "platform/net/HttpClient.h"
 
 namespace app {
@@ -26,6 +27,11 @@ class KDMNetworkAPIEngine : public std::enable_shared_from_this<KDMNetworkAPIEng
   KDMNetworkAPIEngine& operator=(const KDMNetworkAPIEngine&) = delete;
 
   const std::string& hostName() const { return hostName_; }
+
+  // How the back end behind this engine wraps its answers (the main API's "result" unless the
+  // engine's role says otherwise; KDMNetworkEngines sets it by role).
+  ReplyEnvelope replyEnvelope() const { return replyEnvelope_; }
+  void setReplyEnvelope(ReplyEnvelope envelope) { replyEnvelope_ = envelope; }
 
   // The address of `path` on this host: "http://" + host + "/" + path. A path that already
   // begins with "/" gets no second one; no path, or exactly "/", gives the host's own address.
@@ -52,6 +58,7 @@ class KDMNetworkAPIEngine : public std::enable_shared_from_this<KDMNetworkAPIEng
 
  private:
   std::string hostName_;
+  ReplyEnvelope replyEnvelope_ = ReplyEnvelope::Result;
   std::vector<std::shared_ptr<KDMNetworkAPIBase>> apiQueue_;
 };
 

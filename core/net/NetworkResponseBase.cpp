@@ -19,8 +19,20 @@ Registry& registry() {
 
 }  // namespace
 
+namespace {
+
+// The reply of a plain request (one made by apiWithURL): its address may be of any back end, and
+// its caller reads the reply as it comes, so no envelope is assumed.
+class KDMPlainResponse : public KDMNetworkResponseBase {
+ public:
+  std::optional<ReplyEnvelope> servedEnvelope() const override { return ReplyEnvelope::None; }
+};
+
+}  // namespace
+
 // The plain base answers requests of the plain request base (a request made by apiWithURL).
-KDM_REGISTER_RESPONSE_CLASS(KDMNetworkResponseBase);
+const bool kdmResponseClassRegistered_KDMNetworkResponseBase =
+    registerResponseClass<KDMPlainResponse>("KDMNetworkResponseBase");
 
 void KDMNetworkResponseBase::initWithDictionary(const std::optional<platform::Json>& dictionary) {
   const platform::Json none;

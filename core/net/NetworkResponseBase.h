@@ -18,6 +18,7 @@
 #include <string>
 #include <string_view>
 
+#include "core/net/ReplyEnvelope.h"
 #include "platform/foundation/Json.h"
 
 namespace app {
@@ -55,6 +56,15 @@ class KDMNetworkResponseBase {
   const std::optional<std::string>& phpResultCode() const { return phpResultCode_; }
   int64_t phpResult() const { return phpResult_; }
   const std::optional<platform::Json>& originalDict() const { return originalDict_; }
+
+  // The envelope of the service behind this reply class when it is not the one of the engine its
+  // request went to (a PHP service served by the main host answers with "code"); none: the
+  // engine's.
+  virtual std::optional<ReplyEnvelope> servedEnvelope() const { return std::nullopt; }
+  // Whether the reply came from a back end that answers with a "result" and carried none (missing,
+  // null or empty): whatever else it holds, it is no answer, and it reaches the fail callback.
+  bool lacksItsResult() const { return lacksItsResult_; }
+  void setLacksItsResult(bool lacks) { lacksItsResult_ = lacks; }
 
   // Whether the reply says it succeeded: a main-API reply whose result converts to 0, a PHP
   // reply whose code does, or a reply with neither a result nor a code (judged by its content).
@@ -127,6 +137,7 @@ class KDMNetworkResponseBase {
 
  private:
   std::optional<std::string> missingList_;
+  bool lacksItsResult_ = false;
   std::optional<std::string> missingPayload_;
   std::optional<std::string> message_;
   std::optional<std::string> resultCode_;

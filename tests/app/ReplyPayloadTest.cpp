@@ -8,11 +8,13 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIBase.h"
 #include "core/net/NetworkAPIEngine.h"
 #include "mycars/KDMAttentionCarsListAPI.h"
@@ -339,6 +341,23 @@ const std::vector<Row>& rows() {
   return table;
 }
 
+// The back end each class's pages send it to, where that is not the main host (the version check
+// has a host of its own that answers like the main host).
+using Role = KDMNetworkEngines::Role;
+Role backEndOf(const std::string& name) {
+  static const std::map<std::string, Role> others = {
+      {"KDMRegisterAPI", Role::Crm},           {"KDMRegisterVerifyCodeAPI", Role::Crm},
+      {"KDMApplyAuctionAuthorityAPI", Role::Crm}, {"GetCrmStatusAPI", Role::Crm},
+      {"KDMEvaluationsAPI", Role::Php},        {"KDMEvaluateCustoerManagerListAPI", Role::Php},
+      {"KDMCancelChangemanagerAPI", Role::Php}, {"KDMEvaluateCustomerManagerAPI", Role::Php},
+      {"KDMCouponListAPI", Role::Php},         {"KDMGetCouponPhpAPI", Role::Php},
+      {"KDMUploadImageAPI", Role::Image},      {"KDMUnionPayInfoAPI", Role::UnionPay},
+      {"KDMUnionPayResultAPI", Role::UnionPay}, {"KDMShareBackAPI", Role::WXBack},
+  };
+  const auto found = others.find(name);
+  return found == others.end() ? Role::Net : found->second;
+}
+
 // Values that are not of `kind`: a number's text that reads as no number, a text where an object
 // or a list belongs, an object without members, and so on.
 std::vector<Json> otherKindsThan(Kind kind) {
@@ -388,6 +407,18 @@ std::vector<Variant> variantsOf(const Row& row) {
     return copy;
   };
   std::vector<Variant> variants{{"the whole reply", row.reply, true}};
+  // A back end that answers with a result code and sent none (or null, or ""), whatever else the
+  // reply holds: no answer, also when it carries a PHP-like "code".
+  if (row.reply.contains("result")) {
+    for (const auto& [what, value] : std::vector<std::pair<std::string, std::optional<Json>>>{
+             {"missing", std::nullopt}, {"null", Json()}, {"\"\"", Json("")}}) {
+      if (auto reply = changed("result", value)) {
+        variants.push_back({"result " + what, *reply, false});
+        (*reply)["code"] = "1";
+        variants.push_back({"result " + what + " with a code", *reply, false});
+      }
+    }
+  }
   for (const auto& [path, kind] : row.declared) {
     if (auto without = changed(path, std::nullopt)) variants.push_back({path + " missing", *without, false});
     if (auto null = changed(path, Json())) variants.push_back({path + " null", *null, false});
@@ -418,6 +449,8 @@ class ReplyPayloadTest : public AppTestBase {
  protected:
   // "success" or "fail": the callback the reply reached.
   std::string outcomeOf(const std::shared_ptr<KDMNetworkAPIBase>& api, const Json& reply) {
+    // Every back end at the one scripted host, each engine marked as its role's.
+    KDMNetworkEngines::setEngineForRole(backEndOf(api->className()), engine_);
     http().clearRules();
     this->reply("/", reply.dump());
     std::string outcome = "none";
@@ -452,12 +485,13 @@ TEST_F(ReplyPayloadTest, AReplyIsReadWholeOrNotAtAll) {
 }
 
 // A refusal carries no payload and reaches the page, which shows its own words; so does a
-// session expiry.
+// session expiry. A "code" refusal is one only from a back end that answers with codes.
 TEST_F(ReplyPayloadTest, ARefusalWithoutPayloadReachesThePage) {
   const Json refusals[] = {Json{{"result", "3"}, {"message", "该车已下架"}}, Json{{"result", "2"}, {"message", "expired"}},
                            Json{{"code", "0"}, {"message", "签名错误"}}};
   for (const auto& row : rows()) {
     for (const auto& refusal : refusals) {
+      if (refusal.contains("code") && !row.reply.contains("code")) continue;
       SCOPED_TRACE(std::string(row.name) + ": " + refusal.dump());
       EXPECT_EQ(outcomeOf(std::make_shared<NamedRequest>(row.name), refusal), "success");
     }

@@ -2,9 +2,13 @@
 // each reply result, transport failures, the empty states, the rows and the follow toggle.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
+#include <functional>
 
 #include "discovery/AttentionCarTableViewCell.h"
+#include "discovery/BrandAndSeriesModel.h"
+#include "discovery/CenterCityModel.h"
 #include "discovery/ChooseCarViewController.h"
 #include "discovery/LocationManager.h"
 #include "platform/foundation/NotificationCenter.h"
@@ -202,6 +206,69 @@ TEST_F(CarListPageTest, ComingBackFromTheOpenedCarRebuildsTheSameRows) {
   EXPECT_EQ(req["lastPublishID"], "0");
   EXPECT_EQ(req["currentPublishID"], "0");
   EXPECT_EQ(req["currentPage"], 1);
+}
+
+// A new query (the order, a brand, the filter, the city) brings another list: it shows from its
+// top, wherever the last list was scrolled to. Coming back from an opened car keeps the place.
+TEST_F(CarListPageTest, ANewQueryShowsItsListFromTheTopAndTheReturnFromACarKeepsThePlace) {
+  struct Case {
+    const char* name;
+    std::function<void(ChooseCarViewController&)> ask;
+    bool fromTop;
+  };
+  const std::vector<Case> cases = {
+      {"排序 竞价最快开始", [](ChooseCarViewController& l) { l.sorthandler(std::string("竞价最快开始")); }, true},
+      {"a brand", [](ChooseCarViewController& l) {
+         BrandAndSeriesModel brand;
+         brand.brandID = "12";
+         brand.brandName = "大众";
+         l.branchHandler(brand);
+       }, true},
+      {"the filter", [](ChooseCarViewController& l) {
+         l.filterHandlerSelectionsArr(std::array<ChooseCarSelectionsModel::Codes, 4>{{{"3"}, {"0"}, {"0"}, {"0"}}}, 1,
+                                      false);
+       }, true},
+      {"the city", [](ChooseCarViewController&) {
+         LocationManager::saveSelectedCityNames({"上海"});
+         platform::NotificationCenter::defaultCenter().post(kCenterCitySelectionChangedNotification);
+       }, true},
+      {"back from an opened car", [this](ChooseCarViewController& l) {
+         l.openCarAtRow(35);
+         runUntilIdle();
+         ASSERT_EQ(nav_->viewControllers().size(), 2u);
+         nav_->popViewControllerAnimated(false);
+       }, false},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    open(page(31001, 20, "31020"));
+    reply("GetAuctionList.ashx", page(31021, 20, "31040"));
+    list_->loadNextPageData();
+    runUntilIdle();
+    ASSERT_EQ(list_->dataArr().size(), 40u);
+    auto& table = *list_->tableView();
+    // Scrolled to the end of the list, as a finger leaves it.
+    const double end = table.contentSize().height - table.bounds().height() + table.contentInset().bottom;
+    table.setContentOffset({0, end});
+    runUntilIdle();
+    ASSERT_GT(table.contentOffset().y, 0);
+    const double top = -table.contentInset().top;
+    const double place = table.contentOffset().y;
+    // A new query's list; the same rows again for the return from the car.
+    reply("GetAuctionList.ashx", c.fromTop ? page(32001, 20, "32020") : page(31001, 40, "31040"));
+    c.ask(*list_);
+    runUntilIdle();
+    if (c.fromTop) {
+      EXPECT_EQ(lastReq()["lastPublishID"], "0") << "no new query went out";
+      EXPECT_EQ(table.contentOffset().y, top) << "the new list keeps the last list's scroll";
+      EXPECT_EQ(list_->dataArr().front()->Id, "32001");
+    } else {
+      EXPECT_EQ(table.contentOffset().y, place) << "the return from the car lost the place";
+    }
+    nav_->dismissViewControllerAnimated(false);
+    runUntilIdle();
+    LocationManager::saveSelectedCityNames({"北京", "上海"});
+  }
 }
 
 TEST_F(CarListPageTest, EachReplyResultAndTransportFailure) {

@@ -177,7 +177,8 @@ TEST_F(LookupHistoryTest, AViolationRowShowsTheFirstRecordingsDateInTheDevicesYe
 TEST_F(LookupHistoryTest, ATapReopensTheQueryWithWhatWasStored) {
   KDMKeyValueStoreManager::sharedInstance().putObject(
       json{{"region", "沪"}, {"plateNumber", "B67890"}, {"city", "上海"}, {"cityCode", "310100"},
-           {"engineNumber", "CDZ005821"}, {"recognizeNumber", "LFV2A21K6D4012345"}, {"createDate", "1700000000.000000"}},
+           {"engineNumber", "CDZ005821"}, {"recognizeNumber", "LFV2A21K6D4012345"}, {"createDate", "1700000000.000000"},
+           {"numbersAsSent", "1"}},
       "plate", kIllegalVehicleTable);
   reply("trafficviolation.ashx", ok({{"city", "上海"}, {"count", 0}}));
   auto page = open(kHistories[0]);
@@ -205,6 +206,27 @@ TEST_F(LookupHistoryTest, ATapReopensTheQueryWithWhatWasStored) {
   EXPECT_EQ(emissionResult->carModel(), "");
   EXPECT_EQ(emissionResult->carTypeId(), "10011");
   EXPECT_EQ(emissionResult->carName(), "A4L 2016款 1.6L 手动舒适型");
+}
+
+// A row stored before the rows kept what went out holds the form's numbers, hidden ones too: it
+// asks again with the city's rule applied (北京 needs no VIN), as the query did.
+TEST_F(LookupHistoryTest, AnOldRowAsksAgainWithItsCitysRule) {
+  KDMKeyValueStoreManager::sharedInstance().putObject(
+      json{{"region", "京"}, {"plateNumber", "A12345"}, {"city", "北京"}, {"cityCode", "110100"},
+           {"engineNumber", "EA2110897"}, {"recognizeNumber", "LSVAU2180N2183456"}, {"createDate", "1700000000.000000"}},
+      "plate", kIllegalVehicleTable);
+  reply("getcitys.ashx",
+        R"({"cityList":[{"proince_code":"11","proince_name":"北京","series":[{"city_code":"110100","city_name":"北京","classa":"0","engine":"1"}]}]})");
+  reply("trafficviolation.ashx", ok({{"city", "北京"}, {"count", 0}}));
+  auto page = open(kHistories[0]);
+  auto row = cell(*page, 0);
+  ASSERT_TRUE(row);
+  ASSERT_TRUE(driver().tap(*row));
+  runUntilIdle();
+  advance(1);
+  ASSERT_TRUE(std::dynamic_pointer_cast<SearchIllegalResultViewController>(top()));
+  EXPECT_EQ(req("trafficviolation.ashx"), (json{{"city", "110100"}, {"hphm", "京A12345"}, {"hpzl", "02"},
+                                                {"engineno", "EA2110897"}, {"classno", ""}}));
 }
 
 TEST_F(LookupHistoryTest, AStoredRowThatIsNoJsonObjectShowsEmptyAndLosesNothingElse) {

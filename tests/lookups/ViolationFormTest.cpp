@@ -17,6 +17,7 @@
 #include "lookups/IllegalHomeViewController.h"
 #include "lookups/SearchIllegalHistoryViewController.h"
 #include "lookups/SearchIllegalResultViewController.h"
+#include "lookups/SearhIllegalHistoryCell.h"
 #include "platform/foundation/Environment.h"
 #include "platform/ui/ListDriver.h"
 #include "tests/lookups/LookupsFixture.h"
@@ -668,6 +669,18 @@ class FormOrdersTest : public FingerOnFormTest, public ::testing::WithParamInter
     advance(1);
   }
 
+  // Taps the history row of `plate` as a finger does.
+  bool tapHistoryRow(SearchIllegalHistoryViewController& history, const std::string& plate) {
+    auto& table = *history.tableView();
+    for (int row = 0; row < table.numberOfRowsInSection(0); ++row) {
+      table.scrollToRowAtIndexPath({0, row}, platform::TableViewScrollPosition::Middle, false);
+      window().layoutIfNeeded();
+      auto cell = std::dynamic_pointer_cast<SearhIllegalHistoryCell>(table.cellForRowAtIndexPath({0, row}));
+      if (cell && cell->carPlate() == plate) return driver().tap(*cell);
+    }
+    return false;
+  }
+
   std::shared_ptr<IllegalHomeViewController> form_;
 };
 
@@ -773,6 +786,17 @@ TEST_P(FormOrdersTest, WhatTheDealerGaveStaysAndOnlyTheLookupsGoesWithItsPlate) 
         EXPECT_EQ(query["classno"], std::string(vin != Given::No ? "LSVAB12345C678901" : vinShown ? "LFV2A21K6D4012345" : ""));
         EXPECT_EQ(query["engineno"], std::string(engine != Given::No ? "EA2110897" : engineShown ? "CDZ005821" : ""));
         EXPECT_EQ(http().pending().size(), 0u) << "a lookup left out";
+        TaviProgressHUD::dismiss();
+        advance(3);
+
+        // The history row of the query asks again with exactly what the query sent.
+        auto history = std::make_shared<SearchIllegalHistoryViewController>();
+        nav_->pushViewController(history, false);
+        advance(1);
+        ASSERT_TRUE(tapHistoryRow(*history, changed)) << "no history row of " << changed;
+        advance(2);
+        ASSERT_EQ(sent("trafficviolation.ashx"), queries + 2) << "the history row asked nothing";
+        EXPECT_EQ(req("trafficviolation.ashx"), query) << "the history row asked with other numbers";
         TaviProgressHUD::dismiss();
         advance(3);
         if (HasFatalFailure()) return;

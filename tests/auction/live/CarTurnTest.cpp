@@ -133,6 +133,93 @@ TEST_F(CarTurnTest, TheLastCarsSheetAndAlertsGoTheReconnectAlertStays) {
   }
 }
 
+// The next car, as the last detail named it, ended while the deal counted down: the turn to it is
+// refused, and the page asks its own car for the next one still on sale and turns to that; it
+// closes to the list only when the sale has none left.
+TEST_F(CarTurnTest, ANextCarThatEndedMeanwhileIsPassedForTheNextStillOnSale) {
+  const Json refusal = {{"result", "3"}, {"message", "当前拍品已结束"}};
+  const Json kReport = {{"summary", Json::array({"车况良好"})}, {"detail", Json::object()}};
+  struct Case {
+    const char* name;
+    Json ownCar;          // the answer about the page's own car
+    const char* turnsTo;  // none: the page closes
+  };
+  auto ownDetail = [this] {
+    auto own = car_;
+    own.state = "2";
+    own.nextPublishID = "88003";
+    return Json::parse(ok(demo::carDetailJson(own, "10086")));
+  };
+  const Case cases[] = {
+      {"the own car ended too and names the next on sale", [&] {
+         Json reply = refusal;
+         reply["nextPublishID"] = "88003";
+         return reply;
+       }(), "88003"},
+      {"the own car's detail names the next on sale", ownDetail(), "88003"},
+      {"no car left on sale", [&] {
+         Json reply = refusal;
+         reply["nextPublishID"] = "0";
+         return reply;
+       }(), nullptr},
+      {"the own car names the refused car again", [&] {
+         Json reply = refusal;
+         reply["nextPublishID"] = "88002";
+         return reply;
+       }(), nullptr},
+  };
+  // The detail ask out now and the car it asks for.
+  auto pendingDetail = [this]() -> std::pair<std::shared_ptr<platform::HttpOperation>, std::string> {
+    for (const auto& p : http().pending()) {
+      if (p->absoluteUrl().find(kDetailPath) == std::string::npos) continue;
+      for (const auto& [k, v] : p->request().fields)
+        if (k == "req") return {p, v};
+    }
+    return {nullptr, ""};
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    auto page = open();
+    push({{"uType", "deal"}, {"publishId", "88001"}, {"highPrice", "10.50"}, {"myHighPrice", ""},
+          {"isHighPrice", "0"}, {"returnType", "4"}});
+    ASSERT_EQ(page->carDetailModel()->state, 3u);
+    // Each detail ask waits for the case to answer it.
+    http().clearRules();
+    http().replyTo("GetPubInfo.ashx", platform::ScriptedReply::withBody(ok(kReport)));
+    for (int i = 0; i < 8 && !pendingDetail().first; ++i) tick();
+    auto [turn, asked] = pendingDetail();
+    ASSERT_TRUE(turn) << "the page did not turn to the next car";
+    EXPECT_EQ(asked, "88002");
+    ASSERT_TRUE(http().answer(turn, platform::ScriptedReply::withBody(refusal.dump())));
+    runUntilIdle();
+    auto [own, ownAsked] = pendingDetail();
+    ASSERT_TRUE(own) << "the page did not ask its own car";
+    EXPECT_EQ(ownAsked, "88001");
+    ASSERT_TRUE(http().answer(own, platform::ScriptedReply::withBody(c.ownCar.dump())));
+    runUntilIdle();
+    if (c.turnsTo) {
+      auto [next, nextAsked] = pendingDetail();
+      ASSERT_TRUE(next) << "the page did not turn to the next car on sale";
+      EXPECT_EQ(nextAsked, c.turnsTo);
+      auto third = car_;
+      third.publishId = c.turnsTo;
+      third.nextPublishID = "0";
+      ASSERT_TRUE(http().answer(next, platform::ScriptedReply::withBody(ok(demo::carDetailJson(third, "10086")))));
+      pass(2);
+      EXPECT_EQ(page->carDetailModel()->publishID, c.turnsTo);
+      EXPECT_EQ(navigation_->topViewController(), page) << "the page closed although its sale has cars";
+    } else {
+      pass(2);
+      EXPECT_FALSE(pendingDetail().first);
+      EXPECT_EQ(navigation_->topViewController(), list_) << "the page stayed with no car left";
+    }
+    http().clearRules();
+    http().replyTo("GetPubInfo.ashx", platform::ScriptedReply::withBody(ok(kReport)));
+    navigation_->setViewControllers({list_}, false);
+    runUntilIdle();
+  }
+}
+
 // The tender row's price field under the sheet: keys change neither the price nor its fees, and
 // the tendered row shows the fees the sheet confirmed, even while the fees of the price stepped to
 // are still on their way.

@@ -236,9 +236,10 @@ TEST_F(LiveRequestTest, EveryServerFaultEndsInOneCallbackWithTheRightResult) {
       {"not JSON", demo::Fault::of(Kind::NotJson), Expect::FailWithNothing},
       {"array", demo::Fault::of(Kind::JsonArray), Expect::FailWithNothing},
       {"missing session id", demo::Fault::missing("data.sessionId"), Expect::Success, 0},
-      {"missing result", demo::Fault::missing("result"), Expect::Success, 0},
+      // The main host answers with a result: a reply without one is no answer.
+      {"missing result", demo::Fault::missing("result"), Expect::FailWithNothing},
       {"mistyped data", demo::Fault::mistyped("data"), Expect::Success, 0},
-      {"mistyped result", demo::Fault::mistyped("result"), Expect::Success, 0},
+      {"mistyped result", demo::Fault::mistyped("result"), Expect::FailWithNothing},
       {"dropped", demo::Fault::of(Kind::Drop), Expect::FailWithError},
       {"cut short", demo::Fault::of(Kind::CutShort), Expect::FailWithError},
       {"session expired", demo::Fault::of(Kind::SessionExpired), Expect::Success, 1},

@@ -250,6 +250,7 @@ TEST_F(RequestTest, ASuccessWithoutItsListFailsAndAnEmptyListSucceeds) {
     const char* body;
     bool countOnly;
     const char* outcome;
+    ReplyEnvelope envelope = ReplyEnvelope::Result;  // of the engine's back end
   };
   const Case cases[] = {
       {"two cars", R"({"result":"0","data":{"cars":[{"id":"1"},{"id":"2"}]}})", false, "success"},
@@ -262,16 +263,22 @@ TEST_F(RequestTest, ASuccessWithoutItsListFailsAndAnEmptyListSucceeds) {
       {"no data", R"({"result":"0","message":"ok"})", false, "fail"},
       {"a refusal", R"({"result":"3","message":"该车已下架"})", false, "success"},
       {"an expired session", R"({"result":"2","message":"expired"})", false, "success"},
-      {"a PHP success without a list", R"({"code":"1","message":"ok"})", false, "fail"},
-      {"a PHP refusal", R"({"code":"0","message":"签名错误"})", false, "success"},
-      {"a bare reply without its list", R"({"p_car_id_index":0})", false, "fail"},
-      {"a bare reply with its list", R"({"cars":[]})", false, "success"},
+      {"a PHP success without a list", R"({"code":"1","message":"ok"})", false, "fail", ReplyEnvelope::Code},
+      {"a PHP refusal", R"({"code":"0","message":"签名错误"})", false, "success", ReplyEnvelope::Code},
+      {"a bare reply without its list", R"({"p_car_id_index":0})", false, "fail", ReplyEnvelope::None},
+      {"a bare reply with its list", R"({"cars":[]})", false, "success", ReplyEnvelope::None},
+      // The main host answers with a result: a reply without one is no answer, whatever it holds.
+      {"a PHP-like reply from the main host", R"({"code":"1","message":"ok","cars":[]})", false, "fail"},
+      {"a bare reply from the main host", R"({"cars":[]})", false, "fail"},
+      {"a null result", R"({"result":null,"data":{"cars":[]}})", false, "fail"},
+      {"an empty result", R"({"result":"","data":{"cars":[]}})", false, "fail"},
       {"the count form", R"({"result":"0","data":{"count":"3"}})", true, "success"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     client_->clearRules();
     reply("ProbeList.ashx", c.body);
+    engine_->setReplyEnvelope(c.envelope);
     Outcome outcome;
     auto api = std::make_shared<KDMProbeListAPI>();
     api->countOnly = c.countOnly;
