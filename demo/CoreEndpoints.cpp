@@ -112,6 +112,12 @@ std::string userIdOf(const Dealer& dealer) {
   return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
 }
 
+std::string vendorIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("vendorId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
+
 CoreMarket::CoreMarket(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
 void CoreMarket::addDealer(Dealer dealer) {
@@ -123,10 +129,7 @@ void CoreMarket::addDealer(Dealer dealer) {
 std::optional<Dealer> CoreMarket::dealerForVendorId(const std::string& vendorId) const {
   std::lock_guard lock(mutex_);
   for (const auto& [login, dealer] : dealers_) {
-    const auto found = dealer.profile.find("vendorId");
-    if (found == dealer.profile.end() || vendorId.empty()) continue;
-    const std::string id = found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-    if (id == vendorId) return dealer;
+    if (!vendorId.empty() && vendorIdOf(dealer) == vendorId) return dealer;
   }
   return std::nullopt;
 }
@@ -176,6 +179,22 @@ std::optional<Dealer> CoreMarket::sessionDealer(const Request& request) const {
   auto dealer = dealers_.find(session->second);
   if (dealer == dealers_.end()) return std::nullopt;
   return dealer->second;
+}
+
+Asker CoreMarket::askerOf(const Request& request, const std::string& vendorId) const {
+  const auto dealer = sessionDealer(request);
+  if (!dealer) return Asker::SignedOut;
+  return !vendorId.empty() && vendorIdOf(*dealer) == vendorId ? Asker::Owner : Asker::Other;
+}
+
+std::optional<Response> CoreMarket::ownerRefusal(const Request& request, const std::string& vendorId,
+                                                 const std::function<Response(const std::string&)>& refusal) const {
+  switch (askerOf(request, vendorId)) {
+    case Asker::SignedOut: return refusal(kSignInEndedText);
+    case Asker::Other: return refusal(kOthersDataText);
+    case Asker::Owner: break;
+  }
+  return std::nullopt;
 }
 
 std::string CoreMarket::pageToken(const std::string& sessionId, const std::string& subject) {

@@ -420,41 +420,33 @@ Response htmlReply(const std::string& title, const std::string& body) {
   return page;
 }
 
-// The delivery progress of an order: its car and the steps done, as the web page shows them.
-Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial) {
-  std::vector<std::string> buyers = {kDemoDealerUserId};
-  catalogue.carsWhere([&buyers](const CatalogueCar& car) {
-    if (car.order && std::find(buyers.begin(), buyers.end(), car.order->buyerUserId) == buyers.end()) {
-      buyers.push_back(car.order->buyerUserId);
+// The delivery progress of an order of the buyer's (his user id): its car and the steps done, as the
+// web page shows them.
+Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial, const std::string& buyer) {
+  for (const auto& purchase : purchasesOf(catalogue, buyer)) {
+    if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
+    static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
+    // The steps the order has passed: the deal; the payment once the car waits for collection;
+    // all of them once the trade is done. A failed trade stopped at the step after the last one
+    // done: the payment when nothing was paid, else the transfer (a failed trade delivers no
+    // car); that step failed and nothing is in progress.
+    const CarOrder& order = purchase.order;
+    const bool failed = order.tstBuyerResult == "3";
+    const bool paid = order.publishStatus != "1";
+    const int done = failed ? (paid ? 2 : 1) : order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
+    std::string steps = "<ol>";
+    for (int i = 0; i < 4; ++i) {
+      const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
+      steps += std::string("<li>") + kSteps[i] + mark + "</li>";
     }
-    return false;
-  });
-  for (const auto& buyer : buyers) {
-    for (const auto& purchase : purchasesOf(catalogue, buyer)) {
-      if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
-      static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
-      // The steps the order has passed: the deal; the payment once the car waits for collection;
-      // all of them once the trade is done. A failed trade stopped at the step after the last one
-      // done: the payment when nothing was paid, else the transfer (a failed trade delivers no
-      // car); that step failed and nothing is in progress.
-      const CarOrder& order = purchase.order;
-      const bool failed = order.tstBuyerResult == "3";
-      const bool paid = order.publishStatus != "1";
-      const int done = failed ? (paid ? 2 : 1) : order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
-      std::string steps = "<ol>";
-      for (int i = 0; i < 4; ++i) {
-        const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
-        steps += std::string("<li>") + kSteps[i] + mark + "</li>";
-      }
-      steps += "</ol>";
-      const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
-                              : order.tstBuyerResult == "3"    ? "交易失败"
-                              : purchase.delivery == Delivery::Complete ? "交付完成"
-                                                                        : "交付中";
-      return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
-                                      htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
-                                      "</p>" + steps);
-    }
+    steps += "</ol>";
+    const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
+                            : order.tstBuyerResult == "3"    ? "交易失败"
+                            : purchase.delivery == Delivery::Complete ? "交付完成"
+                                                                      : "交付中";
+    return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
+                                    htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
+                                    "</p>" + steps);
   }
   Response missing = htmlReply("交付进度", "<p>未找到该订单的交付信息</p>");
   missing.status = 404;
@@ -893,8 +885,17 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of
   // a delivery dispute.
-  server.route("GET", "/m/Order/DeliverySchedule.aspx", [catalogue](const Request& request) {
-    return deliveryProgressPage(*catalogue, request.field("orderid"));
+  // The page is the buyer's alone: its address carries a token of his live session, as the other
+  // pages of an order do.
+  server.route("GET", "/m/Order/DeliverySchedule.aspx", [market, catalogue](const Request& request) {
+    const std::string serial = request.field("orderid");
+    const auto dealer = market->pageTokenDealer(request.field("t"), serial);
+    if (!dealer) {
+      Response ended = htmlReply("交付进度", std::string("<p>") + kSignInEndedText + "</p>");
+      ended.status = 401;
+      return ended;
+    }
+    return deliveryProgressPage(*catalogue, serial, userIdOf(*dealer));
   });
   server.route("GET", "/m/HtmlPage/DisputeRules.html", [](const Request&) {
     return htmlReply("争议处理细则",
@@ -910,6 +911,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
       return Response::json({{"result", "-1"}, {"message", "签名错误"}});
     }
+    // The token is made of the dealer id alone, so only the session says who asks.
+    if (auto refused = market->ownerRefusal(request, dealerId, myCarsRefusal)) return *refused;
     const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
     const int page = std::max(1, std::atoi(request.field("page").c_str()));
     const std::string pCarId = request.field("p_car_id");

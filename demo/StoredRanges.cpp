@@ -391,7 +391,8 @@ std::vector<StoredMember> builtTable() {
       {{"login", "top-up's dealer", text}, {"amountFen", "top-up", R::whole(0, kMostRecordFen)}, {"paid", "top-up's payment", flag}});
   add(table, "money", "/", {{"orderCounter", "order counter", count}, {"recordCounter", "record counter", count}});
 
-  add(table, "share rewards", "/", {{"*", "share reward", text}});
+  // The orders each dealer shared, by his user id (an earlier file lists the orders alone).
+  add(table, "share rewards", "/*/", {{"*", "share reward", text}});
   for (const char* key : {"brandSearch", "serialSearch", "moneySearch", "yearSearch", "conditionSearch", "onLineSearch", "citySearch"})
     table.push_back({"subscriptions", std::string("/*/") + key + "/*", "subscription's condition", text});
 

@@ -28,10 +28,10 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     std::optional<std::string> kind, reason;
     std::vector<std::string> keys;
   } cases[] = {
-      {"1", "ignored", {"appraise", "buyer_id", "master_name", "sn", "tips"}},
-      {"2", std::nullopt, {"appraise", "buyer_id", "master_name", "sn"}},
-      {"3", std::nullopt, {"appraise", "buyer_id", "master_name", "sn"}},
-      {"4", std::nullopt, {"appraise", "buyer_id", "change_reason", "master_name", "sn"}},
+      {"1", "ignored", {"appraise", "buyer_id", "master_name", "sessionId", "sn", "tips"}},
+      {"2", std::nullopt, {"appraise", "buyer_id", "master_name", "sessionId", "sn"}},
+      {"3", std::nullopt, {"appraise", "buyer_id", "master_name", "sessionId", "sn"}},
+      {"4", std::nullopt, {"appraise", "buyer_id", "change_reason", "master_name", "sessionId", "sn"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.kind);
@@ -46,8 +46,10 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     if (sent.count("change_reason")) {
       EXPECT_EQ(sent["change_reason"], "");
     }
+    // The session goes beside the signed fields: the PHP host's signature is over the form's own.
     auto fields = sent;
     fields.erase("sn");
+    fields.erase("sessionId");
     EXPECT_EQ(sent["sn"], generatePhpSnDic(fields));
   }
   auto list = paramTexts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());

@@ -236,6 +236,7 @@ TEST(EveryStoredMember, HasItsRangeAndIsTakenWithinItAndRefusedByNamePastIt) {
     std::map<std::string, std::string> coupon{{"dealer_id", dealer.vendorId}, {"dealer_userid", dealer.userId}, {"type", "9"},
                                               {"aid", demo::kCodeActivity}};
     coupon["sn"] = demo::phpSn(coupon);
+    coupon["sessionId"] = dealer.session;
     EXPECT_EQ(textOf(client.post("/php/api/api_activity/get_coupon", coupon), "code"), "1");
   }
   std::map<std::string, const demo::StatePart*> parts;

@@ -323,7 +323,8 @@ TEST(GetCouponPhpAPI, SendsTypeNineSignedOverTheFourFields) {
   auto params = api.params();
   std::map<std::string, std::string> sent;
   for (auto& [key, value] : params) sent[key] = value.text() ? *value.text() : "<not text>";
-  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent.size(), 6u);
+  EXPECT_EQ(sent["sessionId"], "") << "signed out: no session beside the signed fields";
   EXPECT_EQ(sent["dealer_id"], "");
   EXPECT_EQ(sent["type"], "9");
   EXPECT_EQ(sent["aid"], "A\"1");
