@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/Parsing.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
@@ -307,6 +308,17 @@ struct ManagerBook {
   };
 };
 
+// The buyer's managers; an unknown buyer has none (and is not added by asking).
+const std::vector<Manager>& managersOf(const ManagerBook& book, const std::string& buyer) {
+  static const std::vector<Manager> none;
+  const auto found = book.byBuyer.find(buyer);
+  return found == book.byBuyer.end() ? none : found->second;
+}
+
+// The record history's pages: a page number and size whose product a long holds.
+constexpr long kMostHistoryPage = 1'000'000;
+constexpr long kMostHistoryPerPage = 1000;
+
 bool signedBy(const Request& request, const std::vector<std::string>& names) {
   std::map<std::string, std::string> fields;
   for (const auto& name : names) {
@@ -325,7 +337,7 @@ Response masterList(ManagerBook& book, const Request& request) {
   if (auto refused = notTheBuyers(book, request)) return *refused;
   std::lock_guard lock(book.mutex);
   json data = json::array();
-  for (const auto& m : book.byBuyer[request.field("buyer_id")]) {
+  for (const auto& m : managersOf(book, request.field("buyer_id"))) {
     data.push_back({{"mastername", m.masterName}, {"fullname", m.fullName}, {"city_name", m.city},
                     {"mobile", m.mobile}, {"is_appraise", m.state == 9 ? 0 : 1}, {"month", "2026-12"},
                     {"appraise", m.state}});
@@ -358,7 +370,9 @@ Response appraise(ManagerBook& book, const Request& request) {
   if (kind == "1" && request.field("tips") != "100") return phpReply("0", "打赏金额错误");
   if (kind == "4" && request.field("change_reason").empty()) return phpReply("0", "请填写换人原因");
   std::lock_guard lock(book.mutex);
-  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+  const auto buyer = book.byBuyer.find(request.field("buyer_id"));
+  if (buyer == book.byBuyer.end()) return phpReply("0", "客户经理不存在");
+  for (auto& m : buyer->second) {
     if (m.masterName != request.field("master_name")) continue;
     if (m.state != 9) return phpReply("0", "本月已评价");
     if (kind == "1" && !takeTip(book, request.field("buyer_id"))) return phpReply("0", "保证金余额不足");
@@ -374,7 +388,9 @@ Response cancelChange(ManagerBook& book, const Request& request) {
   if (auto refused = notTheBuyers(book, request)) return *refused;
   if (request.field("from_type") != "3") return phpReply("0", "来源错误");
   std::lock_guard lock(book.mutex);
-  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+  const auto buyer = book.byBuyer.find(request.field("buyer_id"));
+  if (buyer == book.byBuyer.end()) return phpReply("0", "客户经理不存在");
+  for (auto& m : buyer->second) {
     if (m.masterName != request.field("master_name")) continue;
     if (m.state != 6) return phpReply("0", "没有待处理的换人申请");
     m.state = 3;
@@ -388,16 +404,18 @@ Response recordHistory(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "last_id", "per_page"})) return phpReply("0", "签名错误");
   if (auto refused = notTheBuyers(book, request)) return *refused;
   const std::string buyer = request.field("buyer_id");
-  const long page = std::max(1L, std::atol(request.field("last_id").c_str()));
-  const long perPage = std::max(1L, std::atol(request.field("per_page").c_str()));
+  const long page = std::max(1L, static_cast<long>(wholeIn(request.field("last_id"), 0, kMostHistoryPage).value_or(1)));
+  const long perPage = std::max(1L, static_cast<long>(wholeIn(request.field("per_page"), 0, kMostHistoryPerPage).value_or(1)));
   std::lock_guard lock(book.mutex);
   std::vector<PastMonth> months;
   PastMonth current{"2026", "12", {}};
-  for (const auto& m : book.byBuyer[buyer]) {
+  for (const auto& m : managersOf(book, buyer)) {
     if (m.recorded != 0) current.ratings.push_back({m.fullName, m.city, m.recorded});
   }
   if (!current.ratings.empty()) months.push_back(current);
-  for (const auto& past : book.pastMonths[buyer]) months.push_back(past);
+  if (const auto past = book.pastMonths.find(buyer); past != book.pastMonths.end()) {
+    months.insert(months.end(), past->second.begin(), past->second.end());
+  }
   long tips = 0, good = 0, bad = 0, changes = 0;
   for (const auto& month : months) {
     for (const auto& r : month.ratings) {
@@ -456,14 +474,20 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;
   managers->money = money;
+  const Response refused = phpReply("0", "参数错误");
   server.route("POST", "/php/api/api_buyer_record/master_list",
-               [managers](const Request& r) { return masterList(*managers, r); });
+               [managers](const Request& r) { return masterList(*managers, r); },
+               {{}, {Signing::Kind::PhpSn, {"buyer_id", "type"}}, true, refused});
   server.route("POST", "/php/api/api_buyer_record/appraise",
                [managers](const Request& r) { return appraise(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/cancel_change_master",
                [managers](const Request& r) { return cancelChange(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/appraise_record_history",
-               [managers](const Request& r) { return recordHistory(*managers, r); });
+               [managers](const Request& r) { return recordHistory(*managers, r); },
+               {{NumberField::whole("last_id", 0, kMostHistoryPage, "1"), NumberField::whole("per_page", 0, kMostHistoryPerPage, "10")},
+                {Signing::Kind::PhpSn, {"buyer_id", "last_id", "per_page"}},
+                true,
+                refused});
   server.keepState({"managers", [managers] { return managers->save(); },
                     [managers](const json& state) { managers->load(state); }});
   auto reads = std::make_shared<NoticeReads>();

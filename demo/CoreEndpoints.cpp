@@ -277,14 +277,19 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
   for (auto& dealer : seededDealers()) market->addDealer(std::move(dealer));
 
   server.route("POST", "/AuctionBid/Login.ashx", [market](const Request& r) { return login(*market, r); });
-  server.route("POST", "/Orther/StartBanner.ashx", [market](const Request& r) { return startBanner(*market, r); });
+  server.route("POST", "/Orther/StartBanner.ashx", [market](const Request& r) { return startBanner(*market, r); },
+               {{NumberField::decimal("width", 0, 100000, "1080.000000"), NumberField::decimal("height", 0, 100000, "1920.000000")},
+                {},
+                true,
+                badRequest("参数错误")});
   server.route("GET", "/Images/start_banner.png", [](const Request&) {
     Response picture;
     picture.body.assign(kStartBannerPng, sizeof(kStartBannerPng) - 1);
     picture.contentType = "image/png";
     return picture;
   });
-  server.route("GET", "/ZoredUveze3/update.json", [market](const Request&) { return updateDescription(*market); });
+  server.route("GET", "/ZoredUveze3/update.json", [market](const Request&) { return updateDescription(*market); },
+               {{}, {}, true, {}});
   server.route("POST", "/demo/update-form", [market](const Request& r) {
     auto form = updateFormNamed(r.field("form"));
     if (!form) return Response::text("form must be none, optional or forced", 400);

@@ -126,6 +126,9 @@ class MoneyMarket {
     }
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
+  // The dealer's ledger as a read sees it: one not yet made is made aside, not kept (a read
+  // stores nothing); mutex_ held.
+  Ledger ledgerToRead(const std::string& login);
   // A new record, newest; the figures follow (mutex_ held).
   void addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail, const std::string& time,
                  int paymentType);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "demo/CarDetailEndpoints.h"
+#include "demo/Parsing.h"
 #include "demo/CarPageSeeds.h"
 #include "demo/ListCursor.h"
 #include "demo/Replies.h"
@@ -29,6 +30,9 @@ using nlohmann::json;
 constexpr std::size_t kDefaultPageSize = 20;
 // The sold list's token: MD5 of this salt followed by the dealer id.
 constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
+// The sold list's pages: a page number and a page's size whose product a size_t holds.
+constexpr long long kMostSoldPage = 1'000'000;
+constexpr long long kMostSoldPerPage = 1000;
 
 Response myCarsRefusal(const std::string& text) { return Response::json({{"result", "-1"}, {"message", text}}); }
 
@@ -906,6 +910,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
   });
 
   // A dealer's cars sold on, paged by page number; the token is the salted MD5 of the dealer id.
+  RouteShape soldList{{NumberField::whole("page", 0, kMostSoldPage, "1"), NumberField::whole("per_page_num", 0, kMostSoldPerPage, "20")},
+                      {Signing::Kind::Token, {"dealer_id"}}, true, Response::json({{"result", "-1"}, {"message", "参数错误"}})};
   server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
     const std::string dealerId = request.field("dealer_id");
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
@@ -913,8 +919,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     }
     // The token is made of the dealer id alone, so only the session says who asks.
     if (auto refused = market->ownerRefusal(request, dealerId, myCarsRefusal)) return *refused;
-    const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
-    const int page = std::max(1, std::atoi(request.field("page").c_str()));
+    const long long perPage = std::max(1LL, wholeIn(request.field("per_page_num"), 0, kMostSoldPerPage).value_or(1));
+    const long long page = std::max(1LL, wholeIn(request.field("page"), 0, kMostSoldPage).value_or(1));
     const std::string pCarId = request.field("p_car_id");
     // Every dealer's own sales.
     const std::vector<json> all = soldCarRows(*catalogue, dealerId);
@@ -933,7 +939,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     json data = json::array();
     for (std::size_t i = from; i < to && i < all.size(); ++i) data.push_back(all[i]);
     return Response::json({{"data", data}, {"p_car_id_index", index}});
-  });
+  }, soldList);
 }
 
 }  // namespace demo
