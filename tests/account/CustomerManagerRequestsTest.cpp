@@ -7,6 +7,7 @@
 #include "account/KDMEvaluateCustomerManagerAPI.h"
 #include "account/KDMEvaluationsAPI.h"
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "core/net/KDMNetworkEngines.h"
@@ -79,6 +80,11 @@ class CustomerManagerMarketTest : public LiveServerTestBase {
     LiveServerTestBase::SetUp();
     core_ = demo::installCoreEndpoints(server());
     demo::installCentreEndpoints(server(), core_);
+    // The demo dealer signed in: the host rates and lists only the session's own managers.
+    auto user = std::make_shared<KDMUser>();
+    user->sessionId = core_->openSession(demo::kDemoDealerLogin);
+    user->vendorId = "2001";
+    UserManager::sharedInstance().setUser(user);
   }
   std::string fund() const { return core_->dealerForLogin(demo::kDemoDealerLogin)->profile.value("fund", ""); }
   std::shared_ptr<demo::CoreMarket> core_;
