@@ -412,7 +412,7 @@ TEST(AnOrdersFigures, PastWhatAPriceCanBeTheFileIsRefusedByNameAndAtTheEdgeItOpe
     std::vector<std::string> taken, refused;
   };
   const Figure figures[] = {
-      {"copePayTotal", {"10000.00", ""}, {"2147483648", "25000000", "10000.01", "-1", "1e300", "nan", "text"}},
+      {"copePayTotal", {"40000.00", ""}, {"2147483648", "25000000", "40000.01", "-1", "1e300", "nan", "text"}},
       {"carPrice", {"10000.00"}, {"2147483648", "25000000", "-5"}},
       {"tradeServiceFee", {"100000000", "-100000000", "0.8"}, {"9223372036854775807", "99999999999999999999", "1e300", "nan"}},
       {"serviceDeliveryFee", {"100000000"}, {"100000000.01", "nan"}},
