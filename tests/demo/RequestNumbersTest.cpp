@@ -122,8 +122,11 @@ TEST_F(RequestNumbersTest, EveryDeclaredNumberOfEveryRouteIsReadIntoItsRange) {
     for (const auto& number : shape.numbers) {
       declared.insert(path);
       std::vector<Asked> asks;
+      // The ids a signature covers are the dealer's own, so the request reaches the handler's sums.
+      Asked signedSample = sampleOf(shape);
+      for (const auto& name : shape.signing.fields) signedSample.fields.try_emplace(name, demo_.vendorId);
       for (const auto& text : edgeTexts()) {
-        Asked asked = sampleOf(shape);
+        Asked asked = signedSample;
         if (number.name.starts_with("req.")) {
           asked.req[number.name.substr(4)] = text;
         } else {
@@ -133,7 +136,7 @@ TEST_F(RequestNumbersTest, EveryDeclaredNumberOfEveryRouteIsReadIntoItsRange) {
       }
       if (number.name.starts_with("req.")) {
         for (const auto& value : edgeNumbers()) {
-          Asked asked = sampleOf(shape);
+          Asked asked = signedSample;
           asked.req[number.name.substr(4)] = value;
           asks.push_back(std::move(asked));
         }
