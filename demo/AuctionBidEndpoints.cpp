@@ -107,9 +107,11 @@ json feesOf(const CatalogueCar& car, const std::string& price) {
 void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                 std::shared_ptr<CarCatalogue> catalogue, std::shared_ptr<LiveAuctionEngine> engine) {
   // A price is ten-thousands of yuan with at most two decimals, at most a price's most.
-  const auto priced = [](const char* member) {
+  const auto priced = [market](const char* member) {
     return RouteShape{{NumberField::hundredths(member, snapshot::kMostHundreds, "5.00")}, {Signing::Kind::Session, {}}, false,
-                      feature("-2")};
+                      [market](const Request& request) {
+                        return market->sessionDealer(request) ? feature("-2") : CoreMarket::sessionInvalidReply();
+                      }};
   };
   server.route("POST", "/AuctionBid/AuctionBidPrice.ashx", [market, catalogue, engine](const Request& request) {
     auto dealer = market->sessionDealer(request);

@@ -123,9 +123,9 @@ bool marked(const Row& row, char mark) { return std::string(row.marks).find(mark
 // A buyer's trade commission in yuan for a price in units of 100 yuan.
 int tradeFee(int hundreds) { return CarCatalogue::tradeFeeYuan(hundreds * 100LL); }
 
-// Parses "12.34" into units of 100 yuan (at most a price's most); 0 for anything else.
+// Parses "12.34" into units of 100 yuan (at most what an order comes to); 0 for anything else.
 int hundredsOf(const std::string& text) {
-  const auto value = hundredthsIn(text, snapshot::kMostHundreds);
+  const auto value = hundredthsIn(text, snapshot::kMostPayHundreds);
   return value ? static_cast<int>(*value) : 0;
 }
 

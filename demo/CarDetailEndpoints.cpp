@@ -475,7 +475,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     response.contentType = "image/png";
     return response;
   }, {{NumberField::whole("width", 1, 2000, "600"), NumberField::whole("height", 1, 2000, "400")}, {}, true,
-      Response::text("bad size", 400)});
+      [](const Request&) { return Response::text("bad size", 400); }});
 
   // The car page moves on to the previous or next car of the session still on sale.
   const auto linkedOnSale = [catalogue](json data, const CatalogueCar& car) {

@@ -474,7 +474,7 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;
   managers->money = money;
-  const Response refused = phpReply("0", "参数错误");
+  const auto refused = [](const Request&) { return phpReply("0", "参数错误"); };
   server.route("POST", "/php/api/api_buyer_record/master_list",
                [managers](const Request& r) { return masterList(*managers, r); },
                {{}, {Signing::Kind::PhpSn, {"buyer_id", "type"}}, true, refused});

@@ -150,11 +150,22 @@ std::optional<Dealer> CoreMarket::dealerForLogin(const std::string& login) const
 }
 
 std::string CoreMarket::openSession(const std::string& login) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(sessions_, [&](const auto& entry) { return entry.second == login; });
-  std::string id = platform::md5Lower(login + "#" + std::to_string(++sessionCounter_) + "#" + baseUrl_);
-  sessions_[id] = login;
+  std::string id;
+  std::vector<std::function<void(const std::string&)>> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second == login; });
+    id = platform::md5Lower(login + "#" + std::to_string(++sessionCounter_) + "#" + baseUrl_);
+    sessions_[id] = login;
+    listeners = signInListeners_;
+  }
+  for (const auto& listener : listeners) listener(login);
   return id;
+}
+
+void CoreMarket::onSignIn(std::function<void(const std::string& login)> listener) {
+  std::lock_guard lock(mutex_);
+  signInListeners_.push_back(std::move(listener));
 }
 
 void CoreMarket::expireSession(const std::string& sessionId) {
@@ -281,7 +292,7 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
                {{NumberField::decimal("width", 0, 100000, "1080.000000"), NumberField::decimal("height", 0, 100000, "1920.000000")},
                 {},
                 true,
-                badRequest("参数错误")});
+                [](const Request&) { return badRequest("参数错误"); }});
   server.route("GET", "/Images/start_banner.png", [](const Request&) {
     Response picture;
     picture.body.assign(kStartBannerPng, sizeof(kStartBannerPng) - 1);

@@ -68,6 +68,9 @@ class CoreMarket {
 
   // A new session for the dealer; the dealer's earlier session ends.
   std::string openSession(const std::string& login);
+  // Called with the dealer's login after each sign-in opens his session (outside the market's
+  // lock): what a dealer's records start from is made when he signs in, not by a read.
+  void onSignIn(std::function<void(const std::string& login)> listener);
   void expireSession(const std::string& sessionId);
   // The dealer of a live session, read from the request's "sessionId" field (or its other
   // spellings "sessionid" and "sessionID").
@@ -108,6 +111,7 @@ class CoreMarket {
   std::map<std::string, Dealer> dealers_;         // by login
   std::map<std::string, std::string> sessions_;   // session id -> login
   std::uint64_t sessionCounter_ = 0;
+  std::vector<std::function<void(const std::string&)>> signInListeners_;
   UpdateForm updateForm_ = UpdateForm::None;
 };
 

@@ -499,7 +499,10 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                               NumberField::whole("req.partnerSearch", 0, 1, "0")},
                              {Signing::Kind::Session, {}},
                              true,
-                             discoveryRefusal(kCarListBadRequestText)};
+                             [market](const Request& request) {
+                               return market->sessionDealer(request) ? discoveryRefusal(kCarListBadRequestText)
+                                                                     : CoreMarket::sessionInvalidReply();
+                             }};
   server.route("POST", kCarListPath, [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();

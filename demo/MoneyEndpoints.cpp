@@ -255,6 +255,11 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
   return entry;
 }
 
+void MoneyMarket::openLedger(const std::string& login) {
+  std::lock_guard lock(mutex_);
+  ledger(login);
+}
+
 MoneyMarket::Ledger MoneyMarket::ledgerToRead(const std::string& login) {
   if (const auto found = ledgers_.find(login); found != ledgers_.end() && found->second.loaded) return found->second;
   const auto counter = recordCounter_;
@@ -677,7 +682,13 @@ void MoneyMarket::restore(const json& state) {
 std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                                                    std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<MoneyMarket>(std::move(core), catalogue);
-  const RouteShape readsDeposit{{}, {Signing::Kind::Session, {}}, true, moneyRefusal("请求参数错误")};
+  market->core().onSignIn([weak = std::weak_ptr<MoneyMarket>(market)](const std::string& login) {
+    if (const auto money = weak.lock()) money->openLedger(login);
+  });
+  const RouteShape readsDeposit{{}, {Signing::Kind::Session, {}}, true, [market](const Request& request) {
+                                  return market->core().sessionDealer(request) ? moneyRefusal("请求参数错误")
+                                                                              : CoreMarket::sessionInvalidReply();
+                                }};
   server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); }, readsDeposit);
   RouteShape readsRecords = readsDeposit;
   readsRecords.numbers = {NumberField::whole("req.currentPage", 1, 1'000'000, "1"),

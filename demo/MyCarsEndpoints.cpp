@@ -911,7 +911,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   // A dealer's cars sold on, paged by page number; the token is the salted MD5 of the dealer id.
   RouteShape soldList{{NumberField::whole("page", 0, kMostSoldPage, "1"), NumberField::whole("per_page_num", 0, kMostSoldPerPage, "20")},
-                      {Signing::Kind::Token, {"dealer_id"}}, true, Response::json({{"result", "-1"}, {"message", "参数错误"}})};
+                      {Signing::Kind::Token, {"dealer_id"}}, true,
+                      [](const Request&) { return Response::json({{"result", "-1"}, {"message", "参数错误"}}); }};
   server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
     const std::string dealerId = request.field("dealer_id");
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {

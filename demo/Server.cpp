@@ -148,7 +148,7 @@ struct Server::Impl {
     }
     try {
       if (refused) {
-        response = shape->refusal ? *shape->refusal : Response::text(refused->name + " is out of range\n", 400);
+        response = shape->refusal ? shape->refusal(request) : Response::text(refused->name + " is out of range\n", 400);
       } else {
         response = handler(request);
       }

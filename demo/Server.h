@@ -117,8 +117,10 @@ struct RouteShape {
   std::vector<NumberField> numbers;
   Signing signing;
   bool readsOnly = false;
-  // The route's own refusal of a request it cannot take (default: a 400 saying which field).
-  std::optional<Response> refusal;
+  // The route's own answer to a request whose number it cannot take, as its handler answers one
+  // (a request without a live session first gets what the handler gives it); default: a 400
+  // saying which field.
+  std::function<Response(const Request&)> refusal;
 };
 
 struct Fault {

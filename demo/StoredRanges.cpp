@@ -497,8 +497,8 @@ std::vector<StoredMember> builtTable() {
   // An order's figures that its payment and its total are reckoned from: prices in ten
   // thousands, fees and the agreed amount in yuan (with fen), the voucher and the prize in whole
   // yuan, each at most what a price can be. The pay total and the sell price are shown as kept.
-  for (const char* member : {"copePayTotal", "carPrice"})
-    table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, R::decimalText(kMostHundreds).orEmptyText()});
+  table.push_back({"sales", car + "order/copePayTotal", "order's copePayTotal", R::decimalText(kMostPayHundreds).orEmptyText()});
+  table.push_back({"sales", car + "order/carPrice", "order's carPrice", R::decimalText(kMostHundreds).orEmptyText()});
   for (const char* member : {"tradeServiceFee", "serviceDeliveryFee", "arbitrationBargainAmount"})
     table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, R::yuan(kMostHundreds * 10000LL).orEmptyText()});
   for (const char* member : {"voucherFee", "lotteryAmount"})
