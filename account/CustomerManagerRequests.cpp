@@ -5,15 +5,20 @@
 #include "account/KDMEvaluateCustomerManagerAPI.h"
 #include "account/KDMEvaluationsAPI.h"
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 #include "platform/foundation/Text.h"
 
 namespace app {
 
 namespace {
+// Signed with "sn"; the dealer's session goes beside, so the host knows the buyer named is the
+// dealer asking.
 KDMParams signedParams(const std::map<std::string, std::string>& fields) {
+  const auto user = UserManager::sharedInstance().currentUser();
   KDMParams out;
-  for (const auto& [key, value] : fields) out.insert_or_assign(key, KDMParamValue(value));
-  out.insert_or_assign("sn", KDMParamValue(generatePhpSnDic(fields)));
+  for (auto& [key, value] : phpSignedFields(fields, user ? user->sessionId : std::nullopt)) {
+    out.insert_or_assign(key, KDMParamValue(value));
+  }
   return out;
 }
 }  // namespace

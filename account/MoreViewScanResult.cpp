@@ -2,7 +2,6 @@
 // car code up to open the page that fits the car's state.
 #include <array>
 
-#include "KdmConfig.h"
 #include "account/KDMGetCarUniqueCodeAPI.h"
 #include "account/MoreViewController.h"
 #include "account/ScanCarDetailViewController.h"
@@ -10,9 +9,9 @@
 #include "core/KDMWebViewController.h"
 #include "core/net/KDMNetworkEngines.h"
 #include "core/RootNavigation.h"
-#include "core/net/ServerAuthority.h"
 #include "core/session/UserManager.h"
 #include "money/KDMGetCouponPhpAPI.h"
+#include "mycars/MyCarsPages.h"
 #include "platform/dispatch/Dispatch.h"
 #include "platform/foundation/WeakBind.h"
 #include "platform/ui/NavigationController.h"
@@ -151,7 +150,7 @@ void MoreViewController::callingViewsByStatus(int64_t type, const platform::Json
       later(kScanPageDelay, [order](MoreViewController& self) {
         auto web = std::make_shared<KDMWebViewController>();
         web->parseParams(platform::Json{{kKDMWebViewParamsTitleKey, kDeliveryProgressTitle}});
-        web->openURL(hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" + order);
+        web->openURL(deliveryProgressAddress(order));
         self.presentScanResult(web);
       });
       break;

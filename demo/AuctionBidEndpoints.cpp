@@ -106,6 +106,13 @@ json feesOf(const CatalogueCar& car, const std::string& price) {
 
 void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                 std::shared_ptr<CarCatalogue> catalogue, std::shared_ptr<LiveAuctionEngine> engine) {
+  // A price is ten-thousands of yuan with at most two decimals, at most a price's most.
+  const auto priced = [market](const char* member) {
+    return RouteShape{{NumberField::hundredths(member, snapshot::kMostHundreds, "5.00")}, {Signing::Kind::Session, {}}, false,
+                      [market](const Request& request) {
+                        return market->sessionDealer(request) ? feature("-2") : CoreMarket::sessionInvalidReply();
+                      }};
+  };
   server.route("POST", "/AuctionBid/AuctionBidPrice.ashx", [market, catalogue, engine](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
@@ -124,7 +131,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     const int price = priceHundreds((*req)["currentPrice"].get<std::string>());
     if (price <= 0) return feature("-2");
     return feature(std::to_string(engine->bidOn(car->publishId, textOf(dealer->profile, "vendorId"), price)));
-  });
+  }, priced("req.currentPrice"));
 
   server.route("POST", "/AuctionBid/CheckTender.ashx", [market, catalogue, engine](const Request& request) {
     auto ask = readTender(request, *market, *catalogue);
@@ -137,7 +144,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
       if (!lot || lot->phase != "tender") return feature("-3");
     }
     return feature("0", feesOf(asked.car, asked.price));
-  });
+  }, priced("req.tenderPrice"));
 
   server.route("POST", "/AuctionBid/AuctionTender.ashx", [market, catalogue, engine](const Request& request) {
     auto read = readTender(request, *market, *catalogue);
@@ -164,7 +171,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     // The page takes the reply's promotion in place of its own: it is the car's, as the quote says.
     data["promotionFee"] = ask.car.promotionFee;
     return feature("0", data);
-  });
+  }, priced("req.tenderPrice"));
 
   server.route("POST", "/ChannelData/GetStatesEnd.ashx", [market, catalogue, engine](const Request& request) {
     auto dealer = market->sessionDealer(request);

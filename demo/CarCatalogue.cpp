@@ -1,5 +1,6 @@
 #include "demo/CarCatalogue.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/Parsing.h"
 #include "demo/Sale.h"
 #include "demo/Snapshot.h"
 
@@ -122,15 +123,14 @@ bool marked(const Row& row, char mark) { return std::string(row.marks).find(mark
 // A buyer's trade commission in yuan for a price in units of 100 yuan.
 int tradeFee(int hundreds) { return CarCatalogue::tradeFeeYuan(hundreds * 100LL); }
 
-// Parses "12.34" into units of 100 yuan; 0 for anything else.
+// Parses "12.34" into units of 100 yuan (at most what an order comes to); 0 for anything else.
 int hundredsOf(const std::string& text) {
-  int whole = 0, cents = 0;
-  char tail = 0;
-  int read = std::sscanf(text.c_str(), "%d.%2d%c", &whole, &cents, &tail);
-  if (read == 2 && text.size() >= 2 && text[text.size() - 2] == '.') cents *= 10;  // "9.8" is 9.80
-  if (read < 1 || read > 2) return 0;
-  return whole * 100 + (read == 2 ? cents : 0);
+  const auto value = hundredthsIn(text, snapshot::kMostPayHundreds);
+  return value ? static_cast<int>(*value) : 0;
 }
+
+// Yuan of a fee or a prize an order keeps ("300"), at most a price's most; 0 for anything else.
+long long feeYuanOf(const std::string& text) { return wholeIn(text, 0, snapshot::kMostHundreds * 100LL).value_or(0); }
 
 const char* kLetters = "ABCDEFGHJKLMNPQRSTUVWXYZ0123456789";
 
@@ -1142,8 +1142,8 @@ void CarCatalogue::settlePayTotal(CarOrder& order) {
     order.payTotal = "0";
     return;
   }
-  const long long yuan = std::max(0LL, hundredsOf(order.copePayTotal) * 100LL - std::atoll(order.voucherFee.c_str()) -
-                                           std::atoll(order.lotteryAmount.c_str()));
+  const long long yuan = std::max(0LL, hundredsOf(order.copePayTotal) * 100LL - feeYuanOf(order.voucherFee) -
+                                           feeYuanOf(order.lotteryAmount));
   if (yuan % 100 == 0) {
     order.payTotal = price(static_cast<int>(yuan / 100));
     return;

@@ -1,5 +1,6 @@
 #include "demo/CarDetailEndpoints.h"
 #include "demo/CarPageSeeds.h"
+#include "demo/Parsing.h"
 
 #include <cairo.h>
 
@@ -456,19 +457,25 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
 
   // The map service's static picture of a place: "markers" holds "lng,lat", "width" the pixels
   // (height 400 unless given). Sizes outside 1 to 2000 pixels are refused.
+  // A place's longitude and latitude are degrees; anything else is no place.
   server.route("GET", "/staticimage", [](const Request& request) {
-    const int width = std::atoi(request.field("width").c_str());
-    const int height = request.field("height").empty() ? 400 : std::atoi(request.field("height").c_str());
-    if (width < 1 || width > 2000 || height < 1 || height > 2000) return Response::text("bad size", 400);
+    const auto width = wholeIn(request.field("width"), 1, 2000);
+    const auto height = request.field("height").empty() ? std::optional<long long>(400) : wholeIn(request.field("height"), 1, 2000);
+    if (!width || !height) return Response::text("bad size", 400);
     const std::string markers = request.field("markers");
     const auto comma = markers.find(',');
-    const double lng = std::atof(markers.substr(0, comma).c_str());
-    const double lat = comma == std::string::npos ? 0 : std::atof(markers.substr(comma + 1).c_str());
+    const auto degrees = [](const std::string& text, double most) {
+      return text.empty() ? std::optional<double>(0) : decimalIn(text, -most, most);
+    };
+    const auto lng = degrees(markers.substr(0, comma), 180);
+    const auto lat = degrees(comma == std::string::npos ? "" : markers.substr(comma + 1), 90);
+    if (!lng || !lat) return Response::text("bad markers", 400);
     Response response;
-    response.body = staticMapPng(width, height, lng, lat);
+    response.body = staticMapPng(static_cast<int>(*width), static_cast<int>(*height), *lng, *lat);
     response.contentType = "image/png";
     return response;
-  });
+  }, {{NumberField::whole("width", 1, 2000, "600"), NumberField::whole("height", 1, 2000, "400")}, {}, true,
+      [](const Request&) { return Response::text("bad size", 400); }});
 
   // The car page moves on to the previous or next car of the session still on sale.
   const auto linkedOnSale = [catalogue](json data, const CatalogueCar& car) {

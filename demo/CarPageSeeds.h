@@ -40,8 +40,6 @@ bool carPageCar(const CatalogueCar& car);
 // seen by the others when the reserve was reached, else unsold).
 BidOutcome bidOutcomeFor(const CatalogueCar& car, const DealerStake& stake, const std::string& userId);
 
-// What an order's web page says to a token of no live session.
-inline constexpr char kSignInEndedText[] = "登录已失效，请重新登录";
 
 // An order's web page ("orderid", and "t": the token its address carries) for the order's buyer
 // alone, made by `answer` with the order's car: a token of no live session is told the sign-in has

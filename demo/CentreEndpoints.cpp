@@ -2,14 +2,17 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "demo/CarCatalogue.h"
+#include "demo/Parsing.h"
 #include "demo/CouponEndpoints.h"
 #include "demo/MoneyEndpoints.h"
 #include "demo/MyCarsEndpoints.h"
@@ -89,34 +92,29 @@ Response crmStatus(const Request& request) {
   return Response::json({{"result", "0"}, {"status", 1}});
 }
 
-// The notices every dealer is sent: type 1 opens as text, type 2 at its address. The first two are
-// unread for every dealer, as the centre-city reply's unread count says. A dealer's wins are not
-// among them: each is told by a notice of its own, made from the deal (winNotices).
+// The notices every dealer is sent: type 1 opens as text, type 2 at its address. Two are unread
+// for every dealer, as the centre-city reply's unread count says. What happened to a dealer himself
+// is not among them: each is told by a notice of its own, made from its record (tradeNotices).
 struct Notice {
   const char* id;
   const char* title;
   const char* time;
   const char* type;
   const char* path;  // under the mobile web host; none for the notice that lacks its address
+  bool unread = false;
 };
 const std::vector<Notice>& seededNotices() {
   static const std::vector<Notice> notices{
-      {"9012", "您关注的车辆“2016款 大众朗逸 1.6L 自动舒适版”将于今天14:00开拍", "2026-12-12 09:30", "1", nullptr},
-      {"9011", "保证金使用记录更新：冻结2000元（竞拍成功）", "2026-12-11 17:05", "2", "/m/Notice/9011.html"},
-      {"9009", "新春特惠：交易服务费五折，活动截止12月31日", "2026-12-10 10:00", "2", "/m/Notice/9009.html"},
-      {"9008", "您的竞拍资格已审核通过，欢迎参加竞拍", "2026-12-09 11:20", "1", nullptr},
+      {"9009", "新春特惠：交易服务费五折，活动截止12月31日", "2026-12-10 10:00", "2", "/m/Notice/9009.html", true},
       {"9007", "系统维护通知：12月9日凌晨2:00-4:00暂停服务", "2026-12-08 18:00", "2", nullptr},
-      {"9006", "您出价的车辆“2014款 本田思域 1.8L 自动”已流拍", "2026-12-07 15:31", "1", nullptr},
       {"9005", "检测报告全新升级，车况一目了然", "2026-12-06 09:00", "2", "/m/Notice/9005.html"},
-      {"9004", "您拍到的车辆已完成过户，请查看交付进度", "2026-12-05 14:12", "1", nullptr},
-      {"9003", "客户经理变更通知：您的新客户经理为王经理", "2026-12-04 10:45", "1", nullptr},
       {"9002", "小圈子拍卖上线，同行互信更安心", "2026-12-03 08:30", "2", "/m/Notice/9002.html"},
-      {"9001", "欢迎加入二手车拍卖平台", "2026-12-01 09:00", "1", nullptr},
+      {"9001", "欢迎加入二手车拍卖平台", "2026-12-01 09:00", "1", nullptr, true},
   };
   return notices;
 }
 
-// The notices each dealer has opened, by login; the first two start unread, the rest read.
+// The notices each dealer has opened, by login; the ones marked unread start so, the rest read.
 struct NoticeReads {
   std::mutex mutex;
   std::map<std::string, std::set<std::string>> read;
@@ -124,7 +122,8 @@ struct NoticeReads {
     auto found = read.find(login);
     if (found == read.end()) {
       std::set<std::string> initial;
-      for (std::size_t i = 2; i < seededNotices().size(); ++i) initial.insert(seededNotices()[i].id);
+      for (const auto& notice : seededNotices())
+        if (!notice.unread) initial.insert(notice.id);
       found = read.emplace(login, std::move(initial)).first;
     }
     return found->second.count(id) > 0;
@@ -140,33 +139,74 @@ struct NoticeReads {
   }
 };
 
-// A notice of a win: one per order the dealer's deals made, dated at its deal. A deal made before
-// the marketplace opened was told before the dealer first looked, so it starts read; a later one
-// starts unread.
-struct WinNotice {
+// A notice of what happened to the dealer himself, made from its record: a deal he won, a move
+// of his deposit (a freeze or its release), a round he bid on that ended unsold, a step of his
+// order's delivery. Each is dated at what it tells; one told before the marketplace opened was
+// told before the dealer first looked, so it starts read, a later one unread. Each kind's ids
+// start with a digit of their own, so none is another's.
+struct TradeNotice {
   std::string id, title, time;
   bool toldBefore = false;
 };
 
-constexpr char kWinNoticePrefix[] = "8";
-
-std::vector<WinNotice> winNotices(const CarCatalogue* cars, const std::string& userId) {
-  std::vector<WinNotice> wins;
-  if (!cars || userId.empty()) return wins;
+std::vector<TradeNotice> tradeNotices(const CarCatalogue* cars, MoneyMarket* money, const Dealer& dealer) {
+  std::vector<TradeNotice> told;
+  const std::string userId = userIdOf(dealer);
+  if (!cars || userId.empty()) return told;
   const std::string opened = localTimeTextAt(cars->wallAt(0));
-  for (const auto& car : cars->carsWhere([&](const CatalogueCar& c) { return c.order && c.order->buyerUserId == userId; })) {
+  const std::time_t now = cars->wallNow();
+  const auto add = [&](std::string id, std::string title, std::string time) {
+    const bool before = time <= opened;
+    told.push_back({std::move(id), std::move(title), std::move(time), before});
+  };
+  // A step of the delivery falls due on the marketplace's schedule after the deal; an order paid
+  // sooner was paid by now.
+  const auto stepTime = [&](const CarOrder& order, int afterDeal) {
+    std::tm dealt{};
+    if (!strptime(order.dealTime.c_str(), "%Y-%m-%d %H:%M:%S", &dealt)) return order.dealTime;
+    dealt.tm_isdst = -1;
+    return localTimeTextAt(std::min(now, std::mktime(&dealt) + afterDeal));
+  };
+  for (const auto& car : cars->carsWhere([&](const CatalogueCar& c) {
+         const auto stake = c.stakes.find(userId);
+         return (c.order && c.order->buyerUserId == userId) ||
+                (stake != c.stakes.end() && stake->second.outcome && stake->second.outcome->returnType == "2");
+       })) {
+    if (!car.order || car.order->buyerUserId != userId) {
+      // Its round is told at its start: a round lasts minutes.
+      add("6" + car.publishId, "您出价的车辆“" + car.auctionName + "”已流拍", localTimeTextAt(car.biddingStartsAt));
+      continue;
+    }
     const CarOrder& order = *car.order;
-    wins.push_back({kWinNoticePrefix + car.publishId, "恭喜您拍到“" + car.auctionName + "”，请按时付清车款", order.dealTime,
-                    order.dealTime <= opened});
+    add("8" + car.publishId, "恭喜您拍到“" + car.auctionName + "”，请按时付清车款", order.dealTime);
+    if (order.tstBuyerResult == "3") continue;
+    if (order.publishStatus == "2" || order.publishStatus == "3")
+      add("5" + car.publishId, "您拍到的车辆“" + car.auctionName + "”车款已付清，请按约定提车",
+          stepTime(order, CarCatalogue::kPayAfterDealSeconds));
+    if (order.publishStatus == "3")
+      add("4" + car.publishId, "您拍到的车辆“" + car.auctionName + "”已完成过户，请查看交付进度",
+          stepTime(order, CarCatalogue::kHandOverAfterDealSeconds));
   }
-  return wins;
+  if (money) {
+    for (const auto& record : money->records(dealer.login)) {
+      const int kind = record.value("guaFundBillType", 0);
+      if (kind != snapshot::kFreezeRecord && kind != snapshot::kReleaseRecord) continue;
+      std::string amount = record.value("billAmount", std::string());
+      if (amount.starts_with("-")) amount.erase(0, 1);
+      add("7" + record.value("id", std::string()),
+          std::string("保证金使用记录更新：") + (kind == snapshot::kFreezeRecord ? "冻结" : "解冻") + amount + "元（" +
+              record.value("billDetail", std::string()) + "）",
+          record.value("createTime", std::string()));
+    }
+  }
+  return told;
 }
 
-Response noticeList(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, const Request& request) {
+Response noticeList(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, MoneyMarket* money, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   std::vector<std::pair<std::string, json>> dated;  // newest first once sorted
-  const auto wins = winNotices(cars, userIdOf(*dealer));
+  const auto own = tradeNotices(cars, money, *dealer);
   std::lock_guard lock(reads.mutex);
   const auto item = [&](const std::string& id, const std::string& title, const std::string& time, const char* type,
                         bool read) {
@@ -178,8 +218,9 @@ Response noticeList(CoreMarket& core, NoticeReads& reads, const CarCatalogue* ca
     if (notice.path) entry["redirectURI"] = core.baseUrl() + notice.path;
     dated.emplace_back(notice.time, std::move(entry));
   }
-  for (const auto& win : wins) {
-    dated.emplace_back(win.time, item(win.id, win.title, win.time, "1", win.toldBefore || reads.isRead(dealer->login, win.id)));
+  for (const auto& notice : own) {
+    dated.emplace_back(notice.time,
+                       item(notice.id, notice.title, notice.time, "1", notice.toldBefore || reads.isRead(dealer->login, notice.id)));
   }
   std::stable_sort(dated.begin(), dated.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
   json list = json::array();
@@ -187,7 +228,7 @@ Response noticeList(CoreMarket& core, NoticeReads& reads, const CarCatalogue* ca
   return Response::json({{"result", "0"}, {"data", {{"list", list}}}});
 }
 
-Response noticeRead(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, const Request& request) {
+Response noticeRead(CoreMarket& core, NoticeReads& reads, const CarCatalogue* cars, MoneyMarket* money, const Request& request) {
   auto dealer = core.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
   const json req = json::parse(request.field("req"), nullptr, false);
@@ -196,7 +237,7 @@ Response noticeRead(CoreMarket& core, NoticeReads& reads, const CarCatalogue* ca
                              : "";
   bool known = false;
   for (const auto& notice : seededNotices()) known = known || id == notice.id;
-  for (const auto& win : winNotices(cars, userIdOf(*dealer))) known = known || id == win.id;
+  for (const auto& notice : tradeNotices(cars, money, *dealer)) known = known || id == notice.id;
   if (!known) return Response::json({{"result", "-1"}, {"message", "通知不存在"}});
   std::lock_guard lock(reads.mutex);
   reads.isRead(dealer->login, id);
@@ -267,6 +308,17 @@ struct ManagerBook {
   };
 };
 
+// The buyer's managers; an unknown buyer has none (and is not added by asking).
+const std::vector<Manager>& managersOf(const ManagerBook& book, const std::string& buyer) {
+  static const std::vector<Manager> none;
+  const auto found = book.byBuyer.find(buyer);
+  return found == book.byBuyer.end() ? none : found->second;
+}
+
+// The record history's pages: a page number and size whose product a long holds.
+constexpr long kMostHistoryPage = 1'000'000;
+constexpr long kMostHistoryPerPage = 1000;
+
 bool signedBy(const Request& request, const std::vector<std::string>& names) {
   std::map<std::string, std::string> fields;
   for (const auto& name : names) {
@@ -275,11 +327,17 @@ bool signedBy(const Request& request, const std::vector<std::string>& names) {
   return !request.field("sn").empty() && request.field("sn") == phpSn(fields);
 }
 
+// A dealer's managers, ratings and tips are his alone: the buyer named is the session's own dealer.
+std::optional<Response> notTheBuyers(const ManagerBook& book, const Request& request) {
+  return book.core->ownerRefusal(request, request.field("buyer_id"), [](const std::string& text) { return phpReply("0", text); });
+}
+
 Response masterList(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "type"})) return phpReply("0", "签名错误");
+  if (auto refused = notTheBuyers(book, request)) return *refused;
   std::lock_guard lock(book.mutex);
   json data = json::array();
-  for (const auto& m : book.byBuyer[request.field("buyer_id")]) {
+  for (const auto& m : managersOf(book, request.field("buyer_id"))) {
     data.push_back({{"mastername", m.masterName}, {"fullname", m.fullName}, {"city_name", m.city},
                     {"mobile", m.mobile}, {"is_appraise", m.state == 9 ? 0 : 1}, {"month", "2026-12"},
                     {"appraise", m.state}});
@@ -306,12 +364,15 @@ Response appraise(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "master_name", "appraise", "change_reason", "tips"})) {
     return phpReply("0", "签名错误");
   }
+  if (auto refused = notTheBuyers(book, request)) return *refused;
   const std::string kind = request.field("appraise");
   if (kind != "1" && kind != "2" && kind != "3" && kind != "4") return phpReply("0", "评价类型错误");
   if (kind == "1" && request.field("tips") != "100") return phpReply("0", "打赏金额错误");
   if (kind == "4" && request.field("change_reason").empty()) return phpReply("0", "请填写换人原因");
   std::lock_guard lock(book.mutex);
-  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+  const auto buyer = book.byBuyer.find(request.field("buyer_id"));
+  if (buyer == book.byBuyer.end()) return phpReply("0", "客户经理不存在");
+  for (auto& m : buyer->second) {
     if (m.masterName != request.field("master_name")) continue;
     if (m.state != 9) return phpReply("0", "本月已评价");
     if (kind == "1" && !takeTip(book, request.field("buyer_id"))) return phpReply("0", "保证金余额不足");
@@ -324,9 +385,12 @@ Response appraise(ManagerBook& book, const Request& request) {
 
 Response cancelChange(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "master_name", "from_type"})) return phpReply("0", "签名错误");
+  if (auto refused = notTheBuyers(book, request)) return *refused;
   if (request.field("from_type") != "3") return phpReply("0", "来源错误");
   std::lock_guard lock(book.mutex);
-  for (auto& m : book.byBuyer[request.field("buyer_id")]) {
+  const auto buyer = book.byBuyer.find(request.field("buyer_id"));
+  if (buyer == book.byBuyer.end()) return phpReply("0", "客户经理不存在");
+  for (auto& m : buyer->second) {
     if (m.masterName != request.field("master_name")) continue;
     if (m.state != 6) return phpReply("0", "没有待处理的换人申请");
     m.state = 3;
@@ -338,17 +402,20 @@ Response cancelChange(ManagerBook& book, const Request& request) {
 
 Response recordHistory(ManagerBook& book, const Request& request) {
   if (!signedBy(request, {"buyer_id", "last_id", "per_page"})) return phpReply("0", "签名错误");
+  if (auto refused = notTheBuyers(book, request)) return *refused;
   const std::string buyer = request.field("buyer_id");
-  const long page = std::max(1L, std::atol(request.field("last_id").c_str()));
-  const long perPage = std::max(1L, std::atol(request.field("per_page").c_str()));
+  const long page = std::max(1L, static_cast<long>(wholeIn(request.field("last_id"), 0, kMostHistoryPage).value_or(1)));
+  const long perPage = std::max(1L, static_cast<long>(wholeIn(request.field("per_page"), 0, kMostHistoryPerPage).value_or(1)));
   std::lock_guard lock(book.mutex);
   std::vector<PastMonth> months;
   PastMonth current{"2026", "12", {}};
-  for (const auto& m : book.byBuyer[buyer]) {
+  for (const auto& m : managersOf(book, buyer)) {
     if (m.recorded != 0) current.ratings.push_back({m.fullName, m.city, m.recorded});
   }
   if (!current.ratings.empty()) months.push_back(current);
-  for (const auto& past : book.pastMonths[buyer]) months.push_back(past);
+  if (const auto past = book.pastMonths.find(buyer); past != book.pastMonths.end()) {
+    months.insert(months.end(), past->second.begin(), past->second.end());
+  }
   long tips = 0, good = 0, bad = 0, changes = 0;
   for (const auto& month : months) {
     for (const auto& r : month.ratings) {
@@ -406,23 +473,29 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
   server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;
-  managers->money = std::move(money);
+  managers->money = money;
+  const auto refused = [](const Request&) { return phpReply("0", "参数错误"); };
   server.route("POST", "/php/api/api_buyer_record/master_list",
-               [managers](const Request& r) { return masterList(*managers, r); });
+               [managers](const Request& r) { return masterList(*managers, r); },
+               {{}, {Signing::Kind::PhpSn, {"buyer_id", "type"}}, true, refused});
   server.route("POST", "/php/api/api_buyer_record/appraise",
                [managers](const Request& r) { return appraise(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/cancel_change_master",
                [managers](const Request& r) { return cancelChange(*managers, r); });
   server.route("POST", "/php/api/api_buyer_record/appraise_record_history",
-               [managers](const Request& r) { return recordHistory(*managers, r); });
+               [managers](const Request& r) { return recordHistory(*managers, r); },
+               {{NumberField::whole("last_id", 0, kMostHistoryPage, "1"), NumberField::whole("per_page", 0, kMostHistoryPerPage, "10")},
+                {Signing::Kind::PhpSn, {"buyer_id", "last_id", "per_page"}},
+                true,
+                refused});
   server.keepState({"managers", [managers] { return managers->save(); },
                     [managers](const json& state) { managers->load(state); }});
   auto reads = std::make_shared<NoticeReads>();
   server.keepState({"notices read", [reads] { return reads->save(); }, [reads](const json& state) { reads->load(state); }});
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
-               [core, reads, cars](const Request& r) { return noticeList(*core, *reads, cars.get(), r); });
+               [core, reads, cars, money](const Request& r) { return noticeList(*core, *reads, cars.get(), money.get(), r); });
   server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",
-               [core, reads, cars](const Request& r) { return noticeRead(*core, *reads, cars.get(), r); });
+               [core, reads, cars, money](const Request& r) { return noticeRead(*core, *reads, cars.get(), money.get(), r); });
   // A notice's page tells what the notice says; an address no notice has is not found.
   server.route("GET", "/m/Notice/*", [](const Request& request) {
     const auto& notices = seededNotices();

@@ -112,6 +112,12 @@ std::string userIdOf(const Dealer& dealer) {
   return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
 }
 
+std::string vendorIdOf(const Dealer& dealer) {
+  auto found = dealer.profile.find("vendorId");
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
+
 CoreMarket::CoreMarket(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
 void CoreMarket::addDealer(Dealer dealer) {
@@ -123,10 +129,7 @@ void CoreMarket::addDealer(Dealer dealer) {
 std::optional<Dealer> CoreMarket::dealerForVendorId(const std::string& vendorId) const {
   std::lock_guard lock(mutex_);
   for (const auto& [login, dealer] : dealers_) {
-    const auto found = dealer.profile.find("vendorId");
-    if (found == dealer.profile.end() || vendorId.empty()) continue;
-    const std::string id = found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-    if (id == vendorId) return dealer;
+    if (!vendorId.empty() && vendorIdOf(dealer) == vendorId) return dealer;
   }
   return std::nullopt;
 }
@@ -147,11 +150,22 @@ std::optional<Dealer> CoreMarket::dealerForLogin(const std::string& login) const
 }
 
 std::string CoreMarket::openSession(const std::string& login) {
-  std::lock_guard lock(mutex_);
-  std::erase_if(sessions_, [&](const auto& entry) { return entry.second == login; });
-  std::string id = platform::md5Lower(login + "#" + std::to_string(++sessionCounter_) + "#" + baseUrl_);
-  sessions_[id] = login;
+  std::string id;
+  std::vector<std::function<void(const std::string&)>> listeners;
+  {
+    std::lock_guard lock(mutex_);
+    std::erase_if(sessions_, [&](const auto& entry) { return entry.second == login; });
+    id = platform::md5Lower(login + "#" + std::to_string(++sessionCounter_) + "#" + baseUrl_);
+    sessions_[id] = login;
+    listeners = signInListeners_;
+  }
+  for (const auto& listener : listeners) listener(login);
   return id;
+}
+
+void CoreMarket::onSignIn(std::function<void(const std::string& login)> listener) {
+  std::lock_guard lock(mutex_);
+  signInListeners_.push_back(std::move(listener));
 }
 
 void CoreMarket::expireSession(const std::string& sessionId) {
@@ -176,6 +190,22 @@ std::optional<Dealer> CoreMarket::sessionDealer(const Request& request) const {
   auto dealer = dealers_.find(session->second);
   if (dealer == dealers_.end()) return std::nullopt;
   return dealer->second;
+}
+
+Asker CoreMarket::askerOf(const Request& request, const std::string& vendorId) const {
+  const auto dealer = sessionDealer(request);
+  if (!dealer) return Asker::SignedOut;
+  return !vendorId.empty() && vendorIdOf(*dealer) == vendorId ? Asker::Owner : Asker::Other;
+}
+
+std::optional<Response> CoreMarket::ownerRefusal(const Request& request, const std::string& vendorId,
+                                                 const std::function<Response(const std::string&)>& refusal) const {
+  switch (askerOf(request, vendorId)) {
+    case Asker::SignedOut: return refusal(kSignInEndedText);
+    case Asker::Other: return refusal(kOthersDataText);
+    case Asker::Owner: break;
+  }
+  return std::nullopt;
 }
 
 std::string CoreMarket::pageToken(const std::string& sessionId, const std::string& subject) {
@@ -258,14 +288,19 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
   for (auto& dealer : seededDealers()) market->addDealer(std::move(dealer));
 
   server.route("POST", "/AuctionBid/Login.ashx", [market](const Request& r) { return login(*market, r); });
-  server.route("POST", "/Orther/StartBanner.ashx", [market](const Request& r) { return startBanner(*market, r); });
+  server.route("POST", "/Orther/StartBanner.ashx", [market](const Request& r) { return startBanner(*market, r); },
+               {{NumberField::decimal("width", 0, 100000, "1080.000000"), NumberField::decimal("height", 0, 100000, "1920.000000")},
+                {},
+                true,
+                [](const Request&) { return badRequest("参数错误"); }});
   server.route("GET", "/Images/start_banner.png", [](const Request&) {
     Response picture;
     picture.body.assign(kStartBannerPng, sizeof(kStartBannerPng) - 1);
     picture.contentType = "image/png";
     return picture;
   });
-  server.route("GET", "/ZoredUveze3/update.json", [market](const Request&) { return updateDescription(*market); });
+  server.route("GET", "/ZoredUveze3/update.json", [market](const Request&) { return updateDescription(*market); },
+               {{}, {}, true, {}});
   server.route("POST", "/demo/update-form", [market](const Request& r) {
     auto form = updateFormNamed(r.field("form"));
     if (!form) return Response::text("form must be none, optional or forced", 400);

@@ -8,6 +8,7 @@
 // longer valid (result "2").
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -35,6 +36,17 @@ struct Dealer {
 
 // The dealer's "userId" as text ("" when the profile has none).
 std::string userIdOf(const Dealer& dealer);
+// The dealer's "vendorId" as text, whether stored as a text or a number ("" when none).
+std::string vendorIdOf(const Dealer& dealer);
+
+// What an order's web page, or a route of one dealer's data, says to a request of no live session.
+inline constexpr char kSignInEndedText[] = "登录已失效，请重新登录";
+// What a route of one dealer's data says to a signed-in dealer naming another.
+inline constexpr char kOthersDataText[] = "无权查看其他车商的信息";
+
+// Who asks for one dealer's data by naming his id: no one signed in (no session, or one that
+// ended), a signed-in dealer naming another dealer (or no dealer), or the dealer himself.
+enum class Asker { SignedOut, Other, Owner };
 
 // The server's copy of the salt every "token" starts with.
 inline constexpr char kTokenSalt[] = "dorvantel_#!QWZKP%S";
@@ -56,10 +68,20 @@ class CoreMarket {
 
   // A new session for the dealer; the dealer's earlier session ends.
   std::string openSession(const std::string& login);
+  // Called with the dealer's login after each sign-in opens his session (outside the market's
+  // lock): what a dealer's records start from is made when he signs in, not by a read.
+  void onSignIn(std::function<void(const std::string& login)> listener);
   void expireSession(const std::string& sessionId);
   // The dealer of a live session, read from the request's "sessionId" field (or its other
   // spellings "sessionid" and "sessionID").
   std::optional<Dealer> sessionDealer(const Request& request) const;
+  // How the request's asker stands to the dealer it names by `vendorId`: only the dealer of the
+  // live session may read or change his own data, whatever else signs the request.
+  Asker askerOf(const Request& request, const std::string& vendorId) const;
+  // The refusal of a request for the data of the dealer `vendorId` by anyone but that dealer in his
+  // live session, in the route's own envelope (`refusal` of the text); none for the dealer himself.
+  std::optional<Response> ownerRefusal(const Request& request, const std::string& vendorId,
+                                       const std::function<Response(const std::string&)>& refusal) const;
   // The session id the request names, as sessionDealer reads it ("" none).
   static std::string sessionIdOf(const Request& request);
   // The reply to a request whose session is missing, unknown or ended.
@@ -89,6 +111,7 @@ class CoreMarket {
   std::map<std::string, Dealer> dealers_;         // by login
   std::map<std::string, std::string> sessions_;   // session id -> login
   std::uint64_t sessionCounter_ = 0;
+  std::vector<std::function<void(const std::string&)>> signInListeners_;
   UpdateForm updateForm_ = UpdateForm::None;
 };
 

@@ -49,7 +49,12 @@ const std::vector<int> kValues = {50, 100, 200, 300, 500};
 // The method an order's voucher coupon was obtained by: the promotion of the car it bought.
 constexpr char kOrderVoucherMethod[] = "竞拍促销";
 
-Response myCoupons(const CouponMarket& market, const Request& request) {
+// A dealer's coupons and activities are his alone: the dealer named is the session's own.
+std::optional<Response> notTheDealers(const CoreMarket& core, const Request& request) {
+  return core.ownerRefusal(request, request.field("dealer_id"), [](const std::string& text) { return phpReply("-1", text); });
+}
+
+Response myCoupons(const CouponMarket& market, const CoreMarket& core, const Request& request) {
   std::map<std::string, std::string> fields;
   if (!signedFields(request, {"dealer_id", "reqType", "currentPage", "pageSize"}, fields)) {
     return phpReply("-1", "签名错误");
@@ -58,6 +63,7 @@ Response myCoupons(const CouponMarket& market, const Request& request) {
   const auto page = positive(fields["currentPage"]);
   const auto size = positive(fields["pageSize"]);
   if (fields["dealer_id"].empty()) return phpReply("-1", "请先登录");
+  if (auto refused = notTheDealers(core, request)) return *refused;
   if (!kind || *kind > 3 || !page || !size) return phpReply("-1", "参数错误");
   const auto all = market.coupons(fields["dealer_id"], static_cast<CouponMarket::Kind>(*kind));
   const std::size_t pageSize = std::min<std::size_t>(static_cast<std::size_t>(*size), kPageLimit);
@@ -67,10 +73,14 @@ Response myCoupons(const CouponMarket& market, const Request& request) {
   return phpReply("1", "成功", list);
 }
 
-Response getCoupon(CouponMarket& market, const Request& request) {
+Response getCoupon(CouponMarket& market, const CoreMarket& core, const Request& request) {
   std::map<std::string, std::string> fields;
   if (!signedFields(request, {"dealer_id", "dealer_userid", "type", "aid"}, fields)) return phpReply("-1", "签名错误");
   if (fields["dealer_id"].empty() || fields["dealer_userid"].empty()) return phpReply("-1", "请先登录");
+  if (auto refused = notTheDealers(core, request)) return *refused;
+  if (const auto dealer = core.sessionDealer(request); !dealer || userIdOf(*dealer) != fields["dealer_userid"]) {
+    return phpReply("-1", kOthersDataText);
+  }
   if (fields["type"] != "9") return phpReply("-1", "参数错误");
   if (fields["aid"] == kEndedCodeActivity) return phpReply("-1", "活动已结束");
   if (fields["aid"] != kCodeActivity) return phpReply("-1", "活动不存在");
@@ -516,8 +526,8 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
     if (r.field("remain") == "0") market->setLoginCouponsRemaining(0);
     return Response::json({{"result", "0"}});
   });
-  server.route("POST", "/php/api/api_activity/my_coupons", [market](const Request& r) { return myCoupons(*market, r); });
-  server.route("POST", "/php/api/api_activity/get_coupon", [market](const Request& r) { return getCoupon(*market, r); });
+  server.route("POST", "/php/api/api_activity/my_coupons", [market, core](const Request& r) { return myCoupons(*market, *core, r); });
+  server.route("POST", "/php/api/api_activity/get_coupon", [market, core](const Request& r) { return getCoupon(*market, *core, r); });
   server.route("POST", "/share/LuckDraw/GetShareContent.ashx",
                [core](const Request& r) { return shareContent(*core, r); });
   server.keepState({"coupons", [market] { return market->snapshot(); },

@@ -494,6 +494,15 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     return accepted({{"brandAndSerialList", groups}, {"commonBrandList", hot}});
   });
 
+  // A list's page: its size and number (0 asks again through the cursor), and the partner switch.
+  const RouteShape listShape{{NumberField::whole("req.pageSize", 1, 1000, "20"), NumberField::whole("req.currentPage", 0, 1'000'000, "1"),
+                              NumberField::whole("req.partnerSearch", 0, 1, "0")},
+                             {Signing::Kind::Session, {}},
+                             true,
+                             [market](const Request& request) {
+                               return market->sessionDealer(request) ? discoveryRefusal(kCarListBadRequestText)
+                                                                     : CoreMarket::sessionInvalidReply();
+                             }};
   server.route("POST", kCarListPath, [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
     if (!dealer) return CoreMarket::sessionInvalidReply();
@@ -525,7 +534,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       sortCars(cars, (*req)["orderNum"], now);
     }, (*req)["lastPublishID"]);
     return accepted(carListPage(*catalogue, list, *req, userIdOf(*dealer)));
-  });
+  }, listShape);
 
   server.route("POST", kLikedListPath, [market, catalogue, served = std::make_shared<ServedFollows>()](const Request& request) {
     auto dealer = market->sessionDealer(request);
@@ -567,7 +576,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
     // Asked for the page after the last one: "3", nothing more.
     if (pastTheEnd) return discoveryRefusal("没有更多数据", "3");
     return accepted(std::move(page));
-  });
+  }, listShape);
 
   server.route("POST", "/AuctionBid/AuctionAttention.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);

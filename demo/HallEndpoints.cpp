@@ -136,7 +136,7 @@ void installHallEndpoints(Server& server, std::shared_ptr<CoreMarket> market, st
     for (const auto& id : order)
       for (const auto& [key, sale] : sessions[id]) list.push_back(saleRow(sale.first, sale.second, now));
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"channelEntityList", list}}}});
-  });
+  }, RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
 }
 
 }  // namespace demo

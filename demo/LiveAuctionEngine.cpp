@@ -1316,8 +1316,17 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
     if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
     if (action == "seconds") return done(engine->setSeconds(publishId, number("seconds", -1)), "not bidding, or no seconds");
     if (action == "bid") {
+      // No vendorId: one of the rivals bids. A named bidder is a rival or a dealer of the
+      // marketplace: a car is never dealt to an id that names no one.
+      const bool named = r.queryFields.count("vendorId") || r.formFields.count("vendorId");
+      const std::string vendorId = r.field("vendorId");
+      const auto& rivals = LiveAuctionEngine::rivalVendorIds();
+      if (named && std::find(rivals.begin(), rivals.end(), vendorId) == rivals.end() &&
+          !(engine->market() && engine->market()->dealerForVendorId(vendorId))) {
+        return done(false, "vendorId names no dealer of the marketplace and no rival");
+      }
       std::string refusal;
-      return done(engine->placeBid(publishId, r.field("vendorId"), &refusal), refusal);
+      return done(engine->placeBid(publishId, vendorId, &refusal), refusal);
     }
     if (action == "end") {
       const std::string outcome = r.field("outcome");

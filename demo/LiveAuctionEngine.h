@@ -232,6 +232,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
 
   // The rivals' vendor ids.
   static const std::vector<std::string>& rivalVendorIds();
+  // The marketplace's dealers (null when the engine runs without them).
+  const std::shared_ptr<CoreMarket>& market() const { return market_; }
 
   // The sales as the marketplace's store keeps them: every lot, the dealers met and the rivals'
   // schedule, with the catalogue's cars and clock taken under the same lock, so that a round and

@@ -255,6 +255,22 @@ MoneyMarket::Ledger& MoneyMarket::ledger(const std::string& login) {
   return entry;
 }
 
+void MoneyMarket::openLedger(const std::string& login) {
+  std::lock_guard lock(mutex_);
+  ledger(login);
+}
+
+MoneyMarket::Ledger MoneyMarket::ledgerToRead(const std::string& login) {
+  if (const auto found = ledgers_.find(login); found != ledgers_.end() && found->second.loaded) return found->second;
+  const auto counter = recordCounter_;
+  const auto changes = changes_;
+  Ledger entry = ledger(login);
+  ledgers_.erase(login);
+  recordCounter_ = counter;
+  changes_ = changes;
+  return entry;
+}
+
 void MoneyMarket::addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail,
                             const std::string& time, int paymentType) {
   ++changes_;
@@ -397,17 +413,17 @@ bool MoneyMarket::payPrize(const LotteryPrize& prize) {
 std::optional<int64_t> MoneyMarket::availableFen(const std::string& login) {
   if (!core_->dealerForLogin(login)) return std::nullopt;
   std::lock_guard lock(mutex_);
-  return ledger(login).availableFen;
+  return ledgerToRead(login).availableFen;
 }
 
 int64_t MoneyMarket::frozenFen(const std::string& login) {
   std::lock_guard lock(mutex_);
-  return ledger(login).frozenFen;
+  return ledgerToRead(login).frozenFen;
 }
 
 std::vector<json> MoneyMarket::records(const std::string& login) {
   std::lock_guard lock(mutex_);
-  return ledger(login).records;
+  return ledgerToRead(login).records;
 }
 
 void MoneyMarket::setRecords(const std::string& login, std::vector<json> records) {
@@ -666,8 +682,18 @@ void MoneyMarket::restore(const json& state) {
 std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                                                    std::shared_ptr<CarCatalogue> catalogue) {
   auto market = std::make_shared<MoneyMarket>(std::move(core), catalogue);
-  server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); });
-  server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); });
+  market->core().onSignIn([weak = std::weak_ptr<MoneyMarket>(market)](const std::string& login) {
+    if (const auto money = weak.lock()) money->openLedger(login);
+  });
+  const RouteShape readsDeposit{{}, {Signing::Kind::Session, {}}, true, [market](const Request& request) {
+                                  return market->core().sessionDealer(request) ? moneyRefusal("请求参数错误")
+                                                                              : CoreMarket::sessionInvalidReply();
+                                }};
+  server.route("POST", "/Deposit/Detail.ashx", [market](const Request& r) { return depositDetail(*market, r); }, readsDeposit);
+  RouteShape readsRecords = readsDeposit;
+  readsRecords.numbers = {NumberField::whole("req.currentPage", 1, 1'000'000, "1"),
+                          NumberField::whole("req.pageSize", 1, 1'000'000, "20")};
+  server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); }, readsRecords);
   server.route("POST", "/ChannelData/GetCostRule.ashx",
                [market, catalogue](const Request& r) { return costRules(*market, catalogue.get(), r); });
   server.route("POST", "/pay/UnionPay/AppConsume.ashx", [market](const Request& r) { return appConsume(*market, r); });

@@ -126,6 +126,16 @@ class MoneyMarket {
     }
   };
   Ledger& ledger(const std::string& login);  // mutex_ held
+  // The dealer's ledger as a read sees it: one not yet made is made aside, not kept (a read
+  // stores nothing); mutex_ held.
+  Ledger ledgerToRead(const std::string& login);
+
+ public:
+  // Makes the dealer's ledger (his opening top-up) when it is not made yet: at his sign-in, so
+  // that a read finds it made.
+  void openLedger(const std::string& login);
+
+ private:
   // A new record, newest; the figures follow (mutex_ held).
   void addRecord(Ledger& entry, int kind, int64_t amountFen, const std::string& detail, const std::string& time,
                  int paymentType);

@@ -14,6 +14,7 @@
 #include <utility>
 
 #include "demo/CarDetailEndpoints.h"
+#include "demo/Parsing.h"
 #include "demo/CarPageSeeds.h"
 #include "demo/ListCursor.h"
 #include "demo/Replies.h"
@@ -29,6 +30,9 @@ using nlohmann::json;
 constexpr std::size_t kDefaultPageSize = 20;
 // The sold list's token: MD5 of this salt followed by the dealer id.
 constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
+// The sold list's pages: a page number and a page's size whose product a size_t holds.
+constexpr long long kMostSoldPage = 1'000'000;
+constexpr long long kMostSoldPerPage = 1000;
 
 Response myCarsRefusal(const std::string& text) { return Response::json({{"result", "-1"}, {"message", text}}); }
 
@@ -420,41 +424,33 @@ Response htmlReply(const std::string& title, const std::string& body) {
   return page;
 }
 
-// The delivery progress of an order: its car and the steps done, as the web page shows them.
-Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial) {
-  std::vector<std::string> buyers = {kDemoDealerUserId};
-  catalogue.carsWhere([&buyers](const CatalogueCar& car) {
-    if (car.order && std::find(buyers.begin(), buyers.end(), car.order->buyerUserId) == buyers.end()) {
-      buyers.push_back(car.order->buyerUserId);
+// The delivery progress of an order of the buyer's (his user id): its car and the steps done, as the
+// web page shows them.
+Response deliveryProgressPage(const CarCatalogue& catalogue, const std::string& orderSerial, const std::string& buyer) {
+  for (const auto& purchase : purchasesOf(catalogue, buyer)) {
+    if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
+    static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
+    // The steps the order has passed: the deal; the payment once the car waits for collection;
+    // all of them once the trade is done. A failed trade stopped at the step after the last one
+    // done: the payment when nothing was paid, else the transfer (a failed trade delivers no
+    // car); that step failed and nothing is in progress.
+    const CarOrder& order = purchase.order;
+    const bool failed = order.tstBuyerResult == "3";
+    const bool paid = order.publishStatus != "1";
+    const int done = failed ? (paid ? 2 : 1) : order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
+    std::string steps = "<ol>";
+    for (int i = 0; i < 4; ++i) {
+      const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
+      steps += std::string("<li>") + kSteps[i] + mark + "</li>";
     }
-    return false;
-  });
-  for (const auto& buyer : buyers) {
-    for (const auto& purchase : purchasesOf(catalogue, buyer)) {
-      if (orderSerial.empty() || text(purchase.row, "orderSerial") != orderSerial) continue;
-      static const char* kSteps[] = {"竞拍成交", "支付车款", "办理过户", "车辆交付"};
-      // The steps the order has passed: the deal; the payment once the car waits for collection;
-      // all of them once the trade is done. A failed trade stopped at the step after the last one
-      // done: the payment when nothing was paid, else the transfer (a failed trade delivers no
-      // car); that step failed and nothing is in progress.
-      const CarOrder& order = purchase.order;
-      const bool failed = order.tstBuyerResult == "3";
-      const bool paid = order.publishStatus != "1";
-      const int done = failed ? (paid ? 2 : 1) : order.publishStatus == "1" ? 1 : order.publishStatus == "2" ? 2 : 4;
-      std::string steps = "<ol>";
-      for (int i = 0; i < 4; ++i) {
-        const char* mark = i < done ? " ✓ 已完成" : i != done ? "" : failed ? " ✕ 交易失败" : " … 进行中";
-        steps += std::string("<li>") + kSteps[i] + mark + "</li>";
-      }
-      steps += "</ol>";
-      const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
-                              : order.tstBuyerResult == "3"    ? "交易失败"
-                              : purchase.delivery == Delivery::Complete ? "交付完成"
-                                                                        : "交付中";
-      return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
-                                      htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
-                                      "</p>" + steps);
-    }
+    steps += "</ol>";
+    const char* stateText = order.isAbrStatus == "1"          ? "交付争议：仲裁处理中"
+                            : order.tstBuyerResult == "3"    ? "交易失败"
+                            : purchase.delivery == Delivery::Complete ? "交付完成"
+                                                                      : "交付中";
+    return htmlReply("交付进度", "<h3>订单号 " + htmlEscaped(orderSerial) + "</h3><p>" +
+                                    htmlEscaped(text(purchase.row, "auctionTitle")) + "</p><p>状态：" + stateText +
+                                    "</p>" + steps);
   }
   Response missing = htmlReply("交付进度", "<p>未找到该订单的交付信息</p>");
   missing.status = 404;
@@ -893,8 +889,17 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
 
   // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of
   // a delivery dispute.
-  server.route("GET", "/m/Order/DeliverySchedule.aspx", [catalogue](const Request& request) {
-    return deliveryProgressPage(*catalogue, request.field("orderid"));
+  // The page is the buyer's alone: its address carries a token of his live session, as the other
+  // pages of an order do.
+  server.route("GET", "/m/Order/DeliverySchedule.aspx", [market, catalogue](const Request& request) {
+    const std::string serial = request.field("orderid");
+    const auto dealer = market->pageTokenDealer(request.field("t"), serial);
+    if (!dealer) {
+      Response ended = htmlReply("交付进度", std::string("<p>") + kSignInEndedText + "</p>");
+      ended.status = 401;
+      return ended;
+    }
+    return deliveryProgressPage(*catalogue, serial, userIdOf(*dealer));
   });
   server.route("GET", "/m/HtmlPage/DisputeRules.html", [](const Request&) {
     return htmlReply("争议处理细则",
@@ -905,13 +910,18 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
   });
 
   // A dealer's cars sold on, paged by page number; the token is the salted MD5 of the dealer id.
+  RouteShape soldList{{NumberField::whole("page", 0, kMostSoldPage, "1"), NumberField::whole("per_page_num", 0, kMostSoldPerPage, "20")},
+                      {Signing::Kind::Token, {"dealer_id"}}, true,
+                      [](const Request&) { return Response::json({{"result", "-1"}, {"message", "参数错误"}}); }};
   server.route("POST", "/increment/GetSelledCarList.ashx", [market, catalogue](const Request& request) {
     const std::string dealerId = request.field("dealer_id");
     if (dealerId.empty() || request.field("token") != platform::md5Lower(std::string(kSoldListSalt) + dealerId)) {
       return Response::json({{"result", "-1"}, {"message", "签名错误"}});
     }
-    const int perPage = std::max(1, std::atoi(request.field("per_page_num").c_str()));
-    const int page = std::max(1, std::atoi(request.field("page").c_str()));
+    // The token is made of the dealer id alone, so only the session says who asks.
+    if (auto refused = market->ownerRefusal(request, dealerId, myCarsRefusal)) return *refused;
+    const long long perPage = std::max(1LL, wholeIn(request.field("per_page_num"), 0, kMostSoldPerPage).value_or(1));
+    const long long page = std::max(1LL, wholeIn(request.field("page"), 0, kMostSoldPage).value_or(1));
     const std::string pCarId = request.field("p_car_id");
     // Every dealer's own sales.
     const std::vector<json> all = soldCarRows(*catalogue, dealerId);
@@ -930,7 +940,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     json data = json::array();
     for (std::size_t i = from; i < to && i < all.size(); ++i) data.push_back(all[i]);
     return Response::json({{"data", data}, {"p_car_id_index", index}});
-  });
+  }, soldList);
 }
 
 }  // namespace demo

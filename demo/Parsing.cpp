@@ -2,6 +2,9 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdlib>
+#include <limits>
 
 namespace demo {
 
@@ -159,6 +162,68 @@ bool isDigits(const std::string& text, std::size_t count) {
   for (char c : text)
     if (!std::isdigit(static_cast<unsigned char>(c))) return false;
   return true;
+}
+
+std::optional<long long> wholeIn(const std::string& text, long long low, long long high) {
+  const std::size_t from = text.starts_with("-") ? 1 : 0;
+  // 18 digits always fit in a long long; a longer number is out of any range a handler takes.
+  if (text.size() == from || text.size() - from > 18) return std::nullopt;
+  long long value = 0;
+  for (std::size_t i = from; i < text.size(); ++i) {
+    if (!std::isdigit(static_cast<unsigned char>(text[i]))) return std::nullopt;
+    value = value * 10 + (text[i] - '0');
+  }
+  if (from == 1) value = -value;
+  if (value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> hundredthsIn(const std::string& text, long long mostHundredths) {
+  const std::size_t point = text.find('.');
+  const std::string whole = text.substr(0, point);
+  const std::string cents = point == std::string::npos ? "" : text.substr(point + 1);
+  if (whole.empty() || whole.starts_with("-") || cents.size() > 2 || (point != std::string::npos && cents.empty())) {
+    return std::nullopt;
+  }
+  const auto yuan = wholeIn(whole, 0, mostHundredths / 100);
+  const auto fraction = cents.empty() ? std::optional<long long>(0) : wholeIn(cents, 0, 99);
+  if (!yuan || !fraction || cents.starts_with("-")) return std::nullopt;
+  const long long value = *yuan * 100 + (cents.size() == 1 ? *fraction * 10 : *fraction);
+  if (value > mostHundredths) return std::nullopt;
+  return value;
+}
+
+std::optional<double> decimalIn(const std::string& text, double low, double high) {
+  if (text.empty() || text.size() > 32) return std::nullopt;
+  for (char c : text)
+    if (!std::isdigit(static_cast<unsigned char>(c)) && c != '.' && c != '-') return std::nullopt;
+  char* end = nullptr;
+  const double value = std::strtod(text.c_str(), &end);
+  if (end != text.c_str() + text.size() || !std::isfinite(value) || value < low || value > high) return std::nullopt;
+  return value;
+}
+
+std::optional<long long> wholeIn(const nlohmann::json& value, long long low, long long high) {
+  if (value.is_string()) return wholeIn(value.get<std::string>(), low, high);
+  if (value.is_number_unsigned()) {
+    const auto number = value.get<std::uint64_t>();
+    if (number > static_cast<std::uint64_t>(high) || (low > 0 && number < static_cast<std::uint64_t>(low))) return std::nullopt;
+    return static_cast<long long>(number);
+  }
+  if (value.is_number_integer()) {
+    const auto number = value.get<long long>();
+    if (number < low || number > high) return std::nullopt;
+    return number;
+  }
+  if (value.is_number_float()) {
+    const double number = value.get<double>();
+    if (!std::isfinite(number) || number != std::trunc(number) || number < static_cast<double>(low) ||
+        number > static_cast<double>(high) || std::fabs(number) >= std::ldexp(1.0, 62)) {
+      return std::nullopt;
+    }
+    return static_cast<long long>(number);
+  }
+  return std::nullopt;
 }
 
 }  // namespace demo

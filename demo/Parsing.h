@@ -28,4 +28,18 @@ std::optional<std::string> textMember(const nlohmann::json& object, const char* 
 // Whether `text` is exactly `count` decimal digits.
 bool isDigits(const std::string& text, std::size_t count);
 
+// The one reader of a request's numbers: each number a handler reads is taken here, into the range
+// its arithmetic takes, so no text or size of a request reaches a sum that cannot hold it.
+// A whole number written in decimal digits with an optional "-" ("0", "-1", "2147483647"), from
+// `low` to `high`; none for anything else ("", "1e3", "1.5", " 1", a number out of range).
+std::optional<long long> wholeIn(const std::string& text, long long low, long long high);
+// An amount with at most two decimals ("12", "12.5", "12.34", no sign), in hundredths, of at
+// most `mostHundredths`; none for anything else.
+std::optional<long long> hundredthsIn(const std::string& text, long long mostHundredths);
+// A finite decimal number ("116.40", "-39.9") from `low` to `high`; none for anything else ("nan",
+// "1e300", "").
+std::optional<double> decimalIn(const std::string& text, double low, double high);
+// The same of a member of a JSON request ("req"), written as a text or as a JSON number.
+std::optional<long long> wholeIn(const nlohmann::json& value, long long low, long long high);
+
 }  // namespace demo

@@ -152,33 +152,63 @@ Response scanning(const CoreMarket& core, const CarCatalogue& cars, const Reques
   return Response::json({{"result", "0"}, {"data", {{"status", "0"}, {"hasBidRecord", "0"}, {"isGt48Hour", "0"}}}});
 }
 
+// The share rewards each dealer (by user id) was given, one per order he shared: a dealer sharing
+// another's order takes nothing from the owner's own reward.
 class ShareRewards {
  public:
-  // True the first time an order is reported.
-  bool grant(const std::string& order) {
+  explicit ShareRewards(std::shared_ptr<const CarCatalogue> cars) : cars_(std::move(cars)) {}
+
+  // True the first time the dealer reports the order.
+  bool grant(const std::string& userId, const std::string& order) {
     std::lock_guard lock(mutex_);
-    return rewarded_.insert(order).second;
+    settleEarlier();
+    return rewarded_[userId].insert(order).second;
   }
   json save() {
     std::lock_guard lock(mutex_);
+    settleEarlier();
     return rewarded_;
   }
+  // The stored rewards by dealer, or in their earlier form: a list of the orders rewarded.
   void load(const json& state) {
-    auto stored = state.get<std::set<std::string>>();
+    std::map<std::string, std::set<std::string>> byDealer;
+    std::set<std::string> earlier;
+    if (state.is_array()) {
+      earlier = state.get<std::set<std::string>>();
+    } else {
+      byDealer = state.get<std::map<std::string, std::set<std::string>>>();
+    }
     std::lock_guard lock(mutex_);
-    rewarded_ = std::move(stored);
+    rewarded_ = std::move(byDealer);
+    earlier_ = std::move(earlier);
   }
 
  private:
+  // A reward of the earlier form is the order's buyer's. The catalogue may be read back after the
+  // rewards, so they are given their dealers when next used. A shared serial of no catalogue
+  // order is the demo dealer's: the one lottery win the scanner offers to share is his.
+  void settleEarlier() {
+    for (const auto& serial : earlier_) {
+      std::string buyer = kDemoDealerUserId;
+      for (const auto& car : cars_->carsWhere([&](const CatalogueCar& c) { return c.order && c.order->orderSerial == serial; }))
+        buyer = car.order->buyerUserId;
+      rewarded_[buyer].insert(serial);
+    }
+    earlier_.clear();
+  }
+
+  std::shared_ptr<const CarCatalogue> cars_;
   std::mutex mutex_;
-  std::set<std::string> rewarded_;
+  std::map<std::string, std::set<std::string>> rewarded_;
+  std::set<std::string> earlier_;
 };
 
 Response shareBack(const CoreMarket& core, ShareRewards& rewards, const Request& request) {
-  if (!core.sessionDealer(request)) return Response::json({{"result", 3}, {"message", "会话已失效"}});
+  const auto dealer = core.sessionDealer(request);
+  if (!dealer) return Response::json({{"result", 3}, {"message", "会话已失效"}});
   const std::string order = request.field("orderId");
   // A share without an order (the lottery page's own) earns nothing and is accepted.
-  if (order.empty() || rewards.grant(order)) return Response::json({{"result", 0}, {"message", "成功"}});
+  if (order.empty() || rewards.grant(userIdOf(*dealer), order)) return Response::json({{"result", 0}, {"message", "成功"}});
   return Response::json({{"result", 6}, {"message", "您已分享过此车，奖金已发送"}});
 }
 
@@ -234,7 +264,7 @@ std::string scanCodesText() {
 void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CarCatalogue> cars) {
   server.route("POST", "/AuctionBid/Scanning.ashx",
                [core, cars](const Request& r) { return scanning(*core, *cars, r); });
-  auto rewards = std::make_shared<ShareRewards>();
+  auto rewards = std::make_shared<ShareRewards>(cars);
   server.keepState({"share rewards", [rewards] { return rewards->save(); },
                     [rewards](const json& state) { rewards->load(state); }});
   server.route("POST", "/share/LuckDraw/ShareBackUrl.ashx",

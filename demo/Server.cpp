@@ -64,6 +64,7 @@ struct Server::Impl {
 
   mutable std::mutex mutex;
   std::map<std::pair<std::string, std::string>, Handler> routes;
+  std::map<std::pair<std::string, std::string>, RouteShape> shapes;
   std::map<std::string, Fault> faults;
   std::deque<Request> log;  // the last `logLimit` requests
   std::size_t logLimit = 0;
@@ -110,6 +111,7 @@ struct Server::Impl {
   std::pair<Response, std::optional<Fault>> answer(const Request& request) {
     Handler handler;
     std::optional<Fault> fault;
+    std::optional<RouteShape> shape;
     {
       std::lock_guard lock(mutex);
       if (logLimit > 0) {
@@ -119,7 +121,10 @@ struct Server::Impl {
       const std::string key = routeKeyFor(request);
       auto it = routes.find({request.method, key});
       if (it == routes.end()) it = routes.find({"*", key});
-      if (it != routes.end()) handler = it->second;
+      if (it != routes.end()) {
+        handler = it->second;
+        if (auto found = shapes.find(it->first); found != shapes.end()) shape = found->second;
+      }
       // The control route itself never fails: it is how a fault is switched off again.
       auto f = faults.find(request.path);
       if (f == faults.end()) f = faults.find(key);
@@ -130,8 +135,23 @@ struct Server::Impl {
     // nothing, as a server that refuses it before acting would.
     if (fault && fault->refusesBeforeActing()) return {applyFault(*fault, Response()), fault};
     Response response;
+    // Each number the route reads is read here first: one out of its range never reaches the
+    // handler's arithmetic.
+    const NumberField* refused = nullptr;
+    if (shape) {
+      for (const auto& number : shape->numbers) {
+        if (!number.takes(request)) {
+          refused = &number;
+          break;
+        }
+      }
+    }
     try {
-      response = handler(request);
+      if (refused) {
+        response = shape->refusal ? shape->refusal(request) : Response::text(refused->name + " is out of range\n", 400);
+      } else {
+        response = handler(request);
+      }
     } catch (const std::exception& e) {
       response = Response::text(std::string("handler failed: ") + e.what(), 500);
     }
@@ -525,6 +545,60 @@ std::string Request::header(const std::string& name) const {
   return it == headers.end() ? std::string() : it->second;
 }
 
+NumberField NumberField::whole(std::string name, long long low, long long high, std::string sample) {
+  NumberField field;
+  field.name = std::move(name);
+  field.low = low;
+  field.high = high;
+  field.sample = std::move(sample);
+  return field;
+}
+
+NumberField NumberField::hundredths(std::string name, long long mostHundredths, std::string sample) {
+  NumberField field = whole(std::move(name), 0, mostHundredths, std::move(sample));
+  field.form = Form::Hundredths;
+  return field;
+}
+
+NumberField NumberField::decimal(std::string name, double low, double high, std::string sample) {
+  NumberField field = whole(std::move(name), 0, 0, std::move(sample));
+  field.form = Form::Decimal;
+  field.lowDecimal = low;
+  field.highDecimal = high;
+  return field;
+}
+
+NumberField NumberField::orEmptyText() const {
+  NumberField field = *this;
+  field.orEmpty = true;
+  return field;
+}
+
+bool NumberField::takes(const Request& request) const {
+  std::string text;
+  if (name.starts_with("req.")) {
+    auto req = jsonObject(request.field("req"));
+    if (!req) return true;  // no "req" object: the handler refuses it as it does
+    auto member = req->find(name.substr(4));
+    if (member == req->end()) return true;
+    if (!member->is_string()) return form == Form::Whole && wholeIn(*member, low, high).has_value();
+    text = member->get<std::string>();
+  } else {
+    if (!request.queryFields.count(name) && !request.formFields.count(name)) return true;
+    text = request.field(name);
+  }
+  if (text.empty()) return orEmpty;
+  switch (form) {
+    case Form::Whole:
+      return wholeIn(text, low, high).has_value();
+    case Form::Hundredths:
+      return hundredthsIn(text, high).has_value();
+    case Form::Decimal:
+      return decimalIn(text, lowDecimal, highDecimal).has_value();
+  }
+  return false;
+}
+
 Response Response::json(const nlohmann::json& value, int status) {
   Response response;
   response.status = status;
@@ -780,8 +854,32 @@ std::string Server::socketUrl() const {
 }
 
 void Server::route(const std::string& method, const std::string& path, Handler handler) {
+  route(method, path, std::move(handler), RouteShape{});
+}
+
+void Server::route(const std::string& method, const std::string& path, Handler handler, RouteShape shape) {
   std::lock_guard lock(impl_->mutex);
   impl_->routes[{method, path}] = std::move(handler);
+  impl_->shapes[{method, path}] = std::move(shape);
+}
+
+RouteShape Server::shapeOf(const std::string& method, const std::string& path) const {
+  std::lock_guard lock(impl_->mutex);
+  auto found = impl_->shapes.find({method, path});
+  return found == impl_->shapes.end() ? RouteShape{} : found->second;
+}
+
+Response Server::answerHere(Request request) {
+  decodeRequest(request);
+  auto answered = [impl = impl_.get(), &request] {
+    auto [response, fault] = impl->answer(request);
+    if (fault && fault->kind == Fault::Kind::Drop) return Response::text("", 0);
+    return fault ? applyFault(*fault, std::move(response)) : std::move(response);
+  };
+  if (!impl_->thread.joinable() || std::this_thread::get_id() == impl_->thread.get_id()) return answered();
+  std::promise<Response> done;
+  net::post(impl_->io, [&done, &answered] { done.set_value(answered()); });
+  return done.get_future().get();
 }
 
 bool Server::alsoServe(const std::string& method, const std::string& path, const std::string& alias) {
@@ -789,6 +887,9 @@ bool Server::alsoServe(const std::string& method, const std::string& path, const
   auto found = impl_->routes.find({method, path});
   if (found == impl_->routes.end()) return false;
   impl_->routes[{method, alias}] = found->second;
+  if (auto shape = impl_->shapes.find({method, path}); shape != impl_->shapes.end()) {
+    impl_->shapes[{method, alias}] = shape->second;
+  }
   return true;
 }
 

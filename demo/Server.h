@@ -76,6 +76,53 @@ struct Response {
 
 using Handler = std::function<Response(const Request&)>;
 
+// One number a route reads and the range its arithmetic takes: a query or form field ("page"), or
+// a member of the JSON object in the field "req" ("req.pageSize"), as a text or a JSON number.
+struct NumberField {
+  enum class Form { Whole, Hundredths, Decimal };
+  std::string name;
+  Form form = Form::Whole;
+  long long low = 0, high = 0;  // Whole; Hundredths: the most hundredths (an amount of yuan with two decimals)
+  double lowDecimal = 0, highDecimal = 0;  // Decimal
+  bool orEmpty = false;                    // "" stands for none
+  std::string sample;                      // a value the client sends, in range
+
+  static NumberField whole(std::string name, long long low, long long high, std::string sample);
+  static NumberField hundredths(std::string name, long long mostHundredths, std::string sample);
+  static NumberField decimal(std::string name, double low, double high, std::string sample);
+  NumberField orEmptyText() const;
+
+  // Whether the request's value (absent: fine; the handler takes its default) is in range.
+  bool takes(const Request& request) const;
+};
+
+// How the client signs a route's requests: what a test or a fuzz target that asks as the client
+// does puts beside the fields.
+struct Signing {
+  enum class Kind {
+    None,     // nothing
+    Session,  // "sessionId", a live session of the dealer
+    PhpSn,    // "sn": the PHP digest of the `fields` sent (all fields but "sn" when none are named)
+    CrmSn,    // "sn": the CRM digest of the `fields`
+    Token,    // "token": the salted MD5 of the `fields`' values, one after the other
+  };
+  Kind kind = Kind::None;
+  std::vector<std::string> fields;
+};
+
+// What the server knows of a route besides its handler: the numbers it reads, each read here
+// before the handler runs (a number out of its range gets `refusal`, the handler is not run), how
+// its requests are signed, and whether it only reads (a read stores nothing).
+struct RouteShape {
+  std::vector<NumberField> numbers;
+  Signing signing;
+  bool readsOnly = false;
+  // The route's own answer to a request whose number it cannot take, as its handler answers one
+  // (a request without a live session first gets what the handler gives it); default: a 400
+  // saying which field.
+  std::function<Response(const Request&)> refusal;
+};
+
 struct Fault {
   enum class Kind {
     Http500,         // status 500, plain text
@@ -197,6 +244,13 @@ class Server {
   // ending in "*" serves every path that begins with what comes before it, unless a longer
   // prefix route or the exact path is registered too.
   void route(const std::string& method, const std::string& path, Handler handler);
+  void route(const std::string& method, const std::string& path, Handler handler, RouteShape shape);
+  // The shape a route was registered with (an empty one by default).
+  RouteShape shapeOf(const std::string& method, const std::string& path) const;
+  // Answers a request as a connection's would be (its fields read from its target, headers and
+  // body, the route's numbers checked, its fault applied and the state written), on the server's
+  // thread; for tests and fuzz targets that ask in process. A dropped reply answers status 0.
+  Response answerHere(Request request);
   // Serves `alias` with the handler registered for the exact `path` (same method) from now on;
   // false, and nothing served, when `path` has none.
   bool alsoServe(const std::string& method, const std::string& path, const std::string& alias);

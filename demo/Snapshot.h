@@ -243,6 +243,8 @@ std::vector<T> readAll(const nlohmann::json& in, const Members& members, const T
 //
 // Every stored member, of every record, with its range: StoredMember (StoredRanges.h).
 inline constexpr int kMostHundreds = 1'000'000;  // a price of a hundred million yuan, in hundreds
+// What an order comes to at most: a price at its most with its fees (each at most a price).
+inline constexpr int kMostPayHundreds = 4 * kMostHundreds;
 inline constexpr int kMostBids = kMostHundreds;
 inline constexpr int kMostPhotos = 1000;
 inline constexpr double kMostSeconds = 1e11;     // a moment or span, some three thousand years

@@ -208,6 +208,7 @@ bool Range::takes(const json& value) const {
     }
     case Form::Yuan: {
       if (!value.is_string()) return false;
+      if (value.get<std::string>().empty()) return orEmpty;
       const auto fen = fenOf(value.get<std::string>());
       return fen && *fen <= high;  // either way: a record moves the deposit down as up
     }
@@ -391,7 +392,8 @@ std::vector<StoredMember> builtTable() {
       {{"login", "top-up's dealer", text}, {"amountFen", "top-up", R::whole(0, kMostRecordFen)}, {"paid", "top-up's payment", flag}});
   add(table, "money", "/", {{"orderCounter", "order counter", count}, {"recordCounter", "record counter", count}});
 
-  add(table, "share rewards", "/", {{"*", "share reward", text}});
+  // The orders each dealer shared, by his user id (an earlier file lists the orders alone).
+  add(table, "share rewards", "/*/", {{"*", "share reward", text}});
   for (const char* key : {"brandSearch", "serialSearch", "moneySearch", "yearSearch", "conditionSearch", "onLineSearch", "citySearch"})
     table.push_back({"subscriptions", std::string("/*/") + key + "/*", "subscription's condition", text});
 
@@ -488,11 +490,19 @@ std::vector<StoredMember> builtTable() {
        {"highPriceSource", "outcome's source", R::oneOf({"", "1", "2"})},
        {"myHighPriceType", "outcome's place", R::oneOf({"", "0", "1", "2"})},
        {"myHighPriceSource", "outcome's own source", R::oneOf({"", "1", "2"})}});
-  for (const char* member : {"buyerUserId", "orderSerial", "copePayTotal", "payTotal", "carPrice", "tradeServiceFee",
-                             "serviceDeliveryFee", "dealTime", "voucherFee", "lotteryAmount", "lotteryAddress", "publishStatus",
-                             "arbitrationBargainAmount", "arbAddress", "sellPrice"}) {
+  for (const char* member : {"buyerUserId", "orderSerial", "payTotal", "dealTime", "lotteryAddress", "publishStatus",
+                             "arbAddress", "sellPrice"}) {
     table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, text});
   }
+  // An order's figures that its payment and its total are reckoned from: prices in ten
+  // thousands, fees and the agreed amount in yuan (with fen), the voucher and the prize in whole
+  // yuan, each at most what a price can be. The pay total and the sell price are shown as kept.
+  table.push_back({"sales", car + "order/copePayTotal", "order's copePayTotal", R::decimalText(kMostPayHundreds).orEmptyText()});
+  table.push_back({"sales", car + "order/carPrice", "order's carPrice", R::decimalText(kMostHundreds).orEmptyText()});
+  for (const char* member : {"tradeServiceFee", "serviceDeliveryFee", "arbitrationBargainAmount"})
+    table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, R::yuan(kMostHundreds * 10000LL).orEmptyText()});
+  for (const char* member : {"voucherFee", "lotteryAmount"})
+    table.push_back({"sales", car + "order/" + member, std::string("order's ") + member, R::wholeText(0, kMostHundreds * 100LL).orEmptyText()});
   // An order's kinds and flags as its pages read them ("" where a list works it out).
   add(table, "sales", car + "order/",
       {{"canLottery", "order's draw", R::oneOf({"", "0", "1", "2"})},

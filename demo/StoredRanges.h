@@ -32,7 +32,7 @@ struct StoredMember {
     std::vector<long long> kinds;   // Kinds
     std::vector<std::string> texts;  // Texts
     bool orNone = false;            // null stands for none
-    bool orEmpty = false;           // WholeText, DecimalText: "" stands for none
+    bool orEmpty = false;           // WholeText, DecimalText, Yuan: "" stands for none
 
     // Any text.
     static Range text();

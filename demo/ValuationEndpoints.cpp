@@ -600,6 +600,12 @@ void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>
     if (dealer.empty() || r.field("token") != token(dealer)) {
       return Response::json({{"code", "0"}, {"message", "token错误"}});
     }
+    // The token is made of the dealer id alone, so only the session says who asks.
+    if (auto refused = market->ownerRefusal(r, dealer, [](const std::string& text) {
+          return Response::json({{"code", "0"}, {"message", text}});
+        })) {
+      return *refused;
+    }
     return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(*market, cars.get(), dealer)}});
   });
   server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl, cars](const Request& r) {

@@ -1,12 +1,14 @@
 #include "lookups/KDMGetCarCountAPI.h"
 
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 
 namespace app {
 
 std::shared_ptr<KDMGetCarCountAPI> KDMGetCarCountAPI::forDealer(const std::optional<std::string>& dealerId) {
   const std::string dealer = dealerId.value_or("");
-  return std::make_shared<KDMGetCarCountAPI>(saltedToken({dealer}), dealer);
+  const auto user = UserManager::sharedInstance().currentUser();
+  return std::make_shared<KDMGetCarCountAPI>(saltedToken({dealer}), dealer, user ? user->sessionId : std::nullopt);
 }
 
 void KDMGetCarCountResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {

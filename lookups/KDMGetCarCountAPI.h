@@ -13,17 +13,20 @@ namespace app {
 
 class KDMGetCarCountAPI : public KDMNetworkAPIBase {
  public:
-  KDMGetCarCountAPI(std::optional<std::string> token, std::optional<std::string> dealerId)
-      : token_(std::move(token)), dealerId_(std::move(dealerId)) {}
+  KDMGetCarCountAPI(std::optional<std::string> token, std::optional<std::string> dealerId,
+                    std::optional<std::string> sessionId = std::nullopt)
+      : token_(std::move(token)), dealerId_(std::move(dealerId)), sessionId_(std::move(sessionId)) {}
 
   // The token is the salted one over the dealer id ("" without a dealer, so a signed-out form
-  // still sends a well-formed request that the server refuses).
+  // still sends a well-formed request that the server refuses); the session is the signed-in
+  // dealer's.
   static std::shared_ptr<KDMGetCarCountAPI> forDealer(const std::optional<std::string>& dealerId);
 
   std::string className() const override { return "KDMGetCarCountAPI"; }
   std::string classApiPath() const override { return "/increment/GetCarCount.ashx"; }
-  // "token" and "dealer_id", each "" when none.
-  KDMParams params() const override { return {{"token", token_}, {"dealer_id", dealerId_}}; }
+  // "token" and "dealer_id", each "" when none, and beside them the signed-in dealer's
+  // "sessionId" (the token alone would let anyone name the dealer).
+  KDMParams params() const override { return {{"token", token_}, {"dealer_id", dealerId_}, {"sessionId", sessionId_}}; }
 
   const std::optional<std::string>& token() const { return token_; }
   const std::optional<std::string>& dealerId() const { return dealerId_; }
@@ -31,6 +34,7 @@ class KDMGetCarCountAPI : public KDMNetworkAPIBase {
  private:
   std::optional<std::string> token_;
   std::optional<std::string> dealerId_;
+  std::optional<std::string> sessionId_;
 };
 
 class KDMGetCarCountResponse : public KDMNetworkResponseBase {

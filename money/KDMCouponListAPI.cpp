@@ -20,8 +20,7 @@ KDMParams KDMCouponListAPI::params() const {
                                                {"currentPage", std::to_string(currentPage_)},
                                                {"pageSize", std::to_string(pageSize_)}};
   KDMParams out;
-  for (auto& [key, value] : fields) out.insert_or_assign(key, KDMParamValue(value));
-  out.insert_or_assign("sn", KDMParamValue(generatePhpSnDic(fields)));
+  for (auto& [key, value] : phpSignedFields(fields, sessionId_)) out.insert_or_assign(key, KDMParamValue(value));
   return out;
 }
 

@@ -16,13 +16,14 @@ namespace app {
 
 class KDMCouponListAPI : public KDMNetworkAPIBase {
  public:
-  // `reqType`: 1 unused, 2 used, 3 expired. The session id is kept, not sent: the PHP host knows
-  // the dealer by id and signature.
+  // `reqType`: 1 unused, 2 used, 3 expired. The session id goes beside the signed fields: the
+  // PHP host lists the coupons of the dealer id only to that dealer's session.
   KDMCouponListAPI(std::optional<std::string> sessionId, std::optional<std::string> dealerId, int64_t reqType,
                    int64_t currentPage, int64_t pageSize);
   std::string className() const override { return "KDMCouponListAPI"; }
   std::string classApiPath() const override { return "/api/api_activity/my_coupons"; }
-  // "dealer_id" ("" when there is none), "reqType", "currentPage", "pageSize" and "sn" over those.
+  // "dealer_id" ("" when there is none), "reqType", "currentPage", "pageSize", "sn" over those,
+  // and "sessionId".
   KDMParams params() const override;
 
   const std::optional<std::string>& sessionId() const { return sessionId_; }

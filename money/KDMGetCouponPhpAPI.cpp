@@ -3,6 +3,7 @@
 #include <map>
 
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 
 namespace app {
 
@@ -15,9 +16,11 @@ KDMParams KDMGetCouponPhpAPI::params() const {
                                                {"dealer_userid", userId_.value_or("")},
                                                {"type", "9"},
                                                {"aid", aid_.value_or("")}};
+  const auto user = UserManager::sharedInstance().currentUser();
   KDMParams out;
-  for (auto& [key, value] : fields) out.insert_or_assign(key, KDMParamValue(value));
-  out.insert_or_assign("sn", KDMParamValue(generatePhpSnDic(fields)));
+  for (auto& [key, value] : phpSignedFields(fields, user ? user->sessionId : std::nullopt)) {
+    out.insert_or_assign(key, KDMParamValue(value));
+  }
   return out;
 }
 

@@ -18,7 +18,8 @@ class KDMGetCouponPhpAPI : public KDMNetworkAPIBase {
                      std::optional<std::string> aid);
   std::string className() const override { return "KDMGetCouponPhpAPI"; }
   std::string apiPath() const override { return "/api/api_activity/get_coupon"; }
-  // "dealer_id" ("" when absent), "dealer_userid", "type" "9", "aid", then "sn" over the four.
+  // "dealer_id" ("" when absent), "dealer_userid", "type" "9", "aid", then "sn" over the four,
+  // and the signed-in dealer's "sessionId" beside them.
   KDMParams params() const override;
 
   const std::optional<std::string>& dealerId() const { return dealerId_; }

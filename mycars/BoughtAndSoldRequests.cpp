@@ -1,8 +1,16 @@
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 #include "mycars/KDMBoughtCarListAPI.h"
 #include "mycars/KDMSoldCarAPI.h"
 
 namespace app {
+
+namespace {
+std::optional<std::string> signedInSession() {
+  const auto user = UserManager::sharedInstance().currentUser();
+  return user ? user->sessionId : std::nullopt;
+}
+}  // namespace
 
 KDMBoughtCarListAPI::KDMBoughtCarListAPI(Text sessionId, Text dealerId, Text pageSize, Text splitPoint,
                                          Text currentPublishId, Text currentPage, int64_t type)
@@ -27,7 +35,8 @@ void KDMBoughtCarListResponse::initWithDictionary(const std::optional<platform::
 
 KDMSoldCarAPI::KDMSoldCarAPI(Text dealerId, int64_t perPageNumber, int64_t currentPage, Text pCarId,
                              int64_t loadedPageNum)
-    : dealerId_(std::move(dealerId)),
+    : sessionId_(signedInSession()),
+      dealerId_(std::move(dealerId)),
       perPageNum_(perPageNumber),
       currentPage_(currentPage),
       pCarId_(std::move(pCarId)),
@@ -42,7 +51,8 @@ KDMParams KDMSoldCarAPI::params() const {
           {"per_page_num", std::to_string(perPageNum_)},
           {"page", std::to_string(currentPage_)},
           {"loaded_page_num", loadedPageNum_},
-          {"token", tokenForDealer(dealer)}};
+          {"token", tokenForDealer(dealer)},
+          {"sessionId", sessionId_}};
 }
 
 void KDMSoldCarResponse::initWithDictionary(const std::optional<platform::Json>& dictionary) {

@@ -1,11 +1,10 @@
 #include "mycars/BoughtCarRelatedCell.h"
 
-#include "KdmConfig.h"
 #include "auction/AuctionViewController.h"
 #include "cardetail/CarDetailMyBoughtCell.h"
 #include "core/KDMWebViewController.h"
-#include "core/net/ServerAuthority.h"
 #include "mycars/InputSoldPriceViewController.h"
+#include "mycars/MyCarsPages.h"
 #include "mycars/MyBoughtCarArbitrationCompleteInfoCell.h"
 #include "mycars/MyBoughtCarArbitrationSimpleInfoCell.h"
 #include "mycars/MyBoughtCarCommonCompleteInfoCell.h"
@@ -131,10 +130,7 @@ std::shared_ptr<platform::TableViewCell> BoughtCarRelatedCell::configCarDetailMy
       cell->setFunctionButtonTitleWith("交付进度");
       cell->setButtonClicked(platform::weakBind(&page, [](AuctionViewController& self) {
         const auto& now = self.carDetailModel()->boughtCarModel;
-        openWebPage(self,
-                    hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" +
-                        (now ? now->orderSerial.value_or("") : ""),
-                    "交付进度");
+        openWebPage(self, deliveryProgressAddress(now ? now->orderSerial.value_or("") : ""), "交付进度");
       }));
       break;
     case HeaderButton::None:

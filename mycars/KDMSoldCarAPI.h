@@ -1,5 +1,6 @@
 // The cars the dealer has sold on ("/increment/GetSelledCarList.ashx"): flat form fields and a
-// salted token of the dealer id instead of a session. Its reply carries the records and the row of
+// salted token of the dealer id, with the signed-in dealer's session beside them (the token alone
+// would let anyone name the dealer). Its reply carries the records and the row of
 // the car asked for at the top level, without a "result".
 #pragma once
 
@@ -21,13 +22,15 @@ class KDMSoldCarAPI : public KDMNetworkAPIBase {
   KDMSoldCarAPI(Text dealerId, int64_t perPageNumber, int64_t currentPage, Text pCarId, int64_t loadedPageNum);
   std::string className() const override { return "KDMSoldCarAPI"; }
   std::string classApiPath() const override { return "/increment/GetSelledCarList.ashx"; }
-  // "dealer_id", "p_car_id", "per_page_num", "page", "loaded_page_num" and "token".
+  // "dealer_id", "p_car_id", "per_page_num", "page", "loaded_page_num", "token" and "sessionId"
+  // (the session of the dealer signed in when the request was made).
   KDMParams params() const override;
 
   // The lower-case hexadecimal MD5 of the salt followed by the dealer id.
   static std::string tokenForDealer(const std::string& dealerId);
 
  private:
+  Text sessionId_;
   Text dealerId_;
   int64_t perPageNum_ = 20;
   int64_t currentPage_ = 1;

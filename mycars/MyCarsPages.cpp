@@ -6,6 +6,8 @@
 #include "core/KDMWebViewController.h"
 #include "core/PageClassRegistry.h"
 #include "core/net/ServerAuthority.h"
+#include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 #include "discovery/AttentionCarTableViewCell.h"
 #include "mycars/AfterSaleViewController.h"
 #include "mycars/BoughtCarTableViewCell.h"
@@ -51,9 +53,14 @@ std::shared_ptr<platform::ViewController> customerManagerListPage() {
   return std::make_shared<MyCarsStandInPage>("我的客户经理");
 }
 
+std::string deliveryProgressAddress(const std::string& orderSerial) {
+  const auto user = UserManager::sharedInstance().currentUser();
+  return hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" + platform::percentEncode(orderSerial) +
+         "&t=" + orderPageToken(user ? user->sessionId : std::nullopt, orderSerial);
+}
+
 void openDeliveryProgress(platform::ViewController& page, const std::string& orderSerial) {
-  openURL(page, hostFor(kdm_config::kMobileWebHost) + "Order/DeliverySchedule.aspx?orderid=" + platform::percentEncode(orderSerial),
-          platform::Json{{kKDMWebViewParamsTitleKey, "交付进度"}});
+  openURL(page, deliveryProgressAddress(orderSerial), platform::Json{{kKDMWebViewParamsTitleKey, "交付进度"}});
 }
 
 }  // namespace app

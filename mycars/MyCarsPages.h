@@ -17,6 +17,9 @@ void registerMyCarsPages();
 std::shared_ptr<platform::ViewController> customerManagerListPage();
 
 // Opens the delivery progress of an order (a page of the mobile web host) over `page`.
+// The address of an order's delivery progress on the mobile web host, with the token of the
+// signed-in dealer's session that makes the page his.
+std::string deliveryProgressAddress(const std::string& orderSerial);
 void openDeliveryProgress(platform::ViewController& page, const std::string& orderSerial);
 
 }  // namespace app

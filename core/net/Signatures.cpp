@@ -58,6 +58,17 @@ std::string generatePhpSnDic(const platform::Json& fields) {
   return platform::md5Lower(joinedPairs(pairsOf(fields)) + std::string(kPhpSnKey));
 }
 
+std::map<std::string, std::string> phpSignedFields(std::map<std::string, std::string> fields,
+                                                   const std::optional<std::string>& sessionId) {
+  fields["sn"] = generatePhpSnDic(fields);
+  fields["sessionId"] = sessionId.value_or("");
+  return fields;
+}
+
+std::string orderPageToken(const std::optional<std::string>& sessionId, const std::string& orderSerial) {
+  return saltedToken({"page|", sessionId.value_or(""), "|", orderSerial});
+}
+
 std::string desSign(std::string_view value, const std::optional<std::string>& desKey) {
   return platform::encryptWithKey(value, desKey.value_or(std::string()));
 }

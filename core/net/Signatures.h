@@ -38,6 +38,16 @@ std::string crmTokenWithParams(const platform::Json& fields);
 std::string generatePhpSnDic(const std::map<std::string, std::string>& fields);
 std::string generatePhpSnDic(const platform::Json& fields);
 
+// The form of a PHP-host request that names the dealer: `fields` with their "sn", and beside them,
+// outside the signature, the dealer's "sessionId", by which the host knows the dealer named is
+// the one asking ("" when signed out).
+std::map<std::string, std::string> phpSignedFields(std::map<std::string, std::string> fields,
+                                                   const std::optional<std::string>& sessionId);
+
+// The "t" of the address of an order's web page (its delivery progress): bound to the dealer's
+// session and the order, so the page is his alone and the address does not show the session.
+std::string orderPageToken(const std::optional<std::string>& sessionId, const std::string& orderSerial);
+
 // The value sent as "sign" by a request that uses DES: upper-case hexadecimal DES of the value
 // under the stored key text (no stored key: eight zero bytes).
 std::string desSign(std::string_view value, const std::optional<std::string>& desKey);

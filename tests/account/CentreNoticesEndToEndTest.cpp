@@ -88,7 +88,7 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
 
   centre->pushToNoticeListController();
   std::shared_ptr<NoticeListController> notices;
-  // The marketplace's notices and one for each car the dealer won.
+  // The marketplace's notices and one for each of the dealer's own trades.
   ASSERT_TRUE(runMainUntil([&] {
     notices = presentedPage<NoticeListController>();
     return notices && notices->pushNotificationListArray().size() > 11;
@@ -104,21 +104,21 @@ TEST_F(CentreNoticesEndToEndTest, ADealerSeesTheFiguresAndReadsTheUnreadNotices)
   // The unread text notice opens as text; the unread web notice at its address on the demo host.
   runMainFor(0.6);
   notices->mainTableView()->layoutIfNeeded();
-  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9012"), 0), platform::TableViewScrollPosition::Middle, false);
+  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9001"), 0), platform::TableViewScrollPosition::Middle, false);
   notices->mainTableView()->layoutIfNeeded();
-  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9012"), 0)));
+  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9001"), 0)));
   ASSERT_TRUE(runMainUntil([&] {
     return std::dynamic_pointer_cast<NoticeDetailController>(notices->navigationController()->topViewController()) != nullptr;
   }));
   EXPECT_EQ(unread(), 1);
   notices->navigationController()->popViewControllerAnimated(false);
   runMainFor(0.6);
-  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9011"), 0), platform::TableViewScrollPosition::Middle, false);
+  notices->mainTableView()->scrollToRowAtIndexPath(IndexPath::forRow(rowOf("9009"), 0), platform::TableViewScrollPosition::Middle, false);
   notices->mainTableView()->layoutIfNeeded();
-  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9011"), 0)));
+  ASSERT_TRUE(notices->mainTableView()->tapRowAtIndexPath(IndexPath::forRow(rowOf("9009"), 0)));
   std::shared_ptr<KDMWebViewController> web;
   ASSERT_TRUE(runMainUntil([&] { return (web = presentedPage<KDMWebViewController>()) != nullptr; }));
-  EXPECT_NE(web->url().find("/m/Notice/9011.html"), std::string::npos) << web->url();
+  EXPECT_NE(web->url().find("/m/Notice/9009.html"), std::string::npos) << web->url();
   EXPECT_EQ(unread(), 0);
   EXPECT_TRUE(badge->isHidden());
   ASSERT_NO_FATAL_FAILURE(closePresented(*web));

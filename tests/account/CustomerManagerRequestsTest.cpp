@@ -7,6 +7,7 @@
 #include "account/KDMEvaluateCustomerManagerAPI.h"
 #include "account/KDMEvaluationsAPI.h"
 #include "core/net/Signatures.h"
+#include "core/session/UserManager.h"
 #include "demo/CentreEndpoints.h"
 #include "demo/CoreEndpoints.h"
 #include "core/net/KDMNetworkEngines.h"
@@ -28,10 +29,10 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     std::optional<std::string> kind, reason;
     std::vector<std::string> keys;
   } cases[] = {
-      {"1", "ignored", {"appraise", "buyer_id", "master_name", "sn", "tips"}},
-      {"2", std::nullopt, {"appraise", "buyer_id", "master_name", "sn"}},
-      {"3", std::nullopt, {"appraise", "buyer_id", "master_name", "sn"}},
-      {"4", std::nullopt, {"appraise", "buyer_id", "change_reason", "master_name", "sn"}},
+      {"1", "ignored", {"appraise", "buyer_id", "master_name", "sessionId", "sn", "tips"}},
+      {"2", std::nullopt, {"appraise", "buyer_id", "master_name", "sessionId", "sn"}},
+      {"3", std::nullopt, {"appraise", "buyer_id", "master_name", "sessionId", "sn"}},
+      {"4", std::nullopt, {"appraise", "buyer_id", "change_reason", "master_name", "sessionId", "sn"}},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(*c.kind);
@@ -46,8 +47,10 @@ TEST(CustomerManagerParamsTest, EachKindSendsItsFieldsSignedOverExactlyThose) {
     if (sent.count("change_reason")) {
       EXPECT_EQ(sent["change_reason"], "");
     }
+    // The session goes beside the signed fields: the PHP host's signature is over the form's own.
     auto fields = sent;
     fields.erase("sn");
+    fields.erase("sessionId");
     EXPECT_EQ(sent["sn"], generatePhpSnDic(fields));
   }
   auto list = paramTexts(KDMEvaluateCustoerManagerListAPI(std::nullopt, 1).params());
@@ -77,6 +80,11 @@ class CustomerManagerMarketTest : public LiveServerTestBase {
     LiveServerTestBase::SetUp();
     core_ = demo::installCoreEndpoints(server());
     demo::installCentreEndpoints(server(), core_);
+    // The demo dealer signed in: the host rates and lists only the session's own managers.
+    auto user = std::make_shared<KDMUser>();
+    user->sessionId = core_->openSession(demo::kDemoDealerLogin);
+    user->vendorId = "2001";
+    UserManager::sharedInstance().setUser(user);
   }
   std::string fund() const { return core_->dealerForLogin(demo::kDemoDealerLogin)->profile.value("fund", ""); }
   std::shared_ptr<demo::CoreMarket> core_;

@@ -300,8 +300,6 @@ TEST_F(WebPageFetchTest, TheMarketplacesPagesShowAsTheyAre) {
        "活动\n小圈子拍卖 同行互信\n邀请信任的同行加入您的小圈子，圈内车辆优先竞拍。"},
       {"/m/Banner/3.html",
        "活动\n检测报告全新升级\n检测报告全新升级，车况一目了然。"},
-      {"/m/Notice/9011.html",
-       "通知\n保证金使用记录更新：冻结2000元（竞拍成功）\n2026-12-11 17:05"},
       {"/m/Notice/9009.html",
        "通知\n新春特惠：交易服务费五折，活动截止12月31日\n2026-12-10 10:00"},
       {"/m/Notice/9005.html",

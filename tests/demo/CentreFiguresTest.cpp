@@ -56,7 +56,8 @@ class CentreFigures : public ::testing::Test {
                            {{"dealer_id", vendorId},
                             {"token", platform::md5Lower(std::string(kTokenSalt) + vendorId)},
                             {"page", "1"},
-                            {"per_page_num", "1000"}});
+                            {"per_page_num", "1000"},
+                            {"sessionId", session}});
     for (const json* reply : {&followed, &bids, &bought}) {
       if (reply->value("result", "") != "0") ADD_FAILURE() << reply->dump();
     }

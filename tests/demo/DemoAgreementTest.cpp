@@ -139,7 +139,8 @@ class DemoAgreement : public ::testing::Test {
                             {{"dealer_id", who.vendorId},
                              {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)},
                              {"page", "1"},
-                             {"per_page_num", "1000"}});
+                             {"per_page_num", "1000"},
+                             {"sessionId", who.session}});
     return reply.value("data", json::array());
   }
   json detail(const SignedIn& who, const std::string& path, const std::string& publishId) {
@@ -203,7 +204,9 @@ TEST_F(DemoAgreement, EveryCountIsTheSizeOfTheListItOpens) {
 
     const json counts =
         post("/increment/GetCarCount.ashx",
-             {{"dealer_id", who.vendorId}, {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)}})
+             {{"dealer_id", who.vendorId},
+              {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)},
+              {"sessionId", who.session}})
             .value("data", json::object());
     EXPECT_EQ(textOf(counts, "attention_cnt"), std::to_string(followed));
     EXPECT_EQ(textOf(counts, "bid_cnt"), std::to_string(bids));
@@ -281,7 +284,7 @@ TEST_F(DemoAgreement, WonCarsAreBoughtCarsWithTheSameFigures) {
       const Fees fees = quoted(who, id, textOf(order, "carPrice"));
       EXPECT_TRUE(twoDecimals(order["copePayTotal"])) << id;
       EXPECT_EQ(tenThousandths(order["copePayTotal"]), (fees.total * 100 - bargainCents + 5000) / 10000 * 100) << id;
-      EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200) << id;
+      EXPECT_EQ(getStatus(app::test::deliveryProgressPath(who.session, textOf(order, "orderSerial"))), 200) << id;
       EXPECT_EQ(textOf(order, "orderSerial"), textOf(row, "orderSerial")) << id;
     }
     int won = 0;
@@ -387,7 +390,7 @@ TEST_F(DemoAgreement, TheRoadOfABidEndsWithTheCarBoughtAtOneTotal) {
   EXPECT_EQ(textOf(order, "tradeServiceFee"), textOf(deal, "tradeServiceFee"));
   EXPECT_EQ(textOf(order, "serviceDeliveryFee"), textOf(deal, "serviceDeliveryFee"));
   EXPECT_EQ(textOf(order, "voucherFee"), promotion) << "the order takes off the promotion the car offered";
-  EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial")), 200);
+  EXPECT_EQ(getStatus(app::test::deliveryProgressPath(who.session, textOf(order, "orderSerial"))), 200);
   const json centre = post("/Activity/GetVendorInfo.ashx", {{"sessionId", who.session}}).value("data", json::object());
   EXPECT_EQ(centre.value("buyNum", -1), list(who, "/MyBookmarked/MyCarBuy.ashx", json{{"after", "0"}}).value("count", -2));
 }
@@ -432,7 +435,7 @@ TEST_F(DemoAgreement, EveryPageOpenedFromACarOrACodeHasItsData) {
     // A code of a state no car of the dealer's is in names none.
     if (textOf(data, "status") == "0") continue;
     if (code.status == "4") {
-      EXPECT_EQ(getStatus("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(data, "orderSerial")), 200);
+      EXPECT_EQ(getStatus(app::test::deliveryProgressPath(who.session, textOf(data, "orderSerial"))), 200);
     }
     if (code.status == "3") {
       EXPECT_EQ(textOf(detail(who, "/ChannelData/GetAuctionDetail.ashx", textOf(data, "auctionId")), "result"), "0");
@@ -823,7 +826,7 @@ TEST_F(DemoAgreement, TheDeliveryProgressShowsWhereATradeStands) {
     const json order = detail(who, "/ChannelData/GetEndAuctionDetail.ashx", c.publishId)["data"];
     SCOPED_TRACE(std::string(c.publishId) + " " + textOf(order, "auctionName") + ", " + c.what);
     const auto page = app::test::call(server_.port(), app::test::http::verb::get,
-                                      "/m/Order/DeliverySchedule.aspx?orderid=" + textOf(order, "orderSerial"));
+                                      app::test::deliveryProgressPath(who.session, textOf(order, "orderSerial")));
     ASSERT_EQ(page.status, 200);
     std::vector<std::string> marks;
     for (auto it = std::sregex_iterator(page.body.begin(), page.body.end(), step); it != std::sregex_iterator(); ++it)

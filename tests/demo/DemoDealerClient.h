@@ -20,6 +20,11 @@ struct DemoDealer {
   std::string login, session, userId, vendorId;
 };
 
+// The address of an order's delivery progress for the signed-in dealer: with the token of his session.
+inline std::string deliveryProgressPath(const std::string& session, const std::string& orderSerial) {
+  return "/m/Order/DeliverySchedule.aspx?orderid=" + orderSerial + "&t=" + demo::CoreMarket::pageToken(session, orderSerial);
+}
+
 class DemoDealerClient {
  public:
   explicit DemoDealerClient(unsigned short port) : port_(port) {}
@@ -68,7 +73,8 @@ class DemoDealerClient {
                                       {{"dealer_id", who.vendorId},
                                        {"token", platform::md5Lower(std::string(demo::kTokenSalt) + who.vendorId)},
                                        {"page", "1"},
-                                       {"per_page_num", "1000"}});
+                                       {"per_page_num", "1000"},
+                                       {"sessionId", who.session}});
     return reply.value("data", nlohmann::json::array());
   }
   // The coupons of a kind (1 unused, 2 used, 3 expired), every one of them.
@@ -80,7 +86,9 @@ class DemoDealerClient {
       fields["currentPage"] = std::to_string(page);
       fields.erase("sn");
       fields["sn"] = demo::phpSn(fields);
-      const nlohmann::json reply = post("/php/api/api_activity/my_coupons", fields);
+      auto sent = fields;
+      sent["sessionId"] = who.session;
+      const nlohmann::json reply = post("/php/api/api_activity/my_coupons", sent);
       EXPECT_EQ(textOf(reply, "code"), "1") << reply.dump();
       const nlohmann::json rows = reply.value("data", nlohmann::json::array());
       if (!rows.is_array() || rows.empty()) break;

@@ -180,6 +180,7 @@ TEST_F(DemoLedger, ATipIsARecordOfTheDealersDeposit) {
   std::map<std::string, std::string> tip{
       {"buyer_id", "2001"}, {"master_name", "wangqiang"}, {"appraise", "1"}, {"change_reason", ""}, {"tips", "100"}};
   tip["sn"] = phpSn(tip);
+  tip["sessionId"] = who.session;
   ASSERT_EQ(textOf(client_.post("/php/api/api_buyer_record/appraise", tip), "code"), "1");
   const std::string after = available();
   EXPECT_EQ(std::stod(before) - std::stod(after), 100) << before << " -> " << after;

@@ -239,7 +239,7 @@ TEST_F(DemoOneTruth, EveryPageTheClientOpensIsServed) {
              "orderSerial");
   std::vector<std::string> addresses;
   for (const auto& name : pages) addresses.push_back("HtmlPage/" + name);
-  addresses.push_back("Order/DeliverySchedule.aspx?orderid=" + order);
+  addresses.push_back("Order/DeliverySchedule.aspx?orderid=" + order + "&t=" + CoreMarket::pageToken(who.session, order));
   for (const auto& address : addresses) {
     for (const char* host : {"/", "/m/"}) {
       const auto reply = app::test::call(server_.port(), app::test::http::verb::get, host + address);

@@ -157,7 +157,7 @@ TEST_F(DemoOrderLife, AnOrderIsPaidTenMinutesAfterItsDealOrAtOnceOnAsking) {
   EXPECT_EQ(yuanOfTenThousands(textOf(paid, "payTotal")),
             yuanOfTenThousands(textOf(paid, "copePayTotal")) - fen(textOf(paid, "voucherFee")) / 100);
   const std::string progress =
-      app::test::call(server_.port(), app::test::http::verb::get, "/m/Order/DeliverySchedule.aspx?orderid=" + textOf(paid, "orderSerial")).body;
+      app::test::call(server_.port(), app::test::http::verb::get, app::test::deliveryProgressPath(demo_.session, textOf(paid, "orderSerial"))).body;
   EXPECT_NE(progress.find("支付车款 ✓ 已完成"), std::string::npos) << progress;
   EXPECT_EQ(textOf(order(demo_, cars[1]), "publishStatus"), "1") << "the other waits";
   EXPECT_EQ(textOf(boughtRow(demo_, cars[0]), "tstStatus"), "4") << "its row waits for collection";

@@ -338,7 +338,8 @@ class DemoSweep : public ::testing::Test {
     }
     const json counted = client_.post("/increment/GetCarCount.ashx",
                                       {{"dealer_id", who.vendorId},
-                                       {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)}})
+                                       {"token", platform::md5Lower(std::string(kTokenSalt) + who.vendorId)},
+                                       {"sessionId", who.session}})
                              .value("data", json::object());
     std::size_t priced = 0;
     for (const auto& row : lists["卖出的车"]) priced += textOf(row, "sell_price") != "0";

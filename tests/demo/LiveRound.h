@@ -55,8 +55,8 @@ class LiveRound : public ::testing::Test {
     installHallEndpoints(server_, market_, catalogue_);
     installDiscoveryEndpoints(server_, market_, catalogue_);
     installMyCarsEndpoints(server_, market_, catalogue_);
-    installCentreEndpoints(server_, market_, installCouponEndpoints(server_, market_), catalogue_);
     money_ = installMoneyEndpoints(server_, market_, catalogue_);
+    installCentreEndpoints(server_, market_, installCouponEndpoints(server_, market_), catalogue_, money_);
     engine_->setDepositListener([money = money_](const DepositHold& hold) { money->moveHold(hold); });
     // The second seeded dealer has topped up the deposit enough to bid.
     auto second = market_->dealerForLogin("lowfund");

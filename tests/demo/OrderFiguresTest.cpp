@@ -121,7 +121,7 @@ class OrderFigures : public ::testing::Test {
         EXPECT_EQ(textOf(row, "tstStatus"), status == "2" ? "4" : "1");
       }
       EXPECT_EQ(textOf(row, "appealStatus"), textOf(o, "isAbrStatus") == "1" ? "1" : "0");
-      const std::string progress = page("/m/Order/DeliverySchedule.aspx?orderid=" + textOf(o, "orderSerial"));
+      const std::string progress = page(app::test::deliveryProgressPath(who_.session, textOf(o, "orderSerial")));
       const bool paid = status == "2" || status == "3";
       EXPECT_EQ(progress.find("竞拍成交 ✓ 已完成") != std::string::npos, true) << progress;
       EXPECT_EQ(progress.find("支付车款 ✓ 已完成") != std::string::npos, paid) << progress;
@@ -330,7 +330,8 @@ TEST_F(OrderFigures, TimesAreServedFromTheDemoClock) {
                          {{"dealer_id", who_.vendorId},
                           {"token", platform::md5Lower(std::string(kTokenSalt) + who_.vendorId)},
                           {"page", "1"},
-                          {"per_page_num", "1000"}})
+                          {"per_page_num", "1000"},
+                          {"sessionId", who_.session}})
                         .value("data", json::array());
   ASSERT_FALSE(sold.empty());
   for (const auto& row : sold) {

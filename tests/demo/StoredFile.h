@@ -54,6 +54,7 @@ class MarketRun {
   DemoDealerClient client() const { return DemoDealerClient(server_->port()); }
   unsigned short port() const { return server_->port(); }
   std::vector<std::pair<std::string, std::string>> routes() const { return server_->routes(); }
+  demo::Server& server() const { return *server_; }
   nlohmann::json part(const std::string& name) const {
     for (const auto& part : server_->stateParts())
       if (part.name == name) return part.save();

@@ -236,6 +236,7 @@ TEST(EveryStoredMember, HasItsRangeAndIsTakenWithinItAndRefusedByNamePastIt) {
     std::map<std::string, std::string> coupon{{"dealer_id", dealer.vendorId}, {"dealer_userid", dealer.userId}, {"type", "9"},
                                               {"aid", demo::kCodeActivity}};
     coupon["sn"] = demo::phpSn(coupon);
+    coupon["sessionId"] = dealer.session;
     EXPECT_EQ(textOf(client.post("/php/api/api_activity/get_coupon", coupon), "code"), "1");
   }
   std::map<std::string, const demo::StatePart*> parts;
@@ -397,6 +398,76 @@ TEST(StoredValuesOfTheTable, OpenAtTheEdgeOfTheirRangeAndPastItTheFileIsRefusedB
       }
       EXPECT_NE(error.find(std::string("holds a damaged \"") + value.part + "\""), std::string::npos) << error;
       EXPECT_NE(error.find(value.name), std::string::npos) << error;
+      EXPECT_TRUE(bytesOf(file) == before) << "the file is left as it was";
+    }
+  }
+}
+
+// An order's figures are what its payment is reckoned from: a file whose order holds a figure past
+// what a price can be (a price of 2147483648 or 25000000 ten-thousand yuan, a fee or a voucher past
+// what 64 bits hold) is refused by the figure's name, left as it was; at the edge of its range the
+// marketplace opens, reckons and opens again.
+TEST(AnOrdersFigures, PastWhatAPriceCanBeTheFileIsRefusedByNameAndAtTheEdgeItOpens) {
+  struct Figure {
+    const char* member;
+    std::vector<std::string> taken, refused;
+  };
+  const Figure figures[] = {
+      {"copePayTotal", {"40000.00", ""}, {"2147483648", "25000000", "40000.01", "-1", "1e300", "nan", "text"}},
+      {"carPrice", {"10000.00"}, {"2147483648", "25000000", "-5"}},
+      {"tradeServiceFee", {"100000000", "-100000000", "0.8"}, {"9223372036854775807", "99999999999999999999", "1e300", "nan"}},
+      {"serviceDeliveryFee", {"100000000"}, {"100000000.01", "nan"}},
+      {"arbitrationBargainAmount", {"0.8", "300"}, {"9223372036854775807", "text"}},
+      {"voucherFee", {"100000000", ""}, {"9223372036854775807", "-1", "100000001", "0.5"}},
+      {"lotteryAmount", {"100000000"}, {"9223372036854775807", "-9223372036854775808"}},
+  };
+  TempFolder folder;
+  const fs::path seeded = folder / "seeded.sqlite";
+  {
+    MarketRun run(seeded);
+    ASSERT_TRUE(run.ok()) << run.error;
+  }
+  const std::string key = app::test::firstText(
+      seeded, "SELECT key FROM market_records WHERE part = 'sales' AND list = '/catalogue/cars' AND record LIKE ? ORDER BY key LIMIT 1",
+      {"%\"copePayTotal\"%"});
+  ASSERT_FALSE(key.empty()) << "no stored car with an order";
+  const auto store = [&](const fs::path& file, const char* member, const std::string& stored) {
+    const std::string text = app::test::firstText(
+        file, "SELECT record FROM market_records WHERE part = 'sales' AND list = '/catalogue/cars' AND key = ?", {key});
+    json record = json::parse(text, nullptr, false);
+    ASSERT_TRUE(record.contains("order")) << text;
+    record["order"][member] = stored;
+    app::test::runOn(file, "UPDATE market_records SET record = ? WHERE part = 'sales' AND list = '/catalogue/cars' AND key = ?",
+                     {record.dump(), key});
+  };
+  for (const auto& figure : figures) {
+    for (const auto& stored : figure.taken) {
+      SCOPED_TRACE(std::string("order's ") + figure.member + " = " + stored + " (in range)");
+      const fs::path file = folder / "edge.sqlite";
+      fs::copy_file(seeded, file, fs::copy_options::overwrite_existing);
+      ASSERT_NO_FATAL_FAILURE(store(file, figure.member, stored));
+      {
+        MarketRun run(file);
+        ASSERT_TRUE(run.ok()) << run.error;
+        // An hour on: the orders are reckoned again as the sales settle.
+        EXPECT_EQ(textOf(run.client().control({{"action", "clock"}, {"seconds", "3600"}}), "result"), "0");
+      }
+      MarketRun again(file);
+      EXPECT_TRUE(again.ok()) << again.error;
+    }
+    for (const auto& stored : figure.refused) {
+      SCOPED_TRACE(std::string("order's ") + figure.member + " = " + stored + " (past its range)");
+      const fs::path file = folder / "past.sqlite";
+      fs::copy_file(seeded, file, fs::copy_options::overwrite_existing);
+      ASSERT_NO_FATAL_FAILURE(store(file, figure.member, stored));
+      const std::string before = bytesOf(file);
+      std::string error;
+      {
+        MarketRun run(file);
+        EXPECT_FALSE(run.ok());
+        error = run.error;
+      }
+      EXPECT_NE(error.find(std::string("order's ") + figure.member + " is out of range"), std::string::npos) << error;
       EXPECT_TRUE(bytesOf(file) == before) << "the file is left as it was";
     }
   }

@@ -117,6 +117,11 @@ TEST_F(WaitingStake, ALeadersRaiseIsCoveredByTheHoldHeHasOnTheCar) {
   ASSERT_TRUE(low);
   low->profile["fund"] = "2000";
   market_->addDealer(*low);
+  // His deposit was made from what he came with when he signed in: it came with 2000 yuan.
+  auto records = money_->records("lowfund");
+  ASSERT_FALSE(records.empty());
+  records.back()["billAmount"] = "2000";
+  money_->setRecords("lowfund", records);
   ASSERT_EQ(money_->availableFen("lowfund"), 200000) << "2000 yuan available";
 
   const std::string led = promotedCar();

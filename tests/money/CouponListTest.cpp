@@ -84,7 +84,7 @@ TEST_F(CouponListTest, EachKindAsksForItsOwnCouponsSigned) {
     EXPECT_EQ(lastField("pageSize"), "20");
     EXPECT_EQ(lastField("sn"), generatePhpSnDic(std::map<std::string, std::string>{
                                    {"currentPage", "1"}, {"dealer_id", "2001"}, {"pageSize", "20"}, {"reqType", c.reqType}}));
-    EXPECT_EQ(lastField("sessionId"), "<absent>") << "the PHP host is not sent the session";
+    EXPECT_EQ(lastField("sessionId"), kSessionId) << "the session goes beside the signed fields";
     EXPECT_EQ(page_->dataArr().size(), 3u);
   }
 }

@@ -63,13 +63,25 @@ class CouponMarketTest : public LiveServerTestBase {
     EXPECT_TRUE(runMainUntil([&] { return done; }));
     return reply;
   }
+  // The dealer of the vendor id signed in as the app's user (the host serves a dealer's coupons to
+  // his session alone); his session, none for no such dealer.
+  std::optional<std::string> signIn(const std::optional<std::string>& vendorId) {
+    const auto dealer = vendorId ? core_->dealerForVendorId(*vendorId) : std::nullopt;
+    if (!dealer) return std::nullopt;
+    auto user = std::make_shared<KDMUser>();
+    user->sessionId = core_->openSession(dealer->login);
+    user->vendorId = vendorId;
+    UserManager::sharedInstance().setUser(user);
+    return user->sessionId;
+  }
   std::shared_ptr<KDMCouponListResponse> list(int64_t reqType, int64_t page, const char* dealer = "2001",
                                               bool* failed = nullptr) {
-    return send<KDMCouponListResponse>(std::make_shared<KDMCouponListAPI>(std::nullopt, dealer, reqType, page, 20),
+    return send<KDMCouponListResponse>(std::make_shared<KDMCouponListAPI>(signIn(dealer), dealer, reqType, page, 20),
                                        failed);
   }
   std::shared_ptr<KDMGetCouponPhpResponse> take(std::optional<std::string> dealer, const std::string& aid,
                                                 bool* failed = nullptr) {
+    signIn(dealer);
     return send<KDMGetCouponPhpResponse>(std::make_shared<KDMGetCouponPhpAPI>(dealer, "10086", aid), failed);
   }
 
@@ -323,7 +335,8 @@ TEST(GetCouponPhpAPI, SendsTypeNineSignedOverTheFourFields) {
   auto params = api.params();
   std::map<std::string, std::string> sent;
   for (auto& [key, value] : params) sent[key] = value.text() ? *value.text() : "<not text>";
-  EXPECT_EQ(sent.size(), 5u);
+  EXPECT_EQ(sent.size(), 6u);
+  EXPECT_EQ(sent["sessionId"], "") << "signed out: no session beside the signed fields";
   EXPECT_EQ(sent["dealer_id"], "");
   EXPECT_EQ(sent["type"], "9");
   EXPECT_EQ(sent["aid"], "A\"1");

@@ -206,7 +206,7 @@ TEST(MyCarSoldTest, SoldRequestHasFlatFieldsAndTheSaltedToken) {
   EXPECT_EQ(paramText(params, "p_car_id"), "318");
   EXPECT_EQ(paramText(params, "per_page_num"), "20");
   EXPECT_EQ(paramText(params, "page"), "4");
-  EXPECT_EQ(paramText(params, "sessionId"), "<absent>");
+  EXPECT_EQ(paramText(params, "sessionId"), "") << "no dealer signed in: the session beside the token is empty";
   EXPECT_EQ(paramText(params, "req"), "<absent>");
   ASSERT_TRUE(params.count("loaded_page_num"));
   // md5("dorvantel_#!QWZKP%S2001"): the salt's "%%" is one "%".

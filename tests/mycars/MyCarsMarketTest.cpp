@@ -15,7 +15,9 @@
 #include "core/net/KDMNetworkEngines.h"
 #include "core/net/NetworkAPIBase.h"
 #include "core/net/NetworkResponseBase.h"
+#include "core/net/Signatures.h"
 #include "tests/demo/DemoCall.h"
+#include "core/session/UserManager.h"
 #include "tests/support/LiveServerTestBase.h"
 
 namespace app::test {
@@ -32,6 +34,15 @@ class MyCarsMarketTest : public LiveServerTestBase {
     demo::installDiscoveryEndpoints(server(), market_, cars_);
     demo::installMyCarsEndpoints(server(), market_, cars_);
     session_ = market_->openSession(demo::kDemoDealerLogin);
+    // The app's signed-in dealer: the sold list sends his session beside its token.
+    auto user = std::make_shared<KDMUser>();
+    user->sessionId = session_;
+    user->vendorId = demo::kDemoDealerVendorId;
+    UserManager::sharedInstance().setUser(user);
+  }
+  // An order's delivery progress page, with the token the client makes of the session.
+  std::string progressPath(const std::string& serial) const {
+    return "/m/Order/DeliverySchedule.aspx?orderid=" + serial + "&t=" + orderPageToken(session_, serial);
   }
   // Sends a request of `path` with these form fields to the marketplace; the whole reply, or null.
   // result: the request layer's code (0 accepted, 1 session ended, 3 refused), -100 no reply;
@@ -208,7 +219,7 @@ TEST_F(MyCarsMarketTest, EveryBoughtCarOpensWithItsOrderAndItsDeliveryProgress) 
     const Reply detail = post("/ChannelData/GetEndAuctionDetail.ashx", {{"sessionId", session_}, {"req", id}});
     ASSERT_EQ(detail.result, 0) << detail.data.dump();
     EXPECT_EQ(detail.data.value("orderSerial", ""), serial);
-    const auto page = call(server().port(), http::verb::get, "/m/Order/DeliverySchedule.aspx?orderid=" + serial);
+    const auto page = call(server().port(), http::verb::get, progressPath(serial));
     EXPECT_EQ(page.status, 200);
     EXPECT_NE(page.body.find(serial), std::string::npos);
     oldData.insert(row["isOldData"].get<std::string>());
@@ -227,11 +238,14 @@ TEST_F(MyCarsMarketTest, EveryBoughtCarOpensWithItsOrderAndItsDeliveryProgress) 
     ASSERT_EQ(some.result, 0);
     ASSERT_FALSE(some.data["items"].empty()) << c.after;
     const std::string serial = some.data["items"][0]["orderSerial"];
-    const auto page = call(server().port(), http::verb::get, "/m/Order/DeliverySchedule.aspx?orderid=" + serial);
+    const auto page = call(server().port(), http::verb::get, progressPath(serial));
     EXPECT_NE(page.body.find(c.state), std::string::npos) << c.after << page.body;
   }
-  for (const char* target : {"/m/Order/DeliverySchedule.aspx?orderid=DD0", "/m/Order/DeliverySchedule.aspx"}) {
-    EXPECT_EQ(call(server().port(), http::verb::get, target).status, 404) << target;
+  EXPECT_EQ(call(server().port(), http::verb::get, progressPath("DD0")).status, 404);
+  // The page is the buyer's session's alone: an address without its token is refused.
+  const std::string first = all.data["items"][0]["orderSerial"];
+  for (const std::string& target : {std::string("/m/Order/DeliverySchedule.aspx"), "/m/Order/DeliverySchedule.aspx?orderid=" + first}) {
+    EXPECT_EQ(call(server().port(), http::verb::get, target).status, 401) << target;
   }
   const auto rules = call(server().port(), http::verb::get, "/m/HtmlPage/DisputeRules.html");
   EXPECT_EQ(rules.status, 200);

@@ -1,0 +1,192 @@
+// A request's numbers are read into the range their use takes, and a read stores nothing: over
+// every route of the server's own list, each request signed as the client signs it (the route's
+// RouteShape says how), with each number the route declares at the edges of what a number can be,
+// and each route marked as only reading asked with made-up ids. Each request is answered (never a
+// 500 from a handler that threw, never a sanitizer's stop), the marketplace serves on, and a
+// refused number or a read leaves the whole stored state as it was.
+#include <gtest/gtest.h>
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "demo/CoreEndpoints.h"
+#include "tests/demo/RouteSigner.h"
+#include "tests/demo/StoredFile.h"
+#include "tests/demo/TempFolder.h"
+
+namespace demo::request_numbers_test {
+namespace {
+
+using app::test::DemoDealer;
+using app::test::MarketRun;
+using app::test::TempFolder;
+using nlohmann::json;
+
+// What a number in a request can be at its edges: none, below zero, the int's and the long
+// long's ends, beyond them, not finite, empty, not a number.
+const std::vector<std::string>& edgeTexts() {
+  static const std::vector<std::string> texts = {"0",    "-1",  "2147483647", "2147483648", "9223372036854775807",
+                                                 "1e300", "nan", "",           "text"};
+  return texts;
+}
+
+// A member of "req" may come as a JSON number as well.
+const std::vector<json>& edgeNumbers() {
+  static const std::vector<json> numbers = {0, -1, 2147483647LL, 2147483648LL, 9223372036854775807LL, 1e300};
+  return numbers;
+}
+
+// A route's request with the given fields (the members of "req" given as "req.<member>" and put
+// into one "req" object), signed for the route.
+struct Asked {
+  std::map<std::string, std::string> fields;
+  json req = json::object();
+};
+
+app::test::Reply ask(const MarketRun& run, const std::string& method, const std::string& path, const RouteShape& shape,
+                     const std::string& session, Asked asked) {
+  if (!asked.req.empty()) asked.fields["req"] = asked.req.dump();
+  app::test::signFor(shape.signing, session, asked.fields);
+  const std::string body = app::test::formEncode(asked.fields);
+  std::string target = path;
+  if (target.ends_with("*")) target.pop_back();
+  if (method == "GET") {
+    return app::test::call(run.port(), app::test::http::verb::get, target + (body.empty() ? "" : "?" + body));
+  }
+  return app::test::call(run.port(), app::test::http::verb::post, target, body);
+}
+
+// The route's sample request: each declared number at the value the client sends.
+Asked sampleOf(const RouteShape& shape) {
+  Asked asked;
+  for (const auto& number : shape.numbers) {
+    if (number.name.starts_with("req.")) {
+      asked.req[number.name.substr(4)] = number.sample;
+    } else {
+      asked.fields[number.name] = number.sample;
+    }
+  }
+  return asked;
+}
+
+// Whether the route's shape takes the request (as the server reads it).
+bool takes(const RouteShape& shape, const Asked& asked) {
+  Request request;
+  request.formFields = asked.fields;
+  if (!asked.req.empty()) request.formFields["req"] = asked.req.dump();
+  for (const auto& number : shape.numbers)
+    if (!number.takes(request)) return false;
+  return true;
+}
+
+// The names of the stored parts that differ between two states.
+std::string changedParts(const json& before, const json& after) {
+  std::string names;
+  for (const auto& [part, value] : after.items())
+    if (value != before.value(part, json())) names += (names.empty() ? "" : ", ") + part;
+  return names;
+}
+
+class RequestNumbersTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_TRUE(run_.ok()) << run_.error;
+    demo_ = run_.client().signIn(kDemoDealerLogin, kDemoDealerPassword);
+    low_ = run_.client().signIn("lowfund", "lowfund2016");
+  }
+
+  // Every part as saved, but for the time of the save.
+  json state() const {
+    json all = run_.state();
+    all["sales"]["catalogue"].erase("savedAt");
+    return all;
+  }
+
+  void expectServing(const std::string& what) {
+    const auto reply = app::test::call(run_.port(), app::test::http::verb::get, "/ZoredUveze3/update.json");
+    EXPECT_EQ(reply.status, 200) << "the marketplace stopped serving after " << what;
+  }
+
+  TempFolder folder_;
+  // A clock held still: nothing moves between what a case compares but what it asks.
+  MarketRun run_{folder_ / "market.db", [] { return 3600.0; }};
+  DemoDealer demo_, low_;
+};
+
+TEST_F(RequestNumbersTest, EveryDeclaredNumberOfEveryRouteIsReadIntoItsRange) {
+  std::set<std::string> declared;
+  for (const auto& [method, path] : run_.routes()) {
+    const RouteShape shape = run_.server().shapeOf(method, path);
+    for (const auto& number : shape.numbers) {
+      declared.insert(path);
+      std::vector<Asked> asks;
+      // The ids a signature covers are the dealer's own, so the request reaches the handler's sums.
+      Asked signedSample = sampleOf(shape);
+      for (const auto& name : shape.signing.fields) signedSample.fields.try_emplace(name, demo_.vendorId);
+      for (const auto& text : edgeTexts()) {
+        Asked asked = signedSample;
+        if (number.name.starts_with("req.")) {
+          asked.req[number.name.substr(4)] = text;
+        } else {
+          asked.fields[number.name] = text;
+        }
+        asks.push_back(std::move(asked));
+      }
+      if (number.name.starts_with("req.")) {
+        for (const auto& value : edgeNumbers()) {
+          Asked asked = signedSample;
+          asked.req[number.name.substr(4)] = value;
+          asks.push_back(std::move(asked));
+        }
+      }
+      for (const auto& asked : asks) {
+        const std::string what = method + " " + path + " " + number.name + "=" +
+                                 (asked.req.empty() ? asked.fields.at(number.name) : asked.req.dump());
+        const json before = state();
+        const auto reply = ask(run_, method, path, shape, demo_.session, asked);
+        EXPECT_NE(reply.status, 0) << what << ": no answer";
+        EXPECT_NE(reply.status, 500) << what << ": " << reply.body;
+        if (!takes(shape, asked) || shape.readsOnly) {
+          EXPECT_EQ(changedParts(before, state()), "") << what << ": a refused number or a read changed the stored state";
+        }
+        expectServing(what);
+      }
+    }
+  }
+  // The routes whose numbers once stopped the marketplace declare them (a route that drops its
+  // declaration would leave this table without it).
+  for (const char* path : {"/increment/GetSelledCarList.ashx", "/php/api/api_buyer_record/appraise_record_history",
+                           "/AuctionBid/AuctionBidPrice.ashx", "/AuctionBid/CheckTender.ashx", "/AuctionBid/AuctionTender.ashx",
+                           "/staticimage"}) {
+    EXPECT_TRUE(declared.count(path)) << path << " declares no number";
+  }
+}
+
+// A route marked as only reading stores nothing, asked by either dealer with the ids its
+// signature covers made up (a buyer, a dealer that does not exist) or his own.
+TEST_F(RequestNumbersTest, AReadStoresNothing) {
+  std::size_t reads = 0;
+  for (const auto& [method, path] : run_.routes()) {
+    const RouteShape shape = run_.server().shapeOf(method, path);
+    if (!shape.readsOnly) continue;
+    ++reads;
+    for (const DemoDealer* who : {&demo_, &low_}) {
+      for (const std::string& id : {std::string("990001"), std::string("990002"), who->vendorId, who->userId}) {
+        Asked asked = sampleOf(shape);
+        for (const auto& name : shape.signing.fields) asked.fields.try_emplace(name, id);
+        const json before = state();
+        const auto reply = ask(run_, method, path, shape, who->session, asked);
+        EXPECT_NE(reply.status, 0) << path;
+        EXPECT_NE(reply.status, 500) << path << ": " << reply.body;
+        EXPECT_EQ(changedParts(before, state()), "")
+            << path << " asked by " << who->login << " with id " << id << " changed the stored parts";
+      }
+    }
+  }
+  EXPECT_GT(reads, 0u) << "no route is marked as only reading";
+}
+
+}  // namespace
+}  // namespace demo::request_numbers_test
