@@ -17,6 +17,7 @@
 #include "app/MainNavigator.h"
 #include "app/SplashViewController.h"
 #include "core/Application.h"
+#include "core/net/ServerAuthority.h"
 #include "demo/CoreEndpoints.h"
 #include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationSelectViewController.h"
@@ -33,6 +34,8 @@ class LiveAppTest : public LiveServerTestBase {
   void SetUp() override {
     LiveServerTestBase::SetUp();
     app_.emplace(AppSetup::Options{.scheduler = scheduler_, .dataFolder = dataFolder(), .screen = platform::ScreenMetrics{375, 667, 2}});
+    // The set-up's app context is a new one: the app's hosts point at the case's marketplace in it.
+    setServerAuthorityOverride(authority());
     auto& env = platform::environment();
     // The release the test server's update description announces, so no update form covers the
     // pages unless a test asks the server for a newer release.
