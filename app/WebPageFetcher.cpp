@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cctype>
 #include <csetjmp>
 #include <cstdlib>
@@ -42,9 +43,8 @@ class ReadingArena {
  public:
   // A page of the largest size the fetcher takes, read whole, stays well inside both.
   static constexpr std::size_t kMaxBytes = 256u * 1024 * 1024;
-  static constexpr double kMaxCpuSeconds = 4;
 
-  ReadingArena() : start_(cpuSeconds()) {}
+  explicit ReadingArena(double maxCpuSeconds) : maxCpuSeconds_(maxCpuSeconds), start_(cpuSeconds()) {}
   ~ReadingArena() {
     for (void* chunk : chunks_) std::free(chunk);
   }
@@ -89,7 +89,7 @@ class ReadingArena {
     size = (std::max<std::size_t>(size, 1) + kAlign - 1) / kAlign * kAlign;
     arena.used_ += size;
     bool over = arena.used_ > kMaxBytes;
-    if (!over && ++arena.blocks_ % kBlocksPerClockReading == 0) over = cpuSeconds() - arena.start_ > kMaxCpuSeconds;
+    if (!over && ++arena.blocks_ % kBlocksPerClockReading == 0) over = cpuSeconds() - arena.start_ > arena.maxCpuSeconds_;
     if (over) std::longjmp(arena.stop_, 1);
     if (size > arena.left_) {
       const std::size_t bytes = std::max(size, arena.chunkBytes_);
@@ -113,8 +113,11 @@ class ReadingArena {
   std::size_t chunkBytes_ = kFirstChunkBytes;
   std::size_t used_ = 0;
   unsigned blocks_ = 0;
+  double maxCpuSeconds_;
   double start_;
 };
+
+std::atomic<double> gMaxReadingCpuSeconds{WebPageFetcher::kMaxReadingCpuSeconds};
 
 bool endsLine(GumboTag tag) {
   static constexpr std::array<GumboTag, 15> blocks = {
@@ -221,7 +224,7 @@ Gate& readingGate() {
 
 platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
   platform::ScriptedPage page;
-  ReadingArena arena;
+  ReadingArena arena(gMaxReadingCpuSeconds.load());
   const GumboNode* document = arena.parse(html);
   if (document == nullptr) {
     page.failure = platform::WebError{-1, "page too complex to read"};
@@ -317,6 +320,10 @@ platform::ScriptedPage WebPageFetcher::readablePage(const std::string& html) {
 void WebPageFetcher::setReadingGate(ReadingGate gate) {
   std::lock_guard lock(readingGate().mutex);
   readingGate().gate = std::move(gate);
+}
+
+void WebPageFetcher::setMaxReadingCpuSeconds(double seconds) {
+  gMaxReadingCpuSeconds = seconds > 0 ? seconds : kMaxReadingCpuSeconds;
 }
 
 void WebPageFetcher::install() {

@@ -31,6 +31,12 @@ class WebPageFetcher {
   // there; none (the default) reads at once.
   using ReadingGate = std::function<void(const std::function<void()>& read)>;
   static void setReadingGate(ReadingGate gate);
+
+  // The processor time a reading of one page may take, on its own thread: a page that would take
+  // longer fails. Tests lower it, so a refused page is refused soon however busy the machine is;
+  // a bound of 0 or less puts this default back.
+  static constexpr double kMaxReadingCpuSeconds = 4;
+  static void setMaxReadingCpuSeconds(double seconds);
 };
 
 }  // namespace app

@@ -1,5 +1,6 @@
 #include "platform/dispatch/Dispatch.h"
 
+#include <atomic>
 #include <cstdio>
 #include <exception>
 #include <iterator>
@@ -15,6 +16,47 @@ namespace {
 
 std::mutex gSchedulerMutex;
 std::shared_ptr<Scheduler> gScheduler;
+
+// Stands for a serial queue of the scheduler installed when it is first used, and passes
+// everything on to that queue from then on.
+class FirstUseSerialQueue final : public detail::QueueBase {
+ public:
+  explicit FirstUseSerialQueue(std::string label) : label_(std::move(label)) {}
+
+  const std::string& label() const override { return label_; }
+  bool isSerial() const override { return true; }
+  void async(Task task) override { bound().async(std::move(task)); }
+  void sync(Task task) override { bound().sync(std::move(task)); }
+  bool isCurrent() const override {
+    const auto* queue = boundIfAny();
+    return queue && queue->isCurrent();
+  }
+  Seconds clockNow() const override { return bound().clockNow(); }
+  std::uint64_t schedule(Seconds at, Task task) override { return bound().schedule(at, std::move(task)); }
+  bool cancelScheduled(std::uint64_t id) override {
+    auto* queue = boundIfAny();
+    return queue && queue->cancelScheduled(id);
+  }
+  const Queue& target() const override {
+    const auto* queue = boundIfAny();
+    return queue ? queue->target() : *this;
+  }
+
+ private:
+  detail::QueueBase& bound() const {
+    std::call_once(once_, [this] {
+      queue_ = std::dynamic_pointer_cast<detail::QueueBase>(scheduler().makeSerialQueue(label_));
+      bound_.store(queue_.get(), std::memory_order_release);
+    });
+    return *queue_;
+  }
+  detail::QueueBase* boundIfAny() const { return bound_.load(std::memory_order_acquire); }
+
+  std::string label_;
+  mutable std::once_flag once_;
+  mutable std::shared_ptr<detail::QueueBase> queue_;  // set once, under once_
+  mutable std::atomic<detail::QueueBase*> bound_{nullptr};
+};
 
 }  // namespace
 
@@ -34,7 +76,7 @@ Seconds now() { return scheduler().now(); }
 Queue& mainQueue() { return *scheduler().mainQueue(); }
 Queue& globalQueue(QueuePriority priority) { return *scheduler().globalQueue(priority); }
 std::shared_ptr<Queue> makeSerialQueue(const std::string& label) {
-  return scheduler().makeSerialQueue(label);
+  return std::make_shared<FirstUseSerialQueue>(label);
 }
 void after(Seconds delay, Queue& queue, Task task) { queue.after(delay, std::move(task)); }
 bool isMainThread() { return scheduler().mainQueue()->isCurrent(); }

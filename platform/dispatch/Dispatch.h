@@ -61,6 +61,9 @@ std::shared_ptr<Scheduler> setScheduler(std::shared_ptr<Scheduler> s);
 Seconds now();
 Queue& mainQueue();
 Queue& globalQueue(QueuePriority priority = QueuePriority::Default);
+// A serial queue of the scheduler installed when it is first given work (or asked whether it is
+// current), not of the one there when it is made: a queue a service makes before the program
+// installs its scheduler runs on that scheduler.
 std::shared_ptr<Queue> makeSerialQueue(const std::string& label);
 void after(Seconds delay, Queue& queue, Task task);
 bool isMainThread();  // the calling code runs on the main queue

@@ -33,7 +33,17 @@ class QueueBase : public Queue {
   void after(Seconds delay, Task task) final {
     schedule(clockNow() + (delay > 0 ? delay : 0), std::move(task));
   }
+
+  // The queue whose tasks this one's really are: itself, or for a queue that stands for a
+  // scheduler's queue until it is first used, that queue once it is there.
+  virtual const Queue& target() const { return *this; }
 };
+
+// The queue `queue`'s tasks are posted to (see QueueBase::target).
+inline const Queue& targetOf(const Queue& queue) {
+  const auto* own = dynamic_cast<const QueueBase*>(&queue);
+  return own ? own->target() : queue;
+}
 
 // The queue whose task the calling thread is running (nullptr between tasks).
 inline thread_local const Queue* tCurrentQueue = nullptr;

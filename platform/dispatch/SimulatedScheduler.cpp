@@ -258,9 +258,10 @@ bool SimulatedScheduler::runNextDelayed() {
 }
 
 bool SimulatedScheduler::step(Queue& queue) {
+  const Queue* target = &detail::targetOf(queue);
   SimCore::Entry entry;
   if (!impl_->core->takeReady(
-          [&](const SimCore::Key&, const SimCore::Entry& e) { return e.queue.get() == &queue; },
+          [&](const SimCore::Key&, const SimCore::Entry& e) { return e.queue.get() == target; },
           entry)) {
     return false;
   }
@@ -276,11 +277,12 @@ std::size_t SimulatedScheduler::pendingCount() const {
 }
 
 std::size_t SimulatedScheduler::readyCount(const Queue& queue) const {
+  const Queue* target = &detail::targetOf(queue);
   std::lock_guard<std::mutex> lock(impl_->core->mutex);
   std::size_t n = 0;
   for (const auto& [key, entry] : impl_->core->entries.entries()) {
     if (key.first > impl_->core->now) break;
-    if (entry.queue.get() == &queue) ++n;
+    if (entry.queue.get() == target) ++n;
   }
   return n;
 }

@@ -35,8 +35,6 @@ class ScanEndToEndTest : public LiveAppTest {
   void SetUp() override {
     services_ = std::make_unique<platform::ServiceStandIns>();
     services_->scanner->setCameraAvailable(true);
-    services_->shareSdk->setInstalled(true);
-    services_->shareSdk->setApiSupported(true);
     LiveAppTest::SetUp();
     ASSERT_TRUE(demo::applySeed(server(), "default"));
   }
@@ -187,8 +185,8 @@ TEST_F(ScanEndToEndTest, ScannedCodesOpenTheirPagesAndPayOut) {
   ASSERT_NO_FATAL_FAILURE(scan(R"({"type":"dorvantel","orderId":"OD1001"})"));
   ASSERT_TRUE(alertSaying(kScanLotteryQuestion));
   ASSERT_TRUE(driver_->tapText("确认"));
-  ASSERT_TRUE(runMainUntil([&] { return !services_->shareSdk->sentMessages().empty(); }));
-  EXPECT_EQ(services_->shareSdk->sentMessages().back().title, "我在车商拍上抽中了幸运大奖！");
+  ASSERT_TRUE(runMainUntil([&] { return !app_->shareSdk()->sentMessages().empty(); }));
+  EXPECT_EQ(app_->shareSdk()->sentMessages().back().title, "我在车商拍上抽中了幸运大奖！");
   ASSERT_TRUE(runMainUntil([this] { return driver_->presentedPages().empty(); }));
 }
 
@@ -244,14 +242,14 @@ TEST_F(ScanEndToEndTest, AWebPageShareEarnsItsRewardOnce) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.icon);
-    const auto before = services_->shareSdk->sentMessages().size();
+    const auto before = app_->shareSdk()->sentMessages().size();
     const nlohmann::json content{{"title", "好车推荐"}, {"content", "快来看"}, {"icon", url(c.icon)},
                                  {"link", url("/m/HtmlPage/About.html")}, {"orderId", "OD2001"}};
     web->shareToWeiXin(content.dump());
-    ASSERT_TRUE(runMainUntil([&] { return services_->shareSdk->sentMessages().size() == before + 1; }));
-    EXPECT_EQ(!services_->shareSdk->sentMessages().back().thumbnail.empty(), c.thumbnail);
+    ASSERT_TRUE(runMainUntil([&] { return app_->shareSdk()->sentMessages().size() == before + 1; }));
+    EXPECT_EQ(!app_->shareSdk()->sentMessages().back().thumbnail.empty(), c.thumbnail);
     // The messaging app comes back with its answer.
-    services_->shareSdk->scriptOpenURL({true, platform::MessagingResponse{platform::MessagingResponse::Kind::SendMessage, 0}});
+    app_->shareSdk()->scriptOpenURL({true, platform::MessagingResponse{platform::MessagingResponse::Kind::SendMessage, 0}});
     EXPECT_TRUE(delegate_->handleOpenURL("wx0000000000000000://platformId=wechat"));
     ASSERT_TRUE(runMainUntil([&] { return hudText() == c.outcome; })) << hudText();
     if (c.thumbnail) {

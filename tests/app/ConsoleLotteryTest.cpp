@@ -8,12 +8,10 @@
 #include <string>
 
 #include "app/MainNavigator.h"
-#include "app/WebPageFetcher.h"
 #include "core/PushLikePresentation.h"
 #include "core/util/Decimal.h"
 #include "mycars/MyCarViewController.h"
 #include "platform/ui/NavigationController.h"
-#include "platform/ui/WebView.h"
 #include "tests/app/DemoMarketShellTest.h"
 
 namespace app::test {
@@ -21,15 +19,6 @@ namespace {
 
 class ConsoleLotteryTest : public DemoMarketShellTest {
  protected:
-  void SetUp() override {
-    DemoMarketShellTest::SetUp();
-    WebPageFetcher::install();
-  }
-  void TearDown() override {
-    platform::WebView::setPageFetcher(nullptr);
-    DemoMarketShellTest::TearDown();
-  }
-
   std::string perform(const std::string& line, double seconds = 3) {
     shell_->perform(line);
     advance(seconds);

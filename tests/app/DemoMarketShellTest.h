@@ -87,11 +87,11 @@ class DemoMarketShellTest : public SignedInShellTest {
   explicit DemoMarketShellTest(platform::ScreenMetrics screen) : SignedInShellTest(screen) {}
 
   void SetUp() override {
+    client_ = std::make_shared<DemoHttpClient>(port());
+    programHttp_ = client_;
     SignedInShellTest::SetUp();
     ASSERT_TRUE(server_.isListening()) << server_.listenError();
     ASSERT_TRUE(demo::applySeed(server_, "default", [this] { return demoClock_.load(); }));
-    client_ = std::make_shared<DemoHttpClient>(port());
-    previousHttp_ = platform::setHttpClient(client_);
     previousSockets_ = platform::setWebSocketFactory(
         [](const std::string& url) -> std::shared_ptr<platform::WebSocketClient> { return platform::ScriptedWebSocketClient::make(url); });
     GuessLikePopManager::sharedInstance().setIsGuessLikeEnabled(false);
@@ -104,7 +104,6 @@ class DemoMarketShellTest : public SignedInShellTest {
     shell_.reset();
     SignedInShellTest::TearDown();
     platform::setWebSocketFactory(previousSockets_);
-    platform::setHttpClient(previousHttp_);
   }
 
   // The handle ("b3") of the console screen's first line with a handle that shows `text`; empty
@@ -148,7 +147,6 @@ class DemoMarketShellTest : public SignedInShellTest {
   std::atomic<double> demoClock_{0};
   demo::Server server_;
   std::shared_ptr<DemoHttpClient> client_;
-  std::shared_ptr<platform::HttpClient> previousHttp_;
   platform::WebSocketFactory previousSockets_;
   std::istringstream in_;
   std::ostringstream out_;

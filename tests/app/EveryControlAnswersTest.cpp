@@ -109,7 +109,7 @@ class EveryControlAnswersTest : public DemoMarketShellTest {
     l.modal = window_->isModalShowing();
     l.editing = window_->firstResponder().get();
     l.requests = client_->sent();
-    l.outside = platform::environment().openedURLs().size() + services().shareSdk->sentMessages().size();
+    l.outside = platform::environment().openedURLs().size() + app_->shareSdk()->sentMessages().size();
     // What each control shows, but not whether it is selected or highlighted.
     std::string s = shell_->screen();
     for (auto at = s.find(" selected"); at != std::string::npos; at = s.find(" selected")) s.erase(at, 9);

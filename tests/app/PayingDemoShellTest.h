@@ -1,14 +1,13 @@
-// The signed-in shell on the demo marketplace with the card network the program uses (the sheet's
-// payment pays the order at the marketplace), and the car page opened as the console opens it.
+// The signed-in shell on the demo marketplace with the card network the program uses (the set-up's
+// card-payment plugin: the sheet's payment pays the order at the marketplace), and the car page
+// opened as the console opens it.
 #pragma once
 
 #include <memory>
 #include <string>
 
-#include "app/CardNetworkPayment.h"
 #include "app/ConsoleCarPage.h"
 #include "auction/AuctionViewController.h"
-#include "platform/services/CardPaymentSheetPlugin.h"
 #include "tests/app/DemoMarketShellTest.h"
 
 namespace app::test {
@@ -20,13 +19,8 @@ class PayingDemoShellTest : public DemoMarketShellTest {
   using DemoMarketShellTest::server_;
 
  protected:
-  void SetUp() override {
-    DemoMarketShellTest::SetUp();
-    previousPlugin_ = platform::setCardPaymentPlugin(app::cardNetworkPaymentPlugin());
-  }
   void TearDown() override {
     advance(6);  // the last outcome's message has its time
-    platform::setCardPaymentPlugin(previousPlugin_);
     DemoMarketShellTest::TearDown();
   }
 
@@ -40,9 +34,6 @@ class PayingDemoShellTest : public DemoMarketShellTest {
     advance(1);
     return std::dynamic_pointer_cast<AuctionViewController>(driver_->visiblePage());
   }
-
- private:
-  std::shared_ptr<platform::CardPaymentPlugin> previousPlugin_;
 };
 
 }  // namespace app::test

@@ -6,6 +6,7 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <ctime>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -20,7 +21,7 @@
 #include "platform/ui/TestDriver.h"
 #include "platform/ui/WebView.h"
 #include "platform/ui/Window.h"
-#include "tests/support/LiveServerTestBase.h"
+#include "tests/support/LiveAppTest.h"
 
 namespace app::test {
 namespace {
@@ -161,22 +162,49 @@ TEST(WebPageFetcherTest, AHugePageKeepsItsFirstThousandLinks) {
   EXPECT_NE(page.text.find("第2999条"), std::string::npos);
 }
 
+// The processor time the calling thread has taken, the clock the reader's bound is kept on.
+double threadCpuSeconds() {
+  timespec t{};
+  clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
+}
+
 // A page whose reading would run on and on (each formatting element left open is copied into
-// every paragraph after it) fails as a page that cannot be read, instead of holding the app.
+// every paragraph after it) fails as a page that cannot be read, instead of holding the app: by
+// its memory bound or by its bound of processor time, 4 s unless a test lowers it (a bound of 0
+// puts the 4 s back), whichever comes first. A lowered bound stops it well before the 4 s. Measured
+// on the thread's own clock, as the bound is, so a busy machine changes nothing.
 TEST(WebPageFetcherTest, APageThatWouldTakeForeverToReadFails) {
   std::string html = "<p>";
   for (int i = 0; i < 4000; ++i) html += "<b id=" + std::to_string(i) + ">";
   for (int i = 0; i < 2000; ++i) html += "</p><p>x";
-  const platform::ScriptedPage page = WebPageFetcher::readablePage(html);
-  EXPECT_TRUE(page.failure);
-  EXPECT_TRUE(page.text.empty());
-  EXPECT_TRUE(page.links.empty());
+  struct Case {
+    double bound;  // what the test sets
+    double atLeast, below;  // the processor time the failed reading took
+  } cases[] = {
+      {0, 0, 1e9},                                          // the default
+      {0.05, 0.05, WebPageFetcher::kMaxReadingCpuSeconds},  // lowered, as a test lowers it
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << "bound set " << c.bound);
+    WebPageFetcher::setMaxReadingCpuSeconds(c.bound);
+    const double before = threadCpuSeconds();
+    const platform::ScriptedPage page = WebPageFetcher::readablePage(html);
+    const double spent = threadCpuSeconds() - before;
+    EXPECT_TRUE(page.failure);
+    EXPECT_TRUE(page.text.empty());
+    EXPECT_TRUE(page.links.empty());
+    EXPECT_GE(spent, c.atLeast);
+    EXPECT_LT(spent, c.below);
+  }
+  WebPageFetcher::setMaxReadingCpuSeconds(0);
 }
 
-class WebPageFetchTest : public LiveServerTestBase {
+// The fetcher as the program's set-up installs it (LiveAppTest), fetching from the case's marketplace.
+class WebPageFetchTest : public LiveAppTest {
  protected:
   void SetUp() override {
-    LiveServerTestBase::SetUp();
+    LiveAppTest::SetUp();
     server().route("GET", "/m/HtmlPage/help.html", [](const demo::Request&) {
       demo::Response page = demo::Response::text("<title>帮助</title><p>第一段</p><p>第二段</p>");
       page.contentType = "text/html; charset=utf-8";
@@ -203,11 +231,11 @@ class WebPageFetchTest : public LiveServerTestBase {
       picture.contentType = "image/png";
       return picture;
     });
-    WebPageFetcher::install();
   }
   void TearDown() override {
+    WebPageFetcher::setMaxReadingCpuSeconds(0);
     WebPageFetcher::setReadingGate(nullptr);
-    platform::WebView::setPageFetcher(nullptr);
+    LiveAppTest::TearDown();
   }
 
   struct Watcher : platform::WebViewDelegate {
@@ -238,7 +266,11 @@ TEST_F(WebPageFetchTest, APageOfTheMarketplaceLoadsAndAnythingElseFails) {
   EXPECT_EQ(load("/m/HtmlPage/help.html"), "finish 帮助");
   EXPECT_EQ(load("/m/HtmlPage/missing.html"), "fail");  // 404
   EXPECT_EQ(load("/m/picture.png"), "fail");            // not a page
-  EXPECT_EQ(load("/m/HtmlPage/endless.html"), "fail");  // a page the reader refuses
+  // A page the reader refuses, with its bound of processor time lowered so that the refusal comes
+  // long before the wait's bound of real time however busy the machine is (the 4 s default has a
+  // test of its own above).
+  WebPageFetcher::setMaxReadingCpuSeconds(0.05);
+  EXPECT_EQ(load("/m/HtmlPage/endless.html"), "fail");
 }
 
 // A fetched page's links are its controls, one each; a finger's tap on one fetches the address it

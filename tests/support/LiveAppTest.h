@@ -1,18 +1,23 @@
 // The base of end-to-end tests of the whole app: LiveServerTestBase (the demo marketplace, real
-// threads, a fresh app context and data folder) plus the app delegate's launch as the process
-// entry does it, and a person's taps on the login page. A test adds the endpoints it needs in its
+// threads, a data folder of the case's own) with the app set up as the program sets it up
+// (AppSetup: the web page fetcher, the plug-ins, a fresh app context and the app delegate, on the
+// case's scheduler and folder), its launch as the process entry does it, and a person's taps on
+// the login page. A test adds the endpoints it needs in its
 // SetUp; everything it made is put back with the context when it ends.
 #pragma once
 
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 #include <string>
 
 #include "app/AppDelegate.h"
+#include "app/AppSetup.h"
 #include "app/MainNavigator.h"
 #include "app/SplashViewController.h"
 #include "core/Application.h"
+#include "core/net/ServerAuthority.h"
 #include "demo/CoreEndpoints.h"
 #include "discovery/GuessLikePopManager.h"
 #include "discovery/LocationSelectViewController.h"
@@ -28,8 +33,10 @@ class LiveAppTest : public LiveServerTestBase {
  protected:
   void SetUp() override {
     LiveServerTestBase::SetUp();
+    app_.emplace(AppSetup::Options{.scheduler = scheduler_, .dataFolder = dataFolder(), .screen = platform::ScreenMetrics{375, 667, 2}});
+    // The set-up's app context is a new one: the app's hosts point at the case's marketplace in it.
+    setServerAuthorityOverride(authority());
     auto& env = platform::environment();
-    env.setScreen({375, 667, 2});
     // The release the test server's update description announces, so no update form covers the
     // pages unless a test asks the server for a newer release.
     env.setInfoValue("CFBundleShortVersionString", "3.0.1");
@@ -42,18 +49,15 @@ class LiveAppTest : public LiveServerTestBase {
     runMainFor(0.6);  // let the HUD's and the splash's timers end while the pages still exist
     delegate_.reset();
     driver_.reset();
+    app_.reset();
     LiveServerTestBase::TearDown();
   }
 
   // As the process entry does: the delegate launches on the main queue, then the app turns active.
   void launch() {
-    delegate_ = std::make_shared<AppDelegate>();
-    Application::sharedApplication().setDelegate(delegate_);
+    delegate_ = app_->delegate();
     driver_ = std::make_unique<platform::TestDriver>(delegate_->window());
-    scheduler_->mainQueue()->async([delegate = delegate_] {
-      delegate->didFinishLaunchingWithOptions(nlohmann::json::object());
-      Application::sharedApplication().becomeActive();
-    });
+    app_->launch();
   }
 
   bool waitOutSplash() {
@@ -119,6 +123,7 @@ class LiveAppTest : public LiveServerTestBase {
     return page;
   }
 
+  std::optional<AppSetup> app_;
   std::shared_ptr<AppDelegate> delegate_;
   std::unique_ptr<platform::TestDriver> driver_;
 };

@@ -212,8 +212,7 @@ TEST_F(ValuationEndToEndTest, ValuesACarAndReopensItFromTheHistory) {
 
 TEST_F(ValuationEndToEndTest, AReplyCutAfterTwoMessagesLeavesPlaceholders) {
   server().setFault("/increment/GetPriceListAsync.ashx", demo::Fault::of(demo::Fault::Kind::CutShort));
-  delegate_ = std::make_shared<AppDelegate>();
-  Application::sharedApplication().setDelegate(delegate_);
+  delegate_ = app_->delegate();
   delegate_->createEngines();
   std::vector<std::string> events;
   std::string body;

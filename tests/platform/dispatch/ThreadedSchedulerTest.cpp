@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
+#include <iterator>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -197,6 +199,46 @@ TEST_F(ThreadedSchedulerTest, RepeatingTimerAndTimerSourceTickOnRealTime) {
   // on the queue; its handler uses this test's locals, so wait for the queue to be idle.
   queue->sync([] {});
   EXPECT_FALSE(overlapped);
+}
+
+// A program makes some of its queues before it installs its scheduler (a service set up first):
+// such a queue runs on the scheduler that is there when it is given work, never on the stand-in
+// made for whoever asked first, which nothing runs. Each way of giving it work, on a queue made
+// while no scheduler was installed and on one made under the stand-in already in place.
+TEST(ThreadedSchedulerLifetime, AQueueMadeBeforeTheSchedulerIsSetRunsOnIt) {
+  const std::function<void(const SerialQueue&, Task, std::shared_ptr<TimerSource>&)> ways[] = {
+      [](const SerialQueue& q, Task t, auto&) { q->async(std::move(t)); },
+      [](const SerialQueue& q, Task t, auto&) { q->after(0.01, std::move(t)); },
+      [](const SerialQueue& q, Task t, auto& timer) {
+        timer = TimerSource::make(0.01, q);
+        timer->setEventHandler(std::move(t));
+      },
+  };
+  for (bool standInFirst : {false, true}) {
+    for (std::size_t way = 0; way < std::size(ways); ++way) {
+      SCOPED_TRACE(testing::Message() << "way " << way << (standInFirst ? ", the stand-in made first" : ""));
+      auto previous = setScheduler(nullptr);
+      if (standInFirst) (void)now();  // someone asked the time: the stand-in is made
+      auto early = makeSerialQueue("com.test.early");
+      auto threaded = ThreadedScheduler::make(2);
+      setScheduler(threaded);
+      std::atomic<bool> ran{false}, onItsQueue{false};
+      std::shared_ptr<TimerSource> timer;
+      ways[way](
+          early,
+          [&, queue = early.get()] {
+            if (ran.exchange(true)) return;
+            onItsQueue = queue->isCurrent();
+            threaded->mainQueue()->async([] {});  // wakes the loop below to look again
+          },
+          timer);
+      EXPECT_TRUE(threaded->runUntil([&] { return ran.load(); }, kBound)) << "the queue's work never ran";
+      EXPECT_TRUE(onItsQueue);
+      if (timer) timer->cancel();
+      threaded->shutdown();
+      setScheduler(previous);
+    }
+  }
 }
 
 TEST(ThreadedSchedulerLifetime, DestroyWithPendingTasksDropsThemAndFreesWaiters) {
