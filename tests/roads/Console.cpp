@@ -99,16 +99,25 @@ std::string Console::handle(const std::string& text) const {
   return found.empty() ? std::string() : found.front();
 }
 
-bool Console::tap(const std::string& text, double seconds) {
-  if (!awaitScreen([&](const std::string&) { return !handle(text).empty(); }, seconds)) return false;
-  command("tap " + handle(text));
-  return true;
+bool Console::act(const std::string& verb, const std::string& text, const std::string& value, double seconds) {
+  const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+  for (;;) {
+    const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
+    if (left <= 0 || !awaitScreen([&](const std::string&) { return !handle(text).empty(); }, left)) return false;
+    const std::string answer = command(verb + " " + handle(text) + (value.empty() ? "" : " " + value));
+    // Beside a window the handles are given anew whenever the window's panel prints the screen:
+    // a handle gone since is looked for again on the screen printed now.
+    if (answer.find("no element ") == std::string::npos && answer.find("is no longer on the screen") == std::string::npos &&
+        answer.find("the rows changed since") == std::string::npos)
+      return true;
+    command("screen");
+  }
 }
 
+bool Console::tap(const std::string& text, double seconds) { return act("tap", text, {}, seconds); }
+
 bool Console::type(const std::string& text, const std::string& value, double seconds) {
-  if (!awaitScreen([&](const std::string&) { return !handle(text).empty(); }, seconds)) return false;
-  command("type " + handle(text) + " " + value);
-  return true;
+  return act("type", text, value, seconds);
 }
 
 std::string Console::output() const { return program_ ? program_->output() : std::string(); }

@@ -45,7 +45,8 @@ class Console {
   Program* program() { return program_.get(); }
 
  private:
-  std::size_t prompts() const;
+  // Waits for an element showing `text` and gives `verb` its handle (and `value`).
+  bool act(const std::string& verb, const std::string& text, const std::string& value, double seconds);
 
   std::string dataDir_;
   std::string display_;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -55,6 +56,9 @@ Road::Road(const std::string& name) : name_(name) {
 }
 
 Road::~Road() {
+  if (const char* dump = std::getenv("KDM_ROAD_DUMP"); dump && console_) {
+    std::ofstream(std::string(dump) + "-" + name_ + ".txt") << console_->output();
+  }
   // The client first: it would meet a marketplace gone.
   console_.reset();
   market_.reset();
