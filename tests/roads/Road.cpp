@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <cstdlib>
 #include <fstream>
 #include <regex>
 #include <sstream>
@@ -56,9 +55,6 @@ Road::Road(const std::string& name) : name_(name) {
 }
 
 Road::~Road() {
-  if (const char* dump = std::getenv("KDM_ROAD_DUMP"); dump && console_) {
-    std::ofstream(std::string(dump) + "-" + name_ + ".txt") << console_->output();
-  }
   // The client first: it would meet a marketplace gone.
   console_.reset();
   market_.reset();
@@ -114,8 +110,8 @@ void Road::signIn() {
   ASSERT_TRUE(c.awaitScreen([&](const std::string&) {
     return !c.handle("(请输入用户名)").empty() || !c.handle("field \"" + login_ + "\"").empty();
   }, 60)) << seen();
-  if (c.handle("(请输入用户名)").empty()) ASSERT_TRUE(c.type("field \"" + login_ + "\"", login_)) << seen();
-  else ASSERT_TRUE(c.type("(请输入用户名)", login_)) << seen();
+  const std::string nameField = c.handle("(请输入用户名)").empty() ? "field \"" + login_ + "\"" : "(请输入用户名)";
+  ASSERT_TRUE(c.type(nameField, login_)) << seen();
   ASSERT_TRUE(c.type("(请输入密码)", password_)) << seen();
   ASSERT_TRUE(c.tap("(登录)")) << seen();
   // The first sign-in chooses its centre city, then the day's recommended cars pop up.
@@ -130,7 +126,9 @@ void Road::signIn() {
         [&](const std::string& s) { return s.find("(去看看)") != std::string::npos || !c.handle("(首页) selected").empty(); }))
         << seen();
   }
-  if (c.screen().find("(去看看)") != std::string::npos) ASSERT_TRUE(c.tap("(关闭)")) << seen();
+  if (c.screen().find("(去看看)") != std::string::npos) {
+    ASSERT_TRUE(c.tap("(关闭)")) << seen();
+  }
   ASSERT_TRUE(c.awaitScreen([&](const std::string&) { return !c.handle("(首页) selected").empty(); })) << seen();
 }
 
