@@ -120,7 +120,12 @@ void Road::signIn() {
            !c.handle("(首页) selected").empty();
   })) << seen();
   if (c.screen().find("选择城市") != std::string::npos) {
-    ASSERT_TRUE(c.tap("(北京)")) << seen();
+    // A tap while the chooser still slides in may miss: the city is tapped until it shows chosen.
+    ASSERT_TRUE(c.awaitScreen([&](const std::string& s) {
+      if (s.find("(北京) selected") != std::string::npos) return true;
+      if (!c.handle("(北京)").empty()) c.command("tap " + c.handle("(北京)"));
+      return false;
+    })) << seen();
     ASSERT_TRUE(c.tap("(确定)")) << seen();
     ASSERT_TRUE(c.awaitScreen(
         [&](const std::string& s) { return s.find("(去看看)") != std::string::npos || !c.handle("(首页) selected").empty(); }))
@@ -132,13 +137,13 @@ void Road::signIn() {
   ASSERT_TRUE(c.awaitScreen([&](const std::string&) { return !c.handle("(首页) selected").empty(); })) << seen();
 }
 
-std::string Road::sessionId() const {
+std::string Road::signedInField(const std::string& name) const {
   const auto stored = nlohmann::json::parse(contents(folder_ / "data" / "defaults.json"), nullptr, false);
   if (!stored.is_object() || !stored.contains("data") || !stored["data"].contains("kUserDefaultsKeyUserInfo")) return {};
   const auto user =
       nlohmann::json::parse(base64Decoded(stored["data"]["kUserDefaultsKeyUserInfo"].get<std::string>()), nullptr, false);
   if (!user.is_object() || !user.contains("fields")) return {};
-  return user["fields"].value("sessionId", "");
+  return user["fields"].value(name, "");
 }
 
 DemoMarket::Reply Road::ask(const std::string& path, std::map<std::string, std::string> form) const {

@@ -40,8 +40,10 @@ class Road {
   void signIn();
 
   Console& console() { return *console_; }
-  // The session the client keeps in its data folder (its stored sign-in); empty when none.
-  std::string sessionId() const;
+  // A field of the sign-in the client keeps in its data folder ("sessionId", "vendorId"); empty
+  // when none.
+  std::string signedInField(const std::string& name) const;
+  std::string sessionId() const { return signedInField("sessionId"); }
   // A marketplace route asked with the client's session, as the client asks it.
   DemoMarket::Reply ask(const std::string& path, std::map<std::string, std::string> form = {}) const;
   // The dealer's deposit as the marketplace tells it ("currActiveBalance" and the like).

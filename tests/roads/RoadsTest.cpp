@@ -70,8 +70,13 @@ void bidOnALiveCar(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   Console& c = road.console();
-  // A car of the dealer's city in its round (there may be others by now).
+  // A car of the dealer's city in its round (there may be others by now), each round long enough
+  // for the road.
   ASSERT_EQ(DemoMarket::post("/demo/live-auction", {{"action", "start"}, {"publishId", "31002"}}).status, 200);
+  const json rounds = DemoMarket::get("/demo/live-auction").json();
+  for (const auto& live : rounds["cars"])
+    if (text(live["phase"]) == "bidding")
+      DemoMarket::post("/demo/live-auction", {{"action", "seconds"}, {"publishId", text(live["publishId"])}, {"seconds", "900"}});
   ASSERT_TRUE(c.tap("(选车 |")) << road.seen();
   ASSERT_TRUE(c.tap("正在竞价")) << road.seen();
   ASSERT_TRUE(c.awaitScreen([&](const std::string&) {
@@ -81,20 +86,19 @@ void bidOnALiveCar(Road& road) {
   // The car the page is of: the one it asked the marketplace for.
   const std::string car = openedCar();
   ASSERT_FALSE(car.empty()) << road.seen();
-  // Long enough for the road.
-  ASSERT_EQ(DemoMarket::post("/demo/live-auction", {{"action", "seconds"}, {"publishId", car}, {"seconds", "900"}}).status,
-            200);
   const json before = DemoMarket::liveCar(car);
   ASSERT_TRUE(before.is_object()) << "the marketplace lists no car " << car;
   ASSERT_TRUE(c.tap("(出价)")) << road.seen();
-  // The bid went in: the round counts one more bid, and the dealer led it (rivals may bid on since).
+  // The bid went in: the round counts more bids, led by the dealer at a higher price (the rivals
+  // bid on after it, not at once).
+  const std::string dealer = road.signedInField("vendorId");
   json led;
   EXPECT_TRUE(holdsWithin(30, [&] {
-    const json now = DemoMarket::liveCar(car);
-    if (now.value("bidCount", 0) <= before.value("bidCount", 0)) return false;
-    led = now;
-    return true;
-  })) << "the marketplace took no bid:\n" << road.seen();
+    led = DemoMarket::liveCar(car);
+    return led.value("bidCount", 0) > before.value("bidCount", 0) && text(led["finalTvaId"]) == dealer;
+  })) << "the marketplace never had the dealer " << dealer << " lead: " << before.dump() << " then " << led.dump() << "\n"
+      << road.seen();
+  EXPECT_GT(std::stod(text(led["price"])), std::stod(text(before["price"]))) << before.dump() << " then " << led.dump();
   const json bids = requestsTo("/AuctionBid/AuctionBidPrice.ashx");
   ASSERT_FALSE(bids.empty()) << "no bid was sent";
   EXPECT_NE(bids.back()["fields"].dump().find(car), std::string::npos) << "the bid was for another car: " << bids.back().dump();
