@@ -33,6 +33,7 @@
 #include "demo/CoreEndpoints.h"
 #include "demo/LiveAuctionEngine.h"
 #include "demo/MarketStore.h"
+#include "demo/RequestLogRoute.h"
 #include "demo/ScanShareEndpoints.h"
 #include "demo/Server.h"
 
@@ -238,6 +239,7 @@ int main(int argc, char** argv) {
     complain("demo-market: unknown seed \"" + seed + "\"\n");
     return 2;
   }
+  demo::installRequestLog(server);
   if (store) {
     tellTheCatchUp(server);
     if (const std::string error = store->restore(server); !error.empty()) {
