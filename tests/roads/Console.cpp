@@ -103,7 +103,14 @@ bool Console::act(const std::string& verb, const std::string& text, const std::s
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-    if (left <= 0 || !awaitScreen([&](const std::string&) { return !handle(text).empty(); }, left)) return false;
+    // The day's recommended cars pop up once home has shown, whenever the marketplace answers: a
+    // dealer closes the pop-up that stands in his way.
+    const auto reached = [&](const std::string&) {
+      if (!handle(text).empty()) return true;
+      if (!handle("(去看看)").empty() && !handle("(关闭)").empty()) command("tap " + handle("(关闭)"));
+      return false;
+    };
+    if (left <= 0 || !awaitScreen(reached, left)) return false;
     const std::string answer = command(verb + " " + handle(text) + (value.empty() ? "" : " " + value));
     // Beside a window the handles are given anew whenever the window's panel prints the screen:
     // a handle gone since is looked for again on the screen printed now.

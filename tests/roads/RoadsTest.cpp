@@ -178,7 +178,7 @@ void homeBannerPage(Road& road) {
 void pushedPageOfTypeTwo(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
-  const std::string path = "/m/Notice/9011.html";
+  const std::string path = "/m/Notice/9009.html";
   road.console().command(R"(push {"type":"2","activityurl":"http://127.0.0.1:8100)" + path + "\"}");
   expectPageShows(road, path);
 }
@@ -202,7 +202,10 @@ void deliveryProgressPage(Road& road) {
   for (const auto& request : requestsTo(""))
     if (text(request["path"]).find("DeliverySchedule.aspx") != std::string::npos) asked = request;
   ASSERT_FALSE(asked.is_null()) << "no delivery page was asked for\n" << road.seen();
-  expectPageShows(road, text(asked["path"]) + "?orderid=" + text(asked["fields"]["orderid"]));
+  // The page's address carries a token of the dealer's session beside the order.
+  const json& fields = asked["fields"];
+  expectPageShows(road, text(asked["path"]) + "?orderid=" + text(fields["orderid"]) +
+                            (fields.contains("t") ? "&t=" + text(fields["t"]) : std::string()));
 }
 
 void lotteryDrawnInTheApp(Road& road) {
