@@ -183,7 +183,7 @@ void installAuctionBidEndpoints(Server& server, std::shared_ptr<CoreMarket> mark
     if (const auto car = catalogue->byPublishId(request.field("req")))
       (*deal)["promotionFee"] = offersTheListing(roundStakeOf(*car, textOf(dealer->profile, "userId"))) ? car->promotionFee : "0";
     return Response::json(*deal);
-  });
+  }, RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
 }
 
 }  // namespace demo

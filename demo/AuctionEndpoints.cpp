@@ -1,5 +1,7 @@
 #include "demo/AuctionEndpoints.h"
 
+#include "demo/Parsing.h"
+
 #include <cctype>
 #include <cstdint>
 
@@ -58,6 +60,10 @@ std::string dealerVendorId(const Dealer& dealer) {
 
 Response calcRefusal(const std::string& message) { return Response::json({{"result", "3"}, {"message", message}}); }
 
+// A price in ten thousands of yuan as the client writes it (yuanOf reads its digits): at most six
+// whole digits.
+constexpr double kMostPrice = 999999.9999;
+
 }  // namespace
 
 std::optional<TenderFees> tenderFeesFor(const CatalogueCar& car, const std::string& price) {
@@ -88,7 +94,10 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                              {"buyerTotalFee", fees->totalFee},
                              {"mobilePromotionFee", fees->promotionFee},
                              {"favourableFee", "0"}}}});
-  });
+  }, RouteShape{{NumberField::decimal("req.myPrice", 0, kMostPrice, "5.00")}, {Signing::Kind::Session, {}}, true,
+                [market](const Request& request) {
+                  return market->sessionDealer(request) ? calcRefusal("出价格式错误") : CoreMarket::sessionInvalidReply();
+                }});
 
   server.route("POST", "/increment/partner_car/savesellprice.ashx", [market, catalogue](const Request& request) {
     auto dealer = market->sessionDealer(request);
@@ -112,7 +121,11 @@ void installAuctionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
     });
     if (!kept) return no("车辆信息不存在");
     return Response::json({{"code", 1}, {"msg", "标价成功"}});
-  });
+  }, RouteShape{{NumberField::decimal("sell_price", 0, kMostPrice, "5.50")}, {Signing::Kind::Token, {"publish_id", "sell_price"}}, false,
+                [market](const Request& request) {
+                  return market->sessionDealer(request) ? Response::json({{"code", "0"}, {"msg", "价格错误"}})
+                                                        : CoreMarket::sessionInvalidReply();
+                }});
 }
 
 }  // namespace demo

@@ -452,7 +452,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       auto car = requestedCar(*catalogue, request);
       if (!car) return carDetailRefusal("车辆信息不存在");
       return answer(request, *dealer, userIdOf(*dealer), *car, catalogue->wallNow());
-    });
+    }, RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   };
 
   // The map service's static picture of a place: "markers" holds "lng,lat", "width" the pixels
@@ -576,7 +576,7 @@ void installCarDetailEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       if (!v3) return success(carReportV2Json(*catalogue, *car));
       if (text(req.value("carSourceID", json())) != car->carSourceId) return carDetailRefusal("请求参数错误");
       return success(carReportV3Json(*catalogue, *car));
-    });
+    }, RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   };
   reportRoute("/AuctionBid/GetPubInfo.ashx", false);
   reportRoute("/AuctionBid/GetPubInfoFor3Report.ashx", true);

@@ -118,7 +118,17 @@ const std::vector<Notice>& seededNotices() {
 struct NoticeReads {
   std::mutex mutex;
   std::map<std::string, std::set<std::string>> read;
-  bool isRead(const std::string& login, const std::string& id) {
+  // A dealer who has marked nothing has read the seeded notices that start read; a look stores
+  // nothing.
+  bool isRead(const std::string& login, const std::string& id) const {
+    const auto found = read.find(login);
+    if (found != read.end()) return found->second.count(id) > 0;
+    for (const auto& notice : seededNotices())
+      if (notice.id == id) return !notice.unread;
+    return false;
+  }
+  // Marks a notice read, the dealer's first mark keeping the seeded notices that start read.
+  void markRead(const std::string& login, const std::string& id) {
     auto found = read.find(login);
     if (found == read.end()) {
       std::set<std::string> initial;
@@ -126,7 +136,7 @@ struct NoticeReads {
         if (!notice.unread) initial.insert(notice.id);
       found = read.emplace(login, std::move(initial)).first;
     }
-    return found->second.count(id) > 0;
+    found->second.insert(id);
   }
   json save() {
     std::lock_guard lock(mutex);
@@ -240,8 +250,7 @@ Response noticeRead(CoreMarket& core, NoticeReads& reads, const CarCatalogue* ca
   for (const auto& notice : tradeNotices(cars, money, *dealer)) known = known || id == notice.id;
   if (!known) return Response::json({{"result", "-1"}, {"message", "通知不存在"}});
   std::lock_guard lock(reads.mutex);
-  reads.isRead(dealer->login, id);
-  reads.read[dealer->login].insert(id);
+  reads.markRead(dealer->login, id);
   return Response::json({{"result", "0"}, {"data", json::object()}});
 }
 
@@ -461,7 +470,7 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
     Response page = Response::text(body);
     page.contentType = "text/html; charset=utf-8";
     return page;
-  });
+  }, RouteShape{{}, {}, true, {}});
 }
 
 }  // namespace
@@ -469,8 +478,10 @@ void htmlPage(Server& server, const std::string& path, std::string body) {
 void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CouponMarket> coupons,
                             std::shared_ptr<CarCatalogue> cars, std::shared_ptr<MoneyMarket> money) {
   server.route("POST", "/Activity/GetVendorInfo.ashx",
-               [core, coupons, cars](const Request& r) { return vendorInfo(*core, coupons.get(), cars.get(), r); });
-  server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); });
+               [core, coupons, cars](const Request& r) { return vendorInfo(*core, coupons.get(), cars.get(), r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
+  server.route("POST", "/crm/api_mobile/get_status", [](const Request& r) { return crmStatus(r); },
+               RouteShape{{}, {Signing::Kind::CrmSn, {"mobilephone"}}, true, {}});
   auto managers = std::make_shared<ManagerBook>();
   managers->core = core;
   managers->money = money;
@@ -479,9 +490,11 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
                [managers](const Request& r) { return masterList(*managers, r); },
                {{}, {Signing::Kind::PhpSn, {"buyer_id", "type"}}, true, refused});
   server.route("POST", "/php/api/api_buyer_record/appraise",
-               [managers](const Request& r) { return appraise(*managers, r); });
+               [managers](const Request& r) { return appraise(*managers, r); },
+               RouteShape{{}, {Signing::Kind::PhpSn, {"buyer_id", "master_name", "appraise", "change_reason", "tips"}}, false, {}});
   server.route("POST", "/php/api/api_buyer_record/cancel_change_master",
-               [managers](const Request& r) { return cancelChange(*managers, r); });
+               [managers](const Request& r) { return cancelChange(*managers, r); },
+               RouteShape{{}, {Signing::Kind::PhpSn, {"buyer_id", "master_name", "from_type"}}, false, {}});
   server.route("POST", "/php/api/api_buyer_record/appraise_record_history",
                [managers](const Request& r) { return recordHistory(*managers, r); },
                {{NumberField::whole("last_id", 0, kMostHistoryPage, "1"), NumberField::whole("per_page", 0, kMostHistoryPerPage, "10")},
@@ -493,9 +506,11 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
   auto reads = std::make_shared<NoticeReads>();
   server.keepState({"notices read", [reads] { return reads->save(); }, [reads](const json& state) { reads->load(state); }});
   server.route("POST", "/Activity/GetPushNotificationList.ashx",
-               [core, reads, cars, money](const Request& r) { return noticeList(*core, *reads, cars.get(), money.get(), r); });
+               [core, reads, cars, money](const Request& r) { return noticeList(*core, *reads, cars.get(), money.get(), r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   server.route("POST", "/Activity/PushNotificationLongIsRead.ashx",
-               [core, reads, cars, money](const Request& r) { return noticeRead(*core, *reads, cars.get(), money.get(), r); });
+               [core, reads, cars, money](const Request& r) { return noticeRead(*core, *reads, cars.get(), money.get(), r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, false, {}});
   // A notice's page tells what the notice says; an address no notice has is not found.
   server.route("GET", "/m/Notice/*", [](const Request& request) {
     const auto& notices = seededNotices();
@@ -507,7 +522,7 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
                                          notice->title + "</h3><p>" + notice->time + "</p></body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
-  });
+  }, RouteShape{{}, {}, true, {}});
   // The U-coin shop of the share host.
   server.route("GET", "/share/m/Default.aspx", [core](const Request& request) {
     const bool signedIn = core->sessionDealer(request).has_value();
@@ -518,7 +533,7 @@ void installCentreEndpoints(Server& server, std::shared_ptr<CoreMarket> core, st
         "</body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
-  });
+  }, RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   htmlPage(server, "CommonProblems.html",
            "<html><head><title>常见问题</title></head><body>"
            "<h3>如何参加竞拍？</h3><p>缴纳保证金并获得竞拍资格后，即可在拍卖页对在拍车辆出价。</p>"

@@ -298,7 +298,7 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
     picture.body.assign(kStartBannerPng, sizeof(kStartBannerPng) - 1);
     picture.contentType = "image/png";
     return picture;
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/ZoredUveze3/update.json", [market](const Request&) { return updateDescription(*market); },
                {{}, {}, true, {}});
   server.route("POST", "/demo/update-form", [market](const Request& r) {

@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "demo/Parsing.h"
 #include "demo/Replies.h"
 #include "demo/Snapshot.h"
 #include "platform/foundation/Crypto.h"
@@ -18,14 +19,10 @@ using nlohmann::json;
 
 constexpr std::size_t kPageLimit = 50;
 
-std::optional<int64_t> positive(const std::string& text) {
-  if (text.empty() || text.size() > 9 || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; })) {
-    return std::nullopt;
-  }
-  const int64_t value = std::stoll(text);
-  if (value <= 0) return std::nullopt;
-  return value;
-}
+// A count or page of the coupon routes: a whole number a page's product of size and number holds.
+constexpr long long kMostCount = 1'000'000;
+
+std::optional<int64_t> positive(const std::string& text) { return wholeIn(text, 1, kMostCount); }
 
 // The request's fields without "sn", and whether "sn" signs them.
 bool signedFields(const Request& request, const std::vector<std::string>& names, std::map<std::string, std::string>& out) {
@@ -497,9 +494,15 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
   market->setLoginProgress("2011", {.loginTimes = kLoginActivityDays - 1, .own = 0, .reportedOn = ""});
   market->setLoginProgress("2012", {.loginTimes = 0, .own = 0, .reportedOn = ""});
   market->setLoginProgress("2013", {.loginTimes = kLoginActivityDays + 2, .own = 1, .reportedOn = ""});
+  // The step of the log-in activity: 0 reports a log-in, 1 asks the progress, 2 takes a coupon.
   server.route("POST", "/Activity/VoucherManager.ashx",
-               [market, core](const Request& r) { return voucherManager(*market, *core, r); });
-  server.route("POST", "/Activity/GetActivityIndex.ashx", [core](const Request& r) { return activityIndex(*core, r); });
+               [market, core](const Request& r) { return voucherManager(*market, *core, r); },
+               RouteShape{{NumberField::whole("req.codeIndex", 0, 2, "1")}, {Signing::Kind::Session, {}}, false,
+                          [core](const Request& r) {
+                            return core->sessionDealer(r) ? voucherRefused("3", "请求参数错误") : CoreMarket::sessionInvalidReply();
+                          }});
+  server.route("POST", "/Activity/GetActivityIndex.ashx", [core](const Request& r) { return activityIndex(*core, r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   server.route("GET", "/m/Activity/CouponActivity.aspx", [](const Request& r) {
     for (const auto& banner : couponBanners()) {
       if (r.field("id") == banner.id) {
@@ -507,15 +510,15 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
       }
     }
     return couponHtmlPage("活动", "<p>活动已结束</p>");
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/m/HtmlPage/CommonProblemsVoucher.html", [](const Request&) {
     return couponHtmlPage("代金券使用帮助",
                     "<h3>代金券怎么用？</h3><p>竞得车辆后付款时自动抵扣服务费，每车限用一张。</p>"
                     "<h3>如何获得代金券？</h3><p>参加登录有礼、扫码领券等活动即可获得。</p>");
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/share/LuckDraw/MobileLottery.aspx", [](const Request&) {
     return couponHtmlPage("幸运大抽奖", "<h3>幸运大抽奖</h3><p>带抽奖的车辆付款后可抽奖一次，奖金从实付总计中扣除。</p>");
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("POST", "/demo/voucher-activity", [market](const Request& r) {
     const std::string end = r.field("end");
     if (!end.empty() && end != "-2" && end != "-3" && end != "-4" && end != "-5" && end != "-6") {
@@ -525,11 +528,27 @@ std::shared_ptr<CouponMarket> installCouponEndpoints(Server& server, std::shared
     if (auto remain = positive(r.field("remain"))) market->setLoginCouponsRemaining(static_cast<int>(*remain));
     if (r.field("remain") == "0") market->setLoginCouponsRemaining(0);
     return Response::json({{"result", "0"}});
-  });
-  server.route("POST", "/php/api/api_activity/my_coupons", [market, core](const Request& r) { return myCoupons(*market, *core, r); });
-  server.route("POST", "/php/api/api_activity/get_coupon", [market, core](const Request& r) { return getCoupon(*market, *core, r); });
+  }, RouteShape{{NumberField::whole("remain", 0, kMostCount, "5").orEmptyText()}, {}, false, {}});
+  // A dealer's coupons, a page of one kind (1 unused, 2 used, 3 expired) at a time.
+  server.route("POST", "/php/api/api_activity/my_coupons", [market, core](const Request& r) { return myCoupons(*market, *core, r); },
+               RouteShape{{NumberField::whole("reqType", 1, 3, "1"), NumberField::whole("currentPage", 1, kMostCount, "1"),
+                           NumberField::whole("pageSize", 1, kMostCount, "10")},
+                          {Signing::Kind::PhpSn, {"dealer_id", "reqType", "currentPage", "pageSize"}},
+                          true,
+                          [core](const Request& r) {
+                            std::map<std::string, std::string> fields;
+                            if (!signedFields(r, {"dealer_id", "reqType", "currentPage", "pageSize"}, fields)) {
+                              return phpReply("-1", "签名错误");
+                            }
+                            if (fields["dealer_id"].empty()) return phpReply("-1", "请先登录");
+                            if (auto refused = notTheDealers(*core, r)) return *refused;
+                            return phpReply("-1", "参数错误");
+                          }});
+  server.route("POST", "/php/api/api_activity/get_coupon", [market, core](const Request& r) { return getCoupon(*market, *core, r); },
+               RouteShape{{}, {Signing::Kind::PhpSn, {"dealer_id", "dealer_userid", "type", "aid"}}, false, {}});
   server.route("POST", "/share/LuckDraw/GetShareContent.ashx",
-               [core](const Request& r) { return shareContent(*core, r); });
+               [core](const Request& r) { return shareContent(*core, r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   server.keepState({"coupons", [market] { return market->snapshot(); },
                     [market](const json& state) { market->restore(state); }});
   return market;

@@ -384,6 +384,7 @@ bool auctionTypeMatches(const CatalogueCar& car, const std::string& code) {
 
 void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                                std::shared_ptr<CarCatalogue> catalogue) {
+  const RouteShape readsInSession{{}, {Signing::Kind::Session, {}}, true, {}};
   server.route("POST", "/ChannelData/GetCenterCityList.ashx", [](const Request&) {
     json list = json::array();
     for (const auto& city : demoCenterCities()) {
@@ -391,7 +392,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       list.push_back({{"cityID", std::stoi(city.id)}, {"cityName", city.name}, {"cityShortName", city.shortName}});
     }
     return accepted({{"centerCityList", list}});
-  });
+  }, readsInSession);
 
   server.route("POST", "/ChannelData/GetBannerList.ashx", [market, catalogue, base = server.baseUrl()](const Request& request) {
     auto dealer = market->sessionDealer(request);
@@ -421,7 +422,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                      {"auctioningCarNum", count},
                      {"unReadMsgNum", kDemoUnreadNotices},
                      {"innerBanner", banners}});
-  });
+  }, readsInSession);
 
   // A banner's page tells what its banner offers; an address no banner has is not found.
   server.route("GET", "/m/Banner/*", [](const Request& request) {
@@ -434,7 +435,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                                          banner->title + "</h1><p>" + banner->text + "</p></body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
-  });
+  }, RouteShape{{}, {}, true, {}});
 
   server.route("POST", "/ChannelData/GetOnAuctioningBrand.ashx", [market, catalogue, base = server.baseUrl()](const Request& request) {
     auto dealer = market->sessionDealer(request);
@@ -492,7 +493,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
                      {"onindex", std::to_string(at->second.second)}});
     }
     return accepted({{"brandAndSerialList", groups}, {"commonBrandList", hot}});
-  });
+  }, readsInSession);
 
   // A list's page: its size and number (0 asks again through the cursor), and the partner switch.
   const RouteShape listShape{{NumberField::whole("req.pageSize", 1, 1000, "20"), NumberField::whole("req.currentPage", 0, 1'000'000, "1"),

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "demo/Parsing.h"
 #include "demo/Snapshot.h"
 
 namespace demo {
@@ -1290,6 +1291,9 @@ std::size_t LiveAuctionEngine::subscriberCount(const std::string& publishId) con
 
 // ---- the control endpoint ----------------------------------------------------------------------
 
+// The control endpoint's seconds, hundreds, rate and count: at most seven digits.
+constexpr long long kMostControlNumber = 9'999'999;
+
 void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>& engine) {
   server.setSocketHandler(engine);
   server.route("GET", "/demo/live-auction", [engine](const Request&) {
@@ -1308,9 +1312,7 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
       return ok ? Response::json({{"result", "0"}}) : Response::text(refusal, 400);
     };
     auto number = [&](const char* key, int fallback) {
-      const std::string text = r.field(key);
-      if (text.empty() || text.find_first_not_of("0123456789") != std::string::npos || text.size() > 7) return fallback;
-      return std::stoi(text);
+      return static_cast<int>(wholeIn(r.field(key), 0, kMostControlNumber).value_or(fallback));
     };
     if (action == "start") return done(engine->startBidding(publishId), "unknown car, or a listing that ended");
     if (action == "tender") return done(engine->openTender(publishId), "unknown car, or bidding");
@@ -1361,7 +1363,11 @@ void installLiveAuction(Server& server, const std::shared_ptr<LiveAuctionEngine>
                   "unknown car, or a load already runs");
     }
     return done(false, std::string("action must be one of ") + kLiveAuctionActions);
-  });
+  }, RouteShape{{NumberField::whole("seconds", 0, kMostControlNumber, "30").orEmptyText(),
+                 NumberField::whole("hundreds", 0, kMostControlNumber, "500").orEmptyText(),
+                 NumberField::whole("rate", 0, kMostControlNumber, "1000").orEmptyText(),
+                 NumberField::whole("count", 0, kMostControlNumber, "1000").orEmptyText()},
+                {}, false, {}});
 }
 
 }  // namespace demo

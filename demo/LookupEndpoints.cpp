@@ -366,20 +366,21 @@ Response cityByEmission(const CoreMarket& market, const Request& request) {
 }  // namespace
 
 void installLookupEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
+  const RouteShape readsInSession{{}, {Signing::Kind::Session, {}}, true, {}};
   server.route("POST", "/queryservices/GetEngineVin.ashx",
                [market, catalogue](const Request& r) { return engineVin(*market, *catalogue, r); });
   server.route("POST", "/queryservices/trafficviolation.ashx",
                [market, catalogue](const Request& r) { return trafficViolation(*market, *catalogue, r); });
   server.route("POST", "/QueryServices/EmissionQueryForV3.ashx",
-               [market](const Request& r) { return carModelEmission(*market, r); });
+               [market](const Request& r) { return carModelEmission(*market, r); }, readsInSession);
   server.route("POST", "/QueryServices/QueryAreas.ashx", [market](const Request& r) {
     if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
     return answer({{"cityList", areaList()}});
-  });
+  }, readsInSession);
   server.route("POST", "/QueryServices/QueryEmissionByCity.ashx",
-               [market](const Request& r) { return cityEmission(*market, r); });
+               [market](const Request& r) { return cityEmission(*market, r); }, readsInSession);
   server.route("POST", "/QueryServices/QueryCityByEmission.ashx",
-               [market](const Request& r) { return cityByEmission(*market, r); });
+               [market](const Request& r) { return cityByEmission(*market, r); }, readsInSession);
 }
 
 }  // namespace demo

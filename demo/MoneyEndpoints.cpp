@@ -22,11 +22,10 @@ Response moneyRefusal(const std::string& text, const std::string& result = "3") 
 }
 
 // Whole positive numbers written plainly ("1000"), at most 12 digits.
+constexpr int64_t kMostPositive = 999'999'999'999;
 std::optional<int64_t> positiveInteger(const std::string& text) {
-  if (text.empty() || text.size() > 12 || text[0] == '0') return std::nullopt;
-  for (char c : text)
-    if (!std::isdigit(static_cast<unsigned char>(c))) return std::nullopt;
-  return std::stoll(text);
+  if (text.starts_with('0')) return std::nullopt;
+  return wholeIn(text, 1, kMostPositive);
 }
 
 // "20000" or "20000.5" from a profile's "fund" (a text or a number) into fen; 0 when unreadable.
@@ -685,6 +684,7 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
   market->core().onSignIn([weak = std::weak_ptr<MoneyMarket>(market)](const std::string& login) {
     if (const auto money = weak.lock()) money->openLedger(login);
   });
+  const RouteShape readsInSession{{}, {Signing::Kind::Session, {}}, true, {}};
   const RouteShape readsDeposit{{}, {Signing::Kind::Session, {}}, true, [market](const Request& request) {
                                   return market->core().sessionDealer(request) ? moneyRefusal("请求参数错误")
                                                                               : CoreMarket::sessionInvalidReply();
@@ -695,10 +695,16 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
                           NumberField::whole("req.pageSize", 1, 1'000'000, "20")};
   server.route("POST", "/Deposit/UsedRecord.ashx", [market](const Request& r) { return usedRecords(*market, r); }, readsRecords);
   server.route("POST", "/ChannelData/GetCostRule.ashx",
-               [market, catalogue](const Request& r) { return costRules(*market, catalogue.get(), r); });
-  server.route("POST", "/pay/UnionPay/AppConsume.ashx", [market](const Request& r) { return appConsume(*market, r); });
+               [market, catalogue](const Request& r) { return costRules(*market, catalogue.get(), r); }, readsInSession);
+  // A top-up's amount, in fen.
+  server.route("POST", "/pay/UnionPay/AppConsume.ashx", [market](const Request& r) { return appConsume(*market, r); },
+               RouteShape{{NumberField::whole("amt", 1, kMostPositive, "100000")}, {Signing::Kind::Session, {}}, false,
+                          [market](const Request& request) {
+                            return market->core().sessionDealer(request) ? moneyRefusal("充值金额错误")
+                                                                         : CoreMarket::sessionInvalidReply();
+                          }});
   server.route("POST", "/pay/UnionPay/MobileFrontQuery.ashx",
-               [market](const Request& r) { return frontQuery(*market, r); });
+               [market](const Request& r) { return frontQuery(*market, r); }, readsInSession);
   server.route("POST", "/pay/demo/cardnetwork/pay", [market](const Request& r) {
     if (!market->payOrder(r.field("tn"))) return moneyRefusal("交易不存在");
     return Response::json({{"result", "0"}, {"message", "支付成功"}});
@@ -710,7 +716,7 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
         "<h3>如何充值？</h3><p>在保证金页点击充值，选择金额后通过银联在线支付。</p></body></html>");
     page.contentType = "text/html; charset=utf-8";
     return page;
-  });
+  }, RouteShape{{}, {}, true, {}});
   // Each dealer's ledger, each of its records and each top-up are kept on their own; the part is
   // written only after a move.
   server.keepState({"money", [market] { return market->snapshot(); }, [market](const json& state) { market->restore(state); },

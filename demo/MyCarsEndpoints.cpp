@@ -28,6 +28,7 @@ namespace {
 using nlohmann::json;
 
 constexpr std::size_t kDefaultPageSize = 20;
+constexpr long long kMostPageSize = 100;
 // The sold list's token: MD5 of this salt followed by the dealer id.
 constexpr char kSoldListSalt[] = "dorvantel_#!QWZKP%S";
 // The sold list's pages: a page number and a page's size whose product a size_t holds.
@@ -146,7 +147,7 @@ std::string cursorCarOf(const json& req) {
 // among them.
 PagePlan planPage(const std::vector<std::string>& ids, const json& req, const CursorPlace& place) {
   std::size_t pageSize = kDefaultPageSize;
-  if (auto asked = std::atoi(text(req, "pageSize").c_str()); asked > 0 && asked <= 100) pageSize = static_cast<std::size_t>(asked);
+  if (auto asked = wholeIn(req.value("pageSize", json()), 1, kMostPageSize)) pageSize = static_cast<std::size_t>(*asked);
   const std::string cursor = text(req, "splitPoint");
   PagePlan plan;
   plan.count = ids.size();
@@ -845,6 +846,14 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
     }
   }
 
+  // A list's page size is read here; the rest of "req" is its cursor's publish ids, compared as texts.
+  const RouteShape listShape{{NumberField::whole("req.pageSize", 1, kMostPageSize, "20").orEmptyText()},
+                             {Signing::Kind::Session, {}},
+                             true,
+                             [market](const Request& request) {
+                               return market->sessionDealer(request) ? myCarsRefusal(kMyCarsBadRequestText)
+                                                                     : CoreMarket::sessionInvalidReply();
+                             }};
   server.route("POST", kFollowedListPath,
                listRoute(market, catalogue,
                          [catalogue](const std::string& userId, const std::string& now, const json& req, bool countOnly) {
@@ -855,7 +864,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                              return followedCarJson(*catalogue, car, userId, now);
                            }, req, now);
                          },
-                         /*followedList=*/true));
+                         /*followedList=*/true),
+               listShape);
 
   server.route("POST", kBidListPath,
                listRoute(market, catalogue,
@@ -863,7 +873,8 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
                              const std::string& userId, const std::string& now, const json& req, bool) {
                            return bidCarPage(*catalogue, *index, userId, now, req);
                          },
-                         /*followedList=*/false));
+                         /*followedList=*/false),
+               listShape);
 
   // The dealer's purchases ("after" 1 delivering, 2 complete, 3 disputed; 0 all of them).
   server.route("POST", kBoughtListPath, [market, catalogue](const Request& request) {
@@ -885,7 +896,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
           return after == "0" || after == std::to_string(static_cast<int>(deliveryOf(*car.order)));
         });
     return myCarsPage(list, [&](const CatalogueCar& car) { return boughtCarJson(*catalogue, car, *car.order); }, req, now);
-  });
+  }, listShape);
 
   // The mobile web host's pages of the bought cars: an order's delivery progress and the rules of
   // a delivery dispute.
@@ -900,14 +911,14 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
       return ended;
     }
     return deliveryProgressPage(*catalogue, serial, userIdOf(*dealer));
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/m/HtmlPage/DisputeRules.html", [](const Request&) {
     return htmlReply("争议处理细则",
                      "<h3>争议处理细则</h3>"
                      "<p>一、买家须在收到通知后5个小时内到场地支付余款并办理手续，逾期视为违约。</p>"
                      "<p>二、交付时车况与检测报告不符的，买家可在交付后3日内申请仲裁。</p>"
                      "<p>三、仲裁期间车辆暂停交付，平台在7个工作日内给出仲裁结果。</p>");
-  });
+  }, RouteShape{{}, {}, true, {}});
 
   // A dealer's cars sold on, paged by page number; the token is the salted MD5 of the dealer id.
   RouteShape soldList{{NumberField::whole("page", 0, kMostSoldPage, "1"), NumberField::whole("per_page_num", 0, kMostSoldPerPage, "20")},

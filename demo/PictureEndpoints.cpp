@@ -136,7 +136,7 @@ void installPictureEndpoints(Server& server) {
     response.body = std::move(picture);
     response.contentType = file.ends_with(".png") ? "image/png" : "image/jpeg";
     return response;
-  });
+  }, RouteShape{{}, {}, true, {}});
 }
 
 }  // namespace demo

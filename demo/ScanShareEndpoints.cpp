@@ -269,7 +269,7 @@ void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
                     [rewards](const json& state) { rewards->load(state); }});
   server.route("POST", "/share/LuckDraw/ShareBackUrl.ashx",
                [core, rewards](const Request& r) { return shareBack(*core, *rewards, r); });
-  server.route("GET", "/Images/lottery_share.png", [](const Request&) { return iconPicture(); });
+  server.route("GET", "/Images/lottery_share.png", [](const Request&) { return iconPicture(); }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/Images/share_icon_slow.png", [](const Request&) {
     Response response = iconPicture();
     response.pieces.push_back({kSlowIconSeconds, std::move(response.body)});
@@ -280,7 +280,7 @@ void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core,
     Response response = Response::text("<html>not a picture</html>");
     response.contentType = "image/png";
     return response;
-  });
+  }, RouteShape{{}, {}, true, {}});
 }
 
 }  // namespace demo

@@ -12,6 +12,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <cstdlib>
 #include <iterator>
 #include <algorithm>
@@ -41,6 +42,7 @@ namespace {
 constexpr std::uint64_t kBodyLimit = 64 * 1024 * 1024;
 
 std::atomic<Server::SendProbe> gChannelSendProbe{nullptr};
+std::atomic<Server::FailureProbe> gFailureProbe{nullptr};
 constexpr auto kIdleTimeout = std::chrono::seconds(60);
 // How long a refused request's connection is read on after its answer (see closeAfterDraining).
 constexpr auto kDrainTimeout = std::chrono::seconds(10);
@@ -153,7 +155,17 @@ struct Server::Impl {
         response = handler(request);
       }
     } catch (const std::exception& e) {
-      response = Response::text(std::string("handler failed: ") + e.what(), 500);
+      // A handler that throws has met a request it did not expect: the asker gets the route's own
+      // refusal, the log keeps why.
+      std::fprintf(stderr, "demo: %s %s: handler failed: %s\n", request.method.c_str(), request.path.c_str(), e.what());
+      if (auto probe = gFailureProbe.load(std::memory_order_acquire)) probe(request.path, e.what());
+      response = Response::text("request refused\n", 400);
+      if (shape && shape->refusal) {
+        try {
+          response = shape->refusal(request);
+        } catch (const std::exception&) {
+        }
+      }
     }
     // A picture changes nothing (and a car list asks for dozens at once). A change that could not
     // be kept is no success, whatever the handler answered.
@@ -528,6 +540,8 @@ void Server::Impl::accept(tcp::acceptor& on) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+void Server::setFailureProbe(FailureProbe probe) { gFailureProbe.store(probe, std::memory_order_release); }
 
 void Server::setSendProbe(SendProbe probe) { gChannelSendProbe.store(probe, std::memory_order_release); }
 

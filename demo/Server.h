@@ -274,6 +274,10 @@ class Server {
   // written to its connection (none by default).
   using SendProbe = void (*)(std::uint64_t session, const std::string& text);
   static void setSendProbe(SendProbe probe);
+  // For the fuzz target: called on the server's thread with what a handler threw (it then answers
+  // the route's refusal), so a throw is found even though the asker sees a plain refusal.
+  using FailureProbe = void (*)(const std::string& path, const std::string& what);
+  static void setFailureProbe(FailureProbe probe);
 
   // The parts of the state, as the seed's endpoints register them (none by default). A later
   // registration of a name replaces the earlier one.

@@ -6,6 +6,7 @@
 
 #include "demo/DiscoveryEndpoints.h"
 #include "demo/ListCursor.h"
+#include "demo/Parsing.h"
 #include "demo/ValuationEndpoints.h"
 
 namespace demo {
@@ -96,6 +97,10 @@ struct Subscriptions {
 
 Response subscriptionRefusal() { return Response::json({{"result", "-1"}, {"message", kSubscriptionBadRequestText}}); }
 
+// A list's page: a size and a number whose product a size_t holds.
+constexpr long long kMostPageSize = 1000;
+constexpr long long kMostPage = 1'000'000;
+
 }  // namespace
 
 void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
@@ -136,16 +141,19 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
       json req = json::parse(text, nullptr, /*allow_exceptions=*/false);
       if (req.is_discarded() || !req.is_object()) return subscriptionRefusal();
       auto sent = conditionOf(req);
-      if (!sent || !req.contains("pageSize") || !req["pageSize"].is_number_integer() || req["pageSize"].get<int>() < 1 ||
+      const auto size = wholeIn(req.value("pageSize", json()), 1, kMostPageSize);
+      const auto page = wholeIn(req.value("currentPage", json()), 0, kMostPage);
+      if (!sent || !req.contains("pageSize") || !req["pageSize"].is_number_integer() || !size ||
           !req.contains("lastPublishID") || !req["lastPublishID"].is_string() || !req.contains("currentPublishID") ||
-          !req["currentPublishID"].is_string() || !req.contains("currentPage") || !req["currentPage"].is_number_integer()) {
+          !req["currentPublishID"].is_string() || !req.contains("currentPage") || !req["currentPage"].is_number_integer() ||
+          !page) {
         return subscriptionRefusal();
       }
       condition = *sent;
       cursor = req["lastPublishID"];
       current = req["currentPublishID"];
-      pageSize = req["pageSize"].get<std::size_t>();
-      rebuild = req["currentPage"].get<int>() == 0;
+      pageSize = static_cast<std::size_t>(*size);
+      rebuild = *page == 0;
     }
     const int year = yearAt(catalogue->wallNow());
     // A rebuild goes through the page of the car opened last, which the client scrolls to; a next
@@ -177,7 +185,12 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
                              {"searchName", nameOf(stored)},
                              {"lastPublishID", next},
                              {"pageIndex", pageIndex}}}});
-  });
+  }, RouteShape{{NumberField::whole("req.pageSize", 1, kMostPageSize, "20"), NumberField::whole("req.currentPage", 0, kMostPage, "1")},
+                {Signing::Kind::Session, {}},
+                true,
+                [market](const Request& request) {
+                  return market->sessionDealer(request) ? subscriptionRefusal() : CoreMarket::sessionInvalidReply();
+                }});
 
   server.route("POST", "/ChannelData/AddSubscribeCondition.ashx", [market, subscriptions](const Request& request) {
     auto dealer = market->sessionDealer(request);

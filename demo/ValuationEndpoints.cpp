@@ -10,6 +10,7 @@
 
 #include "demo/CarCatalogue.h"
 #include "demo/MyCarsEndpoints.h"
+#include "demo/Parsing.h"
 #include "platform/foundation/Crypto.h"
 
 namespace demo {
@@ -133,9 +134,16 @@ struct Catalogue {
 // Months since the year 0 of a registration ("2014-7-1", "2014-07-21"; a bare year is its January),
 // and of a moment on the marketplace's local clock.
 int monthsOf(const std::string& registration) {
-  int year = 0, month = 1;
-  std::sscanf(registration.c_str(), "%d-%d", &year, &month);
-  return year * 12 + std::clamp(month, 1, 12) - 1;
+  const auto digitsFrom = [&](std::size_t at) {
+    std::size_t end = at;
+    while (end < registration.size() && registration[end] >= '0' && registration[end] <= '9') ++end;
+    return registration.substr(at, end - at);
+  };
+  const std::string yearText = digitsFrom(0);
+  const bool hasMonth = registration.size() > yearText.size() && registration[yearText.size()] == '-';
+  const long long year = wholeIn(yearText, 0, 9999).value_or(0);
+  const long long month = hasMonth ? wholeIn(digitsFrom(yearText.size() + 1), 0, 99).value_or(1) : 1;
+  return static_cast<int>(year * 12 + std::clamp(month, 1LL, 12LL) - 1);
 }
 
 int monthsAt(std::time_t at) {
@@ -451,18 +459,21 @@ std::string twoDecimals(double value) {
   return text;
 }
 
+// The valuation's mileage bands, 1 (under 10,000 km) to 6.
+constexpr long long kMostMileageBand = 6;
+
 Response priceList(const std::string& baseUrl, const Request& r, std::time_t now) {
   const std::string trim = r.field("cartrimid");
   const std::string date = r.field("buycardate");
   const std::string mileage = r.field("mileage");
   Response reply;
   reply.contentType = "text/plain; charset=utf-8";
-  const int band = std::atoi(mileage.c_str());
-  if (r.field("token") != token(trim + date + mileage) || band < 1 || band > 6) {
+  const auto band = wholeIn(mileage, 1, kMostMileageBand);
+  if (r.field("token") != token(trim + date + mileage) || !band) {
     reply.body = json{{"msgtype", 5}, {"msg", "参数错误"}, {"data", json::object()}}.dump();
     return reply;
   }
-  const auto quotes = demoValuationQuotes(trim, date, band, r.field("cityid"), now);
+  const auto quotes = demoValuationQuotes(trim, date, static_cast<int>(*band), r.field("cityid"), now);
   for (std::size_t i = 0; i < std::size(kSources); ++i) {
     const Source& source = kSources[i];
     json message;
@@ -584,17 +595,21 @@ std::optional<DemoTrim> demoTrim(const std::string& trimId) {
 void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>& market,
                                std::shared_ptr<CarCatalogue> cars) {
   const std::string baseUrl = market->baseUrl();
-  server.route("POST", "/increment/getmodels.ashx", [baseUrl](const Request& r) { return brands(baseUrl, r); });
-  server.route("POST", "/increment/getmodelserials.ashx", [](const Request& r) { return seriesOf(r); });
-  server.route("POST", "/increment/getserialtrims.ashx", [](const Request& r) { return trimsOf(r); });
+  const auto readsSigned = [](std::vector<std::string> fields) {
+    return RouteShape{{}, {Signing::Kind::Token, std::move(fields)}, true, {}};
+  };
+  const RouteShape readsInSession{{}, {Signing::Kind::Session, {}}, true, {}};
+  server.route("POST", "/increment/getmodels.ashx", [baseUrl](const Request& r) { return brands(baseUrl, r); }, readsSigned({}));
+  server.route("POST", "/increment/getmodelserials.ashx", [](const Request& r) { return seriesOf(r); }, readsSigned({"modelname"}));
+  server.route("POST", "/increment/getserialtrims.ashx", [](const Request& r) { return trimsOf(r); }, readsSigned({"serialid"}));
   server.route("POST", "/increment/partner_car/get_area_list.ashx", [market](const Request& r) {
     if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
     return Response::json({{"code", "1"}, {"cityList", cityList(false)}});
-  });
+  }, readsInSession);
   server.route("POST", "/queryservices/getcitys.ashx", [market](const Request& r) {
     if (!market->sessionDealer(r)) return CoreMarket::sessionInvalidReply();
     return Response::json({{"code", "1"}, {"cityList", cityList(true)}});
-  });
+  }, readsInSession);
   server.route("POST", "/increment/GetCarCount.ashx", [market, cars](const Request& r) {
     const std::string dealer = r.field("dealer_id");
     if (dealer.empty() || r.field("token") != token(dealer)) {
@@ -607,13 +622,18 @@ void installValuationEndpoints(Server& server, const std::shared_ptr<CoreMarket>
       return *refused;
     }
     return Response::json({{"code", "1"}, {"message", "成功"}, {"data", carCounts(*market, cars.get(), dealer)}});
-  });
+  }, readsSigned({"dealer_id"}));
+  RouteShape prices = readsSigned({"cartrimid", "buycardate", "mileage"});
+  prices.numbers = {NumberField::whole("mileage", 1, kMostMileageBand, "3")};
+  prices.refusal = [](const Request&) {
+    return Response::text(json{{"msgtype", 5}, {"msg", "参数错误"}, {"data", json::object()}}.dump());
+  };
   server.route("POST", "/increment/GetPriceListAsync.ashx", [baseUrl, cars](const Request& r) {
     return priceList(baseUrl, r, cars ? cars->wallNow() : demoNow());
-  });
-  server.route("GET", "/Images/brands/logo.png", [](const Request&) { return picture(); });
+  }, prices);
+  server.route("GET", "/Images/brands/logo.png", [](const Request&) { return picture(); }, RouteShape{{}, {}, true, {}});
   for (const auto& source : kSources) {
-    server.route("GET", std::string("/Images/valuation/") + source.picture + ".png", [](const Request&) { return picture(); });
+    server.route("GET", std::string("/Images/valuation/") + source.picture + ".png", [](const Request&) { return picture(); }, RouteShape{{}, {}, true, {}});
   }
 }
 

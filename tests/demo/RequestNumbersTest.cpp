@@ -6,6 +6,7 @@
 // refused number or a read leaves the whole stored state as it was.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <set>
 #include <string>
@@ -162,6 +163,65 @@ TEST_F(RequestNumbersTest, EveryDeclaredNumberOfEveryRouteIsReadIntoItsRange) {
                            "/staticimage"}) {
     EXPECT_TRUE(declared.count(path)) << path << " declares no number";
   }
+}
+
+// The names a request's numbers go by across the marketplace's routes: a route that reads one of
+// them outside the one reader (an atoi, a get<int> of a member) meets it here at its edges, even
+// where the route declares nothing.
+const std::vector<std::string>& numberNames() {
+  static const std::vector<std::string> names = {"amt",    "count",      "currentPage", "height", "home",     "hundreds",
+                                                 "last_id", "mileage",   "page",        "pageSize", "per_page", "per_page_num",
+                                                 "rate",   "remain",     "reqType",     "seconds", "sell_price", "tips",
+                                                 "width",  "p_car_id",   "type",        "appraise"};
+  return names;
+}
+const std::vector<std::string>& numberMembers() {
+  static const std::vector<std::string> members = {"pageSize", "currentPage", "codeIndex",    "myPrice",  "tenderPrice", "currentPrice",
+                                                   "pd",       "partnerSearch", "orderNum", "pushnotificationid", "cityID", "channelID"};
+  return members;
+}
+
+std::vector<std::string>& handlerFailures() {
+  static std::vector<std::string> failures;
+  return failures;
+}
+
+// Every route of the list, its declared numbers at their samples and every other number it may read
+// at an edge: no handler throws, none answers a 500, the marketplace serves on.
+TEST_F(RequestNumbersTest, NoRouteReadsANumberItDoesNotDeclareOutsideTheReader) {
+  handlerFailures().clear();
+  Server::setFailureProbe([](const std::string& path, const std::string& what) { handlerFailures().push_back(path + ": " + what); });
+  for (const auto& [method, path] : run_.routes()) {
+    if (path == "/socket" || path == "/demo/faults") continue;
+    const RouteShape shape = run_.server().shapeOf(method, path);
+    const auto declares = [&](const std::string& name) {
+      return std::any_of(shape.numbers.begin(), shape.numbers.end(), [&](const NumberField& n) { return n.name == name; });
+    };
+    std::vector<std::pair<std::string, json>> edges;
+    for (const auto& text : edgeTexts()) edges.emplace_back(text, json(text));
+    for (const auto& value : edgeNumbers()) edges.emplace_back(value.dump(), value);
+    for (const auto& [text, value] : edges) {
+      Asked asked = sampleOf(shape);
+      for (const auto& name : shape.signing.fields) asked.fields.try_emplace(name, demo_.vendorId);
+      if (value.is_string()) {
+        for (const auto& name : numberNames())
+          if (!declares(name)) asked.fields[name] = text;
+      }
+      for (const auto& member : numberMembers())
+        if (!declares("req." + member)) asked.req[member] = value;
+      asked.fields["req"] = asked.req.dump();
+      app::test::signFor(shape.signing, demo_.session, asked.fields);
+      std::string target = path;
+      if (target.ends_with("*")) target.pop_back();
+      const Response reply = run_.server().answerHere(app::test::requestOf(method, target, app::test::formEncode(asked.fields)));
+      const std::string what = method + " " + path + " with numbers at " + text;
+      EXPECT_NE(reply.status, 0) << what << ": no answer";
+      EXPECT_NE(reply.status, 500) << what << ": " << reply.body;
+    }
+  }
+  Server::setFailureProbe(nullptr);
+  EXPECT_EQ(handlerFailures(), std::vector<std::string>()) << "a handler threw on a number it read outside the reader";
+  expectServing("every route asked with numbers at their edges");
 }
 
 // A route marked as only reading stores nothing, asked by either dealer with the ids its

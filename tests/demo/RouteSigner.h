@@ -1,5 +1,6 @@
 // A request to one of the demo's routes signed as the client signs it, from what the server's own
-// route list says of the route (RouteShape::signing): the session, a PHP "sn", or a "token". For
+// route list says of the route (RouteShape::signing): the session, a PHP "sn" or a "token" (each
+// with the session beside it, as the client sends). For
 // the demo's tests and its fuzz target, which ask every route as the client does.
 #pragma once
 
@@ -28,11 +29,15 @@ inline void signFor(const demo::Signing& signing, const std::string& session, st
       std::map<std::string, std::string> signedFields;
       if (signing.fields.empty()) {
         signedFields = fields;
+        signedFields.erase("sessionId");
       } else {
         for (const auto& name : signing.fields)
           if (fields.count(name)) signedFields[name] = fields[name];
       }
       fields["sn"] = demo::phpSn(signedFields);
+      // The client sends its session beside the signed fields: the routes of one dealer's data
+      // answer only him.
+      fields.try_emplace("sessionId", session);
       return;
     }
     case Kind::CrmSn: {
@@ -47,6 +52,7 @@ inline void signFor(const demo::Signing& signing, const std::string& session, st
       std::string values;
       for (const auto& name : signing.fields) values += fields[name];
       fields["token"] = platform::md5Lower(std::string(demo::kTokenSalt) + values);
+      fields.try_emplace("sessionId", session);
       return;
     }
   }

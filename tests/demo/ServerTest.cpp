@@ -42,6 +42,9 @@ TEST(DemoServer, RoutesByMethodAndPathWithAnyMethodAsFallback) {
   server.route("POST", "/a.ashx", [](const Request& r) { return Response::text("post " + r.field("k")); });
   server.route("*", "/a.ashx", [](const Request& r) { return Response::text("any " + r.method); });
   server.route("GET", "/throws", [](const Request&) -> Response { throw std::runtime_error("boom"); });
+  // A handler that throws answers its route's own refusal, not a 500.
+  server.route("GET", "/throws-refused", [](const Request&) -> Response { throw std::runtime_error("boom"); },
+               RouteShape{{}, {}, false, [](const Request&) { return Response::json({{"result", "-1"}}); }});
 
   struct Case {
     http::verb method;
@@ -54,7 +57,8 @@ TEST(DemoServer, RoutesByMethodAndPathWithAnyMethodAsFallback) {
       {http::verb::post, "/a.ashx?k=q", "", 200, "post q"},
       {http::verb::get, "/a.ashx", "", 200, "any GET"},
       {http::verb::post, "/b.ashx", "", 404, "no endpoint /b.ashx"},
-      {http::verb::get, "/throws", "", 500, "handler failed: boom"},
+      {http::verb::get, "/throws", "", 400, "request refused\n"},
+      {http::verb::get, "/throws-refused", "", 200, R"({"result":"-1"})"},
   };
   for (const auto& c : cases) {
     Reply reply = call(server.port(), c.method, c.target, c.body);

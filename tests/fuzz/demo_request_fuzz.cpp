@@ -5,8 +5,8 @@
 // The input: the first line names the route (its path as the server lists it; any other line
 // picks a route by its bytes), each line after it is a field "name=value" (the value as sent,
 // not encoded). The demo dealer's live session and the route's signature (RouteShape::signing)
-// are put beside the fields. A handler that throws (500 "handler failed") stops the run, as
-// does a sanitizer's report.
+// are put beside the fields. A handler that throws (the asker then gets the route's refusal) stops
+// the run, as do a 500 and a sanitizer's report.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -32,6 +32,7 @@ Market& market() {
   static Market* built = [] {
     auto* m = new Market;
     m->server = std::make_unique<demo::Server>();
+    demo::Server::setFailureProbe([](const std::string&, const std::string&) { std::abort(); });
     // A clock held still: the sales do not move between inputs on their own.
     demo::applySeed(*m->server, "default", [] { return 3600.0; });
     for (const auto& route : m->server->routes()) {
@@ -79,7 +80,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::string target = path;
   if (target.ends_with("*")) target.pop_back();
   const demo::Response reply = m.server->answerHere(app::test::requestOf(method, target, app::test::formEncode(fields)));
-  if (reply.status == 500 && reply.body.starts_with("handler failed")) std::abort();
+  if (reply.status == 500) std::abort();
   // The session may have ended (a sign-in in the input): the next input signs in again.
   if (path == "/AuctionBid/Login.ashx") {
     const auto login = app::test::loginForm(demo::kDemoDealerLogin, demo::kDemoDealerPassword);
