@@ -55,6 +55,16 @@ void expectPageShows(Road& road, const std::string& path) {
                                                       << road.seen();
 }
 
+// A tab's page: a tap while a page still slides (the day's pop-up leaving, a sign-in's home coming)
+// is dropped as a finger's would be, so the tab is tapped until it shows selected.
+bool openTab(Console& c, const std::string& tab) {
+  return c.awaitScreen([&](const std::string& s) {
+    if (s.find("(" + tab + ") selected") != std::string::npos) return true;
+    if (const auto h = c.handle("(" + tab + ")"); !h.empty()) c.command("tap " + h);
+    return false;
+  });
+}
+
 void signInReachesHome(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
@@ -148,7 +158,7 @@ void tenderInItsPeriod(Road& road) {
 void helpPageFromMore(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
-  ASSERT_TRUE(road.console().tap("(更多)")) << road.seen();
+  ASSERT_TRUE(openTab(road.console(), "更多")) << road.seen();
   ASSERT_TRUE(road.console().tap("] 常见问题")) << road.seen();
   expectPageShows(road, "/m/HtmlPage/CommonProblems.html");
 }
@@ -212,7 +222,7 @@ void lotteryDrawnInTheApp(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   Console& c = road.console();
-  ASSERT_TRUE(c.tap("(个人中心)")) << road.seen();
+  ASSERT_TRUE(openTab(c, "个人中心")) << road.seen();
   ASSERT_TRUE(c.tap("拍到的车")) << road.seen();
   // A paid car whose lottery is still to draw.
   const std::string car = "丰田锐志 2012款";
@@ -246,7 +256,7 @@ void lotteryDrawnInTheApp(Road& road) {
   EXPECT_EQ(text(record["billAmount"]), std::to_string(prize)) << record.dump();
   // And the deposit page says so.
   c.command("home");
-  ASSERT_TRUE(c.tap("(个人中心)")) << road.seen();
+  ASSERT_TRUE(openTab(c, "个人中心")) << road.seen();
   EXPECT_TRUE(c.awaitText(text(after["currActiveBalance"]) + "元 可用保证金")) << road.seen();
 }
 
@@ -255,7 +265,7 @@ void topUpThroughThePaymentSheet(Road& road) {
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   Console& c = road.console();
   const json before = road.deposit();
-  ASSERT_TRUE(c.tap("(个人中心)")) << road.seen();
+  ASSERT_TRUE(openTab(c, "个人中心")) << road.seen();
   ASSERT_TRUE(c.tap("元 可用保证金)")) << road.seen();
   ASSERT_TRUE(c.tap("(充值)")) << road.seen();
   ASSERT_TRUE(c.tap("(1000元)")) << road.seen();
@@ -335,7 +345,7 @@ void signOutAndIn(Road& road) {
   ASSERT_FALSE(testing::Test::HasFatalFailure());
   Console& c = road.console();
   const std::string first = road.sessionId();
-  ASSERT_TRUE(c.tap("(更多)")) << road.seen();
+  ASSERT_TRUE(openTab(c, "更多")) << road.seen();
   ASSERT_TRUE(c.tap("] 退出登录")) << road.seen();
   // A confirmation, where there is one.
   ASSERT_TRUE(c.awaitScreen([&](const std::string& s) {
@@ -347,7 +357,7 @@ void signOutAndIn(Road& road) {
   const std::string second = road.sessionId();
   EXPECT_NE(second, first) << "a sign-in keeps the session it signed out of";
   EXPECT_FALSE(road.deposit().is_null()) << "the marketplace refuses the new session";
-  EXPECT_TRUE(c.tap("(个人中心)")) << road.seen();
+  EXPECT_TRUE(openTab(c, "个人中心")) << road.seen();
   EXPECT_TRUE(c.awaitText(text(road.deposit()["currActiveBalance"]) + "元 可用保证金")) << road.seen();
 }
 
@@ -366,7 +376,7 @@ void restartKeepsEverything(Road& road) {
   EXPECT_EQ(c.screen().find("选择城市"), std::string::npos) << road.seen();
   EXPECT_EQ(road.sessionId(), session);
   EXPECT_EQ(road.deposit(), deposit) << "the marketplace lost the dealer's session or deposit";
-  EXPECT_TRUE(c.tap("(个人中心)")) << road.seen();
+  EXPECT_TRUE(openTab(c, "个人中心")) << road.seen();
   EXPECT_TRUE(c.awaitText(text(deposit["currActiveBalance"]) + "元 可用保证金")) << road.seen();
 }
 
@@ -374,7 +384,7 @@ void restartKeepsEverything(Road& road) {
 void webPageInTheWindow(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
-  ASSERT_TRUE(road.console().tap("(更多)")) << road.seen();
+  ASSERT_TRUE(openTab(road.console(), "更多")) << road.seen();
   ASSERT_TRUE(road.console().tap("] 车况等级")) << road.seen();
   expectPageShows(road, "/m/HtmlPage/Condition.html");
 }
