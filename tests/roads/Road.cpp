@@ -99,6 +99,7 @@ void Road::stopBoth() {
   const int client = console_->quit();
   EXPECT_TRUE(WIFEXITED(client) && WEXITSTATUS(client) == 0) << "the client's quit ended with status " << client << "\n"
                                                              << console_->output();
+  EXPECT_EQ(console_->output().find("Sanitizer"), std::string::npos) << console_->output();
   const int market = market_->stop();
   EXPECT_TRUE(WIFEXITED(market) && WEXITSTATUS(market) == 0) << "the marketplace's stop ended with status " << market;
 }

@@ -155,12 +155,19 @@ void tenderInItsPeriod(Road& road) {
       << road.seen();
 }
 
-void helpPageFromMore(Road& road) {
+// The 更多 tab's help pages, each opened by a tap on its row and left with back.
+void helpPagesFromMore(Road& road) {
   road.signIn();
   ASSERT_FALSE(testing::Test::HasFatalFailure());
-  ASSERT_TRUE(openTab(road.console(), "更多")) << road.seen();
-  ASSERT_TRUE(road.console().tap("] 常见问题")) << road.seen();
-  expectPageShows(road, "/m/HtmlPage/CommonProblems.html");
+  const std::pair<const char*, const char*> pages[] = {{"] 常见问题", "/m/HtmlPage/CommonProblems.html"},
+                                                       {"] 车况等级", "/m/HtmlPage/Condition.html"}};
+  for (const auto& [row, path] : pages) {
+    SCOPED_TRACE(row);
+    ASSERT_TRUE(openTab(road.console(), "更多")) << road.seen();
+    ASSERT_TRUE(road.console().tap(row)) << road.seen();
+    expectPageShows(road, path);
+    road.console().command("back");
+  }
 }
 
 void homeBannerPage(Road& road) {
@@ -399,7 +406,7 @@ const Row kRows[] = {
     {"SignInReachesHome", signInReachesHome},
     {"BidOnALiveCar", bidOnALiveCar},
     {"TenderInItsPeriod", tenderInItsPeriod},
-    {"HelpPageFromMore", helpPageFromMore},
+    {"HelpPagesFromMore", helpPagesFromMore},
     {"HomeBannerPage", homeBannerPage},
     {"PushedPageOfTypeTwo", pushedPageOfTypeTwo},
     {"AgreementOnSignUp", agreementOnSignUp},
