@@ -143,6 +143,9 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     car.brandName = spec.brand;
     car.seriesName = spec.series;
     car.auctionName = spec.title;
+    // Registered in its title's model year.
+    const std::string modelYear = car.auctionName.substr(car.brandName.size() + car.seriesName.size() + 1, 4);
+    car.registDate = modelYear + car.registDate.substr(std::min<std::size_t>(4, car.registDate.size()));
     car.tvaid = std::to_string(4300 + n);
     // Their rounds ended a week before the demo started, whatever the car they were made from.
     car.biddingStartsAt = now - 7 * 24 * 3600 - 3600 + n * 60;
@@ -151,6 +154,15 @@ void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now) {
     const int reserve = CarCatalogue::hundreds(car.resPrice);
     const bool deal = !spec.outcome || dealt(*spec.outcome);
     car.highPrice = CarCatalogue::priceText(deal ? reserve + 30 + n * 10 : reserve - 5 - 5 * (n % 4));
+    if (spec.outcome && spec.outcome->returnType == "1") {
+      // Waiting for its seller: its round (90 seconds of bidding) ended as the demo started, so that
+      // the live sales take it as a round of their own whose seller answers by their rule on the
+      // demo's clock. Its price is one a round's bids reach: the start price and whole steps of 500
+      // yuan, still below the reserve.
+      car.biddingStartsAt = now - 90;
+      const int start = CarCatalogue::hundreds(car.startPrice);
+      car.highPrice = CarCatalogue::priceText(start + std::max(1, (CarCatalogue::hundreds(car.highPrice) - start) / 5) * 5);
+    }
     car.buyerTradeFee = CarCatalogue::tradeFeeForPrice(car.highPrice);
     DealerStake stake;
     stake.myPrice = car.highPrice;

@@ -30,7 +30,8 @@ int lotteryPrizeYuan(const std::string& publishId);
 inline constexpr int kSeededDrawnPrizeYuan = 288;
 
 // Appends the cars (publish ids from 31901), made from the seed's own ended cars, each a car of its
-// own; their orders are dated a week before `now` (wall time).
+// own; their orders are dated a week before `now` (wall time), and a car waiting for its seller
+// ended its round at `now`, for the live sales to answer.
 void addCarPageCars(std::vector<CatalogueCar>& cars, std::time_t now);
 // Whether the car is one of those.
 bool carPageCar(const CatalogueCar& car);

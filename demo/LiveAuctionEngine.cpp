@@ -81,6 +81,15 @@ double roundDraw(std::uint64_t seed, std::uint64_t index) {
   return static_cast<double>(x >> 11) * 0x1.0p-53;
 }
 
+// A car whose round ended below the reserve with a dealer's highest price, the seller not yet
+// answered: told to its bidders as waiting ("1"), no order, not back in a sale.
+bool waitsForItsSeller(const CatalogueCar& car) {
+  if (car.state != "2" || car.order || car.sale) return false;
+  for (const auto& [user, stake] : car.stakes)
+    if (stake.outcome && stake.outcome->returnType == "1") return true;
+  return false;
+}
+
 }  // namespace
 
 LiveLotSeed liveLotOf(const CatalogueCar& car) {
@@ -251,6 +260,7 @@ LiveAuctionEngine::LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::ve
     mirrorLocked(lot, opened);  // nothing else sees the engine yet
     addLotLocked(std::move(lot));
   }
+  takeWaitingRoundsLocked();
   // A car due at the opening bids from the first moment anyone can ask, not a tick later.
   if (options_.ticking && !lots_.empty()) tickLocked(opened);
   if (options_.ticking) {
@@ -296,6 +306,17 @@ double LiveAuctionEngine::clock() const {
   // same end as the rounds here.
   if (catalogue_) return catalogue_->now();
   return std::chrono::duration<double>(std::chrono::steady_clock::now() - epoch_).count();
+}
+
+std::string LiveAuctionEngine::vendorOfUserLocked(const std::string& userId) {
+  if (const auto met = vendorByUser_.find(userId); met != vendorByUser_.end()) return met->second;
+  const auto dealer = market_ ? market_->dealerForUserId(userId) : std::nullopt;
+  const std::string vendor = dealer ? vendorIdOf(*dealer) : "";
+  if (!vendor.empty()) {
+    vendorByUser_[userId] = vendor;
+    ++changes_;
+  }
+  return vendor;
 }
 
 std::string LiveAuctionEngine::userOfVendorLocked(const std::string& vendorId) {
@@ -684,6 +705,45 @@ void LiveAuctionEngine::endLocked(Lot& lot, std::optional<DealOutcome> outcome, 
   }
   holdLocked(lot, now);
   relistLocked(lot, now);
+}
+
+void LiveAuctionEngine::takeWaitingRoundsLocked() {
+  if (!catalogue_) return;
+  const double now = clock();
+  const std::time_t wallNow = catalogue_->wallNow();
+  for (const auto& car : catalogue_->carsWhere(waitsForItsSeller)) {
+    if (lotLocked(car.publishId)) continue;
+    Lot lot;
+    lot.seed = liveLotOf(car);
+    // Its round bid for a round's length up to its end, as the car tells it; the live sales' clock
+    // counts from the first seed, so a round that ended before it is taken as ended then.
+    const double endedAt = now + static_cast<double>(car.biddingStartsAt - wallNow) + lot.seed.biddingSeconds;
+    endWaitingLocked(lot, car, std::max(std::min(endedAt, now), 0.0));
+    addLotLocked(std::move(lot));
+  }
+}
+
+void LiveAuctionEngine::endWaitingLocked(Lot& lot, const CatalogueCar& car, double at) {
+  openLocked(lot);
+  // Each dealer's price the car carries is his best of the round; the one told his price was the
+  // highest leads it, and a highest price above every dealer's was a rival's. The round stands at
+  // the car's highest price, counted as one bid a step from the start.
+  std::string leader;
+  for (const auto& [user, stake] : car.stakes) {
+    const std::string vendor = vendorOfUserLocked(user);
+    if (vendor.empty() || stake.myPrice.empty()) continue;
+    lot.bestByVendor[vendor] = CarCatalogue::hundreds(stake.myPrice);
+    if (stake.outcome && stake.outcome->isHighPrice == "1") leader = vendor;
+  }
+  const int high = std::max(CarCatalogue::hundreds(car.highPrice), lot.seed.startHundreds);
+  lot.bidCount = std::max(1, (high - lot.seed.startHundreds + kStepHundreds - 1) / kStepHundreds);
+  lot.priceHundreds = high;
+  lot.finalVendorId = leader.empty() ? rivalVendorIds().front() : leader;
+  lot.phase = Lot::Phase::Bidding;
+  lot.startsAt = std::max(at - lot.seed.biddingSeconds, 0.0);
+  lot.endsAt = at;
+  holdLocked(lot, at);
+  endLocked(lot, DealOutcome::Waiting, at);
 }
 
 void LiveAuctionEngine::answerLocked(Lot& lot, bool accept, double at) {
@@ -1562,6 +1622,10 @@ void LiveAuctionEngine::restore(const nlohmann::json& state) {
   prunedAt_.reset();  // a moment of the clock before the restore
   vendorByUser_ = std::move(vendors);
   random_ = *random;
+  // A state kept before a round the marketplace opened with as waiting for its seller was the
+  // engine's: the round joins the lots as it ended, and its seller answers by the rule as the time
+  // away is caught up on.
+  takeWaitingRoundsLocked();
   // The time away is caught up on at once, beside whatever is read back after the sales, rather
   // than when the ticker's sleep ends.
   wakeTickerLocked();

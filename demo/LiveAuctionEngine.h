@@ -143,6 +143,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   // follows the car); so the car detail tells what the channel tells. A dealer's tender the car
   // carries when the sale takes it counts as a tender of the round. The engine then runs on the
   // catalogue's clock, and a dealt car's turn goes to a new car the engine adds to the catalogue.
+  // A car of the catalogue whose round ended waiting for its seller is a round of the engine's too,
+  // ended so (see takeWaitingRoundsLocked), as it is when a state is restored.
   LiveAuctionEngine(std::shared_ptr<CoreMarket> market, std::vector<LiveLotSeed> lots, Options options,
                     std::shared_ptr<CarCatalogue> catalogue = nullptr);
   ~LiveAuctionEngine() override;
@@ -281,6 +283,14 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void renewLocked(const Lot& dealt, double at);
   // Puts `added`, a car just added to the catalogue, on sale after `at`, as `from`'s sale runs.
   void joinLocked(const Lot& from, const CatalogueCar& added, double at);
+  // The catalogue's cars whose round ended below the reserve, waiting for their seller, that are
+  // no round of the engine's (a seeded one, or one of a state kept before such a car was the
+  // engine's): each becomes one, ended so when its car tells (at the first seed's moment at the
+  // earliest), its leader's deposit held until its seller answers by the rule.
+  void takeWaitingRoundsLocked();
+  // Ends `lot`, the round of `car`, `at` as a round below the reserve that waits for its seller,
+  // the way a live round ends so: the prices the car carries are its bids.
+  void endWaitingLocked(Lot& lot, const CatalogueCar& car, double at);
   // The seller's answer to a round waiting for it.
   void answerLocked(Lot& lot, bool accept, double at);
   // Settles the deposit the lot holds after a change `at`: freezes for a new holder of its highest
@@ -334,6 +344,8 @@ class LiveAuctionEngine : public SocketHandler, public std::enable_shared_from_t
   void catchUpLocked();
   // The user id of the marketplace dealer with this vendor id; "" for a rival or an unknown one.
   std::string userOfVendorLocked(const std::string& vendorId);
+  // The vendor id of the marketplace dealer with this user id; "" for an unknown one.
+  std::string vendorOfUserLocked(const std::string& userId);
   // Seconds on the catalogue's clock when there is a catalogue, else since the engine started.
   double clock() const;
 

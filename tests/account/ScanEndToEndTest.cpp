@@ -36,7 +36,9 @@ class ScanEndToEndTest : public LiveAppTest {
     services_ = std::make_unique<platform::ServiceStandIns>();
     services_->scanner->setCameraAvailable(true);
     LiveAppTest::SetUp();
-    ASSERT_TRUE(demo::applySeed(server(), "default"));
+    // The demo's clock held still: a car seeded as waiting for its seller waits while the test
+    // runs, however long a busy machine takes to reach its code.
+    ASSERT_TRUE(demo::applySeed(server(), "default", [] { return 0.0; }));
   }
   void TearDown() override {
     LiveAppTest::TearDown();

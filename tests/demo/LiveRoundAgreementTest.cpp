@@ -413,19 +413,24 @@ class SalesOnTheClock : public LiveRound {
 // However far the clock moves, each city keeps as many cars on sale as at the start, and each of
 // them closes its tenders and opens its bidding when its page says.
 TEST_F(SalesOnTheClock, GoOnAfterAnHourAndADay) {
-  std::map<std::string, std::size_t> atStart;
-  for (const auto& [city, rows] : carsOnSale()) atStart[city] = rows.size();
+  // A car whose round waits for its seller's answer is off sale for those minutes (one the
+  // marketplace opened with too).
+  const auto awaiting = [&] {
+    std::map<std::string, std::size_t> count;
+    for (const auto& lot : engine_->lots())
+      if (lot.awaitingSeller) ++count[catalogue_->byPublishId(lot.publishId)->cityName];
+    return count;
+  };
+  std::map<std::string, std::size_t> atStart = awaiting();
+  for (const auto& [city, rows] : carsOnSale()) atStart[city] += rows.size();
   ASSERT_GE(atStart.size(), 8u);
   expectFiguresAgree();
   for (const auto& [name, seconds] : std::vector<std::pair<const char*, double>>{{"an hour", 3600}, {"a day", 86400}}) {
     SCOPED_TRACE(std::string("after ") + name);
     advance(seconds);
     auto cars = carsOnSale();
-    // A car whose round waits for its seller's answer is off sale for those minutes.
-    std::map<std::string, std::size_t> awaiting;
-    for (const auto& lot : engine_->lots())
-      if (lot.awaitingSeller) ++awaiting[catalogue_->byPublishId(lot.publishId)->cityName];
-    for (const auto& [city, count] : atStart) EXPECT_EQ(cars[city].size() + awaiting[city], count) << city;
+    auto waiting = awaiting();
+    for (const auto& [city, count] : atStart) EXPECT_EQ(cars[city].size() + waiting[city], count) << city;
     expectFiguresAgree();
 
     // When each car's tenders close and its bidding opens, as its page tells them now.

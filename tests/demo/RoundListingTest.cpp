@@ -215,10 +215,12 @@ TEST_F(RoundListing, AnUnsoldCarComesRoundAsANewListing) {
 
 // Every car of the sales is judged by the reserve its page shows: the start price for a car whose
 // start price is labelled as the reserve ("isOut" "2"), else the reserve price; the round's own
-// reserve is the one its first push tells ("resPrice", in yuan).
+// reserve is the one its first push tells ("resPrice", in yuan). (A round the marketplace opened
+// with as ended, waiting for its seller, bids no more.)
 TEST_F(RoundListing, EveryCarIsJudgedByTheReserveItsPageShows) {
   int checked = 0;
   for (const auto& lot : engine_->lots()) {
+    if (lot.phase == "ended") continue;
     const json page = detail(first_, "/ChannelData/GetAuctionDetail.ashx", lot.publishId)["data"];
     SCOPED_TRACE(lot.publishId + " " + textOf(page, "auctionName"));
     const std::string shown = textOf(page, textOf(page, "isOut") == "2" ? "startPrice" : "resPrice");
