@@ -725,14 +725,15 @@ void LiveAuctionEngine::takeWaitingRoundsLocked() {
 
 void LiveAuctionEngine::endWaitingLocked(Lot& lot, const CatalogueCar& car, double at) {
   openLocked(lot);
-  // Each dealer's price the car carries is his best of the round; the one told his price was the
-  // highest leads it, and a highest price above every dealer's was a rival's. The round stands at
-  // the car's highest price, counted as one bid a step from the start.
+  // Each dealer's bid and tender the car carries are his best of the round; the one told his price
+  // was the highest leads it, and a highest price above every dealer's was a rival's. The round
+  // stands at the car's highest price, counted as one bid a step from the start.
   std::string leader;
   for (const auto& [user, stake] : car.stakes) {
     const std::string vendor = vendorOfUserLocked(user);
-    if (vendor.empty() || stake.myPrice.empty()) continue;
-    lot.bestByVendor[vendor] = CarCatalogue::hundreds(stake.myPrice);
+    if (vendor.empty()) continue;
+    if (!stake.myPrice.empty()) lot.bestByVendor[vendor] = CarCatalogue::hundreds(stake.myPrice);
+    if (CarCatalogue::hundreds(stake.myTenderPrice) > 0) lot.tenders[vendor] = CarCatalogue::hundreds(stake.myTenderPrice);
     if (stake.outcome && stake.outcome->isHighPrice == "1") leader = vendor;
   }
   const int high = std::max(CarCatalogue::hundreds(car.highPrice), lot.seed.startHundreds);

@@ -176,15 +176,12 @@ TEST(SeededWaitingRound, AStateKeptWhileItWaitsRestoresItsRound) {
   Sales back(&state);
   for (const auto& car : waiting) {
     const auto lots = back.engine->lots();
-    EXPECT_EQ(std::count_if(lots.begin(), lots.end(), [&](const auto& lot) { return lot.publishId == car.publishId; }), 1)
+    ASSERT_EQ(std::count_if(lots.begin(), lots.end(), [&](const auto& lot) { return lot.publishId == car.publishId; }), 1)
         << car.publishId;
     EXPECT_TRUE(back.engine->lot(car.publishId)->awaitingSeller) << car.publishId;
   }
   back.advance(LiveAuctionEngine::kSellerAnswersAfter);
-  for (const auto& car : waiting) {
-    SCOPED_TRACE(car.publishId + " " + car.auctionName);
-    EXPECT_FALSE(back.engine->lot(car.publishId)->awaitingSeller);
-  }
+  for (const auto& car : waiting) EXPECT_FALSE(back.engine->lot(car.publishId)->awaitingSeller) << car.publishId;
 }
 
 // A state kept before the seeded waiting car was the engine's: the car as it was then (its round
