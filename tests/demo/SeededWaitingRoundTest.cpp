@@ -106,7 +106,9 @@ void expectAnsweredByTheRule(const Sales& sales, const CatalogueCar& waited) {
     EXPECT_EQ(stake.outcome->returnType, !accepts ? "2" : user == leader ? "3" : "4") << user;
   }
   EXPECT_EQ(car->order.has_value(), accepts && !leader.empty());
-  if (car->order) EXPECT_EQ(car->order->buyerUserId, leader);
+  if (car->order) {
+    EXPECT_EQ(car->order->buyerUserId, leader);
+  }
   const std::vector<std::string> moves =
       leader.empty() ? std::vector<std::string>{} : std::vector<std::string>{"freeze", accepts ? "charge" : "release"};
   EXPECT_EQ(sales.holdsOf(waited.publishId, sales.vendorOf(leader)), moves);
