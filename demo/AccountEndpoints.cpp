@@ -222,19 +222,28 @@ Response crmCode(AccountMarket& market, const Request& request) {
                          {"data", {{"verification_code", ""}, {"verification_code_m", platform::md5Lower(code + mobile)}}}});
 }
 
+// The fields of a registration, all of them signed.
+const std::vector<std::string>& registrationKeys() {
+  static const std::vector<std::string> keys = {"name", "number", "kdm_password", "mobilephone", "verification_code",
+                                                "verification_code_m", "source"};
+  return keys;
+}
+
+Response registrationRefusal(const char* text) { return Response::json({{"code", "0"}, {"msgtype", "2"}, {"msg", text}}); }
+
 Response crmRegistration(AccountMarket& market, const Request& request) {
-  if (auto wrong = refuseWrongSn(request, {"name", "number", "kdm_password", "mobilephone", "verification_code",
-                                           "verification_code_m", "source"})) {
-    return *wrong;
-  }
+  if (auto wrong = refuseWrongSn(request, registrationKeys())) return *wrong;
   const std::string mobile = request.field("mobilephone");
+  if (!isMobile(mobile)) return registrationRefusal("手机号码格式不正确");
   if (market.core().dealerForLogin(mobile)) return Response::json({{"code", "1"}, {"msgtype", "0"}, {"msg", "手机号已经存在"}});
   auto code = market.lastCode(mobile);
   if (!code || *code != request.field("verification_code") ||
       request.field("verification_code_m") != platform::md5Lower(*code + mobile)) {
-    return Response::json({{"code", "0"}, {"msgtype", "2"}, {"msg", "验证码错误"}});
+    return registrationRefusal("验证码错误");
   }
-  const auto [userId, vendorId] = freeIds(market.core(), std::stoll(mobile.substr(5)), 1'000'000, [](long long n) {
+  // The new ids start from the mobile number's last six digits.
+  const long long from = wholeIn(mobile.substr(5), 0, 999'999).value_or(0);
+  const auto [userId, vendorId] = freeIds(market.core(), from, 1'000'000, [](long long n) {
     std::string digits = std::to_string(n);
     digits.insert(0, 6 - digits.size(), '0');
     return std::pair{"4" + digits, "5" + digits};
@@ -245,9 +254,15 @@ Response crmRegistration(AccountMarket& market, const Request& request) {
   return Response::json({{"code", "1"}, {"msgtype", "1"}, {"msg", "注册成功"}});
 }
 
+// The fields of an application, all of them signed.
+const std::vector<std::string>& applicationKeys() {
+  static const std::vector<std::string> keys = {"type", "mobilephone", "number", "license_no", "pic_1_1",
+                                                "pic_1_2", "pic_3_1", "pic_2_1", "pic_2_2", "pic_2_3"};
+  return keys;
+}
+
 Response apply(AccountMarket& market, const Request& request) {
-  const std::vector<std::string> keys = {"type", "mobilephone", "number", "license_no", "pic_1_1",
-                                         "pic_1_2", "pic_3_1", "pic_2_1", "pic_2_2", "pic_2_3"};
+  const auto& keys = applicationKeys();
   if (auto wrong = refuseWrongSn(request, keys)) return *wrong;
   const std::string type = request.field("type");
   std::vector<std::string> photos;
@@ -400,15 +415,36 @@ std::shared_ptr<AccountMarket> installAccountEndpoints(Server& server, std::shar
   core->addDealer({kDealerSmsDown, "smsdown1",
                    {{"userId", "10091"}, {"userName", "钱短信"}, {"vendorId", "2006"}, {"userKey", "Sd2016xx"},
                     {"fund", "3000"}, {"userPhone", "13700137000"}}});
-  server.route("POST", "/LogIn/RegistService.ashx", [market](const Request& r) { return registService(*market, r); });
-  server.route("POST", "/LogIn/GetVerCode.ashx", [market](const Request& r) { return verCode(*market, r); });
-  server.route("GET", "/LogIn/RetrievePwd.ashx", [market](const Request& r) { return retrievePwd(*market, r); });
-  server.route("GET", "/LogIn/ChangePwd.ashx", [market](const Request& r) { return changePwd(*market, r); });
-  server.route("POST", "/Orther/Feedback.ashx", [market](const Request& r) { return feedback(*market, r); });
-  server.route("POST", "/crm/api_mobile/verification_code", [market](const Request& r) { return crmCode(*market, r); });
-  server.route("POST", "/crm/api_mobile/registration", [market](const Request& r) { return crmRegistration(*market, r); });
-  server.route("POST", "/crm/api_mobile/apply", [market](const Request& r) { return apply(*market, r); });
-  server.route("POST", "/upload/", [market](const Request& r) { return upload(*market, r); });
+  // Signing up and a forgotten password come before any session; they read no number (a city,
+  // a code and a mobile number are compared as they are written).
+  server.route("POST", "/LogIn/RegistService.ashx", [market](const Request& r) { return registService(*market, r); },
+               RouteShape{});
+  server.route("POST", "/LogIn/GetVerCode.ashx", [market](const Request& r) { return verCode(*market, r); }, RouteShape{});
+  server.route("GET", "/LogIn/RetrievePwd.ashx", [market](const Request& r) { return retrievePwd(*market, r); }, RouteShape{});
+  const RouteShape inSession{{}, {Signing::Kind::Session, {}}, false, {}};
+  server.route("GET", "/LogIn/ChangePwd.ashx", [market](const Request& r) { return changePwd(*market, r); }, inSession);
+  server.route("POST", "/Orther/Feedback.ashx", [market](const Request& r) { return feedback(*market, r); }, inSession);
+  server.route("POST", "/crm/api_mobile/verification_code", [market](const Request& r) { return crmCode(*market, r); },
+               RouteShape{{}, {Signing::Kind::CrmSn, {"mobilephone"}}, false, {}});
+  // The new dealer's ids are worked out from his mobile number.
+  server.route("POST", "/crm/api_mobile/registration", [market](const Request& r) { return crmRegistration(*market, r); },
+               RouteShape{{NumberField::whole("mobilephone", 10'000'000'000, 19'999'999'999, "13800138000")},
+                          {Signing::Kind::CrmSn, registrationKeys()},
+                          false,
+                          [](const Request& r) {
+                            if (auto wrong = refuseWrongSn(r, registrationKeys())) return *wrong;
+                            return registrationRefusal("手机号码格式不正确");
+                          }});
+  server.route("POST", "/crm/api_mobile/apply", [market](const Request& r) { return apply(*market, r); },
+               RouteShape{{NumberField::whole("type", 1, 2, "1")},
+                          {Signing::Kind::CrmSn, applicationKeys()},
+                          false,
+                          [](const Request& r) {
+                            if (auto wrong = refuseWrongSn(r, applicationKeys())) return *wrong;
+                            return Response::json({{"code", "0"}, {"message", "申请类型有误"}});
+                          }});
+  // The upload's key is the same for every dealer.
+  server.route("POST", "/upload/", [market](const Request& r) { return upload(*market, r); }, RouteShape{});
   server.keepState({"accounts", [market] { return market->snapshot(); },
                     [market](const json& state) { market->restore(state); }});
   return market;

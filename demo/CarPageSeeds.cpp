@@ -269,10 +269,12 @@ void installCarPageEndpoints(Server& server, std::shared_ptr<CoreMarket> market,
                  return htmlPage("幸运大抽奖", order.canLottery == "2"   ? "<p>恭喜您抽中" + order.lotteryAmount + "元！</p>"
                                                  : order.canLottery == "1" ? "<p><a href=\"" + link + "\">抽奖</a></p>"
                                                                            : "<p>本订单没有抽奖</p>");
-               }));
+               }),
+               RouteShape{{}, {Signing::Kind::PageToken, {"orderid"}}, false, {}});
   server.route("GET", kDisputePagePath, orderWebPage(market, catalogue, "争议处理", [](const Request&, const CatalogueCar& car) {
                  return htmlPage("争议处理", "<p>订单" + car.order->orderSerial + "的争议由客户经理处理。</p>");
-               }));
+               }),
+               RouteShape{{}, {Signing::Kind::PageToken, {"orderid"}}, true, {}});
   server.route("POST", kDrawLotteryPath, [catalogue](const Request& request) {
     const std::string publishId = request.field("publish_id");
     if (!catalogue->drawLottery(publishId)) return Response::json({{"drawn", false}}, 400);

@@ -287,7 +287,8 @@ std::shared_ptr<CoreMarket> installCoreEndpoints(Server& server) {
   auto market = std::make_shared<CoreMarket>(server.baseUrl());
   for (auto& dealer : seededDealers()) market->addDealer(std::move(dealer));
 
-  server.route("POST", "/AuctionBid/Login.ashx", [market](const Request& r) { return login(*market, r); });
+  // Signing in reads no number: the random digits are hashed as they are written.
+  server.route("POST", "/AuctionBid/Login.ashx", [market](const Request& r) { return login(*market, r); }, RouteShape{});
   server.route("POST", "/Orther/StartBanner.ashx", [market](const Request& r) { return startBanner(*market, r); },
                {{NumberField::decimal("width", 0, 100000, "1080.000000"), NumberField::decimal("height", 0, 100000, "1920.000000")},
                 {},

@@ -597,7 +597,7 @@ void installDiscoveryEndpoints(Server& server, std::shared_ptr<CoreMarket> marke
       nowFollowed = stake.attention;
     });
     return Response::json({{"result", "0"}, {"message", nowFollowed ? "关注成功" : "取消关注成功"}});
-  });
+  }, RouteShape{{}, {Signing::Kind::Session, {}}, false, {}});
 }
 
 }  // namespace demo

@@ -140,7 +140,7 @@ Response answer(json data) { return Response::json({{"result", "0"}, {"message",
 Response engineVin(const CoreMarket& market, const CarCatalogue& catalogue, const Request& request) {
   auto dealer = market.sessionDealer(request);
   if (!dealer) return CoreMarket::sessionInvalidReply();
-  auto plate = plateOf(catalogue, upper(request.field("licensenumber")), dealer->profile.value("userId", ""));
+  auto plate = plateOf(catalogue, upper(request.field("licensenumber")), userIdOf(*dealer));
   if (!plate) return answer(json::object());
   const LookupCity* city = cityByName(plate->cityName);
   return answer({{"Engine", plate->engine},
@@ -163,7 +163,7 @@ Response trafficViolation(const CoreMarket& market, const CarCatalogue& catalogu
   const LookupCity* city = cityByCode(req.value("city", ""));
   if (!city || !city->supported) return refuse(kLookupUnsupportedCityText);
   const std::string hphm = upper(req.value("hphm", ""));
-  auto plate = plateOf(catalogue, hphm, dealer->profile.value("userId", ""));
+  auto plate = plateOf(catalogue, hphm, userIdOf(*dealer));
   LookupPlate known = plate.value_or(LookupPlate{hphm, "", "", city->name, city->code, false, -1});
   if (city->needsVin && !numberMatches(req.value("classno", ""), known.vin)) return refuse(kLookupMissingNumberText);
   if (city->needsEngine && !numberMatches(req.value("engineno", ""), known.engine)) {
@@ -368,9 +368,9 @@ Response cityByEmission(const CoreMarket& market, const Request& request) {
 void installLookupEndpoints(Server& server, std::shared_ptr<CoreMarket> market, std::shared_ptr<CarCatalogue> catalogue) {
   const RouteShape readsInSession{{}, {Signing::Kind::Session, {}}, true, {}};
   server.route("POST", "/queryservices/GetEngineVin.ashx",
-               [market, catalogue](const Request& r) { return engineVin(*market, *catalogue, r); });
+               [market, catalogue](const Request& r) { return engineVin(*market, *catalogue, r); }, readsInSession);
   server.route("POST", "/queryservices/trafficviolation.ashx",
-               [market, catalogue](const Request& r) { return trafficViolation(*market, *catalogue, r); });
+               [market, catalogue](const Request& r) { return trafficViolation(*market, *catalogue, r); }, readsInSession);
   server.route("POST", "/QueryServices/EmissionQueryForV3.ashx",
                [market](const Request& r) { return carModelEmission(*market, r); }, readsInSession);
   server.route("POST", "/QueryServices/QueryAreas.ashx", [market](const Request& r) {

@@ -705,10 +705,11 @@ std::shared_ptr<MoneyMarket> installMoneyEndpoints(Server& server, std::shared_p
                           }});
   server.route("POST", "/pay/UnionPay/MobileFrontQuery.ashx",
                [market](const Request& r) { return frontQuery(*market, r); }, readsInSession);
+  // The card network's side: the bank pays the serial it was given, no dealer signs it.
   server.route("POST", "/pay/demo/cardnetwork/pay", [market](const Request& r) {
     if (!market->payOrder(r.field("tn"))) return moneyRefusal("交易不存在");
     return Response::json({{"result", "0"}, {"message", "支付成功"}});
-  });
+  }, RouteShape{});
   server.route("GET", "/m/HtmlPage/CommonProblemsMargin.html", [](const Request&) {
     Response page = Response::text(
         "<html><head><title>常见问题</title></head><body><h3>保证金有什么用？</h3>"

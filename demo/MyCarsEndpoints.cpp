@@ -911,7 +911,7 @@ void installMyCarsEndpoints(Server& server, std::shared_ptr<CoreMarket> market, 
       return ended;
     }
     return deliveryProgressPage(*catalogue, serial, userIdOf(*dealer));
-  }, RouteShape{{}, {}, true, {}});
+  }, RouteShape{{}, {Signing::Kind::PageToken, {"orderid"}}, true, {}});
   server.route("GET", "/m/HtmlPage/DisputeRules.html", [](const Request&) {
     return htmlReply("争议处理细则",
                      "<h3>争议处理细则</h3>"

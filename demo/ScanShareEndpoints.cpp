@@ -263,19 +263,21 @@ std::string scanCodesText() {
 
 void installScanShareEndpoints(Server& server, std::shared_ptr<CoreMarket> core, std::shared_ptr<CarCatalogue> cars) {
   server.route("POST", "/AuctionBid/Scanning.ashx",
-               [core, cars](const Request& r) { return scanning(*core, *cars, r); });
+               [core, cars](const Request& r) { return scanning(*core, *cars, r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, true, {}});
   auto rewards = std::make_shared<ShareRewards>(cars);
   server.keepState({"share rewards", [rewards] { return rewards->save(); },
                     [rewards](const json& state) { rewards->load(state); }});
   server.route("POST", "/share/LuckDraw/ShareBackUrl.ashx",
-               [core, rewards](const Request& r) { return shareBack(*core, *rewards, r); });
+               [core, rewards](const Request& r) { return shareBack(*core, *rewards, r); },
+               RouteShape{{}, {Signing::Kind::Session, {}}, false, {}});
   server.route("GET", "/Images/lottery_share.png", [](const Request&) { return iconPicture(); }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/Images/share_icon_slow.png", [](const Request&) {
     Response response = iconPicture();
     response.pieces.push_back({kSlowIconSeconds, std::move(response.body)});
     response.body.clear();
     return response;
-  });
+  }, RouteShape{{}, {}, true, {}});
   server.route("GET", "/Images/share_icon_bad.png", [](const Request&) {
     Response response = Response::text("<html>not a picture</html>");
     response.contentType = "image/png";

@@ -105,6 +105,7 @@ struct Signing {
     PhpSn,    // "sn": the PHP digest of the `fields` sent (all fields but "sn" when none are named)
     CrmSn,    // "sn": the CRM digest of the `fields`
     Token,    // "token": the salted MD5 of the `fields`' values, one after the other
+    PageToken,  // "t": the page's token (CoreMarket::pageToken) of the live session and the first of `fields`
   };
   Kind kind = Kind::None;
   std::vector<std::string> fields;

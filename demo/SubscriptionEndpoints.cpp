@@ -125,7 +125,9 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     });
     for (const auto& car : recommended) cars.push_back(carListItemJson(*catalogue, car, userId));
     return Response::json({{"result", "0"}, {"message", ""}, {"data", {{"auctionListEntity", cars}}}});
-  });
+  }, RouteShape{{NumberField::whole("home", 0, 1, "1")}, {Signing::Kind::Session, {}}, true, [market](const Request& request) {
+                  return market->sessionDealer(request) ? subscriptionRefusal() : CoreMarket::sessionInvalidReply();
+                }});
 
   server.route("POST", kSubscriptionListPath, [market, catalogue, subscriptions](const Request& request) {
     auto dealer = market->sessionDealer(request);
@@ -203,7 +205,7 @@ void installSubscriptionEndpoints(Server& server, std::shared_ptr<CoreMarket> ma
     if (any((*condition)["brandSearch"]) && !any((*condition)["serialSearch"])) return subscriptionRefusal();
     subscriptions->store(userIdOf(*dealer), *condition);
     return Response::json({{"result", "0"}, {"message", "订阅成功"}});
-  });
+  }, RouteShape{{}, {Signing::Kind::Session, {}}, false, {}});
 }
 
 }  // namespace demo

@@ -17,6 +17,7 @@
 #include "demo/ValuationEndpoints.h"
 #include "platform/foundation/Crypto.h"
 #include "tests/demo/DemoCall.h"
+#include "tests/demo/DemoDealerClient.h"
 #include "tests/demo/DemoFigures.h"
 
 namespace demo::order_figures_test {

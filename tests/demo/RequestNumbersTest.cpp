@@ -165,6 +165,52 @@ TEST_F(RequestNumbersTest, EveryDeclaredNumberOfEveryRouteIsReadIntoItsRange) {
   }
 }
 
+// The routes asked with no signature, by why: the rest say how the client signs them, so that
+// the tables here and the fuzz target ask each as the client does and reach its handler.
+const std::map<std::string, std::vector<std::string>>& unsignedRoutes() {
+  static const std::map<std::string, std::vector<std::string>> routes = {
+      {"signing in, signing up and a forgotten password: before any session",
+       {"/AuctionBid/Login.ashx", "/LogIn/RegistService.ashx", "/LogIn/GetVerCode.ashx", "/LogIn/RetrievePwd.ashx"}},
+      {"a picture's upload: its own key, the same for every dealer", {"/upload/"}},
+      {"the card network's side: the bank pays a top-up serial it was given, no dealer asks",
+       {"/pay/demo/cardnetwork/pay"}},
+      {"the channel's port and the update description, asked before signing in",
+       {"/GetSocketPort.ashx", "/ZoredUveze3/update.json", "/Orther/StartBanner.ashx"}},
+      {"pictures and static pages, the same for everyone",
+       {"/staticimage", "/Images/start_banner.png", "/Images/lottery_share.png", "/Images/share_icon_slow.png",
+        "/Images/share_icon_bad.png", "/Images/brands/logo.png", "/m/Activity/CouponActivity.aspx", "/share/LuckDraw/MobileLottery.aspx", "/m/Notice/*",
+        "/m/Banner/*", "/images/*"}},
+  };
+  return routes;
+}
+
+// The families of pictures and help pages, each registered once per file.
+bool staticFamily(const std::string& path) {
+  return path.starts_with("/m/HtmlPage/") || path.starts_with("/HtmlPage/") || path.starts_with("/Images/valuation/");
+}
+
+// Every route of the client's says how it is signed, or is listed as taking no signature; a listed
+// route that is signed after all is dropped from the list.
+TEST_F(RequestNumbersTest, EveryRouteOfTheClientSaysHowItIsSigned) {
+  std::set<std::string> listed;
+  for (const auto& [why, paths] : unsignedRoutes()) listed.insert(paths.begin(), paths.end());
+  for (const auto& [method, path] : run_.routes()) {
+    // The demo's own controls and the channel are no requests of the client.
+    if (path.starts_with("/demo/") || path == "/socket") continue;
+    const RouteShape shape = run_.server().shapeOf(method, path);
+    const bool isListed = listed.count(path) || staticFamily(path);
+    const auto& sameForEveryone = unsignedRoutes().at("pictures and static pages, the same for everyone");
+    if (staticFamily(path) || std::count(sameForEveryone.begin(), sameForEveryone.end(), path)) {
+      EXPECT_TRUE(shape.readsOnly) << method << " " << path << " is a picture or a page: it only reads";
+    }
+    if (shape.signing.kind == Signing::Kind::None) {
+      EXPECT_TRUE(isListed) << method << " " << path << " says nothing of how it is signed";
+    } else {
+      EXPECT_FALSE(isListed) << method << " " << path << " is signed: take it off the list of routes taking none";
+    }
+  }
+}
+
 // The names a request's numbers go by across the marketplace's routes: a route that reads one of
 // them outside the one reader (an atoi, a get<int> of a member) meets it here at its edges, even
 // where the route declares nothing.
@@ -227,6 +273,8 @@ TEST_F(RequestNumbersTest, NoRouteReadsANumberItDoesNotDeclareOutsideTheReader) 
 // A route marked as only reading stores nothing, asked by either dealer with the ids its
 // signature covers made up (a buyer, a dealer that does not exist) or his own.
 TEST_F(RequestNumbersTest, AReadStoresNothing) {
+  handlerFailures().clear();
+  Server::setFailureProbe([](const std::string& path, const std::string& what) { handlerFailures().push_back(path + ": " + what); });
   std::size_t reads = 0;
   for (const auto& [method, path] : run_.routes()) {
     const RouteShape shape = run_.server().shapeOf(method, path);
@@ -245,6 +293,9 @@ TEST_F(RequestNumbersTest, AReadStoresNothing) {
       }
     }
   }
+  Server::setFailureProbe(nullptr);
+  // A read refused for the dealer it is asked by (a handler that threw) is no read either.
+  EXPECT_EQ(handlerFailures(), std::vector<std::string>()) << "a read failed for a dealer who asked it";
   EXPECT_GT(reads, 0u) << "no route is marked as only reading";
 }
 

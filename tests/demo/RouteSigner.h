@@ -55,6 +55,10 @@ inline void signFor(const demo::Signing& signing, const std::string& session, st
       fields.try_emplace("sessionId", session);
       return;
     }
+    case Kind::PageToken:
+      // A web page's address carries no session, only a token bound to it and to what it shows.
+      fields["t"] = demo::CoreMarket::pageToken(session, signing.fields.empty() ? "" : fields[signing.fields.front()]);
+      return;
   }
 }
 
