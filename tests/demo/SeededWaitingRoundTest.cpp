@@ -164,17 +164,21 @@ TEST(SeededWaitingRound, IsTheEnginesRoundHeldAndAnsweredByTheRule) {
       EXPECT_NE(hold->publishId, car.publishId);
 }
 
+// The state a fresh marketplace keeps at its opening, and the seeded cars waiting for their seller.
+struct Kept {
+  json state;
+  std::vector<CatalogueCar> waiting;
+};
+Kept keptAtTheOpening() {
+  Sales fresh;
+  return {fresh.engine->snapshot(), seededWaiting(*fresh.catalogue)};
+}
+
 // A state kept while the seeded round waited restores it as it stood: one round for the car,
 // still waiting, answered at its time.
 TEST(SeededWaitingRound, AStateKeptWhileItWaitsRestoresItsRound) {
-  json state;
-  std::vector<CatalogueCar> waiting;
-  {
-    Sales fresh;
-    waiting = seededWaiting(*fresh.catalogue);
-    ASSERT_FALSE(waiting.empty());
-    state = fresh.engine->snapshot();
-  }
+  auto [state, waiting] = keptAtTheOpening();
+  ASSERT_FALSE(waiting.empty());
   Sales back(&state);
   for (const auto& car : waiting) {
     const auto lots = back.engine->lots();
@@ -190,14 +194,8 @@ TEST(SeededWaitingRound, AStateKeptWhileItWaitsRestoresItsRound) {
 // ended a week before the marketplace opened, its price off the steps of a round) and no round for
 // it. It loads, and after two days away the car's seller has answered by the rule.
 TEST(SeededWaitingRound, AnEarlierStateLoadsAndItsSellerAnswersOnTheCatchUp) {
-  json state;
-  std::vector<CatalogueCar> waiting;
-  {
-    Sales fresh;
-    waiting = seededWaiting(*fresh.catalogue);
-    ASSERT_FALSE(waiting.empty());
-    state = fresh.engine->snapshot();
-  }
+  auto [state, waiting] = keptAtTheOpening();
+  ASSERT_FALSE(waiting.empty());
   auto& lots = state["lots"];
   for (auto& car : waiting) {
     lots.erase(std::remove_if(lots.begin(), lots.end(), [&](const json& lot) { return lot["seed"]["publishId"] == car.publishId; }),
