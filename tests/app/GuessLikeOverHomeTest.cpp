@@ -20,22 +20,11 @@
 #include "platform/foundation/Environment.h"
 #include "platform/foundation/UserDefaults.h"
 #include "platform/ui/NavigationController.h"
+#include "tests/app/TitledPage.h"
 #include "tests/core/ShellFixture.h"
 
 namespace app::test {
 namespace {
-
-class TitledPage : public BaseViewController {
- public:
-  explicit TitledPage(std::string title) : title_(std::move(title)) {}
-  void viewDidLoad() override {
-    BaseViewController::viewDidLoad();
-    setTitle(title_);
-  }
-
- private:
-  std::string title_;
-};
 
 constexpr char kRecommendPath[] = "Recommend.ashx";
 

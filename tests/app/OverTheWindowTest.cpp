@@ -22,7 +22,8 @@
 #include "platform/ui/AlertView.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
-#include "tests/app/SignedInShellTest.h"
+#include "tests/app/OverHomeShellTest.h"
+#include "tests/app/TitledPage.h"
 #include "ui/KDMAlertView.h"
 #include "valuation/CarValuationController.h"
 
@@ -32,16 +33,7 @@ namespace {
 using PagePtr = std::shared_ptr<platform::ViewController>;
 using ViewPtr = std::shared_ptr<platform::View>;
 
-// A page of the app with nothing on it but its title.
-class PlainPage : public BaseViewController {
- public:
-  void viewDidLoad() override {
-    BaseViewController::viewDidLoad();
-    setTitle("车辆详情");
-  }
-};
-
-class OverTheWindowTest : public SignedInShellTest {
+class OverTheWindowTest : public OverHomeShellTest {
  public:
   // The ways of leaving in the cases' tables drive the app through these.
   using AppTestBase::advance;
@@ -52,17 +44,6 @@ class OverTheWindowTest : public SignedInShellTest {
   }
 
  protected:
-  void SetUp() override {
-    SignedInShellTest::SetUp();
-    showHomeWithACityChosen();
-    home_ = driver_->visiblePage();
-    ASSERT_TRUE(home_);
-  }
-  void TearDown() override {
-    shell_.reset();
-    SignedInShellTest::TearDown();
-  }
-
   // Opens `page` over home as home opens its pages (in a stack of its own, sliding in).
   void openOverHome(const PagePtr& page) {
     presentAsPushAndPopAnimation(*home_, platform::NavigationController::make(page));
@@ -98,7 +79,7 @@ class OverTheWindowTest : public SignedInShellTest {
          }},
         {"photo guide",
          [](OverTheWindowTest& t) -> std::vector<ViewPtr> {
-           auto car = std::make_shared<PlainPage>();
+           auto car = std::make_shared<TitledPage>("车辆详情");
            t.openOverHome(car);
            ShowPicGuideViewController::showPicGuide(*car);
            t.advance(0.1);
@@ -118,10 +99,6 @@ class OverTheWindowTest : public SignedInShellTest {
     };
   }
 
-  std::istringstream in_;
-  std::ostringstream out_;
-  std::unique_ptr<platform::Shell> shell_ = std::make_unique<platform::Shell>(window_, in_, out_);
-  PagePtr home_;
 };
 
 TEST_F(OverTheWindowTest, WhatAPageAddsToTheWindowLeavesWithThePageHoweverItLeaves) {
@@ -139,7 +116,7 @@ TEST_F(OverTheWindowTest, WhatAPageAddsToTheWindowLeavesWithThePageHoweverItLeav
       {"a page opened from outside over it",
        [](OverTheWindowTest& t) {
          MainNavigator::sharedInstance().presentViewController(
-             platform::NavigationController::make(std::make_shared<PlainPage>()));
+             platform::NavigationController::make(std::make_shared<TitledPage>("车辆详情")));
          t.advance(1);
        }},
       {"the session expired (the login page replaces every page)",
@@ -212,7 +189,7 @@ TEST_F(OverTheWindowTest, WhileAnAlertShowsBackAndHomeDoNothing) {
   for (const auto& alert : alerts) {
     for (const char* command : commands) {
       SCOPED_TRACE(std::string(alert.name) + ", " + command);
-      auto page = std::make_shared<PlainPage>();
+      auto page = std::make_shared<TitledPage>("车辆详情");
       openOverHome(page);
       const std::string button = alert.show();
       advance(0.5);

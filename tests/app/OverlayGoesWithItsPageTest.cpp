@@ -107,11 +107,11 @@ class OverlayGoesWithItsPageTest : public SignedInShellTest,
     EXPECT_EQ(driver_->visiblePage(), page);
     return page;
   }
-  static void setText(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
+  // Types into the field as a dealer does, then leaves it.
+  void fill(const std::shared_ptr<platform::TextField>& field, const std::string& text) {
     ASSERT_TRUE(field);
-    field->setText("");
-    field->becomeFirstResponder();
-    if (!text.empty()) field->replaceRange({0, 0}, text);
+    driver_->clear(*field);
+    EXPECT_TRUE(driver_->type(*field, text)) << text;
     field->resignFirstResponder();
   }
   std::shared_ptr<AuctionViewController> openCarPage(int type) {
@@ -154,10 +154,10 @@ std::vector<Loading> OverlayGoesWithItsPageTest::loadings() {
        [](T& t) -> PagePtr {
          t.reply("RegistService.ashx", kCities.dump());
          auto page = t.openOverHome(std::make_shared<NewRegisterViewController>());
-         T::setText(page->nameTextField(), "张三");
-         T::setText(page->phoneTextField(), "13912345678");
-         T::setText(page->verifyCodeTextField(), "123456");
-         T::setText(page->passwordTextField(), "12345a");
+         t.fill(page->nameTextField(), "张三");
+         t.fill(page->phoneTextField(), "13912345678");
+         t.fill(page->verifyCodeTextField(), "123456");
+         t.fill(page->passwordTextField(), "12345a");
          page->clickSelectCityButton();
          t.advance(1);
          page->didSelectRowAtIndexPath(*page->cityTable(), {0, 1});
@@ -170,10 +170,10 @@ std::vector<Loading> OverlayGoesWithItsPageTest::loadings() {
       {"account/ForgetPwdController.cpp",
        [](T& t) -> PagePtr {
          auto page = t.openOverHome(std::make_shared<ForgetPwdController>());
-         T::setText(page->phoneTextField(), "demo");
-         T::setText(page->verifyCodeTextField(), "123456");
-         T::setText(page->passwordTextField(), "654321");
-         T::setText(page->passwordTextField2(), "654321");
+         t.fill(page->phoneTextField(), "demo");
+         t.fill(page->verifyCodeTextField(), "123456");
+         t.fill(page->passwordTextField(), "654321");
+         t.fill(page->passwordTextField2(), "654321");
          page->confirmButtonAction();
          return page;
        }},
@@ -181,9 +181,9 @@ std::vector<Loading> OverlayGoesWithItsPageTest::loadings() {
        [](T& t) -> PagePtr {
          UserManager::sharedInstance().currentUser()->password = "kdm123";
          auto page = t.openOverHome(std::make_shared<ChangePwdController>());
-         T::setText(page->oldPwdField(), "kdm123");
-         T::setText(page->currentPwdField(), "654321");
-         T::setText(page->currentPwdField2(), "654321");
+         t.fill(page->oldPwdField(), "kdm123");
+         t.fill(page->currentPwdField(), "654321");
+         t.fill(page->currentPwdField2(), "654321");
          page->confirmButtonAction();
          return page;
        }},

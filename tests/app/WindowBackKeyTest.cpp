@@ -14,36 +14,14 @@
 #include "platform/shell/Shell.h"
 #include "platform/ui/NavigationController.h"
 #include "platform/ui/TestDriver.h"
-#include "tests/app/SignedInShellTest.h"
+#include "tests/app/OverHomeShellTest.h"
+#include "tests/app/TitledPage.h"
 
 namespace app::test {
 namespace {
 
-class TitledPage : public BaseViewController {
- public:
-  explicit TitledPage(std::string title) : title_(std::move(title)) {}
-  void viewDidLoad() override {
-    BaseViewController::viewDidLoad();
-    setTitle(title_);
-  }
-
- private:
-  std::string title_;
-};
-
-class WindowBackKeyTest : public SignedInShellTest {
+class WindowBackKeyTest : public OverHomeShellTest {
  protected:
-  void SetUp() override {
-    SignedInShellTest::SetUp();
-    showHomeWithACityChosen();
-    home_ = driver_->visiblePage();
-    ASSERT_TRUE(home_);
-  }
-  void TearDown() override {
-    shell_.reset();
-    SignedInShellTest::TearDown();
-  }
-
   // Home, then a list opened over it sliding in, then a car page pushed on the list's stack.
   void openTwoDeep() {
     list_ = std::make_shared<TitledPage>("关注的车");
@@ -56,10 +34,7 @@ class WindowBackKeyTest : public SignedInShellTest {
     ASSERT_EQ(driver_->visiblePage(), car_);
   }
 
-  std::istringstream in_;
-  std::ostringstream out_;
-  std::unique_ptr<platform::Shell> shell_ = std::make_unique<platform::Shell>(window_, in_, out_);
-  std::shared_ptr<platform::ViewController> home_, list_, car_;
+  std::shared_ptr<platform::ViewController> list_, car_;
 };
 
 TEST_F(WindowBackKeyTest, PressesWhileAPageSlidesAreDropped) {
