@@ -178,18 +178,26 @@ std::optional<long long> wholeIn(const std::string& text, long long low, long lo
   return value;
 }
 
-std::optional<long long> hundredthsIn(const std::string& text, long long mostHundredths) {
-  const std::size_t point = text.find('.');
-  const std::string whole = text.substr(0, point);
+std::optional<long long> hundredthsOf(const std::string& text) {
+  const std::size_t at = text.starts_with("-") ? 1 : 0;
+  const std::size_t point = text.find('.', at);
+  const std::string whole = text.substr(at, point == std::string::npos ? std::string::npos : point - at);
   const std::string cents = point == std::string::npos ? "" : text.substr(point + 1);
-  if (whole.empty() || whole.starts_with("-") || cents.size() > 2 || (point != std::string::npos && cents.empty())) {
+  auto digits = [](const std::string& t) {
+    return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
+  };
+  // 15 digits of yuan: their hundredths always fit in a long long.
+  if (whole.empty() || whole.size() > 15 || !digits(whole) || cents.size() > 2 || !digits(cents) ||
+      (point != std::string::npos && cents.empty())) {
     return std::nullopt;
   }
-  const auto yuan = wholeIn(whole, 0, mostHundredths / 100);
-  const auto fraction = cents.empty() ? std::optional<long long>(0) : wholeIn(cents, 0, 99);
-  if (!yuan || !fraction || cents.starts_with("-")) return std::nullopt;
-  const long long value = *yuan * 100 + (cents.size() == 1 ? *fraction * 10 : *fraction);
-  if (value > mostHundredths) return std::nullopt;
+  const long long value = std::stoll(whole) * 100 + (cents.empty() ? 0 : std::stoll((cents + "0").substr(0, 2)));
+  return at ? -value : value;
+}
+
+std::optional<long long> hundredthsIn(const std::string& text, long long mostHundredths) {
+  const auto value = text.starts_with("-") ? std::nullopt : hundredthsOf(text);
+  if (!value || *value > mostHundredths) return std::nullopt;
   return value;
 }
 
@@ -203,27 +211,27 @@ std::optional<double> decimalIn(const std::string& text, double low, double high
   return value;
 }
 
-std::optional<long long> wholeIn(const nlohmann::json& value, long long low, long long high) {
-  if (value.is_string()) return wholeIn(value.get<std::string>(), low, high);
+std::optional<long long> wholeOf(const nlohmann::json& value) {
   if (value.is_number_unsigned()) {
     const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(high) || (low > 0 && number < static_cast<std::uint64_t>(low))) return std::nullopt;
+    if (number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return std::nullopt;
     return static_cast<long long>(number);
   }
-  if (value.is_number_integer()) {
-    const auto number = value.get<long long>();
-    if (number < low || number > high) return std::nullopt;
-    return number;
-  }
+  if (value.is_number_integer()) return value.get<long long>();
   if (value.is_number_float()) {
     const double number = value.get<double>();
-    if (!std::isfinite(number) || number != std::trunc(number) || number < static_cast<double>(low) ||
-        number > static_cast<double>(high) || std::fabs(number) >= std::ldexp(1.0, 62)) {
-      return std::nullopt;
-    }
+    // Within ±2^63, exact as doubles.
+    if (number != std::trunc(number) || !(std::fabs(number) < std::ldexp(1.0, 63))) return std::nullopt;
     return static_cast<long long>(number);
   }
   return std::nullopt;
+}
+
+std::optional<long long> wholeIn(const nlohmann::json& value, long long low, long long high) {
+  if (value.is_string()) return wholeIn(value.get<std::string>(), low, high);
+  const auto number = wholeOf(value);
+  if (!number || *number < low || *number > high) return std::nullopt;
+  return number;
 }
 
 }  // namespace demo

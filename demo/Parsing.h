@@ -41,5 +41,11 @@ std::optional<long long> hundredthsIn(const std::string& text, long long mostHun
 std::optional<double> decimalIn(const std::string& text, double low, double high);
 // The same of a member of a JSON request ("req"), written as a text or as a JSON number.
 std::optional<long long> wholeIn(const nlohmann::json& value, long long low, long long high);
+// The whole number a JSON number holds, when a long long can hold it; none for anything else
+// (a text, 1.5, 1e300).
+std::optional<long long> wholeOf(const nlohmann::json& value);
+// Yuan with at most two decimals and an optional "-" ("-280", "1234.5", "0.05"), in hundredths;
+// none for anything else.
+std::optional<long long> hundredthsOf(const std::string& text);
 
 }  // namespace demo

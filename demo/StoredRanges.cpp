@@ -10,6 +10,7 @@
 #include <stdexcept>
 #include <algorithm>
 
+#include "demo/Parsing.h"
 #include "demo/Snapshot.h"
 
 namespace demo::snapshot {
@@ -18,39 +19,6 @@ namespace {
 
 using nlohmann::json;
 using Range = StoredMember::Range;
-
-// The whole number `value` holds, when it holds one that a long long can.
-std::optional<long long> wholeOf(const json& value) {
-  if (value.is_number_unsigned()) {
-    const auto number = value.get<std::uint64_t>();
-    if (number > static_cast<std::uint64_t>(std::numeric_limits<long long>::max())) return std::nullopt;
-    return static_cast<long long>(number);
-  }
-  if (value.is_number_integer()) return value.get<long long>();
-  if (value.is_number_float()) {
-    const double number = value.get<double>();
-    // Within ±2^63, exact as doubles.
-    if (number != std::trunc(number) || !(std::fabs(number) < std::ldexp(1.0, 63))) return std::nullopt;
-    return static_cast<long long>(number);
-  }
-  return std::nullopt;
-}
-
-// "-280", "1234.5", "0.05": yuan with at most two decimals; its fen.
-std::optional<long long> fenOf(const std::string& text) {
-  std::size_t at = text.starts_with("-") ? 1 : 0;
-  const std::size_t point = text.find('.', at);
-  const std::string whole = text.substr(at, point == std::string::npos ? std::string::npos : point - at);
-  const std::string cents = point == std::string::npos ? "" : text.substr(point + 1);
-  auto digits = [](const std::string& t) {
-    return std::all_of(t.begin(), t.end(), [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; });
-  };
-  if (whole.empty() || whole.size() > 15 || !digits(whole) || cents.size() > 2 || !digits(cents) ||
-      (point != std::string::npos && cents.empty())) {
-    return std::nullopt;
-  }
-  return std::stoll(whole) * 100 + (cents.empty() ? 0 : std::stoll((cents + "0").substr(0, 2)));
-}
 
 }  // namespace
 
@@ -171,8 +139,7 @@ bool Range::takes(const json& value) const {
       if (!value.is_string()) return false;
       const auto& text = value.get_ref<const std::string&>();
       if (text.empty()) return orEmpty;
-      const auto hundredths = text.starts_with("-") ? std::nullopt : fenOf(text);
-      return hundredths && *hundredths <= high;
+      return hundredthsIn(text, high).has_value();
     }
     case Form::Word:
       return value.is_number_unsigned() || (value.is_number_integer() && value.get<long long>() >= 0);
@@ -209,7 +176,7 @@ bool Range::takes(const json& value) const {
     case Form::Yuan: {
       if (!value.is_string()) return false;
       if (value.get<std::string>().empty()) return orEmpty;
-      const auto fen = fenOf(value.get<std::string>());
+      const auto fen = hundredthsOf(value.get<std::string>());
       return fen && *fen <= high;  // either way: a record moves the deposit down as up
     }
   }
