@@ -104,19 +104,18 @@ std::vector<Dealer> seededDealers() {
   };
 }
 
+// An id of the dealer's profile as text, whether stored as a text or a number ("" when none).
+std::string profileId(const Dealer& dealer, const char* key) {
+  auto found = dealer.profile.find(key);
+  if (found == dealer.profile.end()) return "";
+  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
+}
+
 }  // namespace
 
-std::string userIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("userId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-}
+std::string userIdOf(const Dealer& dealer) { return profileId(dealer, "userId"); }
 
-std::string vendorIdOf(const Dealer& dealer) {
-  auto found = dealer.profile.find("vendorId");
-  if (found == dealer.profile.end()) return "";
-  return found->is_string() ? found->get<std::string>() : found->is_number() ? found->dump() : "";
-}
+std::string vendorIdOf(const Dealer& dealer) { return profileId(dealer, "vendorId"); }
 
 CoreMarket::CoreMarket(std::string baseUrl) : baseUrl_(std::move(baseUrl)) {}
 
