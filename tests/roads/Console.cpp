@@ -99,15 +99,17 @@ std::string Console::handle(const std::string& text) const {
   return found.empty() ? std::string() : found.front();
 }
 
+void Console::closeDaysPopUp() {
+  if (!handle("(去看看)").empty() && !handle("(关闭)").empty()) command("tap " + handle("(关闭)"));
+}
+
 bool Console::act(const std::string& verb, const std::string& text, const std::string& value, double seconds) {
   const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
   for (;;) {
     const double left = std::chrono::duration<double>(end - std::chrono::steady_clock::now()).count();
-    // The day's recommended cars pop up once home has shown, whenever the marketplace answers: a
-    // dealer closes the pop-up that stands in his way.
     const auto reached = [&](const std::string&) {
       if (!handle(text).empty()) return true;
-      if (!handle("(去看看)").empty() && !handle("(关闭)").empty()) command("tap " + handle("(关闭)"));
+      closeDaysPopUp();
       return false;
     };
     if (left <= 0 || !awaitScreen(reached, left)) return false;

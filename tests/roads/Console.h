@@ -38,6 +38,10 @@ class Console {
   // Waits for an element showing `text`, then taps it; false (the screen is in the failure) when
   // none shows.
   bool tap(const std::string& text, double seconds = 30);
+  // The day's recommended cars pop up once home has shown, whenever the marketplace answers: a
+  // dealer closes the pop-up that stands in his way (a tap or a wait on the screen beneath calls
+  // this while it waits).
+  void closeDaysPopUp();
   // Waits for the field `text` names, then types into it.
   bool type(const std::string& text, const std::string& value, double seconds = 30);
   // Everything printed since start, for a failure's message.

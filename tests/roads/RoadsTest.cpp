@@ -56,10 +56,12 @@ void expectPageShows(Road& road, const std::string& path) {
 }
 
 // A tab's page: a tap while a page still slides (the day's pop-up leaving, a sign-in's home coming)
-// is dropped as a finger's would be, so the tab is tapped until it shows selected.
+// is dropped as a finger's would be, so the tab is tapped until it shows selected; the day's pop-up
+// may come over home meanwhile.
 bool openTab(Console& c, const std::string& tab) {
   return c.awaitScreen([&](const std::string& s) {
     if (s.find("(" + tab + ") selected") != std::string::npos) return true;
+    c.closeDaysPopUp();
     if (const auto h = c.handle("(" + tab + ")"); !h.empty()) c.command("tap " + h);
     return false;
   });
